@@ -27,6 +27,8 @@ public:
     // form, as a selection of the body's lines holds it: no separator is
     // added under a header, none is dropped, no row is widened.
     void keepLinesApart() { m_linesApart = true; }
+    // The lines begin inside fenced code whose fence has ticks backticks (none: outside code).
+    void beginInFence(qsizetype ticks) { m_fence = ticks; }
 
     // Any line: read as the body reader reads it. A line holding "\n" counts as the lines it holds.
     void addLine(QStringView line);

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <utility>
 
 namespace NoteBodyFormat {
 
@@ -435,6 +436,37 @@ QString withoutWrappingFence(const QString &copied)
             return copied;
     }
     return breakAfter ? code + u'\n' : code;
+}
+
+QString withoutClosedFences(const QString &text)
+{
+    if (!text.contains(QStringLiteral("```")))
+        return text;
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    QList<bool> dropped(lines.size(), false);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype ticks = fenceOpening(lines[i]);
+        if (ticks == 0)
+            continue;
+        qsizetype close = i + 1;
+        while (close < lines.size() && !closesFence(lines[close], ticks))
+            ++close;
+        if (close == lines.size())
+            break; // left open: the rest stays as it is
+        dropped[i] = dropped[close] = true;
+        i = close;
+    }
+    QString kept;
+    kept.reserve(text.size());
+    bool first = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (dropped[i])
+            continue;
+        if (!std::exchange(first, false))
+            kept += u'\n';
+        kept += lines[i];
+    }
+    return kept;
 }
 
 bool endsWithClosingFence(QStringView text)

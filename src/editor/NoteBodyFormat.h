@@ -96,6 +96,9 @@ qsizetype fenceAfter(qsizetype open, QStringView line);
 // The code of a text that is one fenced code block (its first line opens the fence, its last line closes it and
 // no line between does, a line break after it taken along): the lines between the fences. Any other text as it is.
 QString withoutWrappingFence(const QString &text);
+// A text with the fences of every fenced code block that it closes taken out, the code between them kept, for
+// text that goes into code: its lines are code, and a fence among them would close the code it goes into.
+QString withoutClosedFences(const QString &text);
 // Whether the text's last line closes a fence opened on an earlier line of it.
 bool endsWithClosingFence(QStringView text);
 // For every line, whether it belongs to a fenced code block (its fence lines

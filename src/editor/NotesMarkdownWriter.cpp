@@ -746,12 +746,13 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
 
 namespace {
 
-QString writtenBlocks(const QTextBlock &first, const QTextBlock &last, bool tableLinesApart)
+QString writtenBlocks(const QTextBlock &first, const QTextBlock &last, bool tableLinesApart, qsizetype openFence = 0)
 {
     FormatCache cache;
     WrittenLineJoiner joiner(last.position() + last.length() - first.position());
     if (tableLinesApart)
         joiner.keepTableLinesApart();
+    joiner.beginInFence(openFence);
     const bool pieces = mayHoldPiecesOfLongLines(first.document());
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         // The line's text lives in its scan: the written line takes its own.
@@ -772,9 +773,9 @@ QString NotesMarkdownWriter::markdown(const QTextBlock &first, const QTextBlock 
     return writtenBlocks(first, last, false);
 }
 
-QString NotesMarkdownWriter::markdownLines(const QTextBlock &first, const QTextBlock &last)
+QString NotesMarkdownWriter::markdownLines(const QTextBlock &first, const QTextBlock &last, qsizetype openFence)
 {
-    return writtenBlocks(first, last, true);
+    return writtenBlocks(first, last, true, openFence);
 }
 
 WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)

@@ -22,8 +22,9 @@ public:
     // (first is not joined to the line above it).
     static QString markdown(const QTextBlock &first, const QTextBlock &last);
     // The same, with each line of a table as it is on its own: no separator
-    // added under a header, none dropped (the lines of a selection).
-    static QString markdownLines(const QTextBlock &first, const QTextBlock &last);
+    // added under a header, none dropped (the lines of a selection). Begun inside fenced code, openFence is
+    // the backticks of its fence, so that the code lines stay as they are.
+    static QString markdownLines(const QTextBlock &first, const QTextBlock &last, qsizetype openFence = 0);
     // The block's line as written on its own: markdown() joins such lines
     // (WrittenLineJoiner), and a line may come out otherwise there.
     static QString markdownLine(const QTextBlock &block);

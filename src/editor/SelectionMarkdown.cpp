@@ -441,6 +441,29 @@ QString of(const QTextCursor &selection)
     return markdown;
 }
 
+QString ofCopy(const QTextCursor &selection)
+{
+    QString markdown = of(selection);
+    const qsizetype firstBreak = markdown.indexOf(u'\n');
+    if (firstBreak < 0)
+        return markdown;
+    const QTextDocument *document = selection.document();
+    // Begun inside the opening fence, the selection takes it whole: a part of it opens nothing, and the code
+    // below would go as other lines.
+    if (const std::optional<CodeLine> head =
+            codeLineOf(BodyLineMap::lineStart(document->findBlock(selection.selectionStart())));
+        head && head->opens && firstBreak > 0)
+        markdown.replace(0, firstBreak, head->opening);
+    // Ended inside the closing fence, it takes that whole, so that the code stays closed.
+    const qsizetype lastBreak = markdown.lastIndexOf(u'\n');
+    if (const std::optional<CodeLine> tail =
+            codeLineOf(BodyLineMap::lineStart(document->findBlock(selection.selectionEnd())));
+        tail && tail->closes && lastBreak < markdown.size() - 1
+        && !NoteBodyFormat::closesFence(QStringView(markdown).sliced(lastBreak + 1), tail->ticks))
+        markdown.replace(lastBreak + 1, markdown.size() - lastBreak - 1, QString(tail->ticks, u'`'));
+    return markdown;
+}
+
 namespace {
 
 QString linesOf(const QTextCursor &selection)
@@ -489,8 +512,11 @@ QString linesOf(const QTextCursor &selection)
     const QTextBlock writeFrom = headAsItStands ? firstEnd.next() : first;
     const QTextBlock writeTo = tailAsItStands ? lastStart.previous() : last;
     // A table's lines as they are: a header's separator is there only where it was selected.
-    const QString lines =
-        writeFrom.position() <= writeTo.position() ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo) : QString();
+    // Begun below a fence that holds them, code lines are written as code.
+    const std::optional<CodeLine> code = codeLineOf(BodyLineMap::lineStart(writeFrom));
+    const QString lines = writeFrom.position() <= writeTo.position()
+        ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo, code && !code->opens ? code->ticks : 0)
+        : QString();
     if (!headAsItStands && !tailAsItStands && !lines.contains(u'\n'))
         return lines;
     qsizetype middleFrom = 0;

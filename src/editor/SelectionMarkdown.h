@@ -21,6 +21,10 @@ namespace SelectionMarkdown {
 
 // Empty without a selection.
 QString of(const QTextCursor &selection);
+// What a copy offers as Markdown: of(), with a fence the selection begins or ends inside taken whole where the
+// selection goes past it, so that the code it holds is code wherever it is pasted. (A cut moves what it removes,
+// which is of(): the fence's characters left stay in the note.)
+QString ofCopy(const QTextCursor &selection);
 
 // The Markdown of the body line at a document position, up to the position
 // and from it on, each as the line written with a character of no style

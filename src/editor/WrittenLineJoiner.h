@@ -23,6 +23,8 @@ public:
 
     // Each table line goes out on its own (NormalTables::keepLinesApart).
     void keepTableLinesApart() { m_tables.keepLinesApart(); }
+    // The lines begin inside fenced code whose fence has ticks backticks (none: outside code).
+    void beginInFence(qsizetype ticks) { m_tables.beginInFence(ticks); }
 
     void add(WrittenLine line);
     // Lines that stand alone, joined with "\n" (a run of them may come as

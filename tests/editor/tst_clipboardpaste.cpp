@@ -418,7 +418,40 @@ private Q_SLOTS:
         QTest::newRow("inside code") << "```\na *b* c\n```\nafter"
                                      << "*b*" << 0 << "after" << 0 << "```\n*b* c\n```\n";
         QTest::newRow("after a bullet") << body << "item" << 0 << "item" << 7 << "item *it*";
+        const QString code = QStringLiteral("```sh\nx\ttab\n- [ ] y\n````\nafter");
+        QTest::newRow("code lines below their fence")
+            << code << "x" << 0 << "after" << -1 << "```sh\nx\ttab\n- [ ] y\n````";
+        QTest::newRow("from inside the opening fence") << code << "sh" << 1 << "y" << 1 << "h\nx\ttab\n- [ ] y\n```";
     }
+    // A copy that begins or ends inside a fence takes it whole: the code it holds stays code where it is pasted.
+    void copiedCode_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("fromShift"); // added to where the text stands
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("toShift");
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("from inside the opening fence") << "sh" << 1 << "y" << 1 << "```sh\nx\ttab\n- [ ] y\n```";
+        QTest::newRow("into the closing fence") << "x" << 0 << "after" << -3 << "```sh\nx\ttab\n- [ ] y\n```";
+        QTest::newRow("over the whole closing fence") << "x" << 0 << "after" << -1 << "```sh\nx\ttab\n- [ ] y\n````";
+        QTest::newRow("inside the opening fence only") << "sh" << 0 << "sh" << 2 << "sh";
+        QTest::newRow("from inside the closing fence") << "after" << -3 << "after" << 2 << "``\naf";
+    }
+    void copiedCode()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, fromShift);
+        QFETCH(QString, to);
+        QFETCH(int, toShift);
+        QFETCH(QString, markdown);
+        const auto document = EditorTestSupport::read(QStringLiteral("```sh\nx\ttab\n- [ ] y\n````\nafter"),
+                                                      NotesMarkdownReader::Context{18, nullptr, {}, false});
+        QTextCursor selection(document.get());
+        selection.setPosition(document->find(from).selectionStart() + fromShift);
+        selection.setPosition(document->find(to).selectionStart() + toShift, QTextCursor::KeepAnchor);
+        QCOMPARE(SelectionMarkdown::ofCopy(selection), markdown);
+    }
+
     void selectionMarkdown()
     {
         QFETCH(QString, body);

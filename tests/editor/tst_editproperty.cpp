@@ -456,11 +456,18 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     QStringList lines = taken.split(u'\n');
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
+            lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
+    }
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
     const QString above = stored.section(u'\n', -2, -2);
-    bool rowAbove = isRow(above);
+    // A separator line is a table's only below a row of it: alone it is text.
+    const qsizetype aboveStart = stored.size() - 1 - above.size();
+    bool rowAbove = isRow(above) && NoteBodyFormat::tableEndAt(stored, aboveStart) >= 0;
     QStringList pasted;
     if (rowAbove && !fenced.constFirst() && NoteBodyFormat::isPipeRow(lines.constFirst())) {
         const qsizetype width = NoteBodyFormat::tableCells(above).size();
@@ -482,7 +489,7 @@ QString asPastedAlone(const QString &stored, const QString &taken)
         const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
             && !NoteBodyFormat::isTableSeparatorRow(lines[i])
             && !(i + 1 < lines.size() && NoteBodyFormat::isTableSeparatorRow(lines[i + 1]));
-        rowAbove = !fenced[i] && isRow(lines[i]);
+        rowAbove = !fenced[i] && isRow(lines[i]) && (rowAbove || !NoteBodyFormat::isTableSeparatorRow(lines[i]));
         if (header)
             pasted << "| "
                     + QStringList(NoteBodyFormat::tableCells(lines[i]).size(), QStringLiteral("---"))
@@ -492,13 +499,15 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     return pasted.join(u'\n');
 }
 
-// The body with the white space at the end of its last line taken off where that line is a task: a task's title
-// ends where its words do (the space after them is the drawing's, before its pills), and the note trims it.
+// The body with the white space at the end of its last line taken off where that line is a task, a bullet or a
+// quote: a task's title ends where its words do (the space after them is the drawing's, before its pills), and
+// the note writes a bullet's or a quote's text trimmed.
 QString withTitleEndTrimmed(const QString &body)
 {
+    using Kind = NoteBodyFormat::LineKind;
     const qsizetype lastStart = body.lastIndexOf(u'\n') + 1;
-    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
-    if (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask)
+    const Kind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
+    if (kind != Kind::OpenTask && kind != Kind::DoneTask && kind != Kind::Bullet && kind != Kind::Quote)
         return body;
     qsizetype end = body.size();
     while (end > lastStart && (body[end - 1] == u' ' || body[end - 1] == u'\t'))
@@ -854,11 +863,12 @@ private:
         // Into code, code goes without the fences it was copied with, and lines that would read as a table's
         // stay code.
         const QString expected =
-            stored + (intoCode ? NoteBodyFormat::withoutWrappingFence(taken) : asPastedAlone(stored, taken));
+            stored + (intoCode ? NoteBodyFormat::withoutClosedFences(taken) : asPastedAlone(stored, taken));
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
         const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
-        // A copy that ends inside a task's title after a space: the note's task ends with its last word.
+        // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
+        // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
         if (now != expected && !joinsTask && !endsTitle)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
@@ -1591,6 +1601,48 @@ private Q_SLOTS:
         QTest::newRow("lines pasted into a long line")
             << QStringLiteral("@@long 1@@\n| rent12 | van91 |  |")
             << QStringList{QStringLiteral("copy 8585 10256"), QStringLiteral("pasteover 1016 1019 menu")} << QString();
+        // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
+        // fence whole, and the tab stays a tab.
+        // Text and the code block below it, copied and pasted into a code block that no fence closes: all of it
+        // goes in as code, the fences of the copied block left out, and its row stays a line of code.
+        QTest::newRow("text and a code block pasted into an open code block")
+            << QStringLiteral(
+                   "tea eggs Ana48 tea deck\n- [x] `plan` @p(low) @due(2026-07-12)\na\u00f1o12 van57 a\u00f1o66 "
+                   "a\u00f1o18 tea7 van Ana10\n```\n| deck11 | tea |\n```")
+            << QStringList{QStringLiteral("cut 0 10 key"), QStringLiteral("cut 82 88 menu"),
+                           QStringLiteral("type 68 |"),    QStringLiteral("backspace 65"),
+                           QStringLiteral("undo key"),     QStringLiteral("copy 6 80")}
+            << QString();
+        // A row below a separator line that no row heads, copied with them and pasted on a new line: the separator
+        // is text, and the row heads a table of its own, with its separator.
+        QTest::newRow("a row copied below a separator that heads no table")
+            << QStringLiteral(
+                   "- [x]  @p(medium) @due(2026-08-19)\n| rent93 | milk92 | milk |\n| a\u00f1o | rent64 | a\u00f1o3 |\n"
+                   "| van | Ana |  |\n- plan * plan59")
+            << QStringList{QStringLiteral("drag 7 37 147"), QStringLiteral("drag 7 10 34"), QStringLiteral("copy 2 70")}
+            << QString();
+        // A line holding a tab, typed, copied and pasted on a new line: the table it reads as, as the note
+        // stored the line it was copied from.
+        QTest::newRow("a copy of a line holding a tab")
+            << QStringLiteral(
+                   "\neggs * plan9 **ops94 tea**\nplan\n| deck2 |\n---\n## milk\n- [x] \n~~ops77~~ milk94 rent78 "
+                   "**van eggs**\n- [ ] ~~rent~~ deck61 * plan @p(low)")
+            << QStringList{QStringLiteral("copy 75 125"),        QStringLiteral("delete 126"),
+                           QStringLiteral("copy 160 183"),       QStringLiteral("drag 109 112 105"),
+                           QStringLiteral("delete 11"),          QStringLiteral("type 71 \t"),
+                           QStringLiteral("type 207 tea\tmilk"), QStringLiteral("copy 22 25"),
+                           QStringLiteral("type 161 ```"),       QStringLiteral("cut 188 221 key"),
+                           QStringLiteral("undo menu"),          QStringLiteral("copy 204 223")}
+            << QString();
+        // A copy ending after a space inside a bullet, pasted on a new line: the note writes the bullet trimmed.
+        QTest::newRow("a copy ending after a space inside a bullet")
+            << QStringLiteral("## ops * van milk59\n- [ ] Ana * a\u00f1o91 ops7 * milk ~~deck~~ @due(2026-01-13)\n"
+                              "- milk62 * tea deck")
+            << QStringList{QStringLiteral("copy 28 64")} << QString();
+        QTest::newRow("code copied from inside its opening fence") << QStringLiteral(
+            "\nvan * deck13 **ops79 ops81**\n```sh\n| Ana89 | plan52 |\n- [ ] tea\n```\n```sh\n**a\u00f1o**\n"
+            "Ana\tmilk17\n```") << QStringList{QStringLiteral("copy 69 86")}
+                                                                   << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -190,35 +190,61 @@ private Q_SLOTS:
     }
 
     // Leading blank lines go, the first line's indentation stays: an indented "```" is no fence.
-    // Copied code without the fences it was copied with; anything but one fenced block stays as it is.
+    // Copied code without the fences it was copied with: without the wrapping fence, anything but one fenced block
+    // stays as it is; without the closed fences (text going into code), the fences of every block it closes go,
+    // their code stays, and nothing else changes.
     void withoutWrappingFence_data()
     {
         QTest::addColumn<QString>("copied");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("withoutClosed");
         QTest::newRow("one block") << "```\na\tb\n| c | d |\n```"
+                                   << "a\tb\n| c | d |"
                                    << "a\tb\n| c | d |";
         QTest::newRow("with the line break after it") << "```sh\nx\n```\n"
+                                                      << "x\n"
                                                       << "x\n";
         QTest::newRow("empty block") << "```\n```"
+                                     << ""
                                      << "";
         QTest::newRow("a longer fence holds a shorter one") << "````\n```\nx\n````"
+                                                            << "```\nx"
                                                             << "```\nx";
         QTest::newRow("two blocks") << "```\na\n```\n```\nb\n```"
-                                    << "```\na\n```\n```\nb\n```";
+                                    << "```\na\n```\n```\nb\n```"
+                                    << "a\nb";
         QTest::newRow("text after the block") << "```\na\n```\nb"
-                                              << "```\na\n```\nb";
+                                              << "```\na\n```\nb"
+                                              << "a\nb";
         QTest::newRow("two line breaks after it") << "```\na\n```\n\n"
-                                                  << "```\na\n```\n\n";
+                                                  << "```\na\n```\n\n"
+                                                  << "a\n\n";
         QTest::newRow("not closed") << "```\na\n"
+                                    << "```\na\n"
                                     << "```\na\n";
+        QTest::newRow("text, then a block") << "a\n- [ ] b\n```\n| c |\n```"
+                                            << "a\n- [ ] b\n```\n| c |\n```"
+                                            << "a\n- [ ] b\n| c |";
+        QTest::newRow("two blocks, text between") << "```\na\n```\nb\n````js\n```\nc\n````\n"
+                                                  << "```\na\n```\nb\n````js\n```\nc\n````\n"
+                                                  << "a\nb\n```\nc\n";
+        QTest::newRow("a closed block, then one left open") << "```\na\n```\nb\n```\nc"
+                                                            << "```\na\n```\nb\n```\nc"
+                                                            << "a\nb\n```\nc";
+        QTest::newRow("an indented fence is text") << "   ```\na\n```"
+                                                   << "   ```\na\n```"
+                                                   << "   ```\na\n```";
         QTest::newRow("text") << "a\nb"
+                              << "a\nb"
                               << "a\nb";
     }
     void withoutWrappingFence()
     {
         QFETCH(QString, copied);
         QFETCH(QString, code);
+        QFETCH(QString, withoutClosed);
         QCOMPARE(NoteBodyFormat::withoutWrappingFence(copied), code);
+        QCOMPARE(NoteBodyFormat::withoutClosedFences(copied), withoutClosed);
     }
 
     void withoutBlankEnds_data()

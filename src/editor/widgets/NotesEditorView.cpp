@@ -376,7 +376,7 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
             data->setText(TextStandIns::restored(data->text()));
     }
     if (data && selection.hasSelection())
-        ClipboardPaste::setNoteMarkdown(data, SelectionMarkdown::of(selection));
+        ClipboardPaste::setNoteMarkdown(data, SelectionMarkdown::ofCopy(selection));
     return data;
 }
 
@@ -842,13 +842,13 @@ void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown, bool drop
     const std::optional<QString> besideLine = besideRuleOrFence(pastedMarkdown);
     const QString &markdown = besideLine ? *besideLine : pastedMarkdown;
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
-    // takes copied code without the fences it was copied with, so that it stays code. A drop keeps them in a
+    // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
     // block that no fence closes: the drag took that block's closing fence along.
     if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
         const QTextBlock block = textCursor().block();
         const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
                                       : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-        const QString text = intoCode ? NoteBodyFormat::withoutWrappingFence(markdown) : markdown;
+        const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
         pasteText(text, text);
         return;
     }

@@ -413,6 +413,47 @@ QString withLinksAsShown(const QString &markdown)
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
+// A line with each code span as the screen shows it: its characters without the backticks around them, and
+// without the one space either side that a span beginning or ending with a backtick is written with ("`` `A ``"
+// shows "`A").
+QString withCodeSpansAsShown(const QString &line)
+{
+    static const QRegularExpression run(QStringLiteral("`+"));
+    QString shown;
+    qsizetype done = 0;
+    for (qsizetype at = 0; at < line.size();) {
+        const QRegularExpressionMatch opener = run.match(line, at);
+        if (!opener.hasMatch())
+            break;
+        QRegularExpressionMatch closer = run.match(line, opener.capturedEnd());
+        while (closer.hasMatch() && closer.capturedLength() != opener.capturedLength())
+            closer = run.match(line, closer.capturedEnd());
+        if (!closer.hasMatch()) {
+            at = opener.capturedEnd();
+            continue;
+        }
+        QString inside = line.sliced(opener.capturedEnd(), closer.capturedStart() - opener.capturedEnd());
+        if (inside.size() > 2 && inside.startsWith(u' ') && inside.endsWith(u' ') && !inside.trimmed().isEmpty())
+            inside = inside.sliced(1, inside.size() - 2);
+        shown += line.sliced(done, opener.capturedStart() - done) + inside;
+        done = at = closer.capturedEnd();
+    }
+    return shown + line.sliced(done);
+}
+
+// Markdown with the code spans of its lines outside code as the screen shows them, so that a word the screen runs
+// on across a span's edge is one word of the copy too.
+QString withCodeSpansShown(const QString &markdown)
+{
+    QStringList lines = markdown.split(u'\n');
+    const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!fenced[i])
+            lines[i] = withCodeSpansAsShown(lines[i]);
+    }
+    return lines.join(u'\n');
+}
+
 QString sortedWords(const QString &text)
 {
     QStringList words;
@@ -776,11 +817,13 @@ private:
             settle();
             if (edit.from < edit.to) {
                 m_hasCopy = true;
-                // Words counted both ways: a link's Markdown inside code is its characters.
+                // Words counted each way: a link's Markdown inside code is its characters.
                 const QString clipboard = QGuiApplication::clipboard()->text();
                 QHash<QString, int> taken = wordCounts(clipboard);
-                for (auto [word, count] : wordCounts(withLinksAsShown(clipboard)).asKeyValueRange())
-                    taken[word] = std::max(taken.value(word), count);
+                for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard)}) {
+                    for (auto [word, count] : wordCounts(shown).asKeyValueRange())
+                        taken[word] = std::max(taken.value(word), count);
+                }
                 // Every word of the selection is on the clipboard or still in the note: a cut of part of a task
                 // leaves its pills, and their values need not be on the clipboard. (Counted where the body holds
                 // the word as often as the selection, so that the body's and the screen's words are alike.)
@@ -1310,6 +1353,10 @@ private Q_SLOTS:
         QTest::newRow("a cut of words run on across a link")
             << QStringLiteral("van a\u00f1o[tea](https://e.org/deck18)milk\nend")
             << QStringList{QStringLiteral("cut 4 14 menu")} << QString();
+        // A cut of words the screen runs on across a code span's edge, the span written with a space inside its
+        // backticks ("`` `An ``" shows "`An"): they are all on the clipboard.
+        QTest::newRow("a cut of words run on across a code span")
+            << QStringLiteral("deck re`` `An `` milk\nend") << QStringList{QStringLiteral("cut 5 10 key")} << QString();
         // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
         QTest::newRow("a cut over a task's pill")
             << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "

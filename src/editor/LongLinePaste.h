@@ -30,6 +30,11 @@ public:
     // again, styled, the caret before the same rest of the line; nothing otherwise.
     static std::optional<LongLinePaste> ofShortLine(const QTextCursor &caret);
 
+    // The Markdown of the end line after the selection, when the selection begins on a line shown as it stands
+    // and ends on a styled one: what a removal of it joins to the line as its characters (a task's pills as their
+    // markers, marks as the note writes them); nothing otherwise.
+    static std::optional<QString> styledRestOf(const QTextCursor &selection);
+
     // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
     static QTextCursor replacedLines(const QTextCursor &selection);
     // Reads the paste's lines in at the cursor, part after part (PasteInParts).

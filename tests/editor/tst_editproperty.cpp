@@ -1348,6 +1348,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 3960 8914"), QStringLiteral("paste 355 key"),
                            QStringLiteral("drag 11778 15698 16437")}
             << QString();
+        // A cut of a code block's closing fence makes code of the lines below, a long line among them: read again
+        // as code, the long line stays one line, a word that runs on across a cut of the screen's whole.
+        QTest::newRow("a cut of a fence above a long line")
+            << QStringLiteral("```\nops\n```\n@@long 8@@")
+            << QStringList{QStringLiteral("backspace 8006"), QStringLiteral("cut 8 11 key")} << QString();
         // Words dragged from a long line through the start of a task's title: the task's rest joins the long line
         // as its Markdown, its pills' markers kept.
         QTest::newRow("a drag from a long line into a task's title")

@@ -1348,6 +1348,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 3960 8914"), QStringLiteral("paste 355 key"),
                            QStringLiteral("drag 11778 15698 16437")}
             << QString();
+        // A cut that joins a picture's line to a long line: the picture goes back onto a line of its own, and the
+        // long line stays one line, a word that runs on across a cut of the screen's whole.
+        QTest::newRow("a cut joining a picture's line to a long line")
+            << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("backspace 9997"), QStringLiteral("cut 10019 10226 key")} << QString();
         // A cut of a code block's closing fence makes code of the lines below, a long line among them: read again
         // as code, the long line stays one line, a word that runs on across a cut of the screen's whole.
         QTest::newRow("a cut of a fence above a long line")

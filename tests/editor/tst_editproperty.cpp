@@ -1353,6 +1353,11 @@ private Q_SLOTS:
         QTest::newRow("a cut joining a picture's line to a long line")
             << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
             << QStringList{QStringLiteral("backspace 9997"), QStringLiteral("cut 10019 10226 key")} << QString();
+        // Words dragged from a long line with the line break above a picture's line, dropped earlier in the long
+        // line: the picture's line, joined to the long line, goes onto a line of its own before the drop is placed.
+        QTest::newRow("a drag joining a picture's line to a long line")
+            << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("delete 2116"), QStringLiteral("drag 10019 10226 2005")} << QString();
         // A cut of a code block's closing fence makes code of the lines below, a long line among them: read again
         // as code, the long line stays one line, a word that runs on across a cut of the screen's whole.
         QTest::newRow("a cut of a fence above a long line")

@@ -1062,6 +1062,7 @@ void NotesEditorView::moveSelection(int to)
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
     removeAsTheNoteWrites(selection);
     finishPaste();
+    keepMediaApart(removedAt.position());
     QTextCursor caret(document());
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
@@ -1074,6 +1075,17 @@ void NotesEditorView::moveSelection(int to)
         readShortenedLineAgain(droppedAt);
     }
     step.endEditBlock();
+}
+
+// A picture's, file's or video's line that a removal joined to the line at position goes onto a line of its own
+// at once, as the line upkeep would put it after the edit: a drop placed meanwhile would take it for text.
+void NotesEditorView::keepMediaApart(int position)
+{
+    const QTextBlock line = document()->findBlock(position);
+    QTextCursor kept(document());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    MediaLines::keepApart(kept, BodyLineMap::lineStart(line).position(),
+                         EditorText::lineTextEnd(BodyLineMap::lineEnd(line)), context);
 }
 
 // A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when

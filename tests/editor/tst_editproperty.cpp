@@ -988,8 +988,8 @@ private:
             }
         };
         if (edit.kind == u"return") {
-            // Return on a task of its marker alone ends the list: the marker goes.
-            static const QRegularExpression markerAlone(QStringLiteral("^- \\[[ x]\\]\\s*$"));
+            // Return on a task or a numbered item of its marker alone ends the list: the marker goes.
+            static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
             const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
             if (markerAlone.match(line).hasMatch())
                 addWords(words, line);
@@ -1358,6 +1358,9 @@ private Q_SLOTS:
         QTest::newRow("a drag joining a picture's line to a long line")
             << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
             << QStringList{QStringLiteral("delete 2116"), QStringLiteral("drag 10019 10226 2005")} << QString();
+        // Return on a numbered item of its marker alone ends the list: the number goes.
+        QTest::newRow("return on an empty numbered item")
+            << QStringLiteral("1. tea\n2. \nend") << QStringList{QStringLiteral("return 10")} << QString();
         // A cut of a code block's closing fence makes code of the lines below, a long line among them: read again
         // as code, the long line stays one line, a word that runs on across a cut of the screen's whole.
         QTest::newRow("a cut of a fence above a long line")

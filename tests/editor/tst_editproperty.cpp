@@ -1361,6 +1361,17 @@ private Q_SLOTS:
         // Return on a numbered item of its marker alone ends the list: the number goes.
         QTest::newRow("return on an empty numbered item")
             << QStringLiteral("1. tea\n2. \nend") << QStringList{QStringLiteral("return 10")} << QString();
+        // Backspace or Delete at the line break between a long line and a heading joins the heading's Markdown
+        // to the long line's characters: the link's address stays, and the screen shows the joined line as stored.
+        QTest::newRow("backspace joining a heading to a long line")
+            << QStringLiteral("@@long 3@@\n## Ana71 [deck69 tea40](https://e.org/milk49)")
+            << QStringList{QStringLiteral("backspace 10210")} << QString();
+        QTest::newRow("delete joining a heading to a long line")
+            << QStringLiteral("@@long 3@@\n## Ana71 [deck69 tea40](https://e.org/milk49)")
+            << QStringList{QStringLiteral("delete 10209")} << QString();
+        QTest::newRow("delete joining a long line to a heading")
+            << QStringLiteral("## Ana71 [deck69 tea40](https://e.org/milk49)\n@@long 3@@")
+            << QStringList{QStringLiteral("delete 18")} << QString();
         // A cut of a code block's closing fence makes code of the lines below, a long line among them: read again
         // as code, the long line stays one line, a word that runs on across a cut of the screen's whole.
         QTest::newRow("a cut of a fence above a long line")

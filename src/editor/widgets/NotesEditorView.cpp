@@ -1450,6 +1450,14 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
+    // The line break between a long line and a styled line: the styled line joins the long one as the characters of
+    // its Markdown, as a cut that joins them does, its marks and links kept.
+    if (const std::optional<QTextCursor> lineBreak = breakBesideLongLine(caret, backward);
+        lineBreak && event->modifiers() == Qt::NoModifier) {
+        removeAsTheNoteWrites(*lineBreak);
+        finishPaste();
+        return;
+    }
     const bool repaired = ListEditing::deleteWithRepair(
         caret, backward,
         [&] {
@@ -1459,6 +1467,28 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         m_formats);
     if (repaired)
         setTextCursor(caret);
+}
+
+std::optional<QTextCursor> NotesEditorView::breakBesideLongLine(const QTextCursor &caret, bool backward) const
+{
+    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()))
+        return std::nullopt;
+    const QTextBlock upper = backward ? caret.block().previous() : caret.block();
+    const QTextBlock lower = upper.next();
+    if (!upper.isValid() || !lower.isValid() || LongLineSlices::continuesLine(lower) || MediaLines::holdsMedia(upper)
+        || MediaLines::holdsMedia(lower))
+        return std::nullopt;
+    const auto isLong = [](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block) && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    };
+    const QTextBlock upperStart = BodyLineMap::lineStart(upper);
+    if (isLong(upperStart) == isLong(lower) || (!isLong(upperStart) && LongLineSlices::showsAsItStands(upperStart))
+        || (!isLong(lower) && LongLineSlices::showsAsItStands(lower)))
+        return std::nullopt;
+    QTextCursor lineBreak(document());
+    lineBreak.setPosition(EditorText::lineTextEnd(upper));
+    lineBreak.setPosition(lower.position(), QTextCursor::KeepAnchor);
+    return lineBreak;
 }
 
 std::optional<int> NotesEditorView::taskBeyondBreak(const QTextCursor &caret, bool backward) const

@@ -285,6 +285,7 @@ private:
     bool breakLongLine();
     std::optional<QString> besideRuleOrFence(const QString &markdown);
     std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward) const;
+    std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool backward) const;
     void readTableAgain(const QTextCursor &at);
     void keepMediaApart(int position);
     void readShortenedLineAgain(const QTextCursor &at);

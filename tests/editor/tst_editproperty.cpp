@@ -1380,9 +1380,8 @@ private Q_SLOTS:
         // Words dragged from a long line through the start of a task's title: the task's rest joins the long line
         // as its Markdown, its pills' markers kept.
         QTest::newRow("a drag from a long line into a task's title")
-            << QStringLiteral("| plan93 | milk88 |\n```\nops\n```\n@@long 4@@\n- [x] ops43 rent46 @p(medium) "
-                              "@due(2026-05-16)")
-            << QStringList{QStringLiteral("drag 7642 10360 12")} << QString();
+            << QStringLiteral("Ana\n@@long 4@@\n- [x] ops43 rent46 @p(medium) @due(2026-05-16)")
+            << QStringList{QStringLiteral("drag 7000 10227 1")} << QString();
         // A cut of words the screen runs on across a link's edges takes the link's Markdown: its text and the
         // words beside it are all on the clipboard.
         QTest::newRow("a cut of words run on across a link")

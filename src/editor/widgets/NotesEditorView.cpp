@@ -1085,7 +1085,7 @@ void NotesEditorView::keepMediaApart(int position)
     QTextCursor kept(document());
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     MediaLines::keepApart(kept, BodyLineMap::lineStart(line).position(),
-                         EditorText::lineTextEnd(BodyLineMap::lineEnd(line)), context);
+                          EditorText::lineTextEnd(BodyLineMap::lineEnd(line)), context);
 }
 
 // A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when

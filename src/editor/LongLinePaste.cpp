@@ -239,6 +239,17 @@ void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const Not
     }
 }
 
+std::optional<QString> LongLinePaste::styledRestOf(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock start = document->findBlock(selection.selectionStart());
+    const QTextBlock end = document->findBlock(selection.selectionEnd());
+    if (start == end || !LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end))
+        return std::nullopt;
+    const std::optional<std::pair<QString, QString>> around = linesAround(selection);
+    return around ? std::optional(around->second) : std::nullopt;
+}
+
 QTextCursor LongLinePaste::replacedLines(const QTextCursor &selection)
 {
     QTextDocument *document = selection.document();

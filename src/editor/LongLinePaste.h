@@ -35,6 +35,11 @@ public:
     // opened; the cursor keeps its place in the text.
     static void readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context);
 
+    // The Markdown of the end line after the selection, when the selection begins on a line shown as it stands
+    // and ends on a styled one: what a removal of it joins to the line as its characters (a task's pills as their
+    // markers, marks as the note writes them); nothing otherwise.
+    static std::optional<QString> styledRestOf(const QTextCursor &selection);
+
     // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
     static QTextCursor replacedLines(const QTextCursor &selection);
     // Reads the paste's lines in at the cursor, part after part (PasteInParts).

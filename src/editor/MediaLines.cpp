@@ -284,6 +284,15 @@ QString wordsMarkdown(const QTextBlock &block, const QList<Item::Words> &words)
     return NotesMarkdownWriter::markdownLine(scratch.begin());
 }
 
+// The block's stretches of words with their formats, as a line of their own.
+StyledLine keptWords(const QTextBlock &block, const QList<Item::Words> &words)
+{
+    StyledLine line(block.blockFormat(), {});
+    for (const Item::Words &stretch : words)
+        line.runs.append(keptLine(block, stretch.from, stretch.to).runs);
+    return line;
+}
+
 // Where the caret stands among the items: an item and the offset in its line.
 struct CaretPlace
 {
@@ -315,15 +324,21 @@ std::optional<CaretPlace> caretPlace(const QList<Item> &items, int caret)
 void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item> &items, QTextCursor &caret,
               const NotesMarkdownReader::Context &context)
 {
-    // Each item's lines: read again from its Markdown, or its characters kept as they are.
+    // Each item's lines: read again from its Markdown, or its characters kept as they are. The words of a piece
+    // of a long line stay its characters, on the line it goes on.
     QList<QList<StyledLine>> lines;
     NotesMarkdownReader reader(context);
+    const bool asItStands = LongLineSlices::showsAsItStands(block);
     for (const Item &item : items) {
         if (item.keepsText)
             lines.append({keptLine(block, item.from, item.to)});
+        else if (asItStands && !item.marker)
+            lines.append({keptWords(block, item.words)});
         else
             lines.append(reader.styledLines(item.marker ? *item.marker : wordsMarkdown(block, item.words)));
     }
+    if (!lines.isEmpty() && !lines.first().isEmpty())
+        lines.first().first().continuesLine = LongLineSlices::continuesLine(block);
     const std::optional<CaretPlace> place = caretPlace(items, caret.position());
     QTextCursor edit(document);
     edit.setPosition(block.position());

@@ -53,12 +53,15 @@ QTextBlock lastLineTurned(const QString &lines, const QTextBlock &last)
 }
 
 // The lines of blocks from..to (both included), each as written on its own: the rows of a table as they
-// stand, so that a part of a table is not made a table of its own.
+// stand, so that a part of a table is not made a table of its own. The pieces of a long line are one line.
 QString linesWrittenAlone(QTextBlock from, const QTextBlock &to)
 {
     QStringList lines;
     for (; from.isValid(); from = from.next()) {
-        lines << NotesMarkdownWriter::markdownLine(from);
+        if (LongLineSlices::continuesLine(from) && !lines.isEmpty())
+            lines.last() += NotesMarkdownWriter::markdownLine(from);
+        else
+            lines << NotesMarkdownWriter::markdownLine(from);
         if (from == to)
             break;
     }

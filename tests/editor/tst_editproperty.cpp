@@ -413,6 +413,47 @@ QString withLinksAsShown(const QString &markdown)
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
+// A line with each code span as the screen shows it: its characters without the backticks around them, and
+// without the one space either side that a span beginning or ending with a backtick is written with ("`` `A ``"
+// shows "`A").
+QString withCodeSpansAsShown(const QString &line)
+{
+    static const QRegularExpression run(QStringLiteral("`+"));
+    QString shown;
+    qsizetype done = 0;
+    for (qsizetype at = 0; at < line.size();) {
+        const QRegularExpressionMatch opener = run.match(line, at);
+        if (!opener.hasMatch())
+            break;
+        QRegularExpressionMatch closer = run.match(line, opener.capturedEnd());
+        while (closer.hasMatch() && closer.capturedLength() != opener.capturedLength())
+            closer = run.match(line, closer.capturedEnd());
+        if (!closer.hasMatch()) {
+            at = opener.capturedEnd();
+            continue;
+        }
+        QString inside = line.sliced(opener.capturedEnd(), closer.capturedStart() - opener.capturedEnd());
+        if (inside.size() > 2 && inside.startsWith(u' ') && inside.endsWith(u' ') && !inside.trimmed().isEmpty())
+            inside = inside.sliced(1, inside.size() - 2);
+        shown += line.sliced(done, opener.capturedStart() - done) + inside;
+        done = at = closer.capturedEnd();
+    }
+    return shown + line.sliced(done);
+}
+
+// Markdown with the code spans of its lines outside code as the screen shows them, so that a word the screen runs
+// on across a span's edge is one word of the copy too.
+QString withCodeSpansShown(const QString &markdown)
+{
+    QStringList lines = markdown.split(u'\n');
+    const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!fenced[i])
+            lines[i] = withCodeSpansAsShown(lines[i]);
+    }
+    return lines.join(u'\n');
+}
+
 QString sortedWords(const QString &text)
 {
     QStringList words;
@@ -785,11 +826,13 @@ private:
             settle();
             if (edit.from < edit.to) {
                 m_hasCopy = true;
-                // Words counted both ways: a link's Markdown inside code is its characters.
+                // Words counted each way: a link's Markdown inside code is its characters.
                 const QString clipboard = QGuiApplication::clipboard()->text();
                 QHash<QString, int> taken = wordCounts(clipboard);
-                for (auto [word, count] : wordCounts(withLinksAsShown(clipboard)).asKeyValueRange())
-                    taken[word] = std::max(taken.value(word), count);
+                for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard)}) {
+                    for (auto [word, count] : wordCounts(shown).asKeyValueRange())
+                        taken[word] = std::max(taken.value(word), count);
+                }
                 // Every word of the selection is on the clipboard or still in the note: a cut of part of a task
                 // leaves its pills, and their values need not be on the clipboard. (Counted where the body holds
                 // the word as often as the selection, so that the body's and the screen's words are alike.)
@@ -955,8 +998,8 @@ private:
             }
         };
         if (edit.kind == u"return") {
-            // Return on a task of its marker alone ends the list: the marker goes.
-            static const QRegularExpression markerAlone(QStringLiteral("^- \\[[ x]\\]\\s*$"));
+            // Return on a task or a numbered item of its marker alone ends the list: the marker goes.
+            static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
             const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
             if (markerAlone.match(line).hasMatch())
                 addWords(words, line);
@@ -1315,11 +1358,49 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 3960 8914"), QStringLiteral("paste 355 key"),
                            QStringLiteral("drag 11778 15698 16437")}
             << QString();
+        // A cut that joins a picture's line to a long line: the picture goes back onto a line of its own, and the
+        // long line stays one line, a word that runs on across a cut of the screen's whole.
+        QTest::newRow("a cut joining a picture's line to a long line")
+            << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("backspace 9997"), QStringLiteral("cut 10019 10226 key")} << QString();
+        // Words dragged from a long line with the line break above a picture's line, dropped earlier in the long
+        // line: the picture's line, joined to the long line, goes onto a line of its own before the drop is placed.
+        QTest::newRow("a drag joining a picture's line to a long line")
+            << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("delete 2116"), QStringLiteral("drag 10019 10226 2005")} << QString();
+        // Return on a numbered item of its marker alone ends the list: the number goes.
+        QTest::newRow("return on an empty numbered item")
+            << QStringLiteral("1. tea\n2. \nend") << QStringList{QStringLiteral("return 10")} << QString();
+        // Backspace or Delete at the line break between a long line and a heading joins the heading's Markdown
+        // to the long line's characters: the link's address stays, and the screen shows the joined line as stored.
+        QTest::newRow("backspace joining a heading to a long line")
+            << QStringLiteral("@@long 3@@\n## Ana71 [deck69 tea40](https://e.org/milk49)")
+            << QStringList{QStringLiteral("backspace 10210")} << QString();
+        QTest::newRow("delete joining a heading to a long line")
+            << QStringLiteral("@@long 3@@\n## Ana71 [deck69 tea40](https://e.org/milk49)")
+            << QStringList{QStringLiteral("delete 10209")} << QString();
+        QTest::newRow("delete joining a long line to a heading")
+            << QStringLiteral("## Ana71 [deck69 tea40](https://e.org/milk49)\n@@long 3@@")
+            << QStringList{QStringLiteral("delete 18")} << QString();
+        // A cut of a code block's closing fence makes code of the lines below, a long line among them: read again
+        // as code, the long line stays one line, a word that runs on across a cut of the screen's whole.
+        QTest::newRow("a cut of a fence above a long line")
+            << QStringLiteral("```\nops\n```\n@@long 8@@")
+            << QStringList{QStringLiteral("backspace 8006"), QStringLiteral("cut 8 11 key")} << QString();
+        // Words dragged from a long line through the start of a task's title: the task's rest joins the long line
+        // as its Markdown, its pills' markers kept.
+        QTest::newRow("a drag from a long line into a task's title")
+            << QStringLiteral("Ana\n@@long 4@@\n- [x] ops43 rent46 @p(medium) @due(2026-05-16)")
+            << QStringList{QStringLiteral("drag 7000 10227 1")} << QString();
         // A cut of words the screen runs on across a link's edges takes the link's Markdown: its text and the
         // words beside it are all on the clipboard.
         QTest::newRow("a cut of words run on across a link")
             << QStringLiteral("van a\u00f1o[tea](https://e.org/deck18)milk\nend")
             << QStringList{QStringLiteral("cut 4 14 menu")} << QString();
+        // A cut of words the screen runs on across a code span's edge, the span written with a space inside its
+        // backticks ("`` `An ``" shows "`An"): they are all on the clipboard.
+        QTest::newRow("a cut of words run on across a code span")
+            << QStringLiteral("deck re`` `An `` milk\nend") << QStringList{QStringLiteral("cut 5 10 key")} << QString();
         // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
         QTest::newRow("a cut over a task's pill")
             << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "

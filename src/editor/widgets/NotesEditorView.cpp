@@ -467,7 +467,19 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     if (asItStands) {
         {
             const EditBlock step(selection);
-            selection.removeSelectedText();
+            // A styled line's rest joined to a line shown as it stands goes on as its Markdown's characters: a
+            // task's pills are their markers there, not lost.
+            const std::optional<QString> rest = joinsStyled ? LongLinePaste::styledRestOf(selection) : std::nullopt;
+            if (rest) {
+                const int at = selection.selectionStart();
+                selection.setPosition(at);
+                selection.setPosition(EditorText::lineTextEnd(BodyLineMap::lineEnd(endBlock)), QTextCursor::KeepAnchor);
+                selection.removeSelectedText();
+                LongLineSlices::insertAsItStands(selection, *rest);
+                selection.setPosition(at);
+            } else {
+                selection.removeSelectedText();
+            }
         }
         setTextCursor(selection);
         keptCut(selection);
@@ -1062,6 +1074,7 @@ void NotesEditorView::moveSelection(int to)
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
     removeAsTheNoteWrites(selection);
     finishPaste();
+    keepMediaApart(removedAt.position());
     QTextCursor caret(document());
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
@@ -1074,6 +1087,17 @@ void NotesEditorView::moveSelection(int to)
         readShortenedLineAgain(droppedAt);
     }
     step.endEditBlock();
+}
+
+// A picture's, file's or video's line that a removal joined to the line at position goes onto a line of its own
+// at once, as the line upkeep would put it after the edit: a drop placed meanwhile would take it for text.
+void NotesEditorView::keepMediaApart(int position)
+{
+    const QTextBlock line = document()->findBlock(position);
+    QTextCursor kept(document());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    MediaLines::keepApart(kept, BodyLineMap::lineStart(line).position(),
+                          EditorText::lineTextEnd(BodyLineMap::lineEnd(line)), context);
 }
 
 // A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when
@@ -1438,6 +1462,14 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
+    // The line break between a long line and a styled line: the styled line joins the long one as the characters of
+    // its Markdown, as a cut that joins them does, its marks and links kept.
+    if (const std::optional<QTextCursor> lineBreak = breakBesideLongLine(caret, backward);
+        lineBreak && event->modifiers() == Qt::NoModifier) {
+        removeAsTheNoteWrites(*lineBreak);
+        finishPaste();
+        return;
+    }
     const bool repaired = ListEditing::deleteWithRepair(
         caret, backward,
         [&] {
@@ -1447,6 +1479,28 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         m_formats);
     if (repaired)
         setTextCursor(caret);
+}
+
+std::optional<QTextCursor> NotesEditorView::breakBesideLongLine(const QTextCursor &caret, bool backward) const
+{
+    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()))
+        return std::nullopt;
+    const QTextBlock upper = backward ? caret.block().previous() : caret.block();
+    const QTextBlock lower = upper.next();
+    if (!upper.isValid() || !lower.isValid() || LongLineSlices::continuesLine(lower) || MediaLines::holdsMedia(upper)
+        || MediaLines::holdsMedia(lower))
+        return std::nullopt;
+    const auto isLong = [](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block) && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    };
+    const QTextBlock upperStart = BodyLineMap::lineStart(upper);
+    if (isLong(upperStart) == isLong(lower) || (!isLong(upperStart) && LongLineSlices::showsAsItStands(upperStart))
+        || (!isLong(lower) && LongLineSlices::showsAsItStands(lower)))
+        return std::nullopt;
+    QTextCursor lineBreak(document());
+    lineBreak.setPosition(EditorText::lineTextEnd(upper));
+    lineBreak.setPosition(lower.position(), QTextCursor::KeepAnchor);
+    return lineBreak;
 }
 
 std::optional<int> NotesEditorView::taskBeyondBreak(const QTextCursor &caret, bool backward) const

@@ -1156,7 +1156,7 @@ std::pair<QString, QStringList> shrunkReplay(QString body, QStringList edits, co
 int runCount()
 {
     const int runs = qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_RUNS");
-    return runs > 0 ? runs : 100;
+    return runs > 0 ? runs : 200;
 }
 
 // Seeds of the ordinary run whose edits still find a fault the editor has not had mended: each is expected to fail
@@ -1180,7 +1180,7 @@ private Q_SLOTS:
     // Random notes, random edits: after every edit the note keeps every word the user did not remove, the
     // stored body read again shows what the screen shows, undo and redo give back the stored bodies, and a copy
     // pasted on a new line adds exactly the copied Markdown. A failing run prints its replay, a row for
-    // replayedEditsKeepTheNote. The ordinary run edits seeds 1 to QUILLET_EDIT_PROPERTY_RUNS (100; the sanitizer
+    // replayedEditsKeepTheNote. The ordinary run edits seeds 1 to QUILLET_EDIT_PROPERTY_RUNS (200; the sanitizer
     // build runs fewer); QUILLET_EDIT_PROPERTY_SEED=n starts at n and expects every seed to pass.
     void randomEditsKeepTheNote_data()
     {

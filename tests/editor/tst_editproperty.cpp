@@ -550,8 +550,13 @@ QString withTitleEndTrimmed(const QString &body)
     const Kind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
     if (kind != Kind::OpenTask && kind != Kind::DoneTask && kind != Kind::Bullet && kind != Kind::Quote)
         return body;
+    // A task's title is trimmed of a line break and a no-break space as well.
+    const bool task = kind == Kind::OpenTask || kind == Kind::DoneTask;
+    const auto isEdge = [task](QChar c) {
+        return c == u' ' || c == u'\t' || (task && (c == u'\r' || c == QChar::Nbsp));
+    };
     qsizetype end = body.size();
-    while (end > lastStart && (body[end - 1] == u' ' || body[end - 1] == u'\t'))
+    while (end > lastStart && isEdge(body[end - 1]))
         --end;
     return body.first(end);
 }
@@ -1737,6 +1742,11 @@ private Q_SLOTS:
                            QStringLiteral("return 377"),       QStringLiteral("return 236"),
                            QStringLiteral("type 126 - [ ] "),  QStringLiteral("copy 417 476")}
             << QString();
+        // A copy ending after a line break inside a task's title, pasted on a new line: the note writes the
+        // title trimmed.
+        QTest::newRow("a copy ending after a line break inside a task's title")
+            << QStringLiteral("- [ ] plan35\rdeck *rent25 plan83* @due(2026-04-18)\neggs")
+            << QStringList{QStringLiteral("copy 0 9")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -168,10 +168,12 @@ bool takesRowsOfOneTable(const QTextBlock &block, int start, int end)
         const std::optional<DrawnTableLine> row = DrawnTableLine::of(line);
         if (!row || row->isSeparator())
             return false;
-        if (row->isEmpty())
+        const bool overlaps = row->textStart() < end && row->textEnd() > start;
+        // An empty row of one cell has no text to overlap: it is taken where the selection goes over it.
+        if (row->isEmpty() && !overlaps)
             return (start <= row->textStart() && end > row->textEnd())
                 || (start < row->textStart() && end >= row->textEnd());
-        return row->textStart() < end && row->textEnd() > start;
+        return overlaps;
     };
     int rows = 0;
     for (QTextBlock line = block; DrawnTableLine::isDrawn(line); line = line.previous())

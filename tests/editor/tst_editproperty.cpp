@@ -550,8 +550,13 @@ QString withTitleEndTrimmed(const QString &body)
     const Kind kind = NoteBodyFormat::lineKind(QStringView(body).sliced(lastStart));
     if (kind != Kind::OpenTask && kind != Kind::DoneTask && kind != Kind::Bullet && kind != Kind::Quote)
         return body;
+    // A task's title is trimmed of a line break and a no-break space as well.
+    const bool task = kind == Kind::OpenTask || kind == Kind::DoneTask;
+    const auto isEdge = [task](QChar c) {
+        return c == u' ' || c == u'\t' || (task && (c == u'\r' || c == QChar::Nbsp));
+    };
     qsizetype end = body.size();
-    while (end > lastStart && (body[end - 1] == u' ' || body[end - 1] == u'\t'))
+    while (end > lastStart && isEdge(body[end - 1]))
         --end;
     return body.first(end);
 }
@@ -1724,6 +1729,24 @@ private Q_SLOTS:
             "\nvan * deck13 **ops79 ops81**\n```sh\n| Ana89 | plan52 |\n- [ ] tea\n```\n```sh\n**a\u00f1o**\n"
             "Ana\tmilk17\n```") << QStringList{QStringLiteral("copy 69 86")}
                                                                    << QString();
+        // A copy from inside a table's header of empty cells down through its rows, pasted on a new line: the
+        // header's part keeps the table's columns, as the rows below it do.
+        QTest::newRow("a copy from inside an empty header down through its table")
+            << QStringLiteral("\n\nmilk * rent `eggs13 deck61` `eggs29 tea`\n## ``rent`rent`` Ana\n| a\u00f1o16 |  |  "
+                              "|\n|  |  |  |\n| ops1 |  |  |\n| ops55 |  |  |\n| ops85 | milk | plan17 |\n|  | "
+                              "a\u00f1o | eggs |\n| tea | ops47 | a\u00f1o35 |")
+            << QStringList{QStringLiteral("cut 177 208 menu"), QStringLiteral("copy 146 242"),
+                           QStringLiteral("backspace 27"),     QStringLiteral("copy 31 32"),
+                           QStringLiteral("type 176 > Ana7"),  QStringLiteral("paste 306 menu"),
+                           QStringLiteral("type 440 `rent`"),  QStringLiteral("cut 364 386 menu"),
+                           QStringLiteral("return 377"),       QStringLiteral("return 236"),
+                           QStringLiteral("type 126 - [ ] "),  QStringLiteral("copy 417 476")}
+            << QString();
+        // A copy ending after a line break inside a task's title, pasted on a new line: the note writes the
+        // title trimmed.
+        QTest::newRow("a copy ending after a line break inside a task's title")
+            << QStringLiteral("- [ ] plan35\rdeck *rent25 plan83* @due(2026-04-18)\neggs")
+            << QStringList{QStringLiteral("copy 0 9")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

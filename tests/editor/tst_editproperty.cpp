@@ -1532,6 +1532,16 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("Delete between two tables")
             << twoTables << QStringList{QStringLiteral("delete 35")} << QString();
+        // An empty line between a table and a line of text the table takes in as a row (a separator line typed
+        // under it, a table below that) goes the same way: the screen draws the one table the note then reads.
+        const QString tableOverRowText =
+            QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\n\n| --- | --- |\n| e | f |\n| --- | --- |\n| g | h |");
+        QTest::newRow("Backspace on the empty line between a table and a row's text")
+            << tableOverRowText << QStringList{QStringLiteral("backspace 36")} << QString();
+        QTest::newRow("Backspace joins a row's text to the empty line below a table")
+            << tableOverRowText << QStringList{QStringLiteral("backspace 37"), QStringLiteral("undo key")} << QString();
+        QTest::newRow("Delete on the empty line between a table and a row's text")
+            << tableOverRowText << QStringList{QStringLiteral("delete 36")} << QString();
         // A rule is one object to Backspace and Delete: a part of it taken showed a shorter rule than the note
         // draws, and a line joined to it was written as a table's row.
         QTest::newRow("Backspace at a rule's end") << QStringLiteral("---\n| deck42 |\n| van61 |\n---")

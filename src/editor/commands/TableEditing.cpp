@@ -5,6 +5,8 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownWriter.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,6 +18,15 @@ namespace {
 bool isEmptyTextLine(const QTextBlock &block)
 {
     return block.isValid() && block.length() == 1 && !DrawnTableLine::isDrawn(block);
+}
+
+// Whether a line reads as a table's row where it stands right beside a table: a drawn table's line, or a line of
+// text that a table would take in (a pipe row, a separator row, a row of tabs).
+bool joinsTable(const QTextBlock &block)
+{
+    return DrawnTableLine::isDrawn(block)
+        || (block.isValid() && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
+            && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block)));
 }
 
 // Where the caret stands at a line's start and end: a drawn row's are its cells' text.
@@ -44,6 +55,26 @@ Deletion acrossBreak(const QTextBlock &above, const QTextBlock &below, bool back
     return {Deletion::Step, backward ? endOf(above) : startOf(below)};
 }
 
+// The empty line between a drawn table and a line of text that the table takes in once they stand together, taken
+// by the key from either of its ends: it goes as an empty line beside the table does, and the table is read again.
+std::optional<Deletion> gapBesideTable(const QTextBlock &block, int position, bool backward)
+{
+    const QTextBlock empty = isEmptyTextLine(block) ? block : backward ? block.previous() : block.next();
+    if (!isEmptyTextLine(empty))
+        return std::nullopt;
+    const bool atEdge =
+        empty == block || (backward ? position == block.position() : position == EditorText::lineTextEnd(block));
+    const QTextBlock above = empty.previous();
+    const QTextBlock below = empty.next();
+    const bool joins = (DrawnTableLine::isDrawn(above) && !DrawnTableLine::isDrawn(below) && joinsTable(below))
+        || (DrawnTableLine::isDrawn(below) && !DrawnTableLine::isDrawn(above) && joinsTable(above));
+    if (!atEdge || !joins)
+        return std::nullopt;
+    if (empty != block)
+        return Deletion{Deletion::RemoveLine, position, empty.blockNumber()};
+    return Deletion{Deletion::RemoveLine, backward ? endOf(above) : startOf(below), empty.blockNumber()};
+}
+
 } // namespace
 
 Deletion deletionAt(const QTextCursor &caret, bool backward)
@@ -57,7 +88,7 @@ Deletion deletionAt(const QTextCursor &caret, bool backward)
             return acrossBreak(block.previous(), block, true);
         if (!backward && position == EditorText::lineTextEnd(block) && DrawnTableLine::isDrawn(block.next()))
             return acrossBreak(block, block.next(), false);
-        return {Deletion::Default, position};
+        return gapBesideTable(block, position, backward).value_or(Deletion{Deletion::Default, position});
     }
     if (line->isSeparator()) {
         if (backward)
@@ -103,8 +134,10 @@ void removeLine(QTextCursor &caret, const Deletion &deletion)
 bool joinsTables(const QTextDocument *document, const Deletion &deletion)
 {
     const QTextBlock line = document->findBlockByNumber(deletion.line);
-    return deletion.kind == Deletion::RemoveLine && isEmptyTextLine(line) && DrawnTableLine::isDrawn(line.previous())
-        && DrawnTableLine::isDrawn(line.next());
+    if (deletion.kind != Deletion::RemoveLine || !isEmptyTextLine(line))
+        return false;
+    return (DrawnTableLine::isDrawn(line.previous()) && joinsTable(line.next()))
+        || (joinsTable(line.previous()) && DrawnTableLine::isDrawn(line.next()));
 }
 
 bool touchesTable(const QTextCursor &selection)

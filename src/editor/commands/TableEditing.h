@@ -31,8 +31,8 @@ Deletion deletionAt(const QTextCursor &caret, bool backward);
 // Removes the empty line (the block numbered deletion.line) in one edit block, the table line beside it
 // keeping its own formats, and leaves the caret where deletion says.
 void removeLine(QTextCursor &caret, const Deletion &deletion);
-// Whether the empty line a deletion removes is all that stands between two drawn tables: without it the note
-// reads them as one table, the lower header one of its rows.
+// Whether the empty line a deletion removes is all that stands between a drawn table and another, or a line of text
+// that may be a table's row: without it the note reads them as one table, the lower header or text one of its rows.
 bool joinsTables(const QTextDocument *document, const Deletion &deletion);
 
 // Whether a selection touches a line of a drawn table: removing it joins no row to another line

@@ -768,13 +768,16 @@ public:
         QString failure;
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
-        const QHash<QString, int> mayGo = removable(edit);
+        QHash<QString, int> mayGo = removable(edit);
+        const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
         else
             failure = make(edit);
         if (!failure.isEmpty())
             return failure;
+        if (edit.kind == u"drag")
+            addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
         record(stepsBefore);
         if (const QString lost = lostWords(before, mayGo); !lost.isEmpty())
@@ -939,6 +942,26 @@ private:
             return QStringLiteral("%1 gave another body than the one stored at that step:\n%2")
                 .arg(edit.kind, difference(m_body, *m_bodies[step]));
         return shownAsStored();
+    }
+
+    // The Markdown a drag moves: the selection as a cut would take it.
+    QString movedMarkdown(const Edit &edit)
+    {
+        m_screen.select(edit.from, edit.to);
+        return SelectionMarkdown::of(SelectionMarkdown::cuttable(view()->textCursor()));
+    }
+
+    // Moved into code (the caret, after the drop, on a line of code), the moved lines go without the fences of
+    // their closed code blocks, which would close the code they went into: those fences' words go with them.
+    QString fencesLeftInCode(const QString &moved) const
+    {
+        if (!view()->textCursor().block().blockFormat().boolProperty(EditorAttribute::CodeBlock))
+            return {};
+        const QHash<QString, int> kept = wordCounts(NoteBodyFormat::withoutClosedFences(moved));
+        QStringList gone;
+        for (auto [word, count] : wordCounts(moved).asKeyValueRange())
+            gone << QStringList(std::max(0, count - kept.value(word)), word);
+        return gone.join(u' ');
     }
 
     // The body stored after the undo stack's last step; steps made since stepsBefore whose bodies were not seen
@@ -1724,6 +1747,19 @@ private Q_SLOTS:
             "\nvan * deck13 **ops79 ops81**\n```sh\n| Ana89 | plan52 |\n- [ ] tea\n```\n```sh\n**a\u00f1o**\n"
             "Ana\tmilk17\n```") << QStringList{QStringLiteral("copy 69 86")}
                                                                    << QString();
+        // Lines dragged out of a code block with its opening fence: the closing fence left behind opens code
+        // below, and the lines dropped into it go without their fences.
+        QTest::newRow("code with its fence dragged into the code below")
+            << QStringLiteral("``plan50`Ana`` **ops35**\n- *van a\u00f1o33*\n```sh\n- [ ] "
+                              "a\u00f1o31\nmilk75\trent55\n- [ ] van52 ops72 rent plan @p(high)")
+            << QStringList{QStringLiteral("backspace 47"),        QStringLiteral("return 35"),
+                           QStringLiteral("cut 3 42 key"),        QStringLiteral("undo key"),
+                           QStringLiteral("pasteover 59 95 key"), QStringLiteral("delete 37"),
+                           QStringLiteral("delete 30"),           QStringLiteral("type 60 \n"),
+                           QStringLiteral("paste 126 menu"),      QStringLiteral("copy 126 133"),
+                           QStringLiteral("type 46 - [x] x"),     QStringLiteral("type 87 - [x] Ana7"),
+                           QStringLiteral("drag 137 153 181")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

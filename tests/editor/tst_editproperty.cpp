@@ -1058,7 +1058,11 @@ private:
     QString lostWords(const QString &before, const QHash<QString, int> &mayGo) const
     {
         const QHash<QString, int> had = wordCounts(before);
-        const QHash<QString, int> has = wordCounts(m_body);
+        // Counted on the Markdown and as the screen shows its code spans: a span the note writes with a space
+        // inside either end (one beginning or ending with a backtick) runs on into the word beside it all the same.
+        QHash<QString, int> has = wordCounts(m_body);
+        for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
+            has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
             const int lost = count - has.value(word) - mayGo.value(word);
             if (lost <= 0)
@@ -1760,6 +1764,10 @@ private Q_SLOTS:
                            QStringLiteral("type 46 - [x] x"),     QStringLiteral("type 87 - [x] Ana7"),
                            QStringLiteral("drag 137 153 181")}
             << QString();
+        // Typed before a code span whose text begins or ends with a backtick: the span, written with a space
+        // inside either end, still runs on into the word after it.
+        QTest::newRow("a backtick typed before a code span holding one")
+            << QStringLiteral("- [x] ``eggs68`mi``ops0") << QStringList{QStringLiteral("type 0 `rent`")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -773,13 +773,16 @@ public:
         QString failure;
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
-        const QHash<QString, int> mayGo = removable(edit);
+        QHash<QString, int> mayGo = removable(edit);
+        const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
         else
             failure = make(edit);
         if (!failure.isEmpty())
             return failure;
+        if (edit.kind == u"drag")
+            addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
         record(stepsBefore);
         if (const QString lost = lostWords(before, mayGo); !lost.isEmpty())
@@ -946,6 +949,26 @@ private:
         return shownAsStored();
     }
 
+    // The Markdown a drag moves: the selection as a cut would take it.
+    QString movedMarkdown(const Edit &edit)
+    {
+        m_screen.select(edit.from, edit.to);
+        return SelectionMarkdown::of(SelectionMarkdown::cuttable(view()->textCursor()));
+    }
+
+    // Moved into code (the caret, after the drop, on a line of code), the moved lines go without the fences of
+    // their closed code blocks, which would close the code they went into: those fences' words go with them.
+    QString fencesLeftInCode(const QString &moved) const
+    {
+        if (!view()->textCursor().block().blockFormat().boolProperty(EditorAttribute::CodeBlock))
+            return {};
+        const QHash<QString, int> kept = wordCounts(NoteBodyFormat::withoutClosedFences(moved));
+        QStringList gone;
+        for (auto [word, count] : wordCounts(moved).asKeyValueRange())
+            gone << QStringList(std::max(0, count - kept.value(word)), word);
+        return gone.join(u' ');
+    }
+
     // The body stored after the undo stack's last step; steps made since stepsBefore whose bodies were not seen
     // (an edit the stack keeps as several) are unknown.
     void record(int stepsBefore)
@@ -1040,7 +1063,11 @@ private:
     QString lostWords(const QString &before, const QHash<QString, int> &mayGo) const
     {
         const QHash<QString, int> had = wordCounts(before);
-        const QHash<QString, int> has = wordCounts(m_body);
+        // Counted on the Markdown and as the screen shows its code spans: a span the note writes with a space
+        // inside either end (one beginning or ending with a backtick) runs on into the word beside it all the same.
+        QHash<QString, int> has = wordCounts(m_body);
+        for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
+            has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
             const int lost = count - has.value(word) - mayGo.value(word);
             if (lost <= 0)
@@ -1757,6 +1784,23 @@ private Q_SLOTS:
         QTest::newRow("a copy ending after a line break inside a task's title")
             << QStringLiteral("- [ ] plan35\rdeck *rent25 plan83* @due(2026-04-18)\neggs")
             << QStringList{QStringLiteral("copy 0 9")} << QString();
+        // Lines dragged out of a code block with its opening fence: the closing fence left behind opens code
+        // below, and the lines dropped into it go without their fences.
+        QTest::newRow("code with its fence dragged into the code below")
+            << QStringLiteral("``plan50`Ana`` **ops35**\n- *van a\u00f1o33*\n```sh\n- [ ] "
+                              "a\u00f1o31\nmilk75\trent55\n- [ ] van52 ops72 rent plan @p(high)")
+            << QStringList{QStringLiteral("backspace 47"),        QStringLiteral("return 35"),
+                           QStringLiteral("cut 3 42 key"),        QStringLiteral("undo key"),
+                           QStringLiteral("pasteover 59 95 key"), QStringLiteral("delete 37"),
+                           QStringLiteral("delete 30"),           QStringLiteral("type 60 \n"),
+                           QStringLiteral("paste 126 menu"),      QStringLiteral("copy 126 133"),
+                           QStringLiteral("type 46 - [x] x"),     QStringLiteral("type 87 - [x] Ana7"),
+                           QStringLiteral("drag 137 153 181")}
+            << QString();
+        // Typed before a code span whose text begins or ends with a backtick: the span, written with a space
+        // inside either end, still runs on into the word after it.
+        QTest::newRow("a backtick typed before a code span holding one")
+            << QStringLiteral("- [x] ``eggs68`mi``ops0") << QStringList{QStringLiteral("type 0 `rent`")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

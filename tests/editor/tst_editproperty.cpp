@@ -25,6 +25,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 // One property for every edit of a note: random notes of every construct of the body format, random edits
@@ -1245,6 +1246,9 @@ private Q_SLOTS:
                             .arg(replayFailure(shortBody, shortEdits).section(u'\n', 0, 0),
                                  replay(QStringLiteral("seed %1").arg(seed), expandedBody(shortBody), shortEdits));
             }
+            // The test log cuts long messages: a run that looks for faults prints its replays whole.
+            if (qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED"))
+                std::fprintf(stderr, "%s\n", qPrintable(told));
             if (stillFails(seed))
                 QEXPECT_FAIL("", "a fault not mended yet (QUILLET_EDIT_PROPERTY_SEED tells which)", Abort);
             QVERIFY2(false, qPrintable(told));
@@ -1801,6 +1805,114 @@ private Q_SLOTS:
         // inside either end, still runs on into the word after it.
         QTest::newRow("a backtick typed before a code span holding one")
             << QStringLiteral("- [x] ``eggs68`mi``ops0") << QStringList{QStringLiteral("type 0 `rent`")} << QString();
+        // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
+        // fail, saying what goes wrong, until a change mends it.
+        QTest::newRow("a tab typed into a table row after a drag")
+            << QStringLiteral(
+                   "```\n| deck | a\u00f1o "
+                   "|\n**eggs**\n```\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n~~deck~~ "
+                   "[deck](https://e.org/rent) ``eggs49`rent``\n| plan9 | van53 | a\u00f1o23 |\n|  | eggs46 | plan19 "
+                   "|\n| plan |  | tea30 |\n| a\u00f1o34 | milk | ops55 |\n- [ ] a\u00f1o ops milk *a\u00f1o29 Ana28* "
+                   "@p(low) @due(2026-08-17)\n3. plan63 deck35 ops rent58 * Ana\n> plan deck32 van51 * plan65\n| tea31 "
+                   "| rent | plan |\n| ops61 | rent66 | tea |\na\u00f1o\rops45 deck37\reggs van milk")
+            << QStringList{QStringLiteral("return 100"), QStringLiteral("drag 454 458 170"),
+                           QStringLiteral("type 184 \t"), QStringLiteral("copy 152 238")}
+            << QStringLiteral("a tab typed into a table row after a drag: the screen draws the rows below as a new "
+                              "table, the note keeps them in the first");
+        QTest::newRow("a tab typed into a pipe line below a closing fence")
+            << QStringLiteral("| rent19 | milk |\n| a\u00f1o16 | ops |\n| Ana | eggs |\n| Ana | milk |\n> ops9\n7. "
+                              "**plan**\n- ``ops15`ops``\n```sh\n**van53**\nAna57\tvan\n```\n**milk**\nvan69\tmilk73")
+            << QStringList{QStringLiteral("type 79 x"),        QStringLiteral("drag 175 184 17"),
+                           QStringLiteral("type 94 eggs ops"), QStringLiteral("drag 88 173 0"),
+                           QStringLiteral("type 0  milk"),     QStringLiteral("type 171 \t")}
+            << QStringLiteral(
+                   "a tab typed into a pipe line whose reading as a table changes: the screen and the note disagree");
+        QTest::newRow("undo from the menu after a heading typed on a quote")
+            << QStringLiteral("eggs a\u00f1o\n- [x]  @p(high)\n## [tea19 plan](https://e.org/deck) [rent41 "
+                              "van72](https://e.org/milk65)\n> Ana35 eggs")
+            << QStringList{QStringLiteral("backspace 41"), QStringLiteral("type 11 tea"), QStringLiteral("type 43 ## "),
+                           QStringLiteral("undo menu")}
+            << QStringLiteral("undo from the menu after a typed heading on a quote undoes only part of the step: the "
+                              "screen keeps the typed marks");
+        QTest::newRow("a tab typed into a long line below a row, then a cut")
+            << QStringLiteral("| rent |\n@@long 3@@")
+            << QStringList{QStringLiteral("type 8331 \t"), QStringLiteral("cut 5875 7870 menu")}
+            << QStringLiteral("a cut in a long line below a one-cell row shows an empty line the note does not hold");
+        QTest::newRow("backticks typed into a long line after a drag")
+            << QStringLiteral(
+                   "12. ``eggs97`rent50`` ``eggs`rent``\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n[eggs "
+                   "Ana29](https://e.org/Ana31) tea42\rmilk ~~a\u00f1o~~\nplan\rmilk\n@@long 4@@\n@@long 5@@")
+            << QStringList{QStringLiteral("type 19338 ``"), QStringLiteral("return 12275"),
+                           QStringLiteral("drag 12226 20244 10275"), QStringLiteral("cut 7731 16340 menu"),
+                           QStringLiteral("type 5905 ``")}
+            << QStringLiteral("backticks typed into a long line after a drag split a word at a piece's cut");
+        QTest::newRow("a tab typed into a task's title after a cut")
+            << QStringLiteral("- [ ] `ops tea`\n> Ana65 eggs5\n- [ ] ops59 ops64 tea deck")
+            << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),
+                           QStringLiteral("copy 29 74"), QStringLiteral("cut 46 60 menu"),
+                           QStringLiteral("type 75 tea\tmilk")}
+            << QStringLiteral(
+                   "a tab typed into a task's title after a cut: the screen shows a space the note does not hold");
+        QTest::newRow("a drag from a long line's end into one of its pieces")
+            << QStringLiteral("- [ ] tea milk *eggs plan* @due(2026-04-13)\n@@long 1@@\n| a\u00f1o | milk | eggs |")
+            << QStringList{QStringLiteral("drag 9640 10254 2026")}
+            << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");
+        QTest::newRow("drags among a table's cells")
+            << QStringLiteral(
+                   "- [ ]  @p(low) @due(2026-05-19)\n- rent97 milk87 plan ~~van~~ ops25\rvan57\nrent * tea **ops "
+                   "plan** **Ana**\n~~a\u00f1o~~ *van a\u00f1o*\n- [x] ``van96`Ana20`` `a\u00f1o` *eggs2* "
+                   "@due(2026-09-13)\n| ops | rent | plan |\n| a\u00f1o | plan58 | van82 |\n| eggs | deck75 |  |")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("return 208"),
+                           QStringLiteral("drag 90 213 236"),       QStringLiteral("pasteover 3 84 menu"),
+                           QStringLiteral("drag 123 190 56"),       QStringLiteral("drag 222 240 26")}
+            << QStringLiteral("a drag among table cells loses a word");
+        QTest::newRow("a drag from a long line's end, a table row with it, into the line")
+            << QStringLiteral("@@long 0@@\n| tea |") << QStringList{QStringLiteral("drag 9647 10212 3709")}
+            << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");
+        QTest::newRow("a row typed after drags of lines beside a one-cell table")
+            << QStringLiteral("# eggs64 tea89 rent70\n- [ ]  @due(2026-02-15)\n\n`deck12`\neggs58 * ops92\n| van85 "
+                              "|\n|  |\ntea20\n| tea54 |")
+            << QStringList{QStringLiteral("delete 0"),      QStringLiteral("delete 21"),
+                           QStringLiteral("type 67 Ana7"),  QStringLiteral("drag 52 91 18"),
+                           QStringLiteral("drag 13 14 51"), QStringLiteral("drag 69 74 23"),
+                           QStringLiteral("drag 62 79 22"), QStringLiteral("type 53 | tea | milk |"),
+                           QStringLiteral("copy 65 119")}
+            << QStringLiteral("a copy of rows typed beside a table after drags does not paste back as copied");
+        QTest::newRow("undo of a quote typed after Return beside a code block")
+            << QStringLiteral("~~eggs~~\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- [ ]  @p(high)\n> `a\u00f1o83 "
+                              "tea29` plan57\n```\n| van82 | eggs36 |")
+            << QStringList{QStringLiteral("return 40"),
+                           QStringLiteral("outside bread and jam"),
+                           QStringLiteral("delete 38"),
+                           QStringLiteral("delete 13"),
+                           QStringLiteral("pasteover 32 33 menu"),
+                           QStringLiteral("backspace 9"),
+                           QStringLiteral("type 0  milk"),
+                           QStringLiteral("type 52 x"),
+                           QStringLiteral("return 25"),
+                           QStringLiteral("type 61 > "),
+                           QStringLiteral("undo menu")}
+            << QStringLiteral("undo from the menu of a typed quote leaves the screen unlike the note");
+        QTest::newRow("typing and undo around a heading holding a carriage return")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] ~~milk11~~ milk tea [ops38](https://e.org/van) "
+                   "@p(high)\n### ops plan ops rent tea\rplan68\n---\nAna a\u00f1o24 tea93 ~~deck98~~\n\t\n| eggs23 | "
+                   "deck |\n---\n|  | plan |\n|  | rent |\n| deck81 |  |\n```\n- [ ] a\u00f1o\n**a\u00f1o**\n```")
+            << QStringList{QStringLiteral("delete 241"),
+                           QStringLiteral("type 51 \nplan"),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("type 120 ## "),
+                           QStringLiteral("type 239 > eggs ops"),
+                           QStringLiteral("type 20 |"),
+                           QStringLiteral("backspace 109"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("type 52  milk"),
+                           QStringLiteral("copy 259 263"),
+                           QStringLiteral("outside bread and jam"),
+                           QStringLiteral("pasteover 0 21 menu"),
+                           QStringLiteral("type 236 \nplan"),
+                           QStringLiteral("type 352 tea")}
+            << QStringLiteral("typing and undo around a heading holding a carriage return lose a word");
     }
     void replayedEditsKeepTheNote()
     {

@@ -1,3 +1,4 @@
+#include "MissingRig.h"
 #include "SpeechClips.h"
 #include "WordErrorRate.h"
 #include "app/RecordingDriver.h"

@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 #include "ManualMainQueue.h"
 #include "MissingRig.h"
+#include "MouseDrag.h"
 #include "TestStore.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorObjectLocator.h"
@@ -187,18 +188,7 @@ private Q_SLOTS:
         QWidget *viewport = screen.view()->viewport();
         const QPoint press = screen.characterPoint(start + 1);
         const QPoint drop = screen.boundaryPoint(target);
-        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-        // The drag runs an event loop of its own from the move that starts it: the pointer's way to the drop and
-        // the release reach it there, through the drag's own watch on the application's events.
-        bool released = false;
-        QTimer::singleShot(0, viewport, [&] {
-            QTest::mouseMove(viewport, (press + drop) / 2);
-            QTest::mouseMove(viewport, drop);
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
-            released = true;
-        });
-        QTest::mouseMove(viewport, press + QPoint(QApplication::startDragDistance() + 4, 0));
-        QVERIFY(released);
+        QVERIFY(dragWithMouse(viewport, press, drop));
         QCOMPARE(screen.writtenContent(), moved);
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), stored);

@@ -3,6 +3,7 @@
 // their table, and one undo puts them back.
 #include "ManualMainQueue.h"
 #include "MissingRig.h"
+#include "MouseDrag.h"
 #include "TestStore.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -117,18 +118,7 @@ private Q_SLOTS:
         QWidget *viewport = screen.view()->viewport();
         const QPoint press = screen.boundaryPoint(start + 3);
         const QPoint drop = screen.boundaryPoint(screen.lineOf(target, atEnd));
-        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-        // The drag runs an event loop of its own from the move that starts it: the pointer's way to the drop and
-        // the release reach it there, through the drag's own watch on the application's events.
-        bool released = false;
-        QTimer::singleShot(0, viewport, [&] {
-            QTest::mouseMove(viewport, (press + drop) / 2);
-            QTest::mouseMove(viewport, drop);
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
-            released = true;
-        });
-        QTest::mouseMove(viewport, press + QPoint(QApplication::startDragDistance() + 4, 0));
-        QVERIFY(released);
+        QVERIFY(dragWithMouse(viewport, press, drop));
         QCOMPARE(screen.writtenContent(), moved);
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), stored);

@@ -1317,7 +1317,8 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
 // Return: a selection of a table's lines goes as a cut removes it; in a drawn row's padding the line breaks at
 // the row's edge, on the separator line and at the header's end below the separator (TableEditing::returnPlace).
 // A row split in its cells is read again, so that the screen shows the two rows the note stores (a header's
-// lower half below the separator line); the caret goes to the text of the cell it stands in.
+// lower half below the separator line), the cells after the caret in their columns; the caret goes to the text of
+// the cell it stands in.
 void NotesEditorView::insertNewlineBesideTables()
 {
     QTextCursor step(document());
@@ -1330,8 +1331,11 @@ void NotesEditorView::insertNewlineBesideTables()
     }
     if (!breakLongLine())
         insertNewline();
-    if (TableEditing::splitRow(textCursor()))
-        readTableAgain(textCursor());
+    if (TableEditing::splitRow(textCursor())) {
+        QTextCursor lowerHalf = textCursor();
+        TableEditing::keepColumnsOfLowerHalf(lowerHalf);
+        readTableAgain(lowerHalf);
+    }
     if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
         insertEmptyRow(*line);
     caret = textCursor();

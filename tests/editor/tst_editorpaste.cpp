@@ -845,7 +845,7 @@ private Q_SLOTS:
     // A copied row is that row's Markdown. Pasted on a line of its own it is a table of its own, whose header
     // the row is: the note stores the separator line under it and the screen draws it so at once. Pasted on a
     // table's line it is a row of that table: above the row when the caret is at its start, below it otherwise.
-    // Rows from another program (pipe or tab rows) go in the same way.
+    // Rows from another program (pipe or tab rows) go in the same way, and inside a line of text below it.
     void aPastedRowIsARow_data()
     {
         QTest::addColumn<QString>("copied"); // copied from the note's milk row; else another program's text
@@ -868,6 +868,9 @@ private Q_SLOTS:
         QTest::newRow("another program's row on a line of its own") << "| milk | 2 | whole |"
                                                                     << "\n"
                                                                     << pantry + "\n" + milk + separator;
+        QTest::newRow("another program's tab rows inside a line of text")
+            << "bread\t1\tbrown\nrice\t3\t"
+            << "line" << pantry + "\n| bread | 1 | brown |\n| --- | --- | --- |\n| rice | 3 |  |";
         QTest::newRow("another program's tab rows at a row's start")
             << "bread\t1\tbrown\nrice\t3\t"
             << "^eggs" << head + milk + "| bread | 1 | brown |\n| rice | 3 |  |\n" + eggs + "last line";

@@ -503,11 +503,11 @@ void NotesEditorView::removeTableSelection()
     finishPaste();
 }
 
-// Whether rows pasted at the caret stand as rows: on an empty line, or on a drawn table's line.
+// Whether rows pasted at the caret stand as rows: anywhere but on a line shown as it stands (code, a long line),
+// which takes the characters pasted. Beside a line of text they go on lines of their own (NoteMarkdownPaste).
 bool NotesEditorView::landsAsRows() const
 {
-    const QTextCursor caret = textCursor();
-    return !caret.hasSelection() && (caret.block().length() == 1 || DrawnTableLine::isDrawn(caret.block()));
+    return !textCursor().hasSelection() && !pastesAsItStands();
 }
 
 // A separator line holds no text: what is typed or pasted there goes into the row below it; at a drawn row's

@@ -1927,7 +1927,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("return 208"),
                            QStringLiteral("drag 90 213 236"),       QStringLiteral("pasteover 3 84 menu"),
                            QStringLiteral("drag 123 190 56"),       QStringLiteral("drag 222 240 26")}
-            << QStringLiteral("a drag among table cells loses a word");
+            << QString(); // mended: Return in a cell and rows dropped on a line keep every word and column
         QTest::newRow("a drag from a long line's end, a table row with it, into the line")
             << QStringLiteral("@@long 0@@\n| tea |") << QStringList{QStringLiteral("drag 9647 10212 3709")}
             << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");

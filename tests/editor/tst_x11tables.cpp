@@ -79,8 +79,8 @@ private Q_SLOTS:
                             "needs an X server (tests/support/run-on-xvfb.sh runs it on one)");
     }
 
-    // A row selected whole and dragged with the mouse: to the start of a row it goes above it, to the end of a
-    // row below it, a row whose cell holds a carriage return as well.
+    // A row selected whole (Home, Shift+End) and dragged with the mouse: to the start of a row it goes above it, to
+    // the end of a row below it, a row whose cell holds a carriage return as well.
     void aRowDraggedWithinItsTable_data()
     {
         QTest::addColumn<QString>("body");
@@ -96,6 +96,14 @@ private Q_SLOTS:
         QTest::newRow("down, to a row's end")
             << fruit << "apple"
             << "plum" << true << head + "| pear | 4 |\n| plum | 7 |\n| apple | 1 |\n" + target;
+        // Onto the line below the table a row goes on a line of its own, the line kept whole: above the line at
+        // its start (the table's last row), below it at its end (a table of its own).
+        QTest::newRow("to the start of the line below the table")
+            << fruit << "pear"
+            << "Target" << false << head + "| apple | 1 |\n| plum | 7 |\n| pear | 4 |\n" + target;
+        QTest::newRow("to the end of the line below the table")
+            << fruit << "pear"
+            << "Target" << true << head + "| apple | 1 |\n| plum | 7 |\n" + target + "\n| pear | 4 |\n| --- | --- |";
         QTest::newRow("a cell holding a carriage return, up")
             << "| fruit | n |\n| --- | --- |\n| apple | 1 |\n| pe\rar | 4 |\n" + target << "ar"
             << "apple" << false << head + "| pe\rar | 4 |\n| apple | 1 |\n" + target;

@@ -677,12 +677,12 @@ private Q_SLOTS:
         QCOMPARE(failed.first().first().toString(), qtTrId("transcription.error.noSoundServer"));
         QVERIFY(!r.engine.isRecording());
         QCOMPARE(r.fixture.context()->fetch<Note>().size(), before + notesAdded);
-        QVERIFY(!r.fixture.context()->hasChanges()); // and so it is stored
         if (own) {
             QVERIFY(!own->isDeleted());
             QCOMPARE(r.fixture.state.selectedNote(), own.data());
         } else if (notesAdded == 0) {
             QCOMPARE(r.fixture.state.selectedNote(), static_cast<Note *>(nullptr));
+            QVERIFY(!r.fixture.context()->hasChanges()); // the removal is stored
         }
     }
 

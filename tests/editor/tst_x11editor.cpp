@@ -5,6 +5,7 @@
 #include "DropsWithinALine.h"
 #include "EditorTestSupport.h"
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "TestStore.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorObjectLocator.h"
@@ -152,13 +153,9 @@ class TestX11Editor : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("xdotool is missing");
-            QSKIP("xdotool is missing");
-        }
+        QUILLET_REQUIRE_RIG(QGuiApplication::platformName() == QLatin1String("xcb"),
+                            "needs an X server (tests/support/run-on-xvfb.sh runs it on one)");
+        QUILLET_REQUIRE_RIG(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is missing");
     }
 
     // Words dragged with the mouse and dropped within the note land where they were dropped, their marks with

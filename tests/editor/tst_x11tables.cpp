@@ -2,6 +2,7 @@
 // over the X server there, which the offscreen platform has not. The rows land where they are dropped, as rows of
 // their table, and one undo puts them back.
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "TestStore.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -73,8 +74,8 @@ class TestX11Tables : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        QUILLET_REQUIRE_RIG(QGuiApplication::platformName() == QLatin1String("xcb"),
+                            "needs an X server (tests/support/run-on-xvfb.sh runs it on one)");
     }
 
     // A row selected whole and dragged with the mouse: to the start of a row it goes above it, to the end of a

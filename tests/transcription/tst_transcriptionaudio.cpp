@@ -1,5 +1,6 @@
 #include "ManualMainQueue.h"
 #include "MicrophoneOnlySoundServer.h"
+#include "MissingRig.h"
 #include "SpeechClips.h"
 #include "TestStore.h"
 #include "WordErrorRate.h"
@@ -485,11 +486,7 @@ private Q_SLOTS:
 
     void init()
     {
-        if (!haveRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
         if (!QFile::exists(kClips + QStringLiteral("transcription")))
             QFAIL("pocketsphinx-testdata is not installed");
         m_dir = std::make_unique<QTemporaryDir>();

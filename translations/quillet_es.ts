@@ -855,6 +855,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</source>
         <translation>Quillet no puede usar el micrófono. Comprueba que hay un micrófono conectado y que no está en uso.</translation>
     </message>
+    <message id="voice.error.noSoundServer">
+        <source>No sound server answers, so the microphone cannot be used. Check that PulseAudio or PipeWire is running.</source>
+        <translation>No responde ningún servidor de sonido, así que no se puede usar el micrófono. Comprueba que PulseAudio o PipeWire esté en marcha.</translation>
+    </message>
     <message id="voice.error.connection">
         <source>Could not connect to the voice service. Check your connection and try again.</source>
         <translation>No se pudo conectar con el servicio de voz. Comprueba la conexión y vuelve a intentarlo.</translation>
@@ -2611,6 +2615,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</source>
         <translation>No se ha encontrado ningún micrófono, así que solo se graba el sonido del ordenador: se transcribe a los demás participantes de la llamada, pero no tu voz. Para la próxima grabación, conecta un micrófono o elige un dispositivo de entrada en los ajustes de sonido.</translation>
     </message>
+    <message id="transcription.notice.systemAudioLeftOut.title">
+        <source>Only your microphone is recorded</source>
+        <translation>Solo se graba tu micrófono</translation>
+    </message>
+    <message id="transcription.notice.systemAudioLeftOut">
+        <source>The computer's sound could not be opened for recording, so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not. For the next recording, check in the sound settings that an output device is selected.</source>
+        <translation>No se ha podido abrir el sonido del ordenador para grabarlo, así que solo se graba tu micrófono: se transcribe tu voz, pero no a los demás participantes de la llamada. Para la próxima grabación, comprueba en los ajustes de sonido que hay un dispositivo de salida seleccionado.</translation>
+    </message>
     <message id="transcription.languageNotChanged.title">
         <source>The language was not changed</source>
         <translation>No se ha cambiado el idioma</translation>
@@ -2774,10 +2786,6 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="google.signin.error.noBrowser">
         <source>No web browser could be opened for the sign-in</source>
         <translation>No se pudo abrir ningún navegador web para iniciar sesión</translation>
-    </message>
-    <message id="transcription.error.operationFailed">
-        <source>The operation couldn’t be completed. (%1 error %2.)</source>
-        <translation>No se ha podido completar la operación. (Error %1 %2.)</translation>
     </message>
     <message id="transcription.error.tap">
         <source>Failed to create process tap: %1</source>

@@ -57,6 +57,25 @@ class LiveVoiceAudioTest : public QObject
 private Q_SLOTS:
     void init() { QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (scripts/test.sh starts one)"); }
 
+    // With no sound server there is no microphone, and the sound side tells that no server answered; with the
+    // test server both are there.
+    void noSoundServerIsNoMicrophone()
+    {
+        {
+            QtLiveVoiceAudio audio;
+            QVERIFY(audio.microphoneAvailable());
+            QVERIFY(audio.soundServerAnswers());
+        }
+        const QByteArray rig = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-test/native");
+        QtLiveVoiceAudio audio;
+        const bool microphone = audio.microphoneAvailable();
+        const bool server = audio.soundServerAnswers();
+        qputenv("PULSE_SERVER", rig);
+        QVERIFY(!microphone);
+        QVERIFY(!server);
+    }
+
     // What is played into the microphone reaches the conversation as the same
     // sound at 16 kHz, as long as it was played.
     void microphoneReachesTheConversation()

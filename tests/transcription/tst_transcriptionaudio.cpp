@@ -1,4 +1,5 @@
 #include "ManualMainQueue.h"
+#include "MicrophoneOnlySoundServer.h"
 #include "MissingRig.h"
 #include "SpeechClips.h"
 #include "TestStore.h"
@@ -859,6 +860,40 @@ private Q_SLOTS:
         qInfo("word error rate over the two switches %.1f %%", wer * 100);
         QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
         QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    // A desktop with a microphone and no output: a recording of both sides records the microphone alone with the
+    // machine's own captures, says so, and the user's words go into the note.
+    void aMicrophoneWithoutAnOutputIsRecordedAlone()
+    {
+        MicrophoneOnlySoundServer desktop;
+        QVERIFY(desktop.isRunning());
+        QList<SystemAudioPermission::Problem> alerts;
+        SystemAudioPermission::setAlertPresenter(
+            [&alerts](SystemAudioPermission::Problem problem) { alerts.append(problem); });
+        NoteRecording recording(*m_preferences, TranscriptionSource::Both);
+        auto &[store, appState, monitor, engine, controls, note] = recording;
+        const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
+        QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
+        QVERIFY(engine.isRecording());
+        QCOMPARE(engine.currentSource(), TranscriptionSource::Microphone);
+        QCOMPARE(engine.notice(), std::optional(TranscriptionService::systemAudioLeftOutText()));
+        QCOMPARE(engine.noticeTitle(), std::optional(qtTrId("transcription.notice.systemAudioLeftOut.title")));
+        // The computer's sound was asked for, and its alert tells why it is not recorded.
+        QCOMPARE(alerts, QList<SystemAudioPermission::Problem>{SystemAudioPermission::Problem::DoesNotOpen});
+
+        const QString clip = QStringLiteral("sense_and_sensibility_01_austen_64kb-0880");
+        QVERIFY(desktop.say(kClips + clip + QStringLiteral(".wav")));
+        QCOMPARE(stopAndSave(controls), std::optional(RecordingStop::Saved));
+        Transcription *record = engine.currentTranscription();
+        QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+        QCOMPARE(record->sourceRawValue(), rawValue(TranscriptionSource::Microphone));
+        const auto segments = TranscriptionSegment::decode(record->segments().value());
+        QVERIFY(segments);
+        const QString heard = wordsOf(*segments, qtTrId("speaker.you"));
+        const double wer = WordErrorRate::of(heard, reference(clip));
+        QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
+        QVERIFY(note->content().endsWith(RecordingController::transcriptBlock(*record)));
     }
 
     // Without a sound server a start says so, not that a permission was refused; the test server's microphone opens.

@@ -122,13 +122,15 @@ int main(int argc, char *argv[])
 
     // A second launch gives its arguments to the running Quillet and ends here,
     // as does one on a library that a Quillet out of its reach, or one that
-    // does not answer, has open.
+    // does not answer, has open, or whose lock file is blocked.
     SingleInstance instance;
     switch (instance.start(QApplication::arguments().mid(1))) {
     case SingleInstance::Role::HandedOver: return 0;
     case SingleInstance::Role::Unresponsive:
         return StoreOpening::explainLibraryInUse(AppPaths::dataRoot(), StoreOpening::LibraryHolder::NotAnswering);
     case SingleInstance::Role::LibraryInUse: return StoreOpening::explainLibraryInUse(AppPaths::dataRoot());
+    case SingleInstance::Role::LockBlocked:
+        return StoreOpening::explainBlockedLock(instance.lockFilePath(), instance.lockFault());
     case SingleInstance::Role::Primary:
     case SingleInstance::Role::Standalone: break;
     }

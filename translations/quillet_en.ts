@@ -2540,6 +2540,13 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>%n notes</numerusform>
         </translation>
     </message>
+    <message id="backup.summary.linksRefused" numerus="yes">
+        <source>%n files left out: a link stood in their place</source>
+        <translation>
+            <numerusform>%n file left out: a link stood in its place</numerusform>
+            <numerusform>%n files left out: a link stood in their place</numerusform>
+        </translation>
+    </message>
     <message id="backup.summary.skipped" numerus="yes">
         <source>(%n skipped)</source>
         <translation>
@@ -2854,6 +2861,26 @@ Try again, or quit and lose these changes.</translation>
     <message id="instance.libraryInUse.notAnswering">
         <source>That Quillet does not answer: it may still be starting, or it is stopped. Wait a moment and start Quillet again, or quit the other Quillet first. Nothing was changed.</source>
         <translation>That Quillet does not answer: it may still be starting, or it is stopped. Wait a moment and start Quillet again, or quit the other Quillet first. Nothing was changed.</translation>
+    </message>
+    <message id="instance.lockBlocked.folder">
+        <source>The library’s lock file “%1” is a folder, not a file.</source>
+        <translation>The library’s lock file “%1” is a folder, not a file.</translation>
+    </message>
+    <message id="instance.lockBlocked.link">
+        <source>The library’s lock file “%1” is a link, not a file.</source>
+        <translation>The library’s lock file “%1” is a link, not a file.</translation>
+    </message>
+    <message id="instance.lockBlocked.unreadable">
+        <source>The library’s lock file “%1” cannot be read or written: permission denied.</source>
+        <translation>The library’s lock file “%1” cannot be read or written: permission denied.</translation>
+    </message>
+    <message id="instance.lockBlocked.notAFile">
+        <source>The library’s lock file “%1” is not an ordinary file.</source>
+        <translation>The library’s lock file “%1” is not an ordinary file.</translation>
+    </message>
+    <message id="instance.lockBlocked.detail">
+        <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
     </message>
     <message id="store.rebuild.title">
         <source>Updating your library</source>

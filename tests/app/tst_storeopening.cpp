@@ -29,6 +29,29 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the message box that explain() shows says (its text and detail), once answered, and explain()'s own answer.
+struct AnsweredBox
+{
+    QString shown;
+    QString detail;
+    int code = 0;
+};
+template<class Explain> AnsweredBox answerBox(Explain explain)
+{
+    AnsweredBox answered;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&answered] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            answered.shown = box->text();
+            answered.detail = box->informativeText();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    answered.code = explain();
+    return answered;
+}
+
 } // namespace
 
 class TestStoreOpening : public QObject
@@ -164,17 +187,9 @@ private Q_SLOTS:
         QFETCH(QString, why);
         QVERIFY(Translations::install(QLocale(language)));
         QTemporaryDir dir;
-        QString shown, detail;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&shown, &detail] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                detail = box->informativeText();
-                box->accept();
-            }
-        });
-        closer.start(20);
-        QVERIFY(StoreOpening::explainLibraryInUse(dir.path(), holder) != 0);
+        const auto [shown, detail, code] =
+            answerBox([&] { return StoreOpening::explainLibraryInUse(dir.path(), holder); });
+        QVERIFY(code != 0);
         QVERIFY2(shown.contains(words), qPrintable(shown));
         QVERIFY2(shown.contains(QDir::toNativeSeparators(dir.path())), qPrintable(shown));
         QVERIFY2(detail.contains(why), qPrintable(detail));
@@ -221,17 +236,9 @@ private Q_SLOTS:
         QVERIFY(BlockedLock::isStill(lockPath, kind));
 
         QVERIFY(Translations::install(QLocale(language)));
-        QString shown, detail;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&shown, &detail] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                detail = box->informativeText();
-                box->accept();
-            }
-        });
-        closer.start(20);
-        QVERIFY(StoreOpening::explainBlockedLock(lock.path(), lock.fault()) != 0);
+        const auto [shown, detail, code] =
+            answerBox([&] { return StoreOpening::explainBlockedLock(lock.path(), lock.fault()); });
+        QVERIFY(code != 0);
         QVERIFY(Translations::install(QLocale(QLocale::English)));
         const QString nativePath = QDir::toNativeSeparators(lockPath);
         QVERIFY2(shown.contains(nativePath) && shown.contains(words), qPrintable(shown));

@@ -1,6 +1,7 @@
 #include "ai/LiveVoiceService.h"
 #include "ai/QtLiveVoiceAudio.h"
 #include "app/AppDelegate.h"
+#include "app/DeletionDriver.h"
 #include "app/RecordingDriver.h"
 #include "app/SaveDriver.h"
 #include "app/StartupWarmUp.h"
@@ -175,6 +176,12 @@ int main(int argc, char *argv[])
         auto *driver = new TypingDriver(container->mainContext(), &appState, quillet.mainWindow(), &quillet);
         QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &TypingDriver::start,
                          Qt::SingleShotConnection);
+    }
+    if (arguments.removeAll(QString::fromLatin1(DeletionDriver::Option)) > 0) {
+        auto *driver = new DeletionDriver(container->mainContext(), AppPaths::documentsFolder(), &quillet);
+        QObject::connect(
+            quillet.mainWindow(), &MainWindow::firstPainted, driver,
+            [driver, &quillet] { driver->start(quillet.attachmentFileSweep()); }, Qt::SingleShotConnection);
     }
     if (arguments.removeAll(QString::fromLatin1(RecordingDriver::Option)) > 0) {
         auto *driver = new RecordingDriver(&quillet);

@@ -110,9 +110,10 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     // Index rows and copies of attachments an earlier run deleted without removing them go, on workers.
     connect(
         m_mainWindow, &MainWindow::firstPainted, this,
-        [storePath = container->mainContext()->storePath()] {
+        [this, storePath = container->mainContext()->storePath()] {
             AttachmentIndexSweep::run(storePath, LocalAttachmentIndex::shared());
-            AttachmentFileSweep::run(storePath, AppPaths::documentsFolder(), AttachmentFileSweep::runStart());
+            m_attachmentFileSweep =
+                AttachmentFileSweep::run(storePath, AppPaths::documentsFolder(), AttachmentFileSweep::runStart());
         },
         Qt::SingleShotConnection);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,

@@ -3002,5 +3002,36 @@ Try again, or quit and lose these changes.</translation>
         <source>The update feed could not be read.</source>
         <translation>The update feed could not be read.</translation>
     </message>
+    <message id="backup.summary.linksRefused" numerus="yes">
+        <source>%n files left out: a link stood in their place</source>
+        <translation>
+            <numerusform>%n file left out: a link stood in its place</numerusform>
+            <numerusform>%n files left out: a link stood in their place</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
+    </message>
+    <message id="instance.lockBlocked.folder">
+        <source>The library’s lock file “%1” is a folder, not a file.</source>
+        <translation>The library’s lock file “%1” is a folder, not a file.</translation>
+    </message>
+    <message id="instance.lockBlocked.link">
+        <source>The library’s lock file “%1” is a link, not a file.</source>
+        <translation>The library’s lock file “%1” is a link, not a file.</translation>
+    </message>
+    <message id="instance.lockBlocked.unreadable">
+        <source>The library’s lock file “%1” cannot be read or written: permission denied.</source>
+        <translation>The library’s lock file “%1” cannot be read or written: permission denied.</translation>
+    </message>
+    <message id="instance.lockBlocked.notAFile">
+        <source>The library’s lock file “%1” is not an ordinary file.</source>
+        <translation>The library’s lock file “%1” is not an ordinary file.</translation>
+    </message>
+    <message id="instance.lockBlocked.detail">
+        <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
+    </message>
 </context>
 </TS>

@@ -3002,5 +3002,36 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The update feed could not be read.</source>
         <translation>No se pudo leer el canal de actualizaciones.</translation>
     </message>
+    <message id="backup.summary.linksRefused" numerus="yes">
+        <source>%n files left out: a link stood in their place</source>
+        <translation>
+            <numerusform>%n archivo omitido: había un enlace en su lugar</numerusform>
+            <numerusform>%n archivos omitidos: había enlaces en su lugar</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>No se ha podido completar la operación. (Error %1 %2.)</translation>
+    </message>
+    <message id="instance.lockBlocked.folder">
+        <source>The library’s lock file “%1” is a folder, not a file.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» es una carpeta, no un archivo.</translation>
+    </message>
+    <message id="instance.lockBlocked.link">
+        <source>The library’s lock file “%1” is a link, not a file.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» es un enlace, no un archivo.</translation>
+    </message>
+    <message id="instance.lockBlocked.unreadable">
+        <source>The library’s lock file “%1” cannot be read or written: permission denied.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» no se puede leer ni escribir: permiso denegado.</translation>
+    </message>
+    <message id="instance.lockBlocked.notAFile">
+        <source>The library’s lock file “%1” is not an ordinary file.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» no es un archivo normal.</translation>
+    </message>
+    <message id="instance.lockBlocked.detail">
+        <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>Mientras está abierto, Quillet mantiene este archivo para que solo un Quillet a la vez trabaje con la biblioteca, y no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
+    </message>
 </context>
 </TS>

@@ -391,6 +391,12 @@ private Q_SLOTS:
             return shownInModalBox(
                 [&dir] { StoreOpening::explainLibraryInUse(dir.path(), StoreOpening::LibraryHolder::NotAnswering); });
         });
+        QTest::newRow("library lock file blocked") << Place([] {
+            QTemporaryDir dir;
+            return shownInModalBox([&dir] {
+                StoreOpening::explainBlockedLock(LibraryLock::fileName(dir.path()), LibraryLock::Fault::Folder);
+            });
+        });
         QTest::newRow("library being updated") << Place([] {
             StoreRebuildNotice notice;
             notice.show();

@@ -720,9 +720,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("written");
         QTest::newRow("Tab and Shift+Tab between bullets")
-            << QStringLiteral("- item one\n\u21e5sub item\n\u21e4item two") << QStringLiteral("- item one\n- sub item\n- item two");
-        QTest::newRow("Tab on an empty numbered item") << QStringLiteral("1. a\n\u21e5b") << QStringLiteral("1. a\n2. b");
-        QTest::newRow("Tab on an empty task") << QStringLiteral("- [ ] a\n\u21e5b") << QStringLiteral("- [ ] a\n- [ ] b");
+            << QStringLiteral("- item one\n\u21e5sub item\n\u21e4item two")
+            << QStringLiteral("- item one\n- sub item\n- item two");
+        QTest::newRow("Tab on an empty numbered item")
+            << QStringLiteral("1. a\n\u21e5b") << QStringLiteral("1. a\n2. b");
+        QTest::newRow("Tab on an empty task")
+            << QStringLiteral("- [ ] a\n\u21e5b") << QStringLiteral("- [ ] a\n- [ ] b");
         QTest::newRow("Tab on an empty quote line") << QStringLiteral("> a\n\u21e5b") << QStringLiteral("> a\n> b");
         QTest::newRow("Tab inside a bullet's text") << QStringLiteral("- a\u21e5b") << QStringLiteral("- a\tb");
         QTest::newRow("Tab inside a task's title") << QStringLiteral("- [ ] a\u21e5b") << QStringLiteral("- [ ] a\tb");
@@ -769,10 +772,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys"); // typed at the end of the first line; "\n" is Return
         QTest::addColumn<QString>("written");
         QTest::addColumn<QList<int>>("codeLines");
-        QTest::newRow("a fenced block") << QStringLiteral("Start") << QStringLiteral("\n```\nlet x = 1\n```") << QStringLiteral("Start\n```\nlet x = 1\n```")
-                                        << QList<int>{1, 2, 3};
-        QTest::newRow("a fence with its language") << QStringLiteral("Start\nafter") << QStringLiteral("\n```sh\necho *hi*\n```")
-                                                   << QStringLiteral("Start\n```sh\necho *hi*\n```\nafter") << QList<int>{1, 2, 3};
+        QTest::newRow("a fenced block") << QStringLiteral("Start") << QStringLiteral("\n```\nlet x = 1\n```")
+                                        << QStringLiteral("Start\n```\nlet x = 1\n```") << QList<int>{1, 2, 3};
+        QTest::newRow("a fence with its language")
+            << QStringLiteral("Start\nafter") << QStringLiteral("\n```sh\necho *hi*\n```")
+            << QStringLiteral("Start\n```sh\necho *hi*\n```\nafter") << QList<int>{1, 2, 3};
         QTest::newRow("a fence above marked text") << QStringLiteral("Start\n**bold** line") << QStringLiteral("\n```")
                                                    << QStringLiteral("Start\n```\n**bold** line") << QList<int>{1, 2};
     }
@@ -809,9 +813,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("written");
-        QTest::newRow("bold") << QStringLiteral("bold") << QKeySequence(Qt::CTRL | Qt::Key_B) << QStringLiteral("**ab** cd");
-        QTest::newRow("italic") << QStringLiteral("italic") << QKeySequence(Qt::CTRL | Qt::Key_I) << QStringLiteral("*ab* cd");
-        QTest::newRow("underline") << QStringLiteral("underline") << QKeySequence(Qt::CTRL | Qt::Key_U) << QStringLiteral("ab cd");
+        QTest::newRow("bold") << QStringLiteral("bold") << QKeySequence(Qt::CTRL | Qt::Key_B)
+                              << QStringLiteral("**ab** cd");
+        QTest::newRow("italic") << QStringLiteral("italic") << QKeySequence(Qt::CTRL | Qt::Key_I)
+                                << QStringLiteral("*ab* cd");
+        QTest::newRow("underline") << QStringLiteral("underline") << QKeySequence(Qt::CTRL | Qt::Key_U)
+                                   << QStringLiteral("ab cd");
     }
     void standardKeysActAsTheToolbar()
     {
@@ -828,8 +835,8 @@ private Q_SLOTS:
         tool->click();
         const auto styled = [&button](const Screen &screen) {
             const QTextCharFormat format = EditorText::charFormatAt(screen.document(), 1);
-            return format.fontWeight() >= QFont::Bold == (button == u"bold") && format.fontItalic() == (button == u"italic")
-                && format.fontUnderline() == (button == u"underline")
+            return format.fontWeight() >= QFont::Bold == (button == u"bold")
+                && format.fontItalic() == (button == u"italic") && format.fontUnderline() == (button == u"underline")
                 && !EditorText::charFormatAt(screen.document(), 3).fontUnderline();
         };
         const auto plain = [](const Screen &screen) {
@@ -870,18 +877,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("written");
         QTest::addColumn<bool>("applied");
-        QTest::newRow("italic over a spaced star") << QStringLiteral("sum a * b end") << QStringLiteral("a * b") << QStringLiteral("italic")
-                                                   << QStringLiteral("sum *a * b* end") << true;
-        QTest::newRow("bold over spaced stars") << QStringLiteral("is 2 ** 3 so") << QStringLiteral("2 ** 3") << QStringLiteral("bold")
-                                                << QStringLiteral("is **2 ** 3** so") << true;
-        QTest::newRow("strikethrough over spaced tildes") << QStringLiteral("so a ~~ b end") << QStringLiteral("a ~~ b")
-                                                          << QStringLiteral("strikethrough") << QStringLiteral("so ~~a ~~ b~~ end") << true;
-        QTest::newRow("bold over a spaced star in a bullet") << QStringLiteral("- sum a * b") << QStringLiteral("a * b") << QStringLiteral("bold")
-                                                             << QStringLiteral("- sum **a * b**") << true;
-        QTest::newRow("italic over a star inside a word") << QStringLiteral("x a*b y") << QStringLiteral("a*b") << QStringLiteral("italic")
-                                                          << QStringLiteral("x a*b y") << false;
-        QTest::newRow("bold over stars inside a word") << QStringLiteral("x a**b y") << QStringLiteral("a**b") << QStringLiteral("bold")
-                                                       << QStringLiteral("x a**b y") << false;
+        QTest::newRow("italic over a spaced star")
+            << QStringLiteral("sum a * b end") << QStringLiteral("a * b") << QStringLiteral("italic")
+            << QStringLiteral("sum *a * b* end") << true;
+        QTest::newRow("bold over spaced stars") << QStringLiteral("is 2 ** 3 so") << QStringLiteral("2 ** 3")
+                                                << QStringLiteral("bold") << QStringLiteral("is **2 ** 3** so") << true;
+        QTest::newRow("strikethrough over spaced tildes")
+            << QStringLiteral("so a ~~ b end") << QStringLiteral("a ~~ b") << QStringLiteral("strikethrough")
+            << QStringLiteral("so ~~a ~~ b~~ end") << true;
+        QTest::newRow("bold over a spaced star in a bullet")
+            << QStringLiteral("- sum a * b") << QStringLiteral("a * b") << QStringLiteral("bold")
+            << QStringLiteral("- sum **a * b**") << true;
+        QTest::newRow("italic over a star inside a word")
+            << QStringLiteral("x a*b y") << QStringLiteral("a*b") << QStringLiteral("italic")
+            << QStringLiteral("x a*b y") << false;
+        QTest::newRow("bold over stars inside a word") << QStringLiteral("x a**b y") << QStringLiteral("a**b")
+                                                       << QStringLiteral("bold") << QStringLiteral("x a**b y") << false;
     }
     void stylesOverTextWithMarks()
     {
@@ -908,10 +919,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("written");
-        QTest::newRow("bold closed inside italic") << QStringLiteral("Mix ***a** b* end") << QStringLiteral("Mix **a** *b* end");
-        QTest::newRow("italic closed inside bold") << QStringLiteral("Mix ***a* b** end") << QStringLiteral("Mix **a b** end");
-        QTest::newRow("spaced star in italic") << QStringLiteral("sum *a * b* end") << QStringLiteral("sum *a * b* end");
-        QTest::newRow("spaced stars in bold") << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
+        QTest::newRow("bold closed inside italic")
+            << QStringLiteral("Mix ***a** b* end") << QStringLiteral("Mix **a** *b* end");
+        QTest::newRow("italic closed inside bold")
+            << QStringLiteral("Mix ***a* b** end") << QStringLiteral("Mix **a b** end");
+        QTest::newRow("spaced star in italic")
+            << QStringLiteral("sum *a * b* end") << QStringLiteral("sum *a * b* end");
+        QTest::newRow("spaced stars in bold")
+            << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
     }
     void pastedMarksAreShownAsKept()
     {

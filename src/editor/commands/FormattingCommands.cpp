@@ -8,9 +8,9 @@
 #include "editor/EditorText.h"
 #include "editor/InlineMarkup.h"
 #include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
-#include "editor/NoteBodyFormat.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextCursor>
@@ -89,7 +89,8 @@ bool keepsShownStyles(const QTextDocument *document, int from, int to)
     NotesMarkdownReader::Context context;
     context.resolveMedia = false;
     QString read;
-    for (const StyledLine &line : NotesMarkdownReader(context).styledLines(NotesMarkdownWriter::markdown(first, last))) {
+    for (const StyledLine &line :
+         NotesMarkdownReader(context).styledLines(NotesMarkdownWriter::markdown(first, last))) {
         for (const StyledRun &run : line.runs)
             appendKeptStyles(read, run.text, run.format);
     }

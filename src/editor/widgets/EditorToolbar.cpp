@@ -48,12 +48,15 @@ EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(p
     addSeparator();
 
     m_characterStyleButtons = {
-        addButton(QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); },
-                  QKeySequence::Bold),
-        addButton(QStringLiteral("italic"), "editor.tooltip.italic",
-                  [this] { runOnView(&NotesEditorView::toggleItalic); }, QKeySequence::Italic),
-        addButton(QStringLiteral("underline"), "editor.tooltip.underline",
-                  [this] { runOnView(&NotesEditorView::toggleUnderline); }, QKeySequence::Underline),
+        addButton(
+            QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); },
+            QKeySequence::Bold),
+        addButton(
+            QStringLiteral("italic"), "editor.tooltip.italic", [this] { runOnView(&NotesEditorView::toggleItalic); },
+            QKeySequence::Italic),
+        addButton(
+            QStringLiteral("underline"), "editor.tooltip.underline",
+            [this] { runOnView(&NotesEditorView::toggleUnderline); }, QKeySequence::Underline),
         addButton(QStringLiteral("strikethrough"), "editor.tooltip.strikethrough",
                   [this] { runOnView(&NotesEditorView::toggleStrikethrough); }),
     };

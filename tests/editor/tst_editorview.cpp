@@ -206,6 +206,16 @@ public:
             }
         }
     }
+    // Keys typed as type() types them, each "\n" as Return.
+    void typeLines(const QString &keys)
+    {
+        const QStringList parts = keys.split(u'\n');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                key(Qt::Key_Return);
+            type(parts[i]);
+        }
+    }
     // The note's content once the write-back delay has passed.
     QString writtenContent()
     {
@@ -542,12 +552,7 @@ private Q_SLOTS:
             screen.placeCaretAtEndOfLine(line);
         else
             screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
-        const QStringList parts = keys.split(u'\n');
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                screen.key(Qt::Key_Return);
-            screen.type(parts[i]);
-        }
+        screen.typeLines(keys);
         QCOMPARE(screen.writtenContent(), written);
         QCOMPARE(NotesMarkdownWriter::markdown(screen.document()), written);
 
@@ -788,12 +793,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, codeLines);
         Screen screen(content);
         screen.placeCaretAtEndOfLine(0);
-        const QStringList parts = keys.split(u'\n');
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                screen.key(Qt::Key_Return);
-            screen.type(parts[i]);
-        }
+        screen.typeLines(keys);
         QCOMPARE(screen.writtenContent(), written);
         Screen again(written);
         for (const Screen *shown : {&screen, &again}) {
@@ -857,7 +857,10 @@ private Q_SLOTS:
         QTest::keySequence(byKeys.view(), keys);
         QVERIFY(plain(byKeys));
         // The tooltip names the keys in either language.
-        const auto restore = qScopeGuard([] { Translations::uninstall(); });
+        const auto restore = qScopeGuard([] {
+            Translations::uninstall();
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        });
         for (const char *language : {"en_US", "es_ES"}) {
             QVERIFY(Translations::install(QLocale(QString::fromLatin1(language))));
             const QString shown = keys.toString(QKeySequence::NativeText);

@@ -11,6 +11,7 @@
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
+#include "editor/PasteInParts.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextCursor>
@@ -99,17 +100,19 @@ bool keepsShownStyles(const QTextDocument *document, int from, int to)
 
 // Whether a style change over the selection shows what the note keeps, or the lines showed otherwise before
 // it already. Over text with markup characters ("a * b", "a**b") the note may not keep a style as shown: the
-// change is tried on a copy of the text first.
+// change is tried on a copy of the text first (over as much text as a line upkeep reads again, LinesAsStored).
 bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDocument *)> &change)
 {
+    const int from = caret.selectionStart();
+    const int to = caret.selectionEnd();
+    if (to - from > PasteInParts::FirstCharacters)
+        return true;
     const QString selected = caret.selectedText();
     const bool marked = std::any_of(selected.begin(), selected.end(), [](QChar c) {
-        return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']' || c == u'_';
+        return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']';
     });
     if (!marked)
         return true;
-    const int from = caret.selectionStart();
-    const int to = caret.selectionEnd();
     if (!keepsShownStyles(caret.document(), from, to))
         return true;
     const std::unique_ptr<QTextDocument> trial(caret.document()->clone());

@@ -762,9 +762,11 @@ private Q_SLOTS:
         }
         QCOMPARE(QApplication::focusWidget(), screen.view());
         QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
+        // The characters shown, tabs included, are those of the note read again (a task's space after its
+        // checkbox is a no-break space when read).
         const Screen again(screen.note()->content());
         const auto shown = [](const QTextDocument *document) {
-            return LinesAsStored::shownLines(document, 0, EditorText::length(document));
+            return document->toPlainText().replace(QChar(0xA0), u' ');
         };
         QCOMPARE(shown(screen.document()), shown(again.document()));
     }

@@ -785,10 +785,6 @@ Try again, or quit and lose these changes.</translation>
         <source>Underline</source>
         <translation>Underline</translation>
     </message>
-    <message id="editor.tooltip.withKeys">
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
-    </message>
     <message id="editor.tooltip.strikethrough">
         <source>Strikethrough</source>
         <translation>Strikethrough</translation>

@@ -785,10 +785,6 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Underline</source>
         <translation>Subrayado</translation>
     </message>
-    <message id="editor.tooltip.withKeys">
-        <source>%1 (%2)</source>
-        <translation>%1 (%2)</translation>
-    </message>
     <message id="editor.tooltip.strikethrough">
         <source>Strikethrough</source>
         <translation>Tachado</translation>

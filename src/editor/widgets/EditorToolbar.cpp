@@ -131,11 +131,11 @@ QToolButton *EditorToolbar::addButton(const QString &symbol, const char *tooltip
     button->setIcon(EditorStyle::shared().symbol(symbol));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(ButtonSize, ButtonSize);
-    // The view takes the keys of its own styles; the tooltip names them.
-    button->setToolTip(keys == QKeySequence::UnknownKey
-                           ? qtTrId(tooltipKey)
-                           : qtTrId("editor.tooltip.withKeys")
-                                 .arg(qtTrId(tooltipKey), QKeySequence(keys).toString(QKeySequence::NativeText)));
+    // The view takes the keys of its own styles; the tooltip names them, as the platform writes keys.
+    QString tooltip = qtTrId(tooltipKey);
+    if (keys != QKeySequence::UnknownKey)
+        tooltip += QStringLiteral(" (") + QKeySequence(keys).toString(QKeySequence::NativeText) + u')';
+    button->setToolTip(tooltip);
     button->setAutoRaise(true);
     button->setStyleSheet(QString::fromLatin1(buttonStyle));
     connect(button, &QToolButton::clicked, this, [action] { action(); });

@@ -388,14 +388,13 @@ QList<int> objectTypes(const QTextBlock &block)
     return types;
 }
 
-// What a document shows, line by line: objects as what they stand for, runs of spaces as one, and each
+// What a document shows, line by line: objects as what they stand for, runs of spaces as one; and last, each
 // character of bold, italic, struck, code or link text followed by the letters of its styles ("a{I}").
 QStringList shownWithStyles(const QTextDocument *document)
 {
     QStringList lines = LinesAsStored::shownLines(document, 0, EditorText::length(document));
-    qsizetype line = 0;
     QString styles;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++line) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             QString letters;

@@ -1164,10 +1164,22 @@ bool typesText(const QKeyEvent *event)
     return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t') && modifiers != Qt::ControlModifier;
 }
 
+// Shift+Tab, which the platform would take for a move of the keyboard to the widget before the view.
+bool isBacktab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+}
+
 } // namespace
 
 void NotesEditorView::keyPressEvent(QKeyEvent *event)
 {
+    // Tab and Shift+Tab never take the keyboard out of the note. The note has no nested list items: Shift+Tab
+    // changes nothing, nor does Tab at the start of an item's text, where the note keeps no white space.
+    if (isBacktab(event) || (event->key() == Qt::Key_Tab && ListEditing::atItemTextStart(textCursor()))) {
+        event->accept();
+        return;
+    }
     const bool types = typesText(event);
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
@@ -1279,6 +1291,18 @@ void NotesEditorView::pressKey(QKeyEvent *event)
         }
         if (event->matches(QKeySequence::Cut)) {
             cut();
+            event->accept();
+            return;
+        }
+        // The standard keys of the toolbar's own styles.
+        if (event->matches(QKeySequence::Bold) || event->matches(QKeySequence::Italic)
+            || event->matches(QKeySequence::Underline)) {
+            if (event->matches(QKeySequence::Bold))
+                toggleBold();
+            else if (event->matches(QKeySequence::Italic))
+                toggleItalic();
+            else
+                toggleUnderline();
             event->accept();
             return;
         }

@@ -2599,6 +2599,42 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The speech model for %1 in %2 does not load: its files may be damaged or made for another version of PocketSphinx.</source>
         <translation>El modelo de voz para %1 de %2 no se carga: puede que sus archivos estén dañados o sean de otra versión de PocketSphinx.</translation>
     </message>
+    <message id="transcription.error.speechModelFault">
+        <source>The speech model for %1 in %2 does not load: %3.</source>
+        <translation>El modelo de voz para %1 de %2 no se carga: %3.</translation>
+    </message>
+    <message id="transcription.speechModel.missingFile">
+        <source>%1 is missing</source>
+        <translation>falta %1</translation>
+    </message>
+    <message id="transcription.speechModel.emptyFile">
+        <source>%1 is empty</source>
+        <translation>%1 está vacío</translation>
+    </message>
+    <message id="transcription.speechModel.noWords">
+        <source>%1 holds no words</source>
+        <translation>%1 no contiene ninguna palabra</translation>
+    </message>
+    <message id="transcription.speechModel.readerStopped">
+        <source>the speech library stopped while reading it</source>
+        <translation>la biblioteca de voz se detuvo al leerlo</translation>
+    </message>
+    <message id="transcription.speechModel.checkDoesNotStart">
+        <source>the program that tries speech models (%1) does not start</source>
+        <translation>no se inicia el programa que prueba los modelos de voz (%1)</translation>
+    </message>
+    <message id="transcription.speechModel.trialTooLong">
+        <source>trying it took longer than %1 seconds</source>
+        <translation>probarlo tardó más de %1 segundos</translation>
+    </message>
+    <message id="transcription.notice.autoLanguage.title">
+        <source>Recording in %1</source>
+        <translation>Grabando en %1</translation>
+    </message>
+    <message id="transcription.notice.autoLanguage">
+        <source>No speech model is installed for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
+        <translation>No hay ningún modelo de voz instalado para %1, así que la detección automática graba en %2 y sigue el habla entre los idiomas que tienen uno.</translation>
+    </message>
     <message id="transcription.error.noSpeechModel">
         <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>
         <translation>No hay ningún modelo de voz instalado para %1. Para transcribir en ese idioma, coloca un modelo de PocketSphinx (la carpeta hmm, language.lm.bin y dictionary.dict) en %2.</translation>

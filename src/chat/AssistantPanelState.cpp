@@ -447,8 +447,7 @@ void AssistantPanelState::beginRecording(const QString &language)
     setViewMode(ViewMode::Transcription);
     Q_EMIT controlsChanged();
     if (const std::optional<QString> notice = m_services.recorder->startNotice())
-        Q_EMIT recordingNotice(qtTrId("transcription.notice.microphoneLeftOut.title"), *notice,
-                               NoticeSpan::WhileRecording);
+        Q_EMIT recordingNotice(m_services.recorder->startNoticeTitle(), *notice, NoticeSpan::WhileRecording);
 }
 
 void AssistantPanelState::stopTranscription()

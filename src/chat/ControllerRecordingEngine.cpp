@@ -103,6 +103,11 @@ std::optional<QString> ControllerRecordingEngine::startNotice() const
     return m_controller.engine().isRecording() ? m_controller.engine().notice() : std::nullopt;
 }
 
+QString ControllerRecordingEngine::startNoticeTitle() const
+{
+    return m_controller.engine().noticeTitle();
+}
+
 void ControllerRecordingEngine::stopAndSave()
 {
     m_controller.stopTranscription();

@@ -26,6 +26,7 @@ public:
     bool isDetectingLanguage() const override;
     std::optional<QString> start(const QString &language, Note *note) override;
     std::optional<QString> startNotice() const override;
+    QString startNoticeTitle() const override;
     void stopAndSave() override;
     std::optional<QString> changeLanguage(const QString &code) override;
     bool hasSpeechModel(const QString &code) const override;

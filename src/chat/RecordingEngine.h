@@ -42,6 +42,8 @@ public:
     // What the user should know about the recording that start() began, such
     // as a side it leaves out; none when nothing.
     virtual std::optional<QString> startNotice() const = 0;
+    // The heading of startNotice().
+    virtual QString startNoticeTitle() const { return qtTrId("transcription.notice.microphoneLeftOut.title"); }
     // Stops; once the recogniser has gone through the sound captured before
     // the stop, the transcript goes into the note and stopped() tells the
     // outcome (at once when nothing was left to go through).

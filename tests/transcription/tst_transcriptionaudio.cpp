@@ -7,9 +7,12 @@
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
 #include "platform/locale/PreferredLanguages.h"
+#include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/RecordingController.h"
+#include "transcription/SpeechModelCheck.h"
+#include "transcription/SpeechModels.h"
 #include "transcription/SpeechRecognizer.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -850,6 +854,116 @@ private Q_SLOTS:
                 + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")));
         qInfo("word error rate over the two switches %.1f %%", wer * 100);
         QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    // A model that PocketSphinx cannot read (it would end the process reading it) is picked during a
+    // recording: it is tried in a process of its own, the recording goes on in its language with its
+    // words, and the refusal names the folder and what is wrong; picked again, it is refused at once.
+    void aDamagedModelLeavesTheRecordingAsItWas_data()
+    {
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("garbage model definition") << "hmm/mdef";
+        QTest::newRow("garbage language model") << "language.lm.bin";
+    }
+    void aDamagedModelLeavesTheRecordingAsItWas()
+    {
+        QFETCH(QString, damaged);
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        const auto keys = qScopeGuard([] { Translations::uninstall(); });
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("QUILLET_HOME");
+        qputenv("QUILLET_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&oldHome] { qputenv("QUILLET_HOME", oldHome); });
+        const QString folder = home.filePath(QStringLiteral("SpeechModels/fr-FR"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
+        const QString system = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+        for (const QString &name : QDir(system + QStringLiteral("en-us")).entryList(QDir::Files))
+            QVERIFY(QFile::link(system + QStringLiteral("en-us/") + name, folder + QStringLiteral("/hmm/") + name));
+        QVERIFY(
+            QFile::link(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict")));
+        if (damaged != QLatin1String("language.lm.bin"))
+            QVERIFY(QFile::link(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin")));
+        QFile::remove(folder + u'/' + damaged);
+        QFile garbage(folder + u'/' + damaged);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        QByteArray bytes(5000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        QVERIFY(garbage.write(bytes) == bytes.size());
+        garbage.close();
+
+        SystemAudioMonitor monitor;
+        auto sessions = std::make_shared<RecognizerSessions>();
+        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr));
+        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink"))));
+        QVERIFY(caughtUp(*sessions));
+        const QString before = engine.liveText();
+        QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
+        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::nullopt); // not tried yet: the switch begins
+        QVERIFY(!refused.isEmpty() || refused.wait(SpeechModelCheck::TrialLimitMs + 60000));
+        const QString why = refused.first().first().toString();
+        QVERIFY2(why.contains(QDir::toNativeSeparators(folder + u'/')) && why.contains(damaged), qPrintable(why));
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
+        QVERIFY(engine.isRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
+        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::optional(why));
+
+        // The recording hears on in English.
+        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
+        QVERIFY(stopAndFinish(engine));
+        const QString content = engine.currentTranscription()->content();
+        const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);
+        QVERIFY2(!firstWords.isEmpty() && content.contains(firstWords), qPrintable(content));
+        const double wer =
+            WordErrorRate::of(engine.liveText().section(QStringLiteral(":** "), 1),
+                              reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870")) + QLatin1Char(' ')
+                                  + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")));
+        qInfo("word error rate around the refused switch %.1f %%", wer * 100);
+        QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    // Listening for meetings in a language whose model is damaged: the model is tried, told not to load,
+    // and this process goes on listening.
+    void theDetectorOnADamagedModelGoesOn()
+    {
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        const auto keys = qScopeGuard([] { Translations::uninstall(); });
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("QUILLET_HOME");
+        qputenv("QUILLET_HOME", home.path().toUtf8());
+        const auto restore = qScopeGuard([&oldHome] { qputenv("QUILLET_HOME", oldHome); });
+        const QString folder = home.filePath(QStringLiteral("SpeechModels/fr-FR"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
+        for (const QString &name : {QStringLiteral("hmm/mdef"), QStringLiteral("hmm/means"),
+                                    QStringLiteral("hmm/variances"), QStringLiteral("hmm/transition_matrices")}) {
+            QFile empty(folder + u'/' + name);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        QFile model(folder + QStringLiteral("/language.lm.bin"));
+        QVERIFY(model.open(QIODevice::WriteOnly) && model.write(QByteArray(4096, '\x5a')) == 4096);
+        model.close();
+        QFile dictionary(folder + QStringLiteral("/dictionary.dict"));
+        QVERIFY(dictionary.open(QIODevice::WriteOnly) && dictionary.write(QByteArray(4096, '\x33')) == 4096);
+        dictionary.close();
+        PreferredLanguages::setOverride(QStringList{QStringLiteral("fr-FR")});
+        const auto english = qScopeGuard([] { PreferredLanguages::setOverride(QStringList{QStringLiteral("en-US")}); });
+
+        m_preferences->setValue(QStringLiteral("listeningForConversations"), true);
+        SystemAudioMonitor monitor;
+        monitor.setPreferences(m_preferences.get());
+        monitor.startMonitoring();
+        QVERIFY(monitor.isMonitoring());
+        const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("fr-FR"));
+        QVERIFY(QTest::qWaitFor([&files] { return SpeechModelCheck::shared().knownProblem(files).has_value(); },
+                                SpeechModelCheck::TrialLimitMs + 60000));
+        QVERIFY2(SpeechModelCheck::shared().knownProblem(files)->contains(QStringLiteral("hmm/mdef")),
+                 qPrintable(*SpeechModelCheck::shared().knownProblem(files)));
+        QVERIFY(monitor.isMonitoring());
+        monitor.stopMonitoring();
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 

@@ -2,6 +2,7 @@
 #include "WordErrorRate.h"
 #include "app/RecordingDriver.h"
 #include "app/widgets/TypingDriver.h"
+#include "transcription/SpeechModelCheck.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <csignal>
+#include <functional>
 #include <signal.h>
 
 namespace {
@@ -26,8 +28,12 @@ class QuilletRun
 public:
     enum class Sound { None, TestServer };
 
-    QuilletRun(const char *driverOption, Sound sound)
+    // language: the desktop's LANG; prepare: called with the data root before the start.
+    QuilletRun(const char *driverOption, Sound sound, const QString &language = QStringLiteral("en_US.UTF-8"),
+               const std::function<void(const QString &)> &prepare = {})
     {
+        if (prepare)
+            prepare(m_dir.filePath(QStringLiteral("data")));
         const QString runtime = m_dir.filePath(QStringLiteral("run"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -38,7 +44,7 @@ public:
         // English speech is listened for in English.
         for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        environment.insert(QStringLiteral("LANG"), language);
         if (sound == Sound::None)
             environment.insert(QStringLiteral("PULSE_SERVER"),
                                QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("no-server")));
@@ -103,7 +109,20 @@ public:
     }
     bool waitForEnd() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
     const QProcess &process() const { return m_process; }
-    QByteArray errors() { return m_process.readAllStandardError(); }
+    QByteArray errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+    // Whether the standard error holds text, within timeoutMs and while the process runs.
+    bool waitForError(const QString &text, int timeoutMs)
+    {
+        const QDeadlineTimer limit(timeoutMs);
+        while (!QString::fromUtf8(errors()).contains(text) && !limit.hasExpired()
+               && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        return QString::fromUtf8(errors()).contains(text);
+    }
 
     // The stored body of a note, read after the run.
     QString noteContent(const QString &id) const
@@ -119,6 +138,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
     QStringList m_beforeSignal;
 };
 
@@ -169,6 +189,61 @@ private Q_SLOTS:
                  qPrintable(
                      QStringLiteral("%1 keys typed before the signal, %2 stored").arg(typedBefore).arg(stored.size())));
         QCOMPARE(stored, TypingDriver::typedText(int(stored.size())));
+    }
+
+    // A damaged speech model for the desktop's language, which the meeting detector listens in from the start:
+    // PocketSphinx would end the process reading it. Quillet starts, tells what is wrong, and quits as usual.
+    void aDamagedSpeechModelLetsQuilletStart()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
+        }
+        QuilletRun run(
+            TypingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("fr_FR.UTF-8"),
+            [](const QString &data) {
+                const QString folder = data + QStringLiteral("/SpeechModels/fr-FR");
+                const QString system = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+                QDir().mkpath(folder + QStringLiteral("/hmm"));
+                for (const QString &name : QDir(system + QStringLiteral("en-us")).entryList(QDir::Files))
+                    QFile::link(system + QStringLiteral("en-us/") + name, folder + QStringLiteral("/hmm/") + name);
+                QFile::link(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin"));
+                QFile::link(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict"));
+                QFile::remove(folder + QStringLiteral("/hmm/mdef"));
+                QFile mdef(folder + QStringLiteral("/hmm/mdef"));
+                if (mdef.open(QIODevice::WriteOnly))
+                    mdef.write(QByteArray(4096, '\x5a'));
+            });
+        QVERIFY2(!run.waitForLine(QStringLiteral("ready ")).isEmpty(), run.errors().constData());
+        // The detector's first session tries the model.
+        QVERIFY2(run.waitForError(QStringLiteral("/SpeechModels/fr-FR does not load: hmm/mdef"),
+                                  SpeechModelCheck::TrialLimitMs + 60000),
+                 run.errors().constData());
+        QCOMPARE(run.process().state(), QProcess::Running);
+        run.signal({SIGTERM});
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 0);
+    }
+
+    // "Detect automatically" on a Spanish desktop with only the English model installed: New Transcription
+    // records, in English.
+    void autoDetectionRecordsInALanguageThatHasAModel()
+    {
+        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the PulseAudio test server is not running");
+            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
+        }
+        QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("es_ES.UTF-8"));
+        QVERIFY2(!run.waitForLine(QStringLiteral("recording ")).isEmpty(), run.errors().constData());
+        QVERIFY2(
+            run.waitForError(QStringLiteral("No speech model for es-ES: automatic detection records in en-US"), 10000),
+            run.errors().constData());
+        run.signal({SIGTERM});
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitCode(), 0);
     }
 
     // Signals sent together, so that the second comes while the quit runs.

@@ -1,3 +1,4 @@
+#include "InstalledSpeechModel.h"
 #include "SpeechClips.h"
 #include "WordErrorRate.h"
 #include "app/RecordingDriver.h"
@@ -200,21 +201,11 @@ private Q_SLOTS:
                 QFAIL("the PulseAudio test server is not running");
             QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
         }
-        QuilletRun run(
-            TypingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("fr_FR.UTF-8"),
-            [](const QString &data) {
-                const QString folder = data + QStringLiteral("/SpeechModels/fr-FR");
-                const QString system = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
-                QDir().mkpath(folder + QStringLiteral("/hmm"));
-                for (const QString &name : QDir(system + QStringLiteral("en-us")).entryList(QDir::Files))
-                    QFile::link(system + QStringLiteral("en-us/") + name, folder + QStringLiteral("/hmm/") + name);
-                QFile::link(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin"));
-                QFile::link(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict"));
-                QFile::remove(folder + QStringLiteral("/hmm/mdef"));
-                QFile mdef(folder + QStringLiteral("/hmm/mdef"));
-                if (mdef.open(QIODevice::WriteOnly))
-                    mdef.write(QByteArray(4096, '\x5a'));
-            });
+        QuilletRun run(TypingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("fr_FR.UTF-8"),
+                       [](const QString &data) {
+                           InstalledSpeechModel::install(data, QStringLiteral("fr-FR"), QStringLiteral("hmm/mdef"),
+                                                         InstalledSpeechModel::garbage(QStringLiteral("mdef")));
+                       });
         QVERIFY2(!run.waitForLine(QStringLiteral("ready ")).isEmpty(), run.errors().constData());
         // The detector's first session tries the model.
         QVERIFY2(run.waitForError(QStringLiteral("/SpeechModels/fr-FR does not load: hmm/mdef"),

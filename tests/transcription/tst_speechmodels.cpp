@@ -1,3 +1,4 @@
+#include "InstalledSpeechModel.h"
 #include "platform/locale/Translations.h"
 #include "transcription/PocketSphinxRecognizer.h"
 #include "transcription/SpeechModelCheck.h"
@@ -6,50 +7,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <mutex>
 
 namespace {
-
-const QString kSystemModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
-
-// The system's English model installed for another locale under the data
-// root, its files linked; `damaged` (a path in the model's folder) is written
-// with `bytes` instead.
-QString installModel(const QString &root, const QString &locale, const QString &damaged = {},
-                     const QByteArray &bytes = {})
-{
-    const QString folder = root + QStringLiteral("/SpeechModels/") + locale;
-    QDir().mkpath(folder + QStringLiteral("/hmm"));
-    QStringList links;
-    const QStringList acoustic = QDir(kSystemModel + QStringLiteral("en-us")).entryList(QDir::Files);
-    for (const QString &name : acoustic)
-        links << kSystemModel + QStringLiteral("en-us/") + name << QStringLiteral("hmm/") + name;
-    links << kSystemModel + QStringLiteral("en-us.lm.bin") << QStringLiteral("language.lm.bin");
-    links << kSystemModel + QStringLiteral("cmudict-en-us.dict") << QStringLiteral("dictionary.dict");
-    for (qsizetype i = 0; i < links.size(); i += 2) {
-        if (links.at(i + 1) != damaged && !QFile::link(links.at(i), folder + u'/' + links.at(i + 1)))
-            return {};
-    }
-    if (!damaged.isEmpty()) {
-        QFile file(folder + u'/' + damaged);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return {};
-    }
-    return folder;
-}
-
-// The same bytes on every run: what the library makes of them does not change.
-QByteArray garbage(const QString &seed)
-{
-    QRandomGenerator random(qHash(seed));
-    QByteArray bytes(5000, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(random.bounded(256));
-    return bytes;
-}
 
 // How one recognition session ended, told from its own thread.
 struct SessionEnd
@@ -103,12 +65,8 @@ class TestSpeechModels : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(Translations::install(QLocale(QStringLiteral("en_US")))); }
 
-    void init()
-    {
-        m_home = std::make_unique<QTemporaryDir>();
-        qputenv("QUILLET_HOME", m_home->path().toUtf8());
-    }
-    void cleanup() { qunsetenv("QUILLET_HOME"); }
+    void init() { m_home = std::make_unique<InstalledSpeechModel::DataRoot>(); }
+    void cleanup() { m_home.reset(); }
 
     // PocketSphinx ends the process that reads some of these files: the
     // model is tried in a process of its own, and this one goes on, knowing
@@ -130,8 +88,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(bool, empty);
-        const QString folder =
-            installModel(m_home->path(), QStringLiteral("fr-FR"), file, empty ? QByteArray() : garbage(file));
+        const QString folder = InstalledSpeechModel::install(
+            m_home->path(), QStringLiteral("fr-FR"), file, empty ? QByteArray() : InstalledSpeechModel::garbage(file));
         QVERIFY(!folder.isEmpty());
         const std::shared_ptr<SpeechRecognizer> recognizer = PocketSphinxRecognizer::create(QStringLiteral("fr-FR"));
         QVERIFY(recognizer && recognizer->isAvailable()); // not tried yet
@@ -162,7 +120,7 @@ private Q_SLOTS:
     // trial for both, and none for the system's packaged model.
     void aSoundModelIsTriedOnce()
     {
-        QVERIFY(!installModel(m_home->path(), QStringLiteral("de-DE")).isEmpty());
+        QVERIFY(!InstalledSpeechModel::install(m_home->path(), QStringLiteral("de-DE")).isEmpty());
         const std::shared_ptr<SpeechRecognizer> german = PocketSphinxRecognizer::create(QStringLiteral("de-DE"));
         const std::shared_ptr<SpeechRecognizer> english = PocketSphinxRecognizer::create(QStringLiteral("en-US"));
         QVERIFY(german && english);
@@ -186,7 +144,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<InstalledSpeechModel::DataRoot> m_home;
 };
 
 QTEST_GUILESS_MAIN(TestSpeechModels)

@@ -1,3 +1,4 @@
+#include "InstalledSpeechModel.h"
 #include "ManualMainQueue.h"
 #include "SpeechClips.h"
 #include "TestStore.h"
@@ -474,6 +475,26 @@ bool caughtUp(RecognizerSessions &sessions)
     return true;
 }
 
+// A recording of the computer's sound in English, through a watched recogniser.
+struct EnglishRecording
+{
+    explicit EnglishRecording(Preferences &preferences)
+        : engine(preferences, monitor, std::make_unique<WatchedBackend>(sessions))
+    {
+    }
+    // Started, it has heard a clip and its recogniser has caught up with it.
+    bool heardItsFirstClip()
+    {
+        return !engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr)
+            && finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink")))
+            && caughtUp(*sessions);
+    }
+
+    SystemAudioMonitor monitor;
+    std::shared_ptr<RecognizerSessions> sessions = std::make_shared<RecognizerSessions>();
+    TranscriptionService engine;
+};
+
 } // namespace
 
 class TestTranscriptionAudio : public QObject
@@ -825,12 +846,10 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin")));
         QVERIFY(
             QFile::copy(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict")));
-        SystemAudioMonitor monitor;
-        auto sessions = std::make_shared<RecognizerSessions>();
-        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
-        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr));
-        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
+        EnglishRecording recording(*m_preferences);
+        QVERIFY(recording.heardItsFirstClip());
+        TranscriptionService &engine = recording.engine;
+        RecognizerSessions *sessions = recording.sessions.get();
         const QString before = engine.liveText();
         engine.switchRecognizerLanguage(QStringLiteral("fr-FR"));
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
@@ -871,34 +890,15 @@ private Q_SLOTS:
         QFETCH(QString, damaged);
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         const auto keys = qScopeGuard([] { Translations::uninstall(); });
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("QUILLET_HOME");
-        qputenv("QUILLET_HOME", home.path().toUtf8());
-        const auto restore = qScopeGuard([&oldHome] { qputenv("QUILLET_HOME", oldHome); });
-        const QString folder = home.filePath(QStringLiteral("SpeechModels/fr-FR"));
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
-        const QString system = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
-        for (const QString &name : QDir(system + QStringLiteral("en-us")).entryList(QDir::Files))
-            QVERIFY(QFile::link(system + QStringLiteral("en-us/") + name, folder + QStringLiteral("/hmm/") + name));
-        QVERIFY(
-            QFile::link(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict")));
-        if (damaged != QLatin1String("language.lm.bin"))
-            QVERIFY(QFile::link(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin")));
-        QFile::remove(folder + u'/' + damaged);
-        QFile garbage(folder + u'/' + damaged);
-        QVERIFY(garbage.open(QIODevice::WriteOnly));
-        QByteArray bytes(5000, Qt::Uninitialized);
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            bytes[i] = char((i * 7919 + 13) % 251);
-        QVERIFY(garbage.write(bytes) == bytes.size());
-        garbage.close();
+        const InstalledSpeechModel::DataRoot home;
+        const QString folder = InstalledSpeechModel::install(home.path(), QStringLiteral("fr-FR"), damaged,
+                                                             InstalledSpeechModel::garbage(damaged));
+        QVERIFY(!folder.isEmpty());
 
-        SystemAudioMonitor monitor;
-        auto sessions = std::make_shared<RecognizerSessions>();
-        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
-        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr));
-        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
+        EnglishRecording recording(*m_preferences);
+        QVERIFY(recording.heardItsFirstClip());
+        TranscriptionService &engine = recording.engine;
+        RecognizerSessions *sessions = recording.sessions.get();
         const QString before = engine.liveText();
         QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
         QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::nullopt); // not tried yet: the switch begins
@@ -932,23 +932,18 @@ private Q_SLOTS:
     {
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         const auto keys = qScopeGuard([] { Translations::uninstall(); });
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("QUILLET_HOME");
-        qputenv("QUILLET_HOME", home.path().toUtf8());
-        const auto restore = qScopeGuard([&oldHome] { qputenv("QUILLET_HOME", oldHome); });
-        const QString folder = home.filePath(QStringLiteral("SpeechModels/fr-FR"));
+        const InstalledSpeechModel::DataRoot home;
+        // As the fault was met: an acoustic model of empty files, a language model and a dictionary of other bytes.
+        const QString folder = home.path() + QStringLiteral("/SpeechModels/fr-FR");
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
         for (const QString &name : {QStringLiteral("hmm/mdef"), QStringLiteral("hmm/means"),
-                                    QStringLiteral("hmm/variances"), QStringLiteral("hmm/transition_matrices")}) {
-            QFile empty(folder + u'/' + name);
-            QVERIFY(empty.open(QIODevice::WriteOnly));
+                                    QStringLiteral("hmm/variances"), QStringLiteral("hmm/transition_matrices"),
+                                    QStringLiteral("language.lm.bin"), QStringLiteral("dictionary.dict")}) {
+            QFile file(folder + u'/' + name);
+            const QByteArray bytes =
+                name.startsWith(QLatin1String("hmm/")) ? QByteArray() : InstalledSpeechModel::garbage(name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         }
-        QFile model(folder + QStringLiteral("/language.lm.bin"));
-        QVERIFY(model.open(QIODevice::WriteOnly) && model.write(QByteArray(4096, '\x5a')) == 4096);
-        model.close();
-        QFile dictionary(folder + QStringLiteral("/dictionary.dict"));
-        QVERIFY(dictionary.open(QIODevice::WriteOnly) && dictionary.write(QByteArray(4096, '\x33')) == 4096);
-        dictionary.close();
         PreferredLanguages::setOverride(QStringList{QStringLiteral("fr-FR")});
         const auto english = qScopeGuard([] { PreferredLanguages::setOverride(QStringList{QStringLiteral("en-US")}); });
 

@@ -2632,8 +2632,8 @@ Try again, or quit and lose these changes.</translation>
         <translation>Recording in %1</translation>
     </message>
     <message id="transcription.notice.autoLanguage">
-        <source>No speech model is installed for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
-        <translation>No speech model is installed for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</translation>
+        <source>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
+        <translation>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</translation>
     </message>
     <message id="transcription.error.noSpeechModel">
         <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>

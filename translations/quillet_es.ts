@@ -2632,8 +2632,8 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <translation>Grabando en %1</translation>
     </message>
     <message id="transcription.notice.autoLanguage">
-        <source>No speech model is installed for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
-        <translation>No hay ningún modelo de voz instalado para %1, así que la detección automática graba en %2 y sigue el habla entre los idiomas que tienen uno.</translation>
+        <source>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
+        <translation>No hay ningún modelo de voz utilizable para %1, así que la detección automática graba en %2 y sigue el habla entre los idiomas que tienen uno.</translation>
     </message>
     <message id="transcription.error.noSpeechModel">
         <source>No speech model is installed for %1. To transcribe in it, put a PocketSphinx model (the hmm folder, language.lm.bin and dictionary.dict) in %2.</source>

@@ -259,32 +259,38 @@ void TranscriptionService::leaveOutMicrophone()
 
 // Automatic detection follows the speech among the installed models: it
 // starts in the interface's language (the first preferred language of the
-// list) when that has a model, else in the first preferred language that
-// has one, else in the first language of the list that has one.
+// list) when that has a usable model, else in the first preferred language
+// that has one, else in the first language of the list that has one.
 QString TranscriptionService::autoLanguage()
 {
     const QStringList preferred = m_preferredLanguages();
     const QString wanted = TranscriptText::resolveLanguage(QStringLiteral("auto"), preferred);
-    if (m_backend->hasSpeechModel(wanted))
+    if (hasUsableModel(wanted))
         return wanted;
     const QStringList &codes = TranscriptionLanguages::codes();
     for (const QString &language : preferred) {
         for (const QString &code : codes) {
-            if (SpeechLanguages::sameLanguage(code, language) && m_backend->hasSpeechModel(code))
+            if (SpeechLanguages::sameLanguage(code, language) && hasUsableModel(code))
                 return code;
         }
     }
     for (const QString &code : codes) {
-        if (m_backend->hasSpeechModel(code))
+        if (hasUsableModel(code))
             return code;
     }
     return wanted;
 }
 
+// Installed, and not found to be damaged.
+bool TranscriptionService::hasUsableModel(const QString &locale)
+{
+    return m_backend->hasSpeechModel(locale) && !speechModelProblemKnown(locale);
+}
+
 // Added to what the microphone's absence says, when both apply.
 void TranscriptionService::tellAutoLanguage(const QString &wanted, const QString &chosen)
 {
-    qCInfo(lcEngine).noquote() << "No speech model for " + wanted + ": automatic detection records in " + chosen;
+    qCInfo(lcEngine).noquote() << "No usable speech model for " + wanted + ": automatic detection records in " + chosen;
     const QString told = autoLanguageWithoutModelText(wanted, chosen);
     m_notice = m_notice ? *m_notice + u' ' + told : told;
     if (m_noticeTitle.isEmpty())

@@ -77,7 +77,7 @@ public:
     static QString speechModelDoesNotLoadText(const QString &locale);
     // A recording of both sides on a desktop without a microphone records the computer's sound alone.
     static QString microphoneLeftOutText();
-    // Automatic detection found no model for the interface's language (wanted) and records in chosen.
+    // Automatic detection found no usable model for the interface's language (wanted) and records in chosen.
     static QString autoLanguageWithoutModelText(const QString &wanted, const QString &chosen);
 
     static TranscriptionService &shared();
@@ -215,6 +215,7 @@ private:
     std::optional<RecognitionError> requestPermissions();
     void leaveOutMicrophone();
     QString autoLanguage();
+    bool hasUsableModel(const QString &locale);
     void tellAutoLanguage(const QString &wanted, const QString &chosen);
     static bool speechModelProblemKnown(const QString &locale);
     RecognitionError recognizerMissing(const QString &locale);

@@ -229,9 +229,9 @@ private Q_SLOTS:
         }
         QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("es_ES.UTF-8"));
         QVERIFY2(!run.waitForLine(QStringLiteral("recording ")).isEmpty(), run.errors().constData());
-        QVERIFY2(
-            run.waitForError(QStringLiteral("No speech model for es-ES: automatic detection records in en-US"), 10000),
-            run.errors().constData());
+        QVERIFY2(run.waitForError(
+                     QStringLiteral("No usable speech model for es-ES: automatic detection records in en-US"), 10000),
+                 run.errors().constData());
         run.signal({SIGTERM});
         QVERIFY(run.waitForEnd());
         QCOMPARE(run.process().exitCode(), 0);

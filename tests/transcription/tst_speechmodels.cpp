@@ -1,8 +1,13 @@
+#include "FakeTranscriptionBackend.h"
 #include "InstalledSpeechModel.h"
+#include "ManualMainQueue.h"
+#include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "transcription/PocketSphinxRecognizer.h"
 #include "transcription/SpeechModelCheck.h"
 #include "transcription/SpeechModels.h"
+#include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionLanguages.h"
 #include "transcription/TranscriptionService.h"
 
 #include <QDir>
@@ -141,6 +146,33 @@ private Q_SLOTS:
         }
         QCOMPARE(SpeechModelCheck::shared().trialsRun(), trials + 1);
         QVERIFY(german->isAvailable());
+    }
+
+    // "auto" passes over a model found damaged as over a missing one, and says where it records instead.
+    void autoDetectionPassesOverADamagedModel()
+    {
+        QVERIFY(!InstalledSpeechModel::install(m_home->path(), QStringLiteral("fr-FR"), QStringLiteral("hmm/mdef"),
+                                               InstalledSpeechModel::garbage(QStringLiteral("mdef")))
+                     .isEmpty());
+        const std::optional<SpeechModelCheck::Verdict> verdict =
+            SpeechModelCheck::shared().check(*SpeechModels::filesFor(QStringLiteral("fr-FR")));
+        QVERIFY(verdict && !verdict->loads);
+        auto backend = std::make_unique<FakeBackend>();
+        for (const QString &code : TranscriptionLanguages::codes()) {
+            if (!code.startsWith(QLatin1String("en-")) && code != QLatin1String("fr-FR"))
+                backend->localesWithoutModel.append(code);
+        }
+        Preferences preferences(m_home->path() + QStringLiteral("/Quillet.conf"));
+        SystemAudioMonitor monitor;
+        ManualMainQueue queue;
+        TranscriptionService engine(preferences, monitor, std::move(backend));
+        engine.setMainQueue(&queue);
+        engine.setPreferredLanguages([] { return QStringList{QStringLiteral("fr-FR")}; });
+        QCOMPARE(engine.startRecording(QStringLiteral("auto"), TranscriptionSource::Both, nullptr), std::nullopt);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QCOMPARE(engine.notice(),
+                 std::optional(TranscriptionService::autoLanguageWithoutModelText(QStringLiteral("fr-FR"),
+                                                                                  QStringLiteral("en-US"))));
     }
 
 private:

@@ -898,7 +898,6 @@ private Q_SLOTS:
         EnglishRecording recording(*m_preferences);
         QVERIFY(recording.heardItsFirstClip());
         TranscriptionService &engine = recording.engine;
-        RecognizerSessions *sessions = recording.sessions.get();
         const QString before = engine.liveText();
         QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
         QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::nullopt); // not tried yet: the switch begins

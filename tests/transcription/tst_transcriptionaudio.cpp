@@ -879,6 +879,7 @@ private Q_SLOTS:
     // A model that PocketSphinx cannot read (it would end the process reading it) is picked during a
     // recording: it is tried in a process of its own, the recording goes on in its language with its
     // words, and the refusal names the folder and what is wrong; picked again, it is refused at once.
+    // (Locales no other test here loads: a loaded decoder is kept for its locale.)
     void aDamagedModelLeavesTheRecordingAsItWas_data()
     {
         QTest::addColumn<QString>("damaged");
@@ -891,7 +892,7 @@ private Q_SLOTS:
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         const auto keys = qScopeGuard([] { Translations::uninstall(); });
         const InstalledSpeechModel::DataRoot home;
-        const QString folder = InstalledSpeechModel::install(home.path(), QStringLiteral("fr-FR"), damaged,
+        const QString folder = InstalledSpeechModel::install(home.path(), QStringLiteral("de-DE"), damaged,
                                                              InstalledSpeechModel::garbage(damaged));
         QVERIFY(!folder.isEmpty());
 
@@ -900,7 +901,7 @@ private Q_SLOTS:
         TranscriptionService &engine = recording.engine;
         const QString before = engine.liveText();
         QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
-        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::nullopt); // not tried yet: the switch begins
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::nullopt); // not tried yet: the switch begins
         QVERIFY(!refused.isEmpty() || refused.wait(SpeechModelCheck::TrialLimitMs + 60000));
         const QString why = refused.first().first().toString();
         QVERIFY2(why.contains(QDir::toNativeSeparators(folder + u'/')) && why.contains(damaged), qPrintable(why));
@@ -908,7 +909,7 @@ private Q_SLOTS:
         QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
         QVERIFY(engine.isRecording());
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
-        QCOMPARE(engine.changeLanguage(QStringLiteral("fr-FR")), std::optional(why));
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::optional(why));
 
         // The recording hears on in English.
         QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
@@ -933,7 +934,7 @@ private Q_SLOTS:
         const auto keys = qScopeGuard([] { Translations::uninstall(); });
         const InstalledSpeechModel::DataRoot home;
         // As the fault was met: an acoustic model of empty files, a language model and a dictionary of other bytes.
-        const QString folder = home.path() + QStringLiteral("/SpeechModels/fr-FR");
+        const QString folder = home.path() + QStringLiteral("/SpeechModels/it-IT");
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
         for (const QString &name : {QStringLiteral("hmm/mdef"), QStringLiteral("hmm/means"),
                                     QStringLiteral("hmm/variances"), QStringLiteral("hmm/transition_matrices"),
@@ -943,7 +944,7 @@ private Q_SLOTS:
                 name.startsWith(QLatin1String("hmm/")) ? QByteArray() : InstalledSpeechModel::garbage(name);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         }
-        PreferredLanguages::setOverride(QStringList{QStringLiteral("fr-FR")});
+        PreferredLanguages::setOverride(QStringList{QStringLiteral("it-IT")});
         const auto english = qScopeGuard([] { PreferredLanguages::setOverride(QStringList{QStringLiteral("en-US")}); });
 
         m_preferences->setValue(QStringLiteral("listeningForConversations"), true);
@@ -951,7 +952,7 @@ private Q_SLOTS:
         monitor.setPreferences(m_preferences.get());
         monitor.startMonitoring();
         QVERIFY(monitor.isMonitoring());
-        const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("fr-FR"));
+        const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("it-IT"));
         QVERIFY(QTest::qWaitFor([&files] { return SpeechModelCheck::shared().knownProblem(files).has_value(); },
                                 SpeechModelCheck::TrialLimitMs + 60000));
         QVERIFY2(SpeechModelCheck::shared().knownProblem(files)->contains(QStringLiteral("hmm/mdef")),

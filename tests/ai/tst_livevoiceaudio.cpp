@@ -1,4 +1,5 @@
 #include "MainWithoutGlobalTeardown.h"
+#include "MissingRig.h"
 #include "PcmSignal.h"
 #include "ai/LiveVoiceRoute.h"
 #include "ai/QtLiveVoiceAudio.h"
@@ -54,14 +55,7 @@ class LiveVoiceAudioTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        if (!haveRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
-    }
+    void init() { QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (scripts/test.sh starts one)"); }
 
     // What is played into the microphone reaches the conversation as the same
     // sound at 16 kHz, as long as it was played.

@@ -1,4 +1,5 @@
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "SpeakersOnlySoundServer.h"
 #include "app/PermissionPrompt.h"
 #include "platform/Preferences.h"
@@ -87,14 +88,7 @@ private:
             15000);
     }
 
-    void requireRig()
-    {
-        if (!audioRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("no PulseAudio test server");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
-    }
+    void requireRig() { QUILLET_REQUIRE_RIG(audioRig(), "no PulseAudio test server (scripts/test.sh starts one)"); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -290,11 +284,7 @@ private Q_SLOTS:
     void speakersWithoutAMicrophone()
     {
         SpeakersOnlySoundServer speakers;
-        if (!speakers.isRunning()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("pulseaudio did not start");
-            QSKIP("pulseaudio did not start");
-        }
+        QUILLET_REQUIRE_RIG(speakers.isRunning(), "pulseaudio did not start");
         ManualMainQueue queue;
         auto prefs = preferences();
         PermissionPrompt::Collaborators c = desktopWithAlert(false);

@@ -34,6 +34,7 @@
 #include "platform/AppPaths.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/NamedColors.h"
+#include "tasks/ParsedTask.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -526,6 +527,46 @@ private Q_SLOTS:
         QCOMPARE(again.writtenContent(), written);
     }
 
+    // A line that the task views read as a task (a task's mark after a tab or spaces, as imported files hold them)
+    // is no table's row though it holds a tab: typing anywhere leaves it as it stands, the screen shows it as the
+    // text it is, the note opened again keeps it, and the task views still list it.
+    void aTaskIndentedByATabStaysATask_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line"); // typed at its end
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QStringList>("tasks"); // the titles the task views list
+        const QString tabTasks = QStringLiteral("Tab tasks\n\t- [ ] buy milk\n- [ ] second task");
+        QTest::newRow("typed on the line above") << tabTasks << 0 << "Tab tasksZ\n\t- [ ] buy milk\n- [ ] second task"
+                                                 << QStringList{"buy milk", "second task"};
+        QTest::newRow("typed on the task itself") << tabTasks << 1 << "Tab tasks\n\t- [ ] buy milkZ\n- [ ] second task"
+                                                  << QStringList{"buy milkZ", "second task"};
+        QTest::newRow("a done task after spaces, a tab in its title")
+            << "Done\n  - [X] paid\trent\nnext" << 2 << "Done\n  - [X] paid\trent\nnextZ" << QStringList{"paid\trent"};
+        QTest::newRow("below a table") << "| a | b |\n| --- | --- |\n| c | d |\n\t- [x] filed" << 0
+                                       << "| a | bZ |\n| --- | --- |\n| c | d |\n\t- [x] filed" << QStringList{"filed"};
+    }
+    void aTaskIndentedByATabStaysATask()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(QString, written);
+        QFETCH(QStringList, tasks);
+        Screen screen(content);
+        screen.placeCaretAtEndOfLine(line);
+        screen.type(QStringLiteral("Z"));
+        QCOMPARE(screen.writtenContent(), written);
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        const std::unique_ptr<QTextDocument> reopened = EditorTestSupport::read(written, context);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), EditorTestSupport::shownLines(*reopened));
+        QCOMPARE(NotesMarkdownWriter::markdown(reopened.get()), written);
+        QStringList listed;
+        for (const ParsedTask &task : ParsedTask::parse(written, QUuid::createUuid()))
+            listed << task.title();
+        QCOMPARE(listed, tasks);
+    }
+
     // A line typed key by key on a new line reads as the user typed it: a prefix drawn as soon as it is typed
     // ("- " as a bullet) takes what follows into the line as the same characters typed at once would, the caret
     // goes on after the drawn prefix, and the screen shows what the note stores.
@@ -741,6 +782,25 @@ private Q_SLOTS:
         QTest::newRow("Return inside the header's cell")
             << table << 1 << 4 << "\nZ"
             << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
+        // Return inside a cell that is not the first: the cells after the caret keep their columns.
+        const QString crops =
+            QStringLiteral("| region | crop | month |\n| --- | --- | --- |\n| south | kale | march |\n"
+                           "| east | leeks | june |");
+        QTest::newRow("Return inside a middle cell")
+            << crops << 2 << 15 << "\nZ"
+            << "| region | crop | month |\n| --- | --- | --- |\n| south | ka |  |\n|  | Zle | march |\n"
+               "| east | leeks | june |"
+            << false;
+        QTest::newRow("Return in the padding after a middle cell's text")
+            << crops << 2 << 18 << "\nZ"
+            << "| region | crop | month |\n| --- | --- | --- |\n| south | kale |  |\n|  | Z | march |\n"
+               "| east | leeks | june |"
+            << false;
+        QTest::newRow("Return inside the last cell of the header")
+            << crops << 0 << 25 << "\nZ"
+            << "| region | crop | mo |\n| --- | --- | --- |\n|  |  | Znth |\n| south | kale | march |\n"
+               "| east | leeks | june |"
+            << false;
         QTest::newRow("Return at the end of the header makes an empty row")
             << table << 1 << -1 << "\nbread" << head + "| bread |  |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("Return on the separator line makes an empty row")

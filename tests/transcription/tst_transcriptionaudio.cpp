@@ -1,5 +1,6 @@
 #include "InstalledSpeechModel.h"
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "SpeechClips.h"
 #include "TestStore.h"
 #include "WordErrorRate.h"
@@ -364,7 +365,7 @@ QString recognisedAtLeisure(const QString &file)
     sox.start(QStringLiteral("sox"),
               {file, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
                QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-")});
-    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+    if (!sox.waitForFinished(-1) || sox.exitCode() != 0)
         return {};
     const QByteArray raw = sox.readAllStandardOutput();
     std::shared_ptr<SpeechRecognizer> recognizer = SystemTranscriptionBackend().recognizer(QStringLiteral("en-US"));
@@ -375,6 +376,7 @@ QString recognisedAtLeisure(const QString &file)
         std::mutex mutex;
         QString text;
         bool ended = false;
+        int results = 0;
     };
     auto outcome = std::make_shared<Outcome>();
     SpeechRecognitionTask::Callbacks callbacks;
@@ -382,6 +384,7 @@ QString recognisedAtLeisure(const QString &file)
         std::lock_guard lock(outcome->mutex);
         outcome->text = text;
         outcome->ended = outcome->ended || isFinal;
+        ++outcome->results;
     };
     callbacks.error = [outcome](const RecognitionError &) {
         std::lock_guard lock(outcome->mutex);
@@ -397,14 +400,23 @@ QString recognisedAtLeisure(const QString &file)
         task->append(chunk);
     }
     task->endAudio();
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            std::lock_guard lock(outcome->mutex);
-            return outcome->ended;
-        },
-        60000);
-    std::lock_guard lock(outcome->mutex);
-    return ended ? outcome->text : QString();
+    // However slow a crowded machine makes it, the recogniser is waited for while its results keep coming; only
+    // one that has said nothing new for a minute has stopped.
+    int seen = -1;
+    for (;;) {
+        const bool progressed = QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(outcome->mutex);
+                return outcome->ended || outcome->results != seen;
+            },
+            60000);
+        std::lock_guard lock(outcome->mutex);
+        if (outcome->ended)
+            return outcome->text;
+        if (!progressed)
+            return {};
+        seen = outcome->results;
+    }
 }
 
 // Plays a sound file into a sink of the rig to its end, with the event loop running as in the application:
@@ -509,11 +521,7 @@ private Q_SLOTS:
 
     void init()
     {
-        if (!haveRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
         if (!QFile::exists(kClips + QStringLiteral("transcription")))
             QFAIL("pocketsphinx-testdata is not installed");
         m_dir = std::make_unique<QTemporaryDir>();

@@ -1,6 +1,7 @@
 #include "FakeDetectorMachine.h"
 #include "FakeTranscriptionBackend.h"
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "PlainTextOnDisk.h"
 #include "SpeakersOnlySoundServer.h"
 #include "TestStore.h"
@@ -441,11 +442,8 @@ private Q_SLOTS:
     // nothing opens.
     void aMonitorIsNoMicrophone()
     {
-        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("no PulseAudio test server");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (scripts/test.sh starts one)");
         SystemTranscriptionBackend backend;
         QCOMPARE(backend.microphoneProblem(), std::nullopt);
         {

@@ -3033,5 +3033,41 @@ Try again, or quit and lose these changes.</translation>
         <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
         <translation>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
     </message>
+    <message id="transcription.error.speechModelFault">
+        <source>The speech model for %1 in %2 does not load: %3.</source>
+        <translation>The speech model for %1 in %2 does not load: %3.</translation>
+    </message>
+    <message id="transcription.speechModel.missingFile">
+        <source>%1 is missing</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message id="transcription.speechModel.emptyFile">
+        <source>%1 is empty</source>
+        <translation>%1 is empty</translation>
+    </message>
+    <message id="transcription.speechModel.noWords">
+        <source>%1 holds no words</source>
+        <translation>%1 holds no words</translation>
+    </message>
+    <message id="transcription.speechModel.readerStopped">
+        <source>the speech library stopped while reading it</source>
+        <translation>the speech library stopped while reading it</translation>
+    </message>
+    <message id="transcription.speechModel.checkDoesNotStart">
+        <source>the program that tries speech models (%1) does not start</source>
+        <translation>the program that tries speech models (%1) does not start</translation>
+    </message>
+    <message id="transcription.speechModel.trialTooLong">
+        <source>trying it took longer than %1 seconds</source>
+        <translation>trying it took longer than %1 seconds</translation>
+    </message>
+    <message id="transcription.notice.autoLanguage.title">
+        <source>Recording in %1</source>
+        <translation>Recording in %1</translation>
+    </message>
+    <message id="transcription.notice.autoLanguage">
+        <source>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
+        <translation>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</translation>
+    </message>
 </context>
 </TS>

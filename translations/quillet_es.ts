@@ -3033,5 +3033,41 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
         <translation>Mientras está abierto, Quillet mantiene este archivo para que solo un Quillet a la vez trabaje con la biblioteca, y no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
     </message>
+    <message id="transcription.error.speechModelFault">
+        <source>The speech model for %1 in %2 does not load: %3.</source>
+        <translation>El modelo de voz para %1 de %2 no se carga: %3.</translation>
+    </message>
+    <message id="transcription.speechModel.missingFile">
+        <source>%1 is missing</source>
+        <translation>falta %1</translation>
+    </message>
+    <message id="transcription.speechModel.emptyFile">
+        <source>%1 is empty</source>
+        <translation>%1 está vacío</translation>
+    </message>
+    <message id="transcription.speechModel.noWords">
+        <source>%1 holds no words</source>
+        <translation>%1 no contiene ninguna palabra</translation>
+    </message>
+    <message id="transcription.speechModel.readerStopped">
+        <source>the speech library stopped while reading it</source>
+        <translation>la biblioteca de voz se detuvo al leerlo</translation>
+    </message>
+    <message id="transcription.speechModel.checkDoesNotStart">
+        <source>the program that tries speech models (%1) does not start</source>
+        <translation>no se inicia el programa que prueba los modelos de voz (%1)</translation>
+    </message>
+    <message id="transcription.speechModel.trialTooLong">
+        <source>trying it took longer than %1 seconds</source>
+        <translation>probarlo tardó más de %1 segundos</translation>
+    </message>
+    <message id="transcription.notice.autoLanguage.title">
+        <source>Recording in %1</source>
+        <translation>Grabando en %1</translation>
+    </message>
+    <message id="transcription.notice.autoLanguage">
+        <source>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
+        <translation>No hay ningún modelo de voz utilizable para %1, así que la detección automática graba en %2 y sigue el habla entre los idiomas que tienen uno.</translation>
+    </message>
 </context>
 </TS>

@@ -105,7 +105,7 @@ std::optional<QString> ControllerRecordingEngine::startNotice() const
 
 QString ControllerRecordingEngine::startNoticeTitle() const
 {
-    return m_controller.engine().noticeTitle().value_or(QString());
+    return m_controller.engine().noticeTitle();
 }
 
 void ControllerRecordingEngine::stopAndSave()

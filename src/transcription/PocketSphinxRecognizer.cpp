@@ -1,11 +1,13 @@
 #include "PocketSphinxRecognizer.h"
 
+#include "SpeechModelCheck.h"
 #include "SpeechResampler.h"
 #include "platform/modules/SpeechModule.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,8 +26,10 @@ public:
         return *pool;
     }
 
-    // Null when the model cannot be loaded, or the speech module is missing.
-    std::unique_ptr<SpeechDecoder> take(const QString &locale, const SpeechModels::Files &files)
+    // Null when the model cannot be loaded, or the speech module is missing,
+    // or when cancelled() turned true while the model was being tried.
+    std::unique_ptr<SpeechDecoder> take(const QString &locale, const SpeechModels::Files &files,
+                                        const std::function<bool()> &cancelled = {})
     {
         {
             std::lock_guard lock(m_mutex);
@@ -36,7 +40,7 @@ public:
                 return decoder;
             }
         }
-        return load(files);
+        return load(files, cancelled);
     }
 
     void giveBack(const QString &locale, std::unique_ptr<SpeechDecoder> decoder)
@@ -47,9 +51,13 @@ public:
 
 private:
     // The first load maps the speech module, on the thread of the session
-    // that needs it.
-    static std::unique_ptr<SpeechDecoder> load(const SpeechModels::Files &files)
+    // that needs it. A model is tried in a process of its own first: a
+    // damaged one would end this process.
+    static std::unique_ptr<SpeechDecoder> load(const SpeechModels::Files &files, const std::function<bool()> &cancelled)
     {
+        const std::optional<SpeechModelCheck::Verdict> verdict = SpeechModelCheck::shared().check(files, cancelled);
+        if (!verdict || !verdict->loads)
+            return nullptr;
         const SpeechModuleTable *module = speechModule();
         if (!module)
             return nullptr;
@@ -116,12 +124,16 @@ private:
 
     void run()
     {
-        m_decoder = DecoderPool::shared().take(m_locale, m_files);
+        m_decoder = DecoderPool::shared().take(m_locale, m_files, [this] { return isCancelled(); });
         if (!m_decoder || !m_decoder->startUtterance()) {
             if (m_decoder)
                 DecoderPool::shared().giveBack(m_locale, std::move(m_decoder));
-            reportError(
-                {QStringLiteral("PocketSphinx"), 1, errorDescription(TranscriptionError::RecognizerNotAvailable)});
+            if (isCancelled())
+                reportError({QStringLiteral("PocketSphinx"), RecognitionError::Cancelled,
+                             QStringLiteral("Recognition cancelled")});
+            else
+                reportError(
+                    {QStringLiteral("PocketSphinx"), 1, errorDescription(TranscriptionError::RecognizerNotAvailable)});
             return;
         }
         for (;;) {
@@ -153,6 +165,12 @@ private:
         DecoderPool::shared().giveBack(m_locale, std::move(m_decoder));
         reportError(
             {QStringLiteral("PocketSphinx"), RecognitionError::Cancelled, QStringLiteral("Recognition cancelled")});
+    }
+
+    bool isCancelled()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_cancelled;
     }
 
     void decode(const AudioChunk &chunk)
@@ -264,6 +282,11 @@ private:
 };
 
 } // namespace
+
+bool PocketSphinxRecognizer::isAvailable() const
+{
+    return m_files && !SpeechModelCheck::shared().knownProblem(*m_files);
+}
 
 PocketSphinxRecognizer::PocketSphinxRecognizer(const QString &locale)
     : m_locale(locale), m_files(SpeechModels::filesFor(locale))

@@ -14,11 +14,13 @@ class PocketSphinxRecognizer : public SpeechRecognizer
 public:
     explicit PocketSphinxRecognizer(const QString &locale);
 
-    // A recogniser when the locale has a model; none otherwise.
+    // A recogniser when the locale has a model; none otherwise (the model is
+    // tried when the first session loads it, see SpeechModelCheck).
     static std::shared_ptr<SpeechRecognizer> create(const QString &locale);
 
     QString locale() const override { return m_locale; }
-    bool isAvailable() const override { return m_files.has_value(); }
+    // A model is there, and no trial of it found that it does not load.
+    bool isAvailable() const override;
     std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override;
 
     // Loads the decoder of the locale now, so the first session starts at once.

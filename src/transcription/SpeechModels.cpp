@@ -42,7 +42,7 @@ std::optional<Files> filesFor(const QString &locale)
         return files;
     if (locale == QLatin1String("en-US") || locale == QLatin1String("en-GB")) {
         Files system{kSystemModel + QStringLiteral("/en-us"), kSystemModel + QStringLiteral("/en-us.lm.bin"),
-                     kSystemModel + QStringLiteral("/cmudict-en-us.dict")};
+                     kSystemModel + QStringLiteral("/cmudict-en-us.dict"), true};
         if (present(system))
             return system;
     }

@@ -15,6 +15,7 @@ struct Files
     QString acousticModel;
     QString languageModel;
     QString dictionary;
+    bool packaged = false; // the system's English model, installed by its package
 };
 
 bool isLocaleCode(const QString &locale);

@@ -1,6 +1,7 @@
 #include "TranscriptionService.h"
 
 #include "AudioRecordingPermission.h"
+#include "SpeechModelCheck.h"
 #include "SpeechModels.h"
 #include "SpeechRecognizer.h"
 #include "SystemAudioMonitor.h"
@@ -9,6 +10,7 @@
 #include "TranscriptText.h"
 #include "TranscriptionBackend.h"
 #include "TranscriptionCapture.h"
+#include "TranscriptionLanguages.h"
 #include "editor/MainQueue.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
@@ -91,8 +93,10 @@ std::optional<RecognitionError> TranscriptionService::startRecording(const QStri
         return std::nullopt;
     setStarting(true);
     const std::optional<RecognitionError> failure = startSteps(language, source, note);
-    if (failure)
-        m_notice.reset(); // says something only of a recording that runs
+    if (failure) { // a notice says something only of a recording that runs
+        m_notice.reset();
+        m_noticeTitle.clear();
+    }
     setStarting(false);
     return failure;
 }
@@ -101,17 +105,21 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
                                                                  Note *note)
 {
     const bool autoMode = language == QLatin1String("auto");
-    const QString resolved = TranscriptText::resolveLanguage(language, m_preferredLanguages());
+    const QString wanted = TranscriptText::resolveLanguage(language, m_preferredLanguages());
+    const QString resolved = autoMode ? autoLanguage() : wanted;
     setCurrentLanguage(resolved);
     m_detectedLanguageCode.clear();
     m_isSwitchingLanguage = false;
     m_currentSource = source;
     m_notice.reset();
+    m_noticeTitle.clear();
     m_follower.begin(autoMode, now());
     qCInfo(lcEngine).noquote() << "START RECORDING: language" << language << "→ resolved:" << resolved
                                << (autoMode ? "(AUTO)" : "") << "source:" << rawValue(source);
     if (std::optional<RecognitionError> refused = requestPermissions())
         return refused;
+    if (!SpeechLanguages::sameLanguage(resolved, wanted))
+        tellAutoLanguage(wanted, resolved);
     std::shared_ptr<SpeechRecognizer> recognizer = m_backend->recognizer(resolved);
     if (!recognizer || !recognizer->isAvailable())
         return recognizerMissing(resolved);
@@ -186,10 +194,18 @@ QString TranscriptionService::noSpeechModelText(const QString &locale)
 QString TranscriptionService::speechModelDoesNotLoadText(const QString &locale)
 {
     const std::optional<SpeechModels::Files> files = SpeechModels::filesFor(locale);
-    const QString folder = files ? QFileInfo(files->languageModel).absolutePath() + u'/'
-                                 : SpeechModels::userModelsFolder() + u'/' + locale + u'/';
-    return qtTrId("transcription.error.speechModelDoesNotLoad")
-        .arg(LanguageName::inInterfaceLanguage(locale), QDir::toNativeSeparators(folder));
+    const QString folder = QDir::toNativeSeparators(files ? QFileInfo(files->languageModel).absolutePath() + u'/'
+                                                          : SpeechModels::userModelsFolder() + u'/' + locale + u'/');
+    const QString language = LanguageName::inInterfaceLanguage(locale);
+    if (const std::optional<QString> problem = files ? SpeechModelCheck::shared().knownProblem(*files) : std::nullopt)
+        return qtTrId("transcription.error.speechModelFault").arg(language, folder, *problem);
+    return qtTrId("transcription.error.speechModelDoesNotLoad").arg(language, folder);
+}
+
+QString TranscriptionService::autoLanguageWithoutModelText(const QString &wanted, const QString &chosen)
+{
+    return qtTrId("transcription.notice.autoLanguage")
+        .arg(LanguageName::inInterfaceLanguage(wanted), LanguageName::inInterfaceLanguage(chosen));
 }
 
 QString TranscriptionService::microphoneLeftOutText()
@@ -208,11 +224,6 @@ QString TranscriptionService::leftOutTitle(TranscriptionSource recorded)
                                                        : qtTrId("transcription.notice.microphoneLeftOut.title");
 }
 
-std::optional<QString> TranscriptionService::noticeTitle() const
-{
-    return m_notice ? std::optional(leftOutTitle(m_currentSource)) : std::nullopt;
-}
-
 // A locale without a model says which language lacks one and where it goes;
 // a model that is there but does not load keeps the general words.
 RecognitionError TranscriptionService::recognizerMissing(const QString &locale)
@@ -220,6 +231,8 @@ RecognitionError TranscriptionService::recognizerMissing(const QString &locale)
     RecognitionError error = RecognitionError::from(TranscriptionError::RecognizerNotAvailable);
     if (!m_backend->hasSpeechModel(locale))
         error.description = noSpeechModelText(locale);
+    else if (speechModelProblemKnown(locale))
+        error.description = speechModelDoesNotLoadText(locale);
     qCInfo(lcEngine).noquote() << "No usable speech recogniser for" << locale;
     return error;
 }
@@ -252,6 +265,48 @@ void TranscriptionService::leaveOutMicrophone()
     qCInfo(lcEngine) << "No microphone (no input, or only an output's monitor): the computer's sound alone is recorded";
     m_currentSource = TranscriptionSource::SystemAudio;
     m_notice = microphoneLeftOutText();
+    m_noticeTitle = leftOutTitle(m_currentSource);
+}
+
+// Automatic detection follows the speech among the installed models: it
+// starts in the interface's language (the first preferred language of the
+// list) when that has a usable model, else in the first preferred language
+// that has one, else in the first language of the list that has one.
+QString TranscriptionService::autoLanguage()
+{
+    const QStringList preferred = m_preferredLanguages();
+    const QString wanted = TranscriptText::resolveLanguage(QStringLiteral("auto"), preferred);
+    if (hasUsableModel(wanted))
+        return wanted;
+    const QStringList &codes = TranscriptionLanguages::codes();
+    for (const QString &language : preferred) {
+        for (const QString &code : codes) {
+            if (SpeechLanguages::sameLanguage(code, language) && hasUsableModel(code))
+                return code;
+        }
+    }
+    for (const QString &code : codes) {
+        if (hasUsableModel(code))
+            return code;
+    }
+    return wanted;
+}
+
+// Installed, and not found to be damaged.
+bool TranscriptionService::hasUsableModel(const QString &locale)
+{
+    return m_backend->hasSpeechModel(locale) && !speechModelProblemKnown(locale);
+}
+
+// Added to what the microphone's absence says, when both apply.
+void TranscriptionService::tellAutoLanguage(const QString &wanted, const QString &chosen)
+{
+    qCInfo(lcEngine).noquote() << "No usable speech model for " + wanted + ": automatic detection records in " + chosen;
+    const QString told = autoLanguageWithoutModelText(wanted, chosen);
+    m_notice = m_notice ? *m_notice + u' ' + told : told;
+    if (m_noticeTitle.isEmpty())
+        m_noticeTitle =
+            qtTrId("transcription.notice.autoLanguage.title").arg(LanguageName::inInterfaceLanguage(chosen));
 }
 
 // The computer's sound does not open (no output to take the sound of, or the
@@ -264,6 +319,7 @@ void TranscriptionService::leaveOutSystemAudio()
     if (m_currentTranscription)
         m_currentTranscription->setSourceRawValue(rawValue(m_currentSource));
     m_notice = systemAudioLeftOutText();
+    m_noticeTitle = leftOutTitle(m_currentSource);
 }
 
 bool TranscriptionService::systemAudioGranted()
@@ -416,10 +472,20 @@ void TranscriptionService::levelArrived(int side, float level)
         Q_EMIT systemAudioLevelChanged();
 }
 
+// A model found not to load says which folder and what is wrong with it.
 void TranscriptionService::captureFailed(const RecognitionError &error)
 {
     qCInfo(lcEngine).noquote() << "Capture error:" << error.description << "(code:" << error.code << ")";
-    setError(error.description);
+    if (error.code == int(TranscriptionError::RecognizerNotAvailable) && speechModelProblemKnown(m_currentLanguage))
+        setError(speechModelDoesNotLoadText(m_currentLanguage));
+    else
+        setError(error.description);
+}
+
+bool TranscriptionService::speechModelProblemKnown(const QString &locale)
+{
+    const std::optional<SpeechModels::Files> files = SpeechModels::filesFor(locale);
+    return files && SpeechModelCheck::shared().knownProblem(*files);
 }
 
 // The model of a picked language loads on its capture's own thread; when it
@@ -608,7 +674,7 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
         return std::nullopt;
     const bool isAuto = language == QLatin1String("auto");
     const bool wasAuto = m_follower.isAutoLanguageMode();
-    const QString resolved = TranscriptText::resolveLanguage(language, m_preferredLanguages());
+    const QString resolved = isAuto ? autoLanguage() : language;
     const bool same = SpeechLanguages::sameLanguage(resolved, m_currentLanguage);
     const bool restarts = !(same && (isAuto || !wasAuto));
     if (restarts && !m_backend->hasSpeechModel(resolved)) {

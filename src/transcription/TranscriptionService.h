@@ -72,7 +72,8 @@ public:
     static QString systemAudioRefusedText();
     // No speech model for the locale: which language, and the folder a model for it goes in.
     static QString noSpeechModelText(const QString &locale);
-    // The locale's model files are there and do not load: which language, and the folder they are in.
+    // The locale's model files are there and do not load: which language, the folder they are in and,
+    // once a trial of them found it, what is wrong.
     static QString speechModelDoesNotLoadText(const QString &locale);
     // A recording of both sides on a desktop without a microphone records the computer's sound alone.
     static QString microphoneLeftOutText();
@@ -80,6 +81,8 @@ public:
     static QString systemAudioLeftOutText();
     // The title over what a recording of the one side `recorded` says of the side it leaves out.
     static QString leftOutTitle(TranscriptionSource recorded);
+    // Automatic detection found no usable model for the interface's language (wanted) and records in chosen.
+    static QString autoLanguageWithoutModelText(const QString &wanted, const QString &chosen);
 
     static TranscriptionService &shared();
 
@@ -88,7 +91,8 @@ public:
     ~TranscriptionService() override;
 
     // Starts recording `source` in `language` (a locale code or "auto") for
-    // `note`. The error when it did not start; none when it started, and none
+    // `note`. "auto" starts among the installed models (see autoLanguage());
+    // when the interface's language has none, notice() says which it records in. The error when it did not start; none when it started, and none
     // (nothing done) while a recording runs or another start is under way.
     // Both sides on a desktop without a microphone (no input, or only an
     // output's monitor) record the computer's sound alone, and notice() says
@@ -147,8 +151,8 @@ public:
     // What the user should know about the recording started last, which did
     // start: a side it leaves out and why. None when nothing.
     std::optional<QString> notice() const { return m_notice; }
-    // The title over notice(); none without one.
-    std::optional<QString> noticeTitle() const;
+    // The heading of notice(): what it is about.
+    QString noticeTitle() const { return m_noticeTitle; }
     QString currentLanguage() const { return m_currentLanguage; }
     TranscriptionSource currentSource() const { return m_currentSource; }
     bool isAutoLanguageMode() const { return m_follower.isAutoLanguageMode(); }
@@ -217,6 +221,10 @@ private:
     std::optional<RecognitionError> requestPermissions();
     void leaveOutMicrophone();
     void leaveOutSystemAudio();
+    QString autoLanguage();
+    bool hasUsableModel(const QString &locale);
+    void tellAutoLanguage(const QString &wanted, const QString &chosen);
+    static bool speechModelProblemKnown(const QString &locale);
     RecognitionError recognizerMissing(const QString &locale);
     bool systemAudioGranted();
     void connectCapture(TranscriptionCapture *capture, quint64 serial);
@@ -297,6 +305,7 @@ private:
     float m_systemAudioLevel = 0.0f;
     std::optional<QString> m_error;
     std::optional<QString> m_notice;
+    QString m_noticeTitle;
     QTimer m_turnSilenceTimer;
     Clock m_clock;
     std::function<QStringList()> m_preferredLanguages;

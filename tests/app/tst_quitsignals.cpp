@@ -1,8 +1,10 @@
+#include "InstalledSpeechModel.h"
 #include "MissingRig.h"
 #include "SpeechClips.h"
 #include "WordErrorRate.h"
 #include "app/RecordingDriver.h"
 #include "app/widgets/TypingDriver.h"
+#include "transcription/SpeechModelCheck.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <csignal>
+#include <functional>
 #include <signal.h>
 
 namespace {
@@ -27,8 +30,12 @@ class QuilletRun
 public:
     enum class Sound { None, TestServer };
 
-    QuilletRun(const char *driverOption, Sound sound)
+    // language: the desktop's LANG; prepare: called with the data root before the start.
+    QuilletRun(const char *driverOption, Sound sound, const QString &language = QStringLiteral("en_US.UTF-8"),
+               const std::function<void(const QString &)> &prepare = {})
     {
+        if (prepare)
+            prepare(m_dir.filePath(QStringLiteral("data")));
         const QString runtime = m_dir.filePath(QStringLiteral("run"));
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -39,7 +46,7 @@ public:
         // English speech is listened for in English.
         for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
             environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        environment.insert(QStringLiteral("LANG"), language);
         if (sound == Sound::None)
             environment.insert(QStringLiteral("PULSE_SERVER"),
                                QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("no-server")));
@@ -104,7 +111,20 @@ public:
     }
     bool waitForEnd() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
     const QProcess &process() const { return m_process; }
-    QByteArray errors() { return m_process.readAllStandardError(); }
+    QByteArray errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return m_errors;
+    }
+    // Whether the standard error holds text, within timeoutMs and while the process runs.
+    bool waitForError(const QString &text, int timeoutMs)
+    {
+        const QDeadlineTimer limit(timeoutMs);
+        while (!QString::fromUtf8(errors()).contains(text) && !limit.hasExpired()
+               && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(100);
+        return QString::fromUtf8(errors()).contains(text);
+    }
 
     // The stored body of a note, read after the run.
     QString noteContent(const QString &id) const
@@ -120,6 +140,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
     QStringList m_beforeSignal;
 };
 
@@ -170,6 +191,45 @@ private Q_SLOTS:
                  qPrintable(
                      QStringLiteral("%1 keys typed before the signal, %2 stored").arg(typedBefore).arg(stored.size())));
         QCOMPARE(stored, TypingDriver::typedText(int(stored.size())));
+    }
+
+    // A damaged speech model for the desktop's language, which the meeting detector listens in from the start:
+    // PocketSphinx would end the process reading it. Quillet starts, tells what is wrong, and quits as usual.
+    void aDamagedSpeechModelLetsQuilletStart()
+    {
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
+        QuilletRun run(TypingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("fr_FR.UTF-8"),
+                       [](const QString &data) {
+                           InstalledSpeechModel::install(data, QStringLiteral("fr-FR"), QStringLiteral("hmm/mdef"),
+                                                         InstalledSpeechModel::garbage(QStringLiteral("mdef")));
+                       });
+        QVERIFY2(!run.waitForLine(QStringLiteral("ready ")).isEmpty(), run.errors().constData());
+        // The detector's first session tries the model.
+        QVERIFY2(run.waitForError(QStringLiteral("/SpeechModels/fr-FR does not load: hmm/mdef"),
+                                  SpeechModelCheck::TrialLimitMs + 60000),
+                 run.errors().constData());
+        QCOMPARE(run.process().state(), QProcess::Running);
+        run.signal({SIGTERM});
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process().exitCode(), 0);
+    }
+
+    // "Detect automatically" on a Spanish desktop with only the English model installed: New Transcription
+    // records, in English.
+    void autoDetectionRecordsInALanguageThatHasAModel()
+    {
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
+        QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("es_ES.UTF-8"));
+        QVERIFY2(!run.waitForLine(QStringLiteral("recording ")).isEmpty(), run.errors().constData());
+        QVERIFY2(run.waitForError(
+                     QStringLiteral("No usable speech model for es-ES: automatic detection records in en-US"), 10000),
+                 run.errors().constData());
+        run.signal({SIGTERM});
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitCode(), 0);
     }
 
     // Signals sent together, so that the second comes while the quit runs.

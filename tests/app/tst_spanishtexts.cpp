@@ -19,6 +19,7 @@
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/InMemoryKeychainBackend.h"
 #include "platform/keychain/KeychainStore.h"
+#include "platform/locale/LanguageName.h"
 #include "platform/locale/NetworkErrorText.h"
 #include "platform/locale/Translations.h"
 #include "settings/BackupJobs.h"
@@ -361,6 +362,16 @@ private Q_SLOTS:
         QTest::newRow("launch, what recording lacks") << Place(launchPermissionNotices);
         QTest::newRow("a speech model that does not load") << Place(
             [] { return QStringList{TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))}; });
+        QTest::newRow("what is wrong with a speech model") << Place([] {
+            return QStringList{qtTrId("transcription.speechModel.readerStopped"),
+                               qtTrId("transcription.speechModel.trialTooLong").arg(120)};
+        });
+        QTest::newRow("automatic detection without a model for the interface's language") << Place([] {
+            const QString english = QStringLiteral("en-US");
+            return QStringList{
+                TranscriptionService::autoLanguageWithoutModelText(QStringLiteral("es-ES"), english),
+                qtTrId("transcription.notice.autoLanguage.title").arg(LanguageName::inInterfaceLanguage(english))};
+        });
         QTest::newRow("Granola import, key") << Place([] { return granolaSheet(GranolaImportMethod::ApiKey); });
         QTest::newRow("Granola import, CSV") << Place([] { return granolaSheet(GranolaImportMethod::Csv); });
         QTest::newRow("file dialog") << Place([] {

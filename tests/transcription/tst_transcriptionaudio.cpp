@@ -1,3 +1,4 @@
+#include "InstalledSpeechModel.h"
 #include "ManualMainQueue.h"
 #include "MicrophoneOnlySoundServer.h"
 #include "MissingRig.h"
@@ -9,9 +10,12 @@
 #include "platform/Preferences.h"
 #include "platform/audio/PulseCapture.h"
 #include "platform/locale/PreferredLanguages.h"
+#include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "transcription/AudioRecordingPermission.h"
 #include "transcription/RecordingController.h"
+#include "transcription/SpeechModelCheck.h"
+#include "transcription/SpeechModels.h"
 #include "transcription/SpeechRecognizer.h"
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
@@ -22,6 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -483,6 +488,26 @@ bool caughtUp(RecognizerSessions &sessions)
     return true;
 }
 
+// A recording of the computer's sound in English, through a watched recogniser.
+struct EnglishRecording
+{
+    explicit EnglishRecording(Preferences &preferences)
+        : engine(preferences, monitor, std::make_unique<WatchedBackend>(sessions))
+    {
+    }
+    // Started, it has heard a clip and its recogniser has caught up with it.
+    bool heardItsFirstClip()
+    {
+        return !engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr)
+            && finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink")))
+            && caughtUp(*sessions);
+    }
+
+    SystemAudioMonitor monitor;
+    std::shared_ptr<RecognizerSessions> sessions = std::make_shared<RecognizerSessions>();
+    TranscriptionService engine;
+};
+
 } // namespace
 
 class TestTranscriptionAudio : public QObject
@@ -830,12 +855,10 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(system + QStringLiteral("en-us.lm.bin"), folder + QStringLiteral("/language.lm.bin")));
         QVERIFY(
             QFile::copy(system + QStringLiteral("cmudict-en-us.dict"), folder + QStringLiteral("/dictionary.dict")));
-        SystemAudioMonitor monitor;
-        auto sessions = std::make_shared<RecognizerSessions>();
-        TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
-        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::SystemAudio, nullptr));
-        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink"))));
-        QVERIFY(caughtUp(*sessions));
+        EnglishRecording recording(*m_preferences);
+        QVERIFY(recording.heardItsFirstClip());
+        TranscriptionService &engine = recording.engine;
+        RecognizerSessions *sessions = recording.sessions.get();
         const QString before = engine.liveText();
         engine.switchRecognizerLanguage(QStringLiteral("fr-FR"));
         QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
@@ -878,7 +901,7 @@ private Q_SLOTS:
         QVERIFY(engine.isRecording());
         QCOMPARE(engine.currentSource(), TranscriptionSource::Microphone);
         QCOMPARE(engine.notice(), std::optional(TranscriptionService::systemAudioLeftOutText()));
-        QCOMPARE(engine.noticeTitle(), std::optional(qtTrId("transcription.notice.systemAudioLeftOut.title")));
+        QCOMPARE(engine.noticeTitle(), qtTrId("transcription.notice.systemAudioLeftOut.title"));
         // The computer's sound was asked for, and its alert tells why it is not recorded.
         QCOMPARE(alerts, QList<SystemAudioPermission::Problem>{SystemAudioPermission::Problem::DoesNotOpen});
 
@@ -894,6 +917,92 @@ private Q_SLOTS:
         const double wer = WordErrorRate::of(heard, reference(clip));
         QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
         QVERIFY(note->content().endsWith(RecordingController::transcriptBlock(*record)));
+    }
+
+    // A model that PocketSphinx cannot read (it would end the process reading it) is picked during a
+    // recording: it is tried in a process of its own, the recording goes on in its language with its
+    // words, and the refusal names the folder and what is wrong; picked again, it is refused at once.
+    // (Locales no other test here loads: a loaded decoder is kept for its locale.)
+    void aDamagedModelLeavesTheRecordingAsItWas_data()
+    {
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("garbage model definition") << "hmm/mdef";
+        QTest::newRow("garbage language model") << "language.lm.bin";
+    }
+    void aDamagedModelLeavesTheRecordingAsItWas()
+    {
+        QFETCH(QString, damaged);
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        const auto keys = qScopeGuard([] { Translations::uninstall(); });
+        const InstalledSpeechModel::DataRoot home;
+        const QString folder = InstalledSpeechModel::install(home.path(), QStringLiteral("de-DE"), damaged,
+                                                             InstalledSpeechModel::garbage(damaged));
+        QVERIFY(!folder.isEmpty());
+
+        EnglishRecording recording(*m_preferences);
+        QVERIFY(recording.heardItsFirstClip());
+        TranscriptionService &engine = recording.engine;
+        const QString before = engine.liveText();
+        QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::nullopt); // not tried yet: the switch begins
+        QVERIFY(!refused.isEmpty() || refused.wait(SpeechModelCheck::TrialLimitMs + 60000));
+        const QString why = refused.first().first().toString();
+        QVERIFY2(why.contains(QDir::toNativeSeparators(folder + u'/')) && why.contains(damaged), qPrintable(why));
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
+        QVERIFY(engine.isRecording());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.isSwitchingLanguage(), 10000);
+        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::optional(why));
+
+        // The recording hears on in English.
+        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
+        QVERIFY(stopAndFinish(engine));
+        const QString content = engine.currentTranscription()->content();
+        const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);
+        QVERIFY2(!firstWords.isEmpty() && content.contains(firstWords), qPrintable(content));
+        const double wer =
+            WordErrorRate::of(engine.liveText().section(QStringLiteral(":** "), 1),
+                              reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870")) + QLatin1Char(' ')
+                                  + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")));
+        qInfo("word error rate around the refused switch %.1f %%", wer * 100);
+        QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    // Listening for meetings in a language whose model is damaged: the model is tried, told not to load,
+    // and this process goes on listening.
+    void theDetectorOnADamagedModelGoesOn()
+    {
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        const auto keys = qScopeGuard([] { Translations::uninstall(); });
+        const InstalledSpeechModel::DataRoot home;
+        // As the fault was met: an acoustic model of empty files, a language model and a dictionary of other bytes.
+        const QString folder = home.path() + QStringLiteral("/SpeechModels/it-IT");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/hmm")));
+        for (const QString &name : {QStringLiteral("hmm/mdef"), QStringLiteral("hmm/means"),
+                                    QStringLiteral("hmm/variances"), QStringLiteral("hmm/transition_matrices"),
+                                    QStringLiteral("language.lm.bin"), QStringLiteral("dictionary.dict")}) {
+            QFile file(folder + u'/' + name);
+            const QByteArray bytes =
+                name.startsWith(QLatin1String("hmm/")) ? QByteArray() : InstalledSpeechModel::garbage(name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        PreferredLanguages::setOverride(QStringList{QStringLiteral("it-IT")});
+        const auto english = qScopeGuard([] { PreferredLanguages::setOverride(QStringList{QStringLiteral("en-US")}); });
+
+        m_preferences->setValue(QStringLiteral("listeningForConversations"), true);
+        SystemAudioMonitor monitor;
+        monitor.setPreferences(m_preferences.get());
+        monitor.startMonitoring();
+        QVERIFY(monitor.isMonitoring());
+        const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("it-IT"));
+        QVERIFY(QTest::qWaitFor([&files] { return SpeechModelCheck::shared().knownProblem(files).has_value(); },
+                                SpeechModelCheck::TrialLimitMs + 60000));
+        QVERIFY2(SpeechModelCheck::shared().knownProblem(files)->contains(QStringLiteral("hmm/mdef")),
+                 qPrintable(*SpeechModelCheck::shared().knownProblem(files)));
+        QVERIFY(monitor.isMonitoring());
+        monitor.stopMonitoring();
+        QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 
     // Without a sound server a start says so, not that a permission was refused; the test server's microphone opens.

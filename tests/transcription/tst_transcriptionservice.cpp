@@ -11,6 +11,7 @@
 #include "note/NoteEditedText.h"
 #include "note/NoteLockService.h"
 #include "platform/Preferences.h"
+#include "platform/locale/LanguageName.h"
 #include "platform/locale/Translations.h"
 #include "shell/AppState.h"
 #include "shell/NotificationBus.h"
@@ -20,6 +21,7 @@
 #include "transcription/SystemAudioMonitor.h"
 #include "transcription/SystemAudioPermission.h"
 #include "transcription/TranscriptionBackend.h"
+#include "transcription/TranscriptionLanguages.h"
 #include "transcription/TranscriptionService.h"
 
 #include <QPointer>
@@ -302,8 +304,7 @@ private Q_SLOTS:
         QCOMPARE(engine.currentTranscription()->sourceRawValue(), rawValue(TranscriptionSource(recorded)));
         QCOMPARE(engine.notice().value_or(QString()), told);
         QCOMPARE(engine.noticeTitle(),
-                 told.isEmpty() ? std::nullopt
-                                : std::optional(TranscriptionService::leftOutTitle(TranscriptionSource(recorded))));
+                 told.isEmpty() ? QString() : TranscriptionService::leftOutTitle(TranscriptionSource(recorded)));
         // Asked for both sides, the computer's sound that does not open is the engine's error still.
         QCOMPARE(engine.error(),
                  systemAudio.value_or(false) ? std::nullopt
@@ -326,6 +327,72 @@ private Q_SLOTS:
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QCOMPARE(engine.notice(), std::nullopt);
         QCOMPARE(engine.currentSource(), TranscriptionSource::Both);
+    }
+
+    // "auto" starts among the installed models: where the interface's language has none, it records in the first
+    // preferred language with one, else in the first of the list with one, and says in which; with no model at all
+    // the start names the interface's language as the one without a model.
+    void autoDetectionStartsAmongTheInstalledModels_data()
+    {
+        QTest::addColumn<QStringList>("preferred");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("recorded"); // empty: no start
+        QTest::newRow("Spanish interface, English model")
+            << QStringList{"es-ES"} << QStringList{"en-US", "en-GB"} << "en-US";
+        QTest::newRow("Spanish then French, French and English models")
+            << QStringList{"es-ES", "fr-FR"} << QStringList{"en-US", "en-GB", "fr-FR"} << "fr-FR";
+        QTest::newRow("Spanish interface, Spanish model")
+            << QStringList{"es-MX"} << QStringList{"es-ES", "en-US"} << "es-ES";
+        QTest::newRow("no model") << QStringList{"es-ES"} << QStringList{} << "";
+    }
+    void autoDetectionStartsAmongTheInstalledModels()
+    {
+        QFETCH(QStringList, preferred);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, recorded);
+        QVERIFY(Translations::install(QLocale(QStringLiteral("es_ES"))));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend *fake = backend.get();
+        for (const QString &code : TranscriptionLanguages::codes()) {
+            if (!installed.contains(code))
+                backend->localesWithoutModel.append(code);
+        }
+        SystemAudioMonitor monitor;
+        ManualMainQueue queue;
+        TranscriptionService engine(*m_preferences, monitor, std::move(backend));
+        engine.setMainQueue(&queue);
+        engine.setPreferredLanguages([preferred] { return preferred; });
+        const std::optional<RecognitionError> failure =
+            engine.startRecording(QStringLiteral("auto"), TranscriptionSource::Both, nullptr);
+        if (recorded.isEmpty()) {
+            QVERIFY(failure);
+            QCOMPARE(failure->description, TranscriptionService::noSpeechModelText(QStringLiteral("es-ES")));
+            QVERIFY(!engine.isRecording());
+            QCOMPARE(engine.notice(), std::nullopt);
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        QVERIFY(engine.isRecording());
+        QVERIFY(engine.isAutoLanguageMode());
+        QCOMPARE(engine.currentLanguage(), recorded);
+        QCOMPARE(engine.currentTranscription()->language(), recorded);
+        const QString wanted =
+            preferred.constFirst().left(2) == QLatin1String("es") ? QStringLiteral("es-ES") : QString();
+        if (recorded.left(2) == wanted.left(2)) {
+            QCOMPARE(engine.notice(), std::nullopt);
+        } else {
+            QCOMPARE(engine.notice(),
+                     std::optional(TranscriptionService::autoLanguageWithoutModelText(wanted, recorded)));
+            QVERIFY(engine.noticeTitle().contains(LanguageName::inInterfaceLanguage(recorded)));
+        }
+        // Picking "auto" again during the recording keeps it in the installed language: nothing restarts.
+        const int captures = fake->capturesMade;
+        QCOMPARE(engine.changeLanguage(QStringLiteral("auto")), std::nullopt);
+        queue.runPending();
+        QCOMPARE(fake->capturesMade, captures);
+        QCOMPARE(engine.currentLanguage(), recorded);
+        QVERIFY(engine.isRecording());
     }
 
     // A language without a speech model: a start in it, and a change to it while recording, say which language

@@ -5,6 +5,8 @@
 #include "SpeechModule.h"
 #include "VideoModule.h"
 
+#include <QDir>
+
 Q_LOGGING_CATEGORY(lcHeifModule, "quillet.images")
 Q_LOGGING_CATEGORY(lcPdfModule, "quillet.pdf")
 Q_LOGGING_CATEGORY(lcVideoModule, "quillet.video")
@@ -41,4 +43,9 @@ const SpeechModuleTable *speechModule()
     static LoadableModule module("libquillet_speech.so", "quilletSpeechModule", SpeechModuleTable::Version,
                                  lcSpeechModule);
     return static_cast<const SpeechModuleTable *>(module.table());
+}
+
+QString speechModelCheckProgram()
+{
+    return QDir(LoadableModule::directory()).filePath(QStringLiteral("quillet-speech-check"));
 }

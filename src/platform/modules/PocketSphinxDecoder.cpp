@@ -1,7 +1,6 @@
 // The module libquillet_speech.so: the only code that calls PocketSphinx.
+#include "PocketSphinxConfig.h"
 #include "SpeechModule.h"
-
-#include <pocketsphinx.h>
 
 namespace {
 
@@ -41,8 +40,7 @@ std::unique_ptr<SpeechDecoder> create(const QString &acousticModel, const QStrin
     const QByteArray hmm = acousticModel.toLocal8Bit();
     const QByteArray lm = languageModel.toLocal8Bit();
     const QByteArray dict = dictionary.toLocal8Bit();
-    cmd_ln_t *config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
-                                   dict.constData(), "-logfn", "/dev/null", nullptr);
+    cmd_ln_t *config = pocketSphinxConfig(hmm.constData(), lm.constData(), dict.constData(), "/dev/null");
     if (!config)
         return nullptr;
     ps_decoder_t *decoder = ps_init(config);

@@ -33,3 +33,8 @@ struct SpeechModuleTable
 
 // Null when the module cannot be loaded.
 const SpeechModuleTable *speechModule();
+
+// The program, beside the module, that tries a model in a process of its own
+// (PocketSphinx ends its process on some damaged files): arguments as create()
+// takes them; it prints "ok" when the model loads and decodes.
+QString speechModelCheckProgram();

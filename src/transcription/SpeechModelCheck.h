@@ -1,0 +1,61 @@
+#pragma once
+
+#include "SpeechModels.h"
+
+#include <QString>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+// Whether a speech model loads, found out before it is loaded in this
+// process: PocketSphinx ends the process that reads some damaged files, so
+// each model is first tried by the speech module's check program in a
+// process of its own. A verdict is kept by the files' paths, sizes and times
+// of change, so a model is tried once as long as it stays as it is; the
+// system's packaged model is not tried. check() blocks while the trial runs:
+// never call it on the main thread.
+class SpeechModelCheck
+{
+public:
+    struct Verdict
+    {
+        bool loads = true;
+        // What is wrong, naming the file where the folder holds several.
+        QString problem;
+    };
+
+    // How long a trial may take before it counts as failed (a model that big
+    // is not usable live anyway); such a verdict is not kept.
+    static constexpr int TrialLimitMs = 120000;
+
+    static SpeechModelCheck &shared();
+
+    // The verdict on the files; a trial of the same files running on another
+    // thread is waited for. None when cancelled() turned true first.
+    std::optional<Verdict> check(const SpeechModels::Files &files, const std::function<bool()> &cancelled = {});
+    // What a check found wrong with the files as they are now; none when they
+    // were not tried or load. Any thread; never starts a trial.
+    std::optional<QString> knownProblem(const SpeechModels::Files &files);
+    // Trials run in a process of their own so far.
+    int trialsRun();
+
+private:
+    struct Trial
+    {
+        std::optional<Verdict> verdict; // none: cancelled
+        bool keep = true;
+    };
+
+    static QString fingerprint(const SpeechModels::Files &files);
+    static std::optional<QString> missingPart(const SpeechModels::Files &files);
+    Trial runTrial(const SpeechModels::Files &files, const std::function<bool()> &cancelled);
+
+    std::mutex m_mutex;
+    std::condition_variable m_settled;
+    std::map<QString, Verdict> m_verdicts;
+    std::set<QString> m_running;
+    int m_trialsRun = 0;
+};

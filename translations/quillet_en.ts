@@ -2994,5 +2994,12 @@ Try again, or quit and lose these changes.</translation>
         <source>The update feed could not be read.</source>
         <translation>The update feed could not be read.</translation>
     </message>
+    <message id="backup.summary.nothingNew" numerus="yes">
+        <source>nothing new, %n already in the library</source>
+        <translation>
+            <numerusform>nothing new, %n already in the library</numerusform>
+            <numerusform>nothing new, %n already in the library</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

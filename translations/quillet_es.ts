@@ -2994,5 +2994,12 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The update feed could not be read.</source>
         <translation>No se pudo leer el canal de actualizaciones.</translation>
     </message>
+    <message id="backup.summary.nothingNew" numerus="yes">
+        <source>nothing new, %n already in the library</source>
+        <translation>
+            <numerusform>nada nuevo, %n ya estaba en la biblioteca</numerusform>
+            <numerusform>nada nuevo, %n ya estaban en la biblioteca</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

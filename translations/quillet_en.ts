@@ -3001,5 +3001,21 @@ Try again, or quit and lose these changes.</translation>
             <numerusform>nothing new, %n already in the library</numerusform>
         </translation>
     </message>
+    <message id="note.fileNotOpened.noApplication.title">
+        <source>No application opens this file</source>
+        <translation>No application opens this file</translation>
+    </message>
+    <message id="note.fileNotOpened.noApplication.message">
+        <source>No application on this computer opens “%1”. Install one for this kind of file, then double-click the card again.</source>
+        <translation>No application on this computer opens “%1”. Install one for this kind of file, then double-click the card again.</translation>
+    </message>
+    <message id="note.fileNotOpened.title">
+        <source>The file did not open</source>
+        <translation>The file did not open</translation>
+    </message>
+    <message id="note.fileNotOpened.message">
+        <source>The application for “%1” did not start.</source>
+        <translation>The application for “%1” did not start.</translation>
+    </message>
 </context>
 </TS>

@@ -3001,5 +3001,21 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
             <numerusform>nada nuevo, %n ya estaban en la biblioteca</numerusform>
         </translation>
     </message>
+    <message id="note.fileNotOpened.noApplication.title">
+        <source>No application opens this file</source>
+        <translation>Ninguna aplicación abre este archivo</translation>
+    </message>
+    <message id="note.fileNotOpened.noApplication.message">
+        <source>No application on this computer opens “%1”. Install one for this kind of file, then double-click the card again.</source>
+        <translation>Ninguna aplicación de este equipo abre «%1». Instala una para este tipo de archivo y vuelve a hacer doble clic en la tarjeta.</translation>
+    </message>
+    <message id="note.fileNotOpened.title">
+        <source>The file did not open</source>
+        <translation>El archivo no se abrió</translation>
+    </message>
+    <message id="note.fileNotOpened.message">
+        <source>The application for “%1” did not start.</source>
+        <translation>La aplicación para «%1» no se inició.</translation>
+    </message>
 </context>
 </TS>

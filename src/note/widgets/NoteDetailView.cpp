@@ -7,6 +7,7 @@
 #include "NoteHeaderView.h"
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
+#include "PINField.h"
 #include "editor/BodyLineMap.h"
 #include "editor/EditorScreenModel.h"
 #include "editor/EditorTexts.h"
@@ -237,6 +238,11 @@ NoticeStrip *NoteDetailView::exportAlert() const
     return m_workNotices.exportFailure();
 }
 
+NoticeStrip *NoteDetailView::fileNotOpenedAlert() const
+{
+    return m_workNotices.fileNotOpened();
+}
+
 void NoteDetailView::placeNotice(QWidget *notice)
 {
     m_notices->addWidget(notice);
@@ -340,8 +346,12 @@ void NoteDetailView::showNote()
 
 // The body follows the lock: the locked view while the note is closed, else
 // the editor, bound to the lock's draft while the note is locked and open.
+// A body that held the keyboard hands it on to the one that takes its place
+// (the note's text, bound anew once the note is locked; the PIN field once it
+// is closed), also behind the sheet or dialog that changed the lock.
 void NoteDetailView::showBody()
 {
+    const bool hadKeyboard = bodyHoldsKeyboard();
     removeBody();
     if (!m_note || !m_lockController)
         return;
@@ -349,6 +359,8 @@ void NoteDetailView::showBody()
         m_lockedView = new NoteLockedView(m_note, m_lockController->lock(), this);
         m_body->addWidget(m_lockedView);
         m_body->setCurrentWidget(m_lockedView);
+        if (hadKeyboard && m_lockedView->pinField())
+            m_lockedView->pinField()->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Repeated file markers go and task records follow the lines before the editor reads the text.
@@ -365,9 +377,10 @@ void NoteDetailView::showBody()
                                          lock->setDraft(text);
                                  });
         connect(m_lockController, &NoteLockController::draftReplaced, model, &EditorScreenModel::splitContent);
-    } else {
-        m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
     }
+    m_editor->setFocusOnAppear(hadKeyboard
+                               || (m_lockController->state() != NoteLockController::State::Open
+                                   && isFreshEmptyNote(*m_note)));
     m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> position) {
         onFilesDropped(files, position);
     };
@@ -378,9 +391,21 @@ void NoteDetailView::showBody()
     });
     connect(m_editor->editorView(), &NotesEditorView::chosenImagesNotRead, this,
             [this](const QList<ChosenPicture> &pictures) { m_attachmentAlerts.showUnreadPictures(pictures); });
+    connect(m_editor->editorView(), &NotesEditorView::fileNotOpened, this,
+            [this](const QString &fileName, bool noApplication) {
+                m_workNotices.showFileNotOpened(fileName, noApplication);
+            });
     m_body->addWidget(m_editor);
     m_body->setCurrentWidget(m_editor);
     m_autosave->editorDidAppear();
+}
+
+// The keyboard is in the body, or was when its window last had it.
+bool NoteDetailView::bodyHoldsKeyboard() const
+{
+    const QWidget *holder = window()->focusWidget();
+    return holder
+        && ((m_editor && m_editor->isAncestorOf(holder)) || (m_lockedView && m_lockedView->isAncestorOf(holder)));
 }
 
 void NoteDetailView::removeBody()

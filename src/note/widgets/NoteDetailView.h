@@ -82,6 +82,8 @@ public:
     NoticeStrip *emailAlert() const;
     // The notice that an export could not be written, while it shows.
     NoticeStrip *exportAlert() const;
+    // An attached file opened from its card that no application took.
+    NoticeStrip *fileNotOpenedAlert() const;
 
     // The share actions of the toolbar.
     void copyMarkdown();
@@ -133,6 +135,7 @@ private:
     void showNote();
     void showBody();
     void removeBody();
+    bool bodyHoldsKeyboard() const;
     void titleEdited(const QString &title);
     void moveToBody();
     void followTitle();

@@ -42,10 +42,11 @@ UriSchemeHandler::Launch UriSchemeHandler::open(const QUrl &uri)
         return launch;
     }
     const OwnedAppInfo application(uri.isLocalFile() ? applicationForFile(uri.toLocalFile())
-                                                      : g_app_info_get_default_for_uri_scheme(scheme.constData()));
+                                                     : g_app_info_get_default_for_uri_scheme(scheme.constData()));
     if (!application) {
-        launch.error = uri.isLocalFile() ? QStringLiteral("no application is set up for files of this type")
-                                         : QStringLiteral("no application is set up for %1 addresses").arg(uri.scheme());
+        launch.error = uri.isLocalFile()
+            ? QStringLiteral("no application is set up for files of this type")
+            : QStringLiteral("no application is set up for %1 addresses").arg(uri.scheme());
         qCInfo(lcUriHandler).noquote() << launch.error;
         return launch;
     }

@@ -626,8 +626,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("maximised");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("maximise") << false << "note.maximize" << "note.restore";
-        QTest::newRow("restore") << true << "note.restore" << "note.maximize";
+        QTest::newRow("maximise") << false << "note.maximize"
+                                  << "note.restore";
+        QTest::newRow("restore") << true << "note.restore"
+                                 << "note.maximize";
     }
     void theMaximiseButtonSaysWhatAClickDoes()
     {

@@ -219,8 +219,8 @@ private Q_SLOTS:
         }
         f.queue.advance(0);
         QTRY_COMPARE(QApplication::activeWindow(), &f.window);
-        QWidget *expected = relock ? static_cast<QWidget *>(f.screen->lockedView()->pinField())
-                                   : f.screen->editor()->editorView();
+        QWidget *expected =
+            relock ? static_cast<QWidget *>(f.screen->lockedView()->pinField()) : f.screen->editor()->editorView();
         QTRY_COMPARE(QApplication::focusWidget(), expected);
 
         typeWhereTheKeyboardIs(&f.window, relock ? pin : QStringLiteral("!"));

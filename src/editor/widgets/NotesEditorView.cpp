@@ -131,8 +131,7 @@ QIcon dotIcon(const QColor &color)
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     : QTextEdit(parent), m_queue(queue), m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      m_fileOpener(&UriSchemeHandler::openInBackground),
-      m_scheme(Appearance::shared().scheme())
+      m_fileOpener(&UriSchemeHandler::openInBackground), m_scheme(Appearance::shared().scheme())
 {
     // Children are made once every member holds its value: adding one sends the view an event, which its
     // event() handles with the edit depth and the pill flags.

@@ -378,9 +378,8 @@ void NoteDetailView::showBody()
                                  });
         connect(m_lockController, &NoteLockController::draftReplaced, model, &EditorScreenModel::splitContent);
     }
-    m_editor->setFocusOnAppear(hadKeyboard
-                               || (m_lockController->state() != NoteLockController::State::Open
-                                   && isFreshEmptyNote(*m_note)));
+    m_editor->setFocusOnAppear(
+        hadKeyboard || (m_lockController->state() != NoteLockController::State::Open && isFreshEmptyNote(*m_note)));
     m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> position) {
         onFilesDropped(files, position);
     };

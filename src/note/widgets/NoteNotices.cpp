@@ -49,8 +49,8 @@ void NoteNotices::showExportFailure(const QString &fileName, const QString &reas
 
 void NoteNotices::showFileNotOpened(const QString &fileName, bool noApplication)
 {
-    replace(m_file, qtTrId(noApplication ? "note.fileNotOpened.noApplication.title" : "note.fileNotOpened.title"),
-            qtTrId(noApplication ? "note.fileNotOpened.noApplication.message" : "note.fileNotOpened.message")
-                .arg(fileName),
-            QStringLiteral("fileNotOpenedNotice"));
+    replace(
+        m_file, qtTrId(noApplication ? "note.fileNotOpened.noApplication.title" : "note.fileNotOpened.title"),
+        qtTrId(noApplication ? "note.fileNotOpened.noApplication.message" : "note.fileNotOpened.message").arg(fileName),
+        QStringLiteral("fileNotOpenedNotice"));
 }

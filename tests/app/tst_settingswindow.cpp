@@ -5,13 +5,17 @@
 #include "platform/keychain/KeychainStore.h"
 #include "platform/locale/Translations.h"
 #include "settings/BackupJobs.h"
+#include "settings/widgets/TranscriptionSettingsView.h"
 #include "shell/AppState.h"
 #include "shell/CurrentSettings.h"
+#include "transcription/AudioRecordingPermission.h"
+#include "transcription/TranscriptionBackend.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -22,12 +26,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The settings window on a fresh store, shown on one tab.
+// The settings window on a fresh store, on one tab.
 struct ShownSettings
 {
-    explicit ShownSettings(const QString &tab)
+    explicit ShownSettings(const QString &tab) { window.setSelectedTab(tab); }
+    void show()
     {
-        window.setSelectedTab(tab);
         window.show();
         window.activateWindow();
     }
@@ -105,6 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, control);
         QFETCH(QString, setting);
         ShownSettings shown(tab);
+        shown.show();
         if (control == u"added") {
             auto *box = new QSpinBox;
             box->setObjectName(control);
@@ -116,6 +121,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
         auto *target = shown.page()->findChild<QWidget *>(control);
         QVERIFY(target);
+        // A click or Tab chooses it; the wheel itself does not.
+        QVERIFY(target->focusPolicy() & Qt::ClickFocus);
+        QVERIFY((target->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
         QScrollBar *bar = shown.scroll()->verticalScrollBar();
         QVERIFY2(bar->maximum() > 0, "the page scrolls");
         QVERIFY(shown.scroll()->viewport()->isAncestorOf(target));
@@ -145,12 +153,13 @@ private Q_SLOTS:
             QVERIFY(settings->property(qPrintable(setting)) != stored);
     }
 
-    // Every tab fits the window's width in both languages: nothing is cut and no sideways scrolling.
+    // Every tab fits the window's width in both languages, the transcription tab with every permission
+    // missing: nothing is cut and no sideways scrolling.
     void eachTabFitsTheWindow_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("tab");
-        for (const QString language : {u"en"_s, u"es"_s})
+        for (const QString &language : {u"en"_s, u"es"_s})
             for (const QString &tab : SettingsWindow::kTabs)
                 QTest::addRow("%s, %s", qPrintable(language), qPrintable(tab)) << language << tab;
     }
@@ -160,7 +169,19 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QVERIFY(Translations::install(QLocale(language)));
         ShownSettings shown(tab);
+        // The transcription tab at its widest: every permission missing, with its longest reason.
+        auto *transcription = shown.window.findChild<TranscriptionSettingsView *>();
+        QVERIFY(transcription);
+        transcription->probeMicrophone = [] { return std::optional(MicrophoneProblem::NoSoundServer); };
+        transcription->hasSpeechModel = [](const QString &) { return false; };
+        transcription->setListening = [](bool) {};
+        QSignalSpy microphone(transcription, &TranscriptionSettingsView::microphoneAnswered);
+        QSignalSpy systemSound(&AudioRecordingPermission::shared(), &AudioRecordingPermission::answered);
+        shown.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        if (tab == u"transcription") {
+            QTRY_VERIFY_WITH_TIMEOUT(!microphone.isEmpty() && !systemSound.isEmpty(), 30'000);
+        }
         QScrollArea *scroll = shown.scroll();
         const int wanted = scroll->widget()->minimumSizeHint().width();
         const int room = scroll->viewport()->width();

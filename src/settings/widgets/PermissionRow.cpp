@@ -33,8 +33,12 @@ PermissionRow::PermissionRow(const QString &title, const QString &description, c
     layout->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    // Both wrap where the row is narrow (a long name and reason in Spanish), so the buttons stay in the window.
+    auto *name = new QLabel(title, this);
+    name->setWordWrap(true);
+    m_badge->setWordWrap(true);
     auto *line = new QHBoxLayout;
-    line->addWidget(new QLabel(title, this));
+    line->addWidget(name);
     line->addWidget(m_badge);
     line->addStretch();
     texts->addLayout(line);

@@ -76,7 +76,7 @@ bool WheelNeedsFocus::eventFilter(QObject *watched, QEvent *event)
     auto *wheel = static_cast<QWheelEvent *>(event);
     if (QAbstractScrollArea *page = pageOf(control)) {
         QWidget *viewport = page->viewport();
-        const QPointF at = viewport->mapFrom(control, wheel->position());
+        const QPointF at = control->mapTo(viewport, wheel->position());
         QWheelEvent scroll(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
                            wheel->modifiers(), wheel->phase(), wheel->inverted());
         QCoreApplication::sendEvent(viewport, &scroll);

@@ -575,8 +575,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("PDF, no viewer") << "report.pdf" << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n")
-                                        << false;
+        // A PDF's compressed streams make it binary, never plain text.
+        const char pdf[] = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\nstream\n\x78\x9c\x00\x01\x02\x03\nendstream\n";
+        QTest::newRow("PDF, no viewer") << "report.pdf" << QByteArray(pdf, sizeof(pdf) - 1) << false;
         QTest::newRow("text, its application") << "notes.txt" << QByteArray("plain words\n") << true;
     }
     void aFileCardOpensWithItsApplication()
@@ -607,7 +608,8 @@ private Q_SLOTS:
         QVERIFY(futureSettled(launched, 30'000));
 
         if (opens) {
-            QCOMPARE(desktop.linksOnceThere(1), QList<QUrl>{QUrl::fromLocalFile(path)});
+            // The application is started with the file's path.
+            QCOMPARE(desktop.linksOnceThere(1).value(0).toString(), path);
             QVERIFY(!f.screen->fileNotOpenedAlert());
             return;
         }

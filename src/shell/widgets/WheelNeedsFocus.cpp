@@ -72,15 +72,18 @@ bool WheelNeedsFocus::eventFilter(QObject *watched, QEvent *event)
     auto *control = static_cast<QWidget *>(watched);
     if (control->hasFocus())
         return false;
-    // The page scrolls instead; a control on no page lets the wheel go by.
+    // The page scrolls instead; on no page, the control leaves the wheel to what holds it.
     auto *wheel = static_cast<QWheelEvent *>(event);
-    if (QAbstractScrollArea *page = pageOf(control)) {
-        QWidget *viewport = page->viewport();
-        const QPointF at = control->mapTo(viewport, wheel->position());
-        QWheelEvent scroll(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
-                           wheel->modifiers(), wheel->phase(), wheel->inverted());
-        QCoreApplication::sendEvent(viewport, &scroll);
+    QAbstractScrollArea *page = pageOf(control);
+    if (!page) {
+        wheel->ignore();
+        return true;
     }
+    QWidget *viewport = page->viewport();
+    const QPointF at = control->mapTo(viewport, wheel->position());
+    QWheelEvent scroll(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                       wheel->modifiers(), wheel->phase(), wheel->inverted());
+    QCoreApplication::sendEvent(viewport, &scroll);
     wheel->accept();
     return true;
 }

@@ -195,7 +195,8 @@ private Q_SLOTS:
     }
 
     // Locking through the sheet, or closing the note again through the options, leaves the keyboard where
-    // typing goes on: the note's text, then the PIN field. Keys typed at once reach it, without a click.
+    // typing goes on: the note's text at its caret, then the PIN field. Keys typed at once reach it, without
+    // a click.
     void theKeyboardStaysInTheNoteThroughTheLock_data()
     {
         QTest::addColumn<bool>("relock");
@@ -210,6 +211,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         f.screen->editor()->editorView()->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), f.screen->editor()->editorView());
+        f.screen->editor()->editorView()->moveCursor(QTextCursor::End);
         f.lockThroughTheSheet();
         QCOMPARE(f.state(), NoteLockController::State::Open);
         if (relock) {
@@ -232,7 +234,9 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), f.screen->editor()->editorView());
             typeWhereTheKeyboardIs(&f.window, QStringLiteral("!"));
         }
-        QVERIFY(f.screen->editor()->editorView()->toPlainText().contains(u'!'));
+        // Locking keeps the caret where it was; an opened note starts at its top.
+        QCOMPARE(f.screen->editor()->editorView()->toPlainText(),
+                 relock ? QStringLiteral("!Dear diary") : QStringLiteral("Dear diary!"));
     }
 
     // Once a note is locked no file under the data root holds its text: not

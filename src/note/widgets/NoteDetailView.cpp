@@ -10,6 +10,7 @@
 #include "PINField.h"
 #include "editor/BodyLineMap.h"
 #include "editor/EditorScreenModel.h"
+#include "editor/EditorText.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -352,6 +353,9 @@ void NoteDetailView::showNote()
 void NoteDetailView::showBody()
 {
     const bool hadKeyboard = bodyHoldsKeyboard();
+    // The same text comes back (the lock's draft): the caret goes on where it was.
+    const std::optional<int> caret =
+        hadKeyboard && m_editor ? std::optional(m_editor->editorView()->textCursor().position()) : std::nullopt;
     removeBody();
     if (!m_note || !m_lockController)
         return;
@@ -396,6 +400,12 @@ void NoteDetailView::showBody()
             });
     m_body->addWidget(m_editor);
     m_body->setCurrentWidget(m_editor);
+    if (caret) {
+        NotesEditorView *view = m_editor->editorView();
+        QTextCursor place = view->textCursor();
+        place.setPosition(qBound(0, *caret, EditorText::length(view->document())));
+        view->setTextCursor(place);
+    }
     m_autosave->editorDidAppear();
 }
 

@@ -8,9 +8,10 @@
 // What a note screen tells when its slow work ends: minutes that failed, an
 // e-mail draft that did not open (or whose fate is unknown, or that opened as
 // a mail link without part of the note), an export that could not be
-// written and an attached file that no application opened. Each comes while the user may be typing, so it is a
-// NoticeStrip on the screen, which takes no key; a new one of a kind replaces
-// the one of that kind on show. Main thread only.
+// written and an attached file that no application opened. Each comes while
+// the user may be typing, so it is a NoticeStrip on the screen, which takes no
+// key; a new one of a kind replaces the one of that kind on show. Main thread
+// only.
 class NoteNotices
 {
 public:

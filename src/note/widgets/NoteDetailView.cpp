@@ -54,6 +54,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -124,7 +125,12 @@ void NoteDetailView::buildLayout()
         return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(fileName),
                                             qtTrId("note.export.filter"));
     };
-    m_lockControl->beforeChange = [this] { flush(); };
+    m_lockControl->beforeChange = [this] {
+        flush();
+        // Locking empties the note's text before the editor bound to the lock's draft replaces this one.
+        if (m_editor)
+            m_caretBeforeLock = m_editor->editorView()->textCursor().position();
+    };
     connect(m_header, &NoteHeaderView::deleteRequested, this, &NoteDetailView::confirmDelete);
     connect(m_header, &NoteHeaderView::copyMarkdownRequested, this, &NoteDetailView::copyMarkdown);
     connect(m_header, &NoteHeaderView::copyRichTextRequested, this, &NoteDetailView::copyRichText);
@@ -353,9 +359,9 @@ void NoteDetailView::showNote()
 void NoteDetailView::showBody()
 {
     const bool hadKeyboard = bodyHoldsKeyboard();
-    // The same text comes back (the lock's draft): the caret goes on where it was.
+    // The same text comes back (the lock's draft): the caret goes on where it was before the lock changed.
     const std::optional<int> caret =
-        hadKeyboard && m_editor ? std::optional(m_editor->editorView()->textCursor().position()) : std::nullopt;
+        hadKeyboard && m_editor ? std::exchange(m_caretBeforeLock, std::nullopt) : std::nullopt;
     removeBody();
     if (!m_note || !m_lockController)
         return;

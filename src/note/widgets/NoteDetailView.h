@@ -175,5 +175,6 @@ private:
     QMetaObject::Connection m_titleConnection;
     QVBoxLayout *m_notices; // above the text: what slow work tells when it ends
     AttachmentAlerts m_attachmentAlerts;
+    std::optional<int> m_caretBeforeLock; // the caret as the lock began to change
     NoteNotices m_workNotices;
 };

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -168,6 +169,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, tab);
         QVERIFY(Translations::install(QLocale(language)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
         ShownSettings shown(tab);
         // The transcription tab at its widest: every permission missing, with its longest reason.
         auto *transcription = shown.window.findChild<TranscriptionSettingsView *>();
@@ -179,13 +181,11 @@ private Q_SLOTS:
         QSignalSpy systemSound(&AudioRecordingPermission::shared(), &AudioRecordingPermission::answered);
         shown.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
-        if (tab == u"transcription") {
+        if (tab == u"transcription")
             QTRY_VERIFY_WITH_TIMEOUT(!microphone.isEmpty() && !systemSound.isEmpty(), 30'000);
-        }
         QScrollArea *scroll = shown.scroll();
         const int wanted = scroll->widget()->minimumSizeHint().width();
         const int room = scroll->viewport()->width();
-        Translations::install(QLocale(QLocale::English));
         QVERIFY2(wanted <= room, qPrintable(u"%1 wanted, %2 there"_s.arg(wanted).arg(room)));
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     }

@@ -3069,5 +3069,28 @@ Try again, or quit and lose these changes.</translation>
         <source>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
         <translation>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</translation>
     </message>
+    <message id="backup.summary.nothingNew" numerus="yes">
+        <source>nothing new, %n already in the library</source>
+        <translation>
+            <numerusform>nothing new, %n already in the library</numerusform>
+            <numerusform>nothing new, %n already in the library</numerusform>
+        </translation>
+    </message>
+    <message id="note.fileNotOpened.noApplication.title">
+        <source>No application opens this file</source>
+        <translation>No application opens this file</translation>
+    </message>
+    <message id="note.fileNotOpened.noApplication.message">
+        <source>No application on this computer opens “%1”. Install one for this kind of file, then double-click the card again.</source>
+        <translation>No application on this computer opens “%1”. Install one for this kind of file, then double-click the card again.</translation>
+    </message>
+    <message id="note.fileNotOpened.title">
+        <source>The file did not open</source>
+        <translation>The file did not open</translation>
+    </message>
+    <message id="note.fileNotOpened.message">
+        <source>The application for “%1” did not start.</source>
+        <translation>The application for “%1” did not start.</translation>
+    </message>
 </context>
 </TS>

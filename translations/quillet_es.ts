@@ -3069,5 +3069,28 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>There is no usable speech model for %1, so automatic detection records in %2 and follows the speech among the languages that have one.</source>
         <translation>No hay ningún modelo de voz utilizable para %1, así que la detección automática graba en %2 y sigue el habla entre los idiomas que tienen uno.</translation>
     </message>
+    <message id="backup.summary.nothingNew" numerus="yes">
+        <source>nothing new, %n already in the library</source>
+        <translation>
+            <numerusform>nada nuevo, %n ya estaba en la biblioteca</numerusform>
+            <numerusform>nada nuevo, %n ya estaban en la biblioteca</numerusform>
+        </translation>
+    </message>
+    <message id="note.fileNotOpened.noApplication.title">
+        <source>No application opens this file</source>
+        <translation>Ninguna aplicación abre este archivo</translation>
+    </message>
+    <message id="note.fileNotOpened.noApplication.message">
+        <source>No application on this computer opens “%1”. Install one for this kind of file, then double-click the card again.</source>
+        <translation>Ninguna aplicación de este equipo abre «%1». Instala una para este tipo de archivo y vuelve a hacer doble clic en la tarjeta.</translation>
+    </message>
+    <message id="note.fileNotOpened.title">
+        <source>The file did not open</source>
+        <translation>El archivo no se abrió</translation>
+    </message>
+    <message id="note.fileNotOpened.message">
+        <source>The application for “%1” did not start.</source>
+        <translation>La aplicación para «%1» no se inició.</translation>
+    </message>
 </context>
 </TS>

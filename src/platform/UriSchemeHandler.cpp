@@ -1,5 +1,6 @@
 #include "UriSchemeHandler.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gio/gio.h>
@@ -21,6 +22,15 @@ struct GErrorRelease
 };
 using OwnedError = std::unique_ptr<GError, GErrorRelease>;
 
+// The desktop's application for the file's type, read from its content.
+GAppInfo *applicationForFile(const QString &path)
+{
+    GFile *file = g_file_new_for_path(QFile::encodeName(path).constData());
+    GAppInfo *application = g_file_query_default_handler(file, nullptr, nullptr);
+    g_object_unref(file);
+    return application;
+}
+
 } // namespace
 
 UriSchemeHandler::Launch UriSchemeHandler::open(const QUrl &uri)
@@ -31,9 +41,12 @@ UriSchemeHandler::Launch UriSchemeHandler::open(const QUrl &uri)
         launch.error = QStringLiteral("not an address");
         return launch;
     }
-    const OwnedAppInfo application(g_app_info_get_default_for_uri_scheme(scheme.constData()));
+    const OwnedAppInfo application(uri.isLocalFile() ? applicationForFile(uri.toLocalFile())
+                                                     : g_app_info_get_default_for_uri_scheme(scheme.constData()));
     if (!application) {
-        launch.error = QStringLiteral("no application is set up for %1 addresses").arg(uri.scheme());
+        launch.error = uri.isLocalFile()
+            ? QStringLiteral("no application is set up for files of this type")
+            : QStringLiteral("no application is set up for %1 addresses").arg(uri.scheme());
         qCInfo(lcUriHandler).noquote() << launch.error;
         return launch;
     }

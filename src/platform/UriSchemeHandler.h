@@ -13,6 +13,8 @@
 // the desktop entries and their caches), and starts the entry's own command
 // line, so no opener program (xdg-open) is needed. Nothing else takes the URI:
 // without a named application it is not handed to a browser or a file manager.
+// A local file's URI goes to the application named for the file's type (a
+// PDF's viewer), as the desktop's file manager would choose it.
 class UriSchemeHandler
 {
 public:

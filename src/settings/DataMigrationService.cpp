@@ -407,13 +407,19 @@ std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error
 
 QString importSummary(const ImportResult &result)
 {
+    const int skipped = result.foldersSkipped + result.notesSkipped;
     QStringList parts;
-    if (result.foldersImported > 0)
-        parts.append(qtTrId("backup.summary.folders", result.foldersImported));
-    if (result.notesImported > 0)
-        parts.append(qtTrId("backup.summary.notes", result.notesImported));
-    if (result.foldersSkipped > 0 || result.notesSkipped > 0)
-        parts.append(qtTrId("backup.summary.skipped", result.foldersSkipped + result.notesSkipped));
+    if (result.foldersImported == 0 && result.notesImported == 0 && skipped > 0) {
+        // A backup that brings nothing new says so, rather than counting only what it left out.
+        parts.append(qtTrId("backup.summary.nothingNew", skipped));
+    } else {
+        if (result.foldersImported > 0)
+            parts.append(qtTrId("backup.summary.folders", result.foldersImported));
+        if (result.notesImported > 0)
+            parts.append(qtTrId("backup.summary.notes", result.notesImported));
+        if (skipped > 0)
+            parts.append(qtTrId("backup.summary.skipped", skipped));
+    }
     if (result.linksRefused > 0)
         parts.append(qtTrId("backup.summary.linksRefused", result.linksRefused));
     return parts.join(u", "_s);

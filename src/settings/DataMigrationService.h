@@ -81,8 +81,9 @@ struct DeletedFiles
 // attachment index rows are the caller's (see DeletedFiles::attachmentIds).
 std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error);
 
-// "3 folders, 10 notes, (2 skipped)" in the interface's language, and the
-// files a link kept out; empty when every count is zero.
+// "3 folders, 10 notes, (2 skipped)" in the interface's language; "nothing
+// new, 9 already in the library" when all it found was there; and the files a
+// link kept out; empty when every count is zero.
 QString importSummary(const ImportResult &result);
 
 } // namespace DataMigrationService

@@ -43,6 +43,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -197,6 +198,23 @@ class TestNoteDeletion : public QObject
         return m_typing->openForTyping(m_doomed);
     }
 
+    // The last question answered: its window title and the room the box gives it.
+    struct Question
+    {
+        QString title;
+        int width = 0;
+        int wanted = 0;
+    };
+    void seeQuestion(const QMessageBox *box)
+    {
+        QFont bold = box->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // A title bar's text, centred between three square buttons on either side about two lines high.
+        m_question = {box->windowTitle(), box->width(),
+                      metrics.horizontalAdvance(box->windowTitle()) + 6 * 2 * metrics.height()};
+    }
+
     // --- The ways of deleting the open note ------------------------------------------
 
     bool deleteThrough(const QString &way, FakeAiProxy &proxy)
@@ -221,6 +239,7 @@ class TestNoteDeletion : public QObject
         QMessageBox *box = screen->deleteConfirmation();
         if (!box || !QTest::qWaitForWindowExposed(box))
             return false;
+        seeQuestion(box);
         QTest::mouseClick(NoteDeleteConfirmation::deleteButton(box), Qt::LeftButton);
         return true;
     }
@@ -233,6 +252,7 @@ class TestNoteDeletion : public QObject
         QMessageBox *box = list->deleteConfirmation();
         if (!QTest::qWaitForWindowExposed(box))
             return false;
+        seeQuestion(box);
         QTest::mouseClick(NoteDeleteConfirmation::deleteButton(box), Qt::LeftButton);
         return true;
     }
@@ -291,6 +311,7 @@ class TestNoteDeletion : public QObject
             return false;
         if (!QTest::qWaitForWindowExposed(box))
             return false;
+        seeQuestion(box);
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("confirmDelete")), Qt::LeftButton);
         return true;
     }
@@ -345,6 +366,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_question = {};
         m_store = std::make_unique<TestStore>();
         QVERIFY(QDir().mkpath(attachmentsFolder()));
         m_doomed = addNoteWithFile(QStringLiteral("Doomed"), QStringLiteral("doomed.txt"));
@@ -366,6 +388,30 @@ private Q_SLOTS:
         m_state.reset();
         m_preferences.reset();
         m_store.reset();
+    }
+
+    // The question before a deletion is wide enough for the desktop to show its whole title, in Spanish too.
+    void theQuestionShowsItsWholeTitle_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("note screen") << "note screen" << QStringLiteral("¿Eliminar la nota?");
+        QTest::newRow("note list") << "list key" << QStringLiteral("¿Eliminar la nota?");
+        QTest::newRow("assistant") << "assistant" << QStringLiteral("¿Eliminar nota?");
+    }
+    void theQuestionShowsItsWholeTitle()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, title);
+        FakeAiProxy proxy;
+        QVERIFY(openTheDoomedNote());
+        QVERIFY(Translations::install(QLocale(QStringLiteral("es_ES"))));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
+        QVERIFY(deleteThrough(way, proxy));
+        QTRY_VERIFY(m_doomed->isDeleted());
+        QCOMPARE(m_question.title, title);
+        QVERIFY2(m_question.width >= m_question.wanted,
+                 qPrintable(QStringLiteral("%1 wide, %2 wanted").arg(m_question.width).arg(m_question.wanted)));
     }
 
     void everyWayOfDeletingTheOpenNoteKeepsTheWindowAndCleansUp_data()
@@ -703,6 +749,7 @@ private:
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<QuilletApp> m_app;
     std::unique_ptr<WindowTyping> m_typing;
+    Question m_question;
     Note *m_doomed = nullptr;
     Note *m_kept = nullptr;
 };

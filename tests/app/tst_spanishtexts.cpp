@@ -473,6 +473,18 @@ private Q_SLOTS:
             return assistantFailure(GeminiError::apiError(404, QStringLiteral("Not Found"), inVariables));
         });
         QTest::newRow("assistant, finishing a recording") << Place([] { return finishingRecording(); });
+        QTest::newRow("backup with nothing new") << Place([] {
+            ImportResult result;
+            result.foldersSkipped = 1;
+            result.notesSkipped = 8;
+            return QStringList{BackupJobs::importSuccessText(DataMigrationService::importSummary(result))};
+        });
+        QTest::newRow("a file no application opens") << Place([] {
+            return QStringList{qtTrId("note.fileNotOpened.noApplication.title"),
+                               qtTrId("note.fileNotOpened.noApplication.message").arg(u"informe.pdf"_s),
+                               qtTrId("note.fileNotOpened.title"),
+                               qtTrId("note.fileNotOpened.message").arg(u"informe.pdf"_s)};
+        });
         QTest::newRow("backup restored") << Place([] {
             ImportResult result;
             result.foldersImported = 1;

@@ -126,6 +126,13 @@ public:
         m_editor->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
         view()->setUrlOpener([this](const QUrl &url) { opened.append(url); });
+        view()->setFileOpener([this](const QUrl &file) {
+            opened.append(file);
+            UriSchemeHandler::Launch launch;
+            launch.handler = QStringLiteral("viewer.desktop");
+            launch.started = true;
+            return QtFuture::makeReadyFuture(launch);
+        });
     }
 
     NotesEditorView *view() const { return m_editor->editorView(); }

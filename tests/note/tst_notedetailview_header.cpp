@@ -1,6 +1,7 @@
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
 #include "FakeMailDesktop.h"
+#include "FutureSettled.h"
 #include "KeyTyping.h"
 #include "ManualMainQueue.h"
 #include "NoteDetailFixture.h"
@@ -565,6 +566,93 @@ private Q_SLOTS:
         QVERIFY(f.m_appState.isNoteMaximized());
         QVERIFY(actions->isVisibleTo(&f.window));
         QCOMPARE(hoverTip(f.header()->maximizeButton()), qtTrId("note.restore"));
+    }
+
+    // A double-click on a file's card opens it with the desktop's application for its kind; with none, the
+    // screen says that nothing opens it.
+    void aFileCardOpensWithItsApplication_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        // A PDF's compressed streams make it binary, never plain text.
+        const char pdf[] = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\nstream\n\x78\x9c\x00\x01\x02\x03\nendstream\n";
+        QTest::newRow("PDF, no viewer") << "report.pdf" << QByteArray(pdf, sizeof(pdf) - 1) << false;
+        QTest::newRow("text, its application") << "notes.txt" << QByteArray("plain words\n") << true;
+    }
+    void aFileCardOpensWithItsApplication()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
+        FakeMailDesktop desktop; // its one application opens plain text
+        Fixture f;
+        const QString path = f.writeFile(QStringLiteral("Attachments/") + name, bytes);
+        QVERIFY(!path.isEmpty());
+        Attachment *attachment = f.attach(QStringLiteral("Attachments/") + name, name);
+        f.note->setContent(NoteBodyFormat::attachmentMarker(attachment->id()));
+        f.context()->save();
+        f.open();
+        NotesEditorView *view = f.screen->editor()->editorView();
+        QFuture<UriSchemeHandler::Launch> launched;
+        view->setFileOpener([&launched](const QUrl &file) {
+            launched = UriSchemeHandler::openInBackground(file);
+            return launched;
+        });
+        const QList<EditorObjectLocator::Hit> cards = view->objectLocator()->objectsOf(view->document()->firstBlock());
+        QCOMPARE(cards.size(), 1);
+        const QPoint card = cards.first().rect.center().toPoint()
+            - QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, card);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, card);
+        QVERIFY(futureSettled(launched, 30'000));
+
+        if (opens) {
+            // The application is started with the file's path.
+            QCOMPARE(desktop.linksOnceThere(1).value(0).toString(), path);
+            QVERIFY(!f.screen->fileNotOpenedAlert());
+            return;
+        }
+        NoticeStrip *notice = f.screen->fileNotOpenedAlert();
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->title(), qtTrId("note.fileNotOpened.noApplication.title"));
+        QCOMPARE(notice->text(), qtTrId("note.fileNotOpened.noApplication.message").arg(name));
+        QVERIFY(desktop.links().isEmpty());
+    }
+
+    // The maximise button's bubble names what a click does, also the bubble that shows while the pointer
+    // stays over the button it has just clicked.
+    void theMaximiseButtonSaysWhatAClickDoes_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("maximise") << false << "note.maximize"
+                                  << "note.restore";
+        QTest::newRow("restore") << true << "note.restore"
+                                 << "note.maximize";
+    }
+    void theMaximiseButtonSaysWhatAClickDoes()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Fixture f;
+        f.m_appState.setIsNoteMaximized(maximised);
+        f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QAbstractButton *button = f.header()->maximizeButton();
+        QCOMPARE(hoverTip(button), qtTrId(qPrintable(before)));
+        QTest::mouseMove(button, button->rect().center());
+        QTRY_VERIFY(HoverTooltip::of(button)->bubble());
+        QCOMPARE(HoverTooltip::of(button)->bubble()->text(), qtTrId(qPrintable(before)));
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f.m_appState.isNoteMaximized(), !maximised);
+        QCOMPARE(hoverTip(button), qtTrId(qPrintable(after)));
+        QVERIFY(HoverTooltip::of(button)->bubble());
+        QCOMPARE(HoverTooltip::of(button)->bubble()->text(), qtTrId(qPrintable(after)));
     }
 
     void minutesPromptAndInsertion()

@@ -1,4 +1,5 @@
 #include "FakeVideoSite.h"
+#include "KeyTyping.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
 #include "PlainTextOnDisk.h"
@@ -40,6 +41,7 @@
 #include "shell/widgets/HoverTooltip.h"
 #include "transcription/SavedTranscript.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -190,6 +192,51 @@ private Q_SLOTS:
         NoteLockService afterRestart;
         QVERIFY(afterRestart.unlock(f.note, pin));
         QCOMPARE(afterRestart.draftText(f.note), QStringLiteral("Dear diary entry zanzibarquokka"));
+    }
+
+    // Locking through the sheet, or closing the note again through the options, leaves the keyboard where
+    // typing goes on: the note's text at its caret, then the PIN field. Keys typed at once reach it, without
+    // a click.
+    void theKeyboardStaysInTheNoteThroughTheLock_data()
+    {
+        QTest::addColumn<bool>("relock");
+        QTest::newRow("locked with a PIN") << false;
+        QTest::newRow("closed again") << true;
+    }
+    void theKeyboardStaysInTheNoteThroughTheLock()
+    {
+        QFETCH(bool, relock);
+        Fixture f;
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.screen->editor()->editorView()->setFocus(Qt::MouseFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), f.screen->editor()->editorView());
+        f.screen->editor()->editorView()->moveCursor(QTextCursor::End);
+        f.lockThroughTheSheet();
+        QCOMPARE(f.state(), NoteLockController::State::Open);
+        if (relock) {
+            QTRY_COMPARE(QApplication::activeWindow(), &f.window);
+            f.chooseOption("lock.relockNow");
+            QCOMPARE(f.state(), NoteLockController::State::Closed);
+        }
+        f.queue.advance(0);
+        QTRY_COMPARE(QApplication::activeWindow(), &f.window);
+        QWidget *expected =
+            relock ? static_cast<QWidget *>(f.screen->lockedView()->pinField()) : f.screen->editor()->editorView();
+        QTRY_COMPARE(QApplication::focusWidget(), expected);
+
+        typeWhereTheKeyboardIs(&f.window, relock ? pin : QStringLiteral("!"));
+        if (relock) {
+            // The PIN typed and Return: the note opens, its text takes the keys again.
+            typeWhereTheKeyboardIs(&f.window, QStringLiteral("\n"));
+            QCOMPARE(f.state(), NoteLockController::State::Open);
+            f.queue.advance(0);
+            QTRY_COMPARE(QApplication::focusWidget(), f.screen->editor()->editorView());
+            typeWhereTheKeyboardIs(&f.window, QStringLiteral("!"));
+        }
+        // Locking keeps the caret where it was; an opened note starts at its top.
+        QCOMPARE(f.screen->editor()->editorView()->toPlainText(),
+                 relock ? QStringLiteral("!Dear diary") : QStringLiteral("Dear diary!"));
     }
 
     // Once a note is locked no file under the data root holds its text: not

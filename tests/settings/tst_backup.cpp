@@ -539,7 +539,7 @@ void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()
     QCOMPARE(exportTo(ctx, file), QString());
     QString summary;
     QCOMPARE(restore(ctx, file, ImportMode::Merge, &summary), QString());
-    QCOMPARE(summary, u"(5 skipped)"_s);
+    QCOMPARE(summary, u"nothing new, 5 already in the library"_s);
 
     // A note new to the store whose image path another record already uses gets a file of its own.
     QJsonObject root = QJsonDocument::fromJson(fileBytes(file)).object();
@@ -622,11 +622,16 @@ void TestBackup::summary_data()
     QTest::newRow("English, all parts") << u"en"_s << 3 << 10 << 0 << 2 << u"3 folders, 10 notes, (2 skipped)"_s;
     QTest::newRow("English, one of each") << u"en"_s << 1 << 1 << 1 << 0 << u"1 folder, 1 note, (1 skipped)"_s;
     QTest::newRow("English, nothing") << u"en"_s << 0 << 0 << 0 << 0 << QString();
-    QTest::newRow("English, skips only") << u"en"_s << 0 << 0 << 1 << 1 << u"(2 skipped)"_s;
+    QTest::newRow("English, nothing new") << u"en"_s << 0 << 0 << 1 << 8 << u"nothing new, 9 already in the library"_s;
+    QTest::newRow("English, one already there")
+        << u"en"_s << 0 << 0 << 0 << 1 << u"nothing new, 1 already in the library"_s;
     QTest::newRow("Spanish, all parts") << u"es"_s << 3 << 10 << 0 << 2 << u"3 carpetas, 10 notas, (2 omitidos)"_s;
     QTest::newRow("Spanish, one of each") << u"es"_s << 1 << 1 << 1 << 0 << u"1 carpeta, 1 nota, (1 omitido)"_s;
     QTest::newRow("Spanish, nothing") << u"es"_s << 0 << 0 << 0 << 0 << QString();
-    QTest::newRow("Spanish, skips only") << u"es"_s << 0 << 0 << 1 << 1 << u"(2 omitidos)"_s;
+    QTest::newRow("Spanish, nothing new")
+        << u"es"_s << 0 << 0 << 1 << 8 << u"nada nuevo, 9 ya estaban en la biblioteca"_s;
+    QTest::newRow("Spanish, one already there")
+        << u"es"_s << 0 << 0 << 0 << 1 << u"nada nuevo, 1 ya estaba en la biblioteca"_s;
 }
 
 void TestBackup::summary()

@@ -224,6 +224,7 @@ void InlineChatBar::askToDelete()
     box->setObjectName(QStringLiteral("deleteNotesAlert"));
     box->setInformativeText(m_state->deletionMessage());
     MessageBoxText::setPlain(box); // note titles as written, never markup or links
+    MessageBoxText::fitTitle(box);
     QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
     QPushButton *confirm = box->addButton(qtTrId("chat.deleteNote.confirm"), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmDelete"));

@@ -131,7 +131,7 @@ QIcon dotIcon(const QColor &color)
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     : QTextEdit(parent), m_queue(queue), m_urlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); }),
-      m_scheme(Appearance::shared().scheme())
+      m_fileOpener(&UriSchemeHandler::openInBackground), m_scheme(Appearance::shared().scheme())
 {
     // Children are made once every member holds its value: adding one sends the view an event, which its
     // event() handles with the edit depth and the pill flags.
@@ -1685,7 +1685,7 @@ bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount,
             return false;
         const QUrl file = EditorLinks::attachmentFileUrl(NoteFileAttachment::filePath(format));
         if (!file.isEmpty())
-            m_urlOpener(file);
+            openFile(file);
         return true;
     }
     default: return false;
@@ -1696,6 +1696,14 @@ void NotesEditorView::openUrl(const QUrl &url)
 {
     if (EditorLinks::isOpenable(url))
         m_urlOpener(url);
+}
+
+void NotesEditorView::openFile(const QUrl &file)
+{
+    FutureResult::onResult(m_fileOpener(file), this, [this, file](const UriSchemeHandler::Launch &launch) {
+        if (!launch.started)
+            Q_EMIT fileNotOpened(file.fileName(), launch.handler.isEmpty());
+    });
 }
 
 // ---- Commands -------------------------------------------------------------------------

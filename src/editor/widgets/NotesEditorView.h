@@ -12,6 +12,7 @@
 #include "editor/PastedMarkdownReader.h"
 #include "editor/commands/TableEditing.h"
 #include "editor/commands/TaskPills.h"
+#include "platform/UriSchemeHandler.h"
 #include "platform/style/Appearance.h"
 
 #include <QPointer>
@@ -87,8 +88,13 @@ public:
     // White in a dark appearance, black otherwise.
     QColor defaultTextColor() const;
 
-    // Opens links, video pages and files; replaced in tests.
+    // Opens links and video pages; replaced in tests.
     void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
+    // Opens an attached file (a double-click on its card) with the desktop's
+    // application for its type, off the main thread; the future tells whether
+    // one took it. Replaced in tests.
+    using FileOpener = std::function<QFuture<UriSchemeHandler::Launch>(const QUrl &file)>;
+    void setFileOpener(FileOpener opener) { m_fileOpener = std::move(opener); }
 
     // ---- Commands ----------------------------------------------------------
     void insertNewline();
@@ -219,6 +225,9 @@ Q_SIGNALS:
     void chosenImagesInserted(int count);
     // Pictures chosen in the picture dialog that could not be read, each with why; after chosenImagesInserted.
     void chosenImagesNotRead(const QList<ChosenPicture> &pictures);
+    // An attached file opened from its card went to no application: none is set
+    // up for its type here (noApplication), or the one named did not start.
+    void fileNotOpened(const QString &fileName, bool noApplication);
 
 protected:
     bool event(QEvent *event) override;
@@ -269,6 +278,7 @@ private:
     void applyPalette();
     void applyTextInsets();
     void openUrl(const QUrl &url);
+    void openFile(const QUrl &file);
     void updatePointer(const QPoint &viewportPoint);
     void updateTypingFormat();
     void runCommand(const std::function<void(QTextCursor &)> &command);
@@ -325,6 +335,7 @@ private:
     EditorFormats m_formats;
     EditorObjectLocator *m_locator = nullptr;
     UrlOpener m_urlOpener;
+    FileOpener m_fileOpener;
     PageTitleFetcher *m_titles = nullptr;
     PasteInParts *m_paste = nullptr;
     std::optional<CutInPlace> m_lastCut; // the last cut, once its removal is in

@@ -1,5 +1,7 @@
 #include "NoteDeleteConfirmation.h"
 
+#include "shell/widgets/MessageBoxText.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,6 +10,7 @@ QMessageBox *NoteDeleteConfirmation::create(QWidget *parent)
     const QString title = qtTrId("note.deleteConfirmTitle");
     auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent);
     box->setInformativeText(qtTrId("note.deleteConfirmMessage"));
+    MessageBoxText::fitTitle(box);
     QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
     QPushButton *remove = box->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteButton"));

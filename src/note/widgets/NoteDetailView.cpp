@@ -7,8 +7,10 @@
 #include "NoteHeaderView.h"
 #include "NoteLockControl.h"
 #include "NoteLockedView.h"
+#include "PINField.h"
 #include "editor/BodyLineMap.h"
 #include "editor/EditorScreenModel.h"
+#include "editor/EditorText.h"
 #include "editor/EditorTexts.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -52,6 +54,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -122,7 +125,12 @@ void NoteDetailView::buildLayout()
         return QFileDialog::getSaveFileName(parent, QString(), QDir::home().filePath(fileName),
                                             qtTrId("note.export.filter"));
     };
-    m_lockControl->beforeChange = [this] { flush(); };
+    m_lockControl->beforeChange = [this] {
+        flush();
+        // Locking empties the note's text before the editor bound to the lock's draft replaces this one.
+        if (m_editor)
+            m_caretBeforeLock = m_editor->editorView()->textCursor().position();
+    };
     connect(m_header, &NoteHeaderView::deleteRequested, this, &NoteDetailView::confirmDelete);
     connect(m_header, &NoteHeaderView::copyMarkdownRequested, this, &NoteDetailView::copyMarkdown);
     connect(m_header, &NoteHeaderView::copyRichTextRequested, this, &NoteDetailView::copyRichText);
@@ -237,6 +245,11 @@ NoticeStrip *NoteDetailView::exportAlert() const
     return m_workNotices.exportFailure();
 }
 
+NoticeStrip *NoteDetailView::fileNotOpenedAlert() const
+{
+    return m_workNotices.fileNotOpened();
+}
+
 void NoteDetailView::placeNotice(QWidget *notice)
 {
     m_notices->addWidget(notice);
@@ -340,8 +353,15 @@ void NoteDetailView::showNote()
 
 // The body follows the lock: the locked view while the note is closed, else
 // the editor, bound to the lock's draft while the note is locked and open.
+// A body that held the keyboard hands it on to the one that takes its place
+// (the note's text, bound anew once the note is locked; the PIN field once it
+// is closed), also behind the sheet or dialog that changed the lock.
 void NoteDetailView::showBody()
 {
+    const bool hadKeyboard = bodyHoldsKeyboard();
+    // The same text comes back (the lock's draft): the caret goes on where it was before the lock changed.
+    const std::optional<int> caret =
+        hadKeyboard && m_editor ? std::exchange(m_caretBeforeLock, std::nullopt) : std::nullopt;
     removeBody();
     if (!m_note || !m_lockController)
         return;
@@ -349,6 +369,8 @@ void NoteDetailView::showBody()
         m_lockedView = new NoteLockedView(m_note, m_lockController->lock(), this);
         m_body->addWidget(m_lockedView);
         m_body->setCurrentWidget(m_lockedView);
+        if (hadKeyboard && m_lockedView->pinField())
+            m_lockedView->pinField()->setFocus(Qt::OtherFocusReason);
         return;
     }
     // Repeated file markers go and task records follow the lines before the editor reads the text.
@@ -365,9 +387,9 @@ void NoteDetailView::showBody()
                                          lock->setDraft(text);
                                  });
         connect(m_lockController, &NoteLockController::draftReplaced, model, &EditorScreenModel::splitContent);
-    } else {
-        m_editor->setFocusOnAppear(isFreshEmptyNote(*m_note));
     }
+    m_editor->setFocusOnAppear(
+        hadKeyboard || (m_lockController->state() != NoteLockController::State::Open && isFreshEmptyNote(*m_note)));
     m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> position) {
         onFilesDropped(files, position);
     };
@@ -378,9 +400,27 @@ void NoteDetailView::showBody()
     });
     connect(m_editor->editorView(), &NotesEditorView::chosenImagesNotRead, this,
             [this](const QList<ChosenPicture> &pictures) { m_attachmentAlerts.showUnreadPictures(pictures); });
+    connect(m_editor->editorView(), &NotesEditorView::fileNotOpened, this,
+            [this](const QString &fileName, bool noApplication) {
+                m_workNotices.showFileNotOpened(fileName, noApplication);
+            });
     m_body->addWidget(m_editor);
     m_body->setCurrentWidget(m_editor);
+    if (caret) {
+        NotesEditorView *view = m_editor->editorView();
+        QTextCursor place = view->textCursor();
+        place.setPosition(qBound(0, *caret, EditorText::length(view->document())));
+        view->setTextCursor(place);
+    }
     m_autosave->editorDidAppear();
+}
+
+// The keyboard is in the body, or was when its window last had it.
+bool NoteDetailView::bodyHoldsKeyboard() const
+{
+    const QWidget *holder = window()->focusWidget();
+    return holder
+        && ((m_editor && m_editor->isAncestorOf(holder)) || (m_lockedView && m_lockedView->isAncestorOf(holder)));
 }
 
 void NoteDetailView::removeBody()

@@ -82,6 +82,8 @@ public:
     NoticeStrip *emailAlert() const;
     // The notice that an export could not be written, while it shows.
     NoticeStrip *exportAlert() const;
+    // An attached file opened from its card that no application took.
+    NoticeStrip *fileNotOpenedAlert() const;
 
     // The share actions of the toolbar.
     void copyMarkdown();
@@ -133,6 +135,7 @@ private:
     void showNote();
     void showBody();
     void removeBody();
+    bool bodyHoldsKeyboard() const;
     void titleEdited(const QString &title);
     void moveToBody();
     void followTitle();
@@ -172,5 +175,6 @@ private:
     QMetaObject::Connection m_titleConnection;
     QVBoxLayout *m_notices; // above the text: what slow work tells when it ends
     AttachmentAlerts m_attachmentAlerts;
+    std::optional<int> m_caretBeforeLock; // the caret as the lock began to change
     NoteNotices m_workNotices;
 };

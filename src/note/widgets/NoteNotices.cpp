@@ -46,3 +46,11 @@ void NoteNotices::showExportFailure(const QString &fileName, const QString &reas
         text += QLatin1Char('\n') + reason;
     replace(m_export, qtTrId("note.exportFailed.title"), text, QStringLiteral("exportFailedNotice"));
 }
+
+void NoteNotices::showFileNotOpened(const QString &fileName, bool noApplication)
+{
+    replace(
+        m_file, qtTrId(noApplication ? "note.fileNotOpened.noApplication.title" : "note.fileNotOpened.title"),
+        qtTrId(noApplication ? "note.fileNotOpened.noApplication.message" : "note.fileNotOpened.message").arg(fileName),
+        QStringLiteral("fileNotOpenedNotice"));
+}

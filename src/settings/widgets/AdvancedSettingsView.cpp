@@ -12,6 +12,7 @@
 #include "settings/BackupExport.h"
 #include "settings/BackupJobs.h"
 #include "settings/StorageUsage.h"
+#include "shell/widgets/MessageBoxText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -214,6 +215,7 @@ QMessageBox *AdvancedSettingsView::deleteConfirmation()
     auto *box = new QMessageBox(QMessageBox::Warning, qtTrId("settings.deleteConfirmTitle"),
                                 qtTrId("settings.deleteConfirmMessage"), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("deleteConfirmation"));
+    MessageBoxText::fitTitle(box);
     QPushButton *cancel = box->addButton(qtTrId("action.cancel"), QMessageBox::RejectRole);
     QPushButton *remove = box->addButton(qtTrId("action.delete"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("delete"));

@@ -72,13 +72,16 @@ GeneralSettingsView::GeneralSettingsView(ModelContext *context, QWidget *parent)
     }
     auto *reveal = new QPushButton(qtTrId("settings.reveal"));
     reveal->setObjectName(QStringLiteral("reveal"));
+    // The folder on a line of its own below, where a long path has the group's whole width.
     auto *dataRow = new QWidget;
-    auto *dataLayout = new QHBoxLayout(dataRow);
+    auto *dataLayout = new QVBoxLayout(dataRow);
     dataLayout->setContentsMargins(0, 0, 0, 0);
-    dataLayout->addWidget(new QLabel(qtTrId("settings.dataLocation")));
-    dataLayout->addStretch();
+    auto *dataLine = new QHBoxLayout;
+    dataLine->addWidget(new QLabel(qtTrId("settings.dataLocation")));
+    dataLine->addStretch();
+    dataLine->addWidget(reveal);
+    dataLayout->addLayout(dataLine);
     dataLayout->addWidget(m_dataPath);
-    dataLayout->addWidget(reveal);
 
     SettingsPage::setColumn(
         this,

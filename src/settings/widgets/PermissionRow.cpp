@@ -12,6 +12,23 @@ namespace {
 const QColor kGreen(0x34, 0xc7, 0x59);
 const QColor kOrange(0xff, 0x9f, 0x0a);
 
+// The permission's name: on one line wherever the row has room for it, wrapped only where the row is too
+// narrow (a long name in Spanish beside its reason and buttons). Qt's own wrapping label asks for about a
+// quarter of a line's width, which would wrap short names with room to spare.
+class PermissionName : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const QSize wrapped = QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const int line = fontMetrics().horizontalAdvance(text()) + 2 * margin() + margins.left() + margins.right();
+        return QSize(qMax(wrapped.width(), line), wrapped.height());
+    }
+};
+
 } // namespace
 
 PermissionRow::PermissionRow(const QString &title, const QString &description, const QString &symbol, QWidget *parent)
@@ -33,8 +50,10 @@ PermissionRow::PermissionRow(const QString &title, const QString &description, c
     layout->addWidget(m_icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    auto *name = new PermissionName(title, this);
+    name->setWordWrap(true);
     auto *line = new QHBoxLayout;
-    line->addWidget(new QLabel(title, this));
+    line->addWidget(name);
     line->addWidget(m_badge);
     line->addStretch();
     texts->addLayout(line);

@@ -1,5 +1,7 @@
 #include "SettingsPage.h"
 
+#include "shell/widgets/WheelNeedsFocus.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -36,6 +38,8 @@ void setColumn(QWidget *page, const QList<QWidget *> &groups)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
+    // Scrolling the page never turns a slider or a menu the user has not chosen.
+    WheelNeedsFocus::apply(content);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

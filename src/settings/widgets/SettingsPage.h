@@ -16,6 +16,7 @@ QLabel *caption(const QString &text);
 // A titled group holding rows, top to bottom.
 QGroupBox *section(const QString &title, const QList<QWidget *> &rows);
 // Fills page with a scrollable column of the groups, space left at the end.
+// The wheel scrolls the column; a slider, menu or spin box takes it only once chosen.
 void setColumn(QWidget *page, const QList<QWidget *> &groups);
 
 } // namespace SettingsPage

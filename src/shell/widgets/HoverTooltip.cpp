@@ -32,6 +32,16 @@ HoverTooltip::~HoverTooltip()
     delete m_bubble;
 }
 
+void HoverTooltip::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    // The pointer is still over the anchor, whose meaning changed (a button that now does the opposite).
+    if (m_bubble)
+        show();
+}
+
 void HoverTooltip::setEnabled(bool enabled)
 {
     m_enabled = enabled;

@@ -23,7 +23,8 @@ public:
     ~HoverTooltip() override;
 
     QString text() const { return m_text; }
-    void setText(const QString &text) { m_text = text; }
+    // A bubble that shows says the new text at once.
+    void setText(const QString &text);
     bool isEnabled() const { return m_enabled; }
     // Switching off also hides a bubble that shows.
     void setEnabled(bool enabled);

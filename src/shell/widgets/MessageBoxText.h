@@ -10,4 +10,13 @@ namespace MessageBoxText {
 // the box's own format setting reaches only the text. Call it once both are set.
 void setPlain(QMessageBox *box);
 
+// Makes the box wide enough for the desktop to show its whole window title
+// (a question such as "Delete note?"): the title bar draws it in bold,
+// centred between its buttons, and cuts what does not fit. Call it once the
+// title is set.
+void fitTitle(QMessageBox *box);
+// The width fitTitle() makes room for: the title in bold, with room on each
+// side for three of the title bar's buttons.
+int titleWidth(const QMessageBox *box);
+
 } // namespace MessageBoxText

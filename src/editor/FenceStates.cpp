@@ -80,6 +80,13 @@ FenceStates::FenceStates(QTextDocument *document) : QObject(document), m_documen
     connect(document, &QTextDocument::contentsChange, this, &FenceStates::contentsChange);
 }
 
+// Found again while an edit block may be open, whose later changes move no revision: the next report makes the states
+// current.
+void FenceStates::waitForReport()
+{
+    m_revision = -1;
+}
+
 FenceStates *FenceStates::of(const QTextDocument *document)
 {
     if (!document || document->thread() != QThread::currentThread())
@@ -92,8 +99,11 @@ FenceStates *FenceStates::of(const QTextDocument *document)
     if (document->revision() != states->m_revision)
         return nullptr;
     // A change made while another was being reported is not reported: all is found again.
-    if (states->m_entries.size() != document->blockCount())
+    if (states->m_entries.size() != document->blockCount()) {
         states->resetAll();
+        states->waitForReport();
+        return nullptr;
+    }
     return states;
 }
 
@@ -101,7 +111,6 @@ void FenceStates::resetAll()
 {
     m_entries.fill(Entry{}, m_document->blockCount());
     forgetAll();
-    m_revision = m_document->revision();
 }
 
 void FenceStates::forgetAll()

@@ -171,6 +171,17 @@ private Q_SLOTS:
                 ++asked;
             }
         };
+        // Asked first in the middle of an edit block, then again after more of its changes.
+        if (seed % 2 == 1) {
+            QTextCursor cursor(&document);
+            cursor.beginEditBlock();
+            cursor.insertText(QStringLiteral("```\n"));
+            askAll();
+            cursor.insertBlock(lineFormat(true), breakFormat(false));
+            cursor.insertText(QStringLiteral("```"));
+            askAll();
+            cursor.endEditBlock();
+        }
         askAll();
         for (int i = 0; i < 150 && !QTest::currentTestFailed(); ++i) {
             edits.edit(askAll);

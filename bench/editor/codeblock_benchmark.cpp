@@ -4,7 +4,8 @@
 // stands where its fences put it), the bridge's write-back timer and the
 // repaint that follows. The caret stands in the middle of a block of 2,000,
 // 8,000 and 32,000 lines; a note of as many lines of plain text is the
-// measure to hold against. Prints the per-key figures at the end.
+// measure to hold against. Return is timed too. Prints the per-key figures
+// at the end.
 
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -88,16 +89,16 @@ void sendKey(QWidget *target, int key, const QString &text)
     QApplication::sendEvent(target, &release);
 }
 
-// A key typed, then taken back with Backspace, each followed by the event
-// loop's turn (layout, repaint, timers).
-void typeKeys(benchmark::State &state, bool code)
+// A key (a letter, or Return) typed, then taken back with Backspace, each
+// followed by the event loop's turn (layout, repaint, timers).
+void typeKeys(benchmark::State &state, bool code, int key, const QString &text)
 {
     const OpenNote note(int(state.range(0)), code);
     NotesEditorView *view = note.view();
     bool type = true;
     for (auto _ : state) {
         if (type)
-            sendKey(view, Qt::Key_A, QStringLiteral("a"));
+            sendKey(view, key, text);
         else
             sendKey(view, Qt::Key_Backspace, QString());
         QCoreApplication::processEvents();
@@ -107,13 +108,19 @@ void typeKeys(benchmark::State &state, bool code)
 
 void BM_KeyInCode(benchmark::State &state)
 {
-    typeKeys(state, true);
+    typeKeys(state, true, Qt::Key_A, QStringLiteral("a"));
 }
 BENCHMARK(BM_KeyInCode)->Arg(Sizes[0])->Arg(Sizes[1])->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ReturnInCode(benchmark::State &state)
+{
+    typeKeys(state, true, Qt::Key_Return, QStringLiteral("\r"));
+}
+BENCHMARK(BM_ReturnInCode)->Arg(Sizes[0])->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_KeyInText(benchmark::State &state)
 {
-    typeKeys(state, false);
+    typeKeys(state, false, Qt::Key_A, QStringLiteral("a"));
 }
 BENCHMARK(BM_KeyInText)->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -133,6 +140,9 @@ public:
         for (const int size : Sizes)
             line(std::to_string(size) + " lines of code", "BM_KeyInCode/" + std::to_string(size) + "/real_time");
         line(std::to_string(Sizes[2]) + " lines of text", "BM_KeyInText/" + std::to_string(Sizes[2]) + "/real_time");
+        std::printf("Return and Backspace in the middle of a code block:\n");
+        for (const int size : {Sizes[0], Sizes[2]})
+            line(std::to_string(size) + " lines of code", "BM_ReturnInCode/" + std::to_string(size) + "/real_time");
     }
 
 private:

@@ -87,6 +87,20 @@ void FenceStates::waitForReport()
     m_revision = -1;
 }
 
+// A change not reported yet may stand anywhere: what is kept waits for its report. The document's revision moves
+// on every edit block and on every change made outside one, which is reported at once. An edit block opened since
+// the last report that has changed nothing yet (Return asks for the fence before it breaks the line) has added
+// nothing to the undo stack: every change in an edit block adds a step of its own there, the first one too.
+bool FenceStates::reported() const
+{
+    const int revision = m_document->revision();
+    if (revision == m_revision)
+        return true;
+    return revision == m_revision + 1 && m_document->isUndoRedoEnabled() && m_undoSteps >= 0
+        && m_document->availableUndoSteps() == m_undoSteps && m_document->characterCount() == m_characters
+        && m_document->blockCount() == int(m_entries.size());
+}
+
 FenceStates *FenceStates::of(const QTextDocument *document)
 {
     if (!document || document->thread() != QThread::currentThread())
@@ -94,9 +108,7 @@ FenceStates *FenceStates::of(const QTextDocument *document)
     auto *states = document->findChild<FenceStates *>(QString(), Qt::FindDirectChildrenOnly);
     if (!states)
         states = new FenceStates(const_cast<QTextDocument *>(document));
-    // A change not reported yet (the document's revision moves on every edit block and every change made
-    // outside one) may stand anywhere: what is kept waits for its report.
-    if (document->revision() != states->m_revision)
+    if (!states->reported())
         return nullptr;
     // A change made while another was being reported is not reported: all is found again.
     if (states->m_entries.size() != document->blockCount()) {
@@ -126,6 +138,8 @@ void FenceStates::forgetAll()
 void FenceStates::contentsChange(int from, int, int charsAdded)
 {
     m_revision = m_document->revision();
+    m_undoSteps = m_document->isUndoRedoEnabled() ? m_document->availableUndoSteps() : -1;
+    m_characters = m_document->characterCount();
     const int count = m_document->blockCount();
     const int first = std::max(0, m_document->findBlock(from).blockNumber());
     const QTextBlock lastBlock = m_document->findBlock(from + charsAdded);

@@ -52,6 +52,7 @@ private:
     void contentsChange(int from, int charsRemoved, int charsAdded);
     void resetAll();
     void waitForReport();
+    bool reported() const;
     void forgetAll();
     bool knowsOpen(int number) const;
     bool knowsHold(int number, qsizetype open) const;
@@ -64,6 +65,9 @@ private:
     QList<Change> m_above;  // newest first: a block's fence from above is stale after one above it
     QList<Change> m_below;  // newest first: a block's answer from below is stale after one at or below it
     int m_stamp = 0;
-    int m_base = 0;      // stamps before it are stale
-    int m_revision = -1; // the document's at the last report; made, the states wait for one (see waitForReport)
+    int m_base = 0; // stamps before it are stale
+    // The document at the last report: its revision (-1: none yet, see waitForReport), undo steps and length.
+    int m_revision = -1;
+    int m_undoSteps = -1;
+    int m_characters = 0;
 };

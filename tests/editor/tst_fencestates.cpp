@@ -119,8 +119,14 @@ public:
             }
             break;
         case 5: {
-            cursor.beginEditBlock();
+            if (chance(1, 2))
+                cursor.beginEditBlock();
+            else
+                cursor.joinPreviousEditBlock();
+            askAll();
             cursor.insertText(anyLine());
+            askAll();
+            cursor.deletePreviousChar();
             askAll();
             cursor.insertBlock(lineFormat(chance(1, 2)), breakFormat(false));
             askAll();

@@ -4,6 +4,7 @@
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "FenceStates.h"
 #include "LinePlace.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
@@ -222,24 +223,6 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
 }
 
-// Whether the fences, from those open above block (open), put in code just the lines shown as code from block
-// down to the end of their run (a fence that nothing closes runs to the note's end). A line in pieces below
-// ends the look: its lines are not read again with the code around them.
-bool fencesHoldCode(QTextBlock block, qsizetype open)
-{
-    for (const QTextBlock first = block; isCode(block); block = block.next()) {
-        if (LongLineSlices::continuesLine(block))
-            continue;
-        const bool codeByFences = open != 0 || NoteBodyFormat::fenceOpening(block.text()) > 0;
-        if (block != first && LongLineSlices::continuesLine(block.next()))
-            return codeByFences;
-        if (!codeByFences)
-            return false;
-        open = NoteBodyFormat::fenceAfter(open, block.text());
-    }
-    return open == 0 || !block.isValid();
-}
-
 // Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke, made
 // or lengthened, or a closing one it broke, so that lines below it change between code and text. A line of text
 // right below code that leaves its fence open stands so too.
@@ -263,7 +246,7 @@ bool codeAgainstFences(const QTextBlock &line)
     const QTextBlock below = lastPiece.next();
     if (below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != isCode(below))
         return true;
-    return !fencesHoldCode(line, open);
+    return !FenceStates::holdCode(line, open);
 }
 
 // Whether a line from first on (stored: their Markdown, a line a body line) shows as code where the fences do not

@@ -130,6 +130,15 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
         return std::pair(line.left(at), styledRest(document, *mark, selection.selectionEnd(), lineEnd));
     const QString rest = restAsItStands ? BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).plainText()
                                         : line.mid(at + 1);
+    // Nothing of the end line was copied: what the writer put after the character is the start line's own, a task's
+    // priority and date written after the title that the character ended (the drawing's space before them is none of
+    // the title's).
+    if (const QString own = line.mid(at + 1); restAsItStands && !own.isEmpty()) {
+        QString start = line.left(at);
+        while (start.endsWith(u' '))
+            start.chop(1);
+        return std::pair(start + own, rest);
+    }
     return std::pair(line.left(at), rest);
 }
 

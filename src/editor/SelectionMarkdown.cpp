@@ -302,23 +302,6 @@ bool cutsAt(const QTextDocument *document, int position)
 
 } // namespace
 
-QTextCursor cuttable(const QTextCursor &selection)
-{
-    if (!selection.hasSelection())
-        return selection;
-    const QTextDocument *document = selection.document();
-    int start = selection.selectionStart();
-    int end = selection.selectionEnd();
-    if (!cutsAt(document, start))
-        start = document->findBlock(start).position();
-    if (!cutsAt(document, end))
-        end = EditorText::lineTextEnd(document->findBlock(end));
-    QTextCursor grown = selection;
-    grown.setPosition(start);
-    grown.setPosition(end, QTextCursor::KeepAnchor);
-    return grown;
-}
-
 namespace {
 
 bool isCode(const QTextBlock &block)
@@ -350,8 +333,9 @@ std::optional<CodeLine> codeLineOf(const QTextBlock &block)
             BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
                 .text();
         const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, text));
-        if (before == 0 && open > 0)
-            line.opening = text;
+        if (before == 0 && open > 0) // as the note stores it: a stand-in given back
+            line.opening = TextStandIns::writtenBetween(at.document(), at.position(),
+                                                        EditorText::lineTextEnd(BodyLineMap::lineEnd(at)));
         if (at == block) {
             line.ticks = before > 0 ? before : open;
             line.opens = before == 0;
@@ -366,6 +350,40 @@ std::optional<CodeLine> codeLineOf(const QTextBlock &block)
 QString linesOf(const QTextCursor &selection);
 
 } // namespace
+
+QTextCursor cuttable(const QTextCursor &selection)
+{
+    if (!selection.hasSelection())
+        return selection;
+    const QTextDocument *document = selection.document();
+    int start = selection.selectionStart();
+    int end = selection.selectionEnd();
+    if (!cutsAt(document, start))
+        start = document->findBlock(start).position();
+    if (!cutsAt(document, end))
+        end = EditorText::lineTextEnd(document->findBlock(end));
+    // A selection that begins or ends among the backticks of a code block's fence, going past it, takes the fence
+    // whole, as a copy does: a part of it opens or closes nothing, and the code taken with it would go as other lines.
+    const QTextBlock first = document->findBlock(start);
+    const QTextBlock last = document->findBlock(end);
+    if (BodyLineMap::lineStart(first) != BodyLineMap::lineStart(last)) {
+        const auto amongTicks = [](const QTextBlock &block, int position) {
+            const QString text = block.text();
+            qsizetype ticks = 0;
+            while (ticks < text.size() && text[ticks] == u'`')
+                ++ticks;
+            return position > block.position() && position < block.position() + ticks;
+        };
+        if (const std::optional<CodeLine> head = codeLineOf(first); head && head->opens && amongTicks(first, start))
+            start = first.position();
+        if (const std::optional<CodeLine> tail = codeLineOf(last); tail && tail->closes && amongTicks(last, end))
+            end = EditorText::lineTextEnd(last);
+    }
+    QTextCursor grown = selection;
+    grown.setPosition(start);
+    grown.setPosition(end, QTextCursor::KeepAnchor);
+    return grown;
+}
 
 bool inClosedCodeBlock(const QTextBlock &block)
 {

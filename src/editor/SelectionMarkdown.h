@@ -46,9 +46,11 @@ bool inClosedCodeBlock(const QTextBlock &block);
 bool isRuleOrFence(const QTextBlock &block);
 
 // The selection with an edge that stands inside a line that cannot be cut
-// there moved to that line's edge: a rule, a table's separator line. A cut
-// takes the whole of such a line, as its Markdown does, and removes what it
-// takes. A drawn table row is cut cell by cell (its bars stay).
+// there moved to that line's edge: a rule, a table's separator line, and a
+// code block's fence whose backticks the edge stands among, the selection
+// going past it (as a copy takes the fence). A cut takes the whole of such a
+// line, as its Markdown does, and removes what it takes. A drawn table row is
+// cut cell by cell (its bars stay).
 QTextCursor cuttable(const QTextCursor &selection);
 
 } // namespace SelectionMarkdown

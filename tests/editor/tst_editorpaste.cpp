@@ -711,6 +711,70 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), body);
     }
 
+    // A copy begun or ended inside a code block's fence takes the fence whole, and so does a cut, which removes
+    // what it takes: a part of a fence opens or closes nothing, so the code would go as other lines, and no backtick
+    // is lost or added. What goes on the clipboard is the note's text (a carriage return as itself, in every
+    // flavour); pasted into a note it gives the fence and its code as copied, and a cut pasted back where it was
+    // gives the body it came from. The screen shows what the note stores.
+    void aCopyOrCutInsideAFenceTakesItWhole_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QPoint>("from"); // (column, line) in the document
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("left");
+        const QString crlf = QStringLiteral("intro\r\n```sh\r\nlet a = 1\r\n```\r\nend");
+        QTest::newRow("copied from inside the opening fence, carriage returns ending the lines")
+            << crlf << QPoint(2, 1) << QPoint(9, 2) << false << "```sh\r\nlet a = 1\n```" << crlf;
+        const QString code = QStringLiteral("intro\n```sh\nlet a = 1\nlet b = 2\n```\nend");
+        QTest::newRow("copied from inside the opening fence")
+            << code << QPoint(2, 1) << QPoint(9, 2) << false << "```sh\nlet a = 1\n```" << code;
+        QTest::newRow("cut from inside the opening fence")
+            << code << QPoint(2, 1) << QPoint(6, 2) << true << "```sh\nlet a \n```"
+            << "intro\n= 1\nlet b = 2\n```\nend";
+        QTest::newRow("cut up to inside the closing fence")
+            << code << QPoint(6, 2) << QPoint(1, 4) << true << "```sh\n= 1\nlet b = 2\n```"
+            << "intro\n```sh\nlet a \nend";
+    }
+    void aCopyOrCutInsideAFenceTakesItWhole()
+    {
+        QFETCH(QString, body);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, cut);
+        QFETCH(QString, taken);
+        QFETCH(QString, left);
+        PasteScreen screen(body);
+        const auto position = [&screen](QPoint at) {
+            return screen.document()->findBlockByNumber(at.y()).position() + at.x();
+        };
+        screen.select(position(from), position(to));
+        if (cut)
+            screen.view()->cut();
+        else
+            screen.view()->copy();
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        for (const QString &format : copied->formats()) {
+            if (format.startsWith(u"text/") || format.startsWith(u"application/x-quillet"))
+                QVERIFY2(!QString::fromUtf8(copied->data(format)).contains(QChar(0xE00D)), qPrintable(format));
+        }
+        QCOMPARE(noteMarkdownOf(copied), taken);
+        if (cut)
+            QCOMPARE(copied->text(), taken);
+        QCOMPARE(screen.writtenContent(), left);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(left));
+        {
+            PasteScreen other{QString()};
+            other.view()->paste();
+            QCOMPARE(other.writtenContent(), taken);
+        }
+        if (!cut)
+            return;
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // A copy or a cut over a table takes its cells as the note writes them, exactly what is selected: a header's
     // separator only where the separator line is selected; a row taken in part is a row of the cells taken (in the
     // table's columns where more rows of it go), the characters of one cell its text. The cut removes only that: the columns stay, a row

@@ -1175,6 +1175,44 @@ private Q_SLOTS:
     }
     void keysBeforeATask() { keysAtATablesEdges(); }
 
+    // Backspace and Delete at a line break keep what both lines hold: the line break before a bullet takes the
+    // bullet first, as it does a task's checkbox (its drawing never stands inside a line as text); a styled line
+    // joined below a line of code, or to a line too long to style, goes in as the characters of its Markdown, a
+    // task's priority and date, a link's address and the words' marks kept. The screen shows what the note stores,
+    // and the note opened again stores it as it is.
+    void keysJoiningLinesKeepWhatTheyHold_data()
+    {
+        keyColumns();
+        const QString task = QStringLiteral("- [ ] call Rosa today @p(medium) @due(2026-06-10)");
+        const QString longText = QStringLiteral("lorem ipsum dolor sit amet ").repeated(400);
+        QTest::newRow("Delete at the end of a task above a long line")
+            << task + u'\n' + longText + "\nlast" << 0 << -1 << "\x7f" << task + longText + "\nlast" << false;
+        QTest::newRow("Backspace at the start of a long line below a task")
+            << task + u'\n' + longText + "\nlast" << 1 << 0 << "\b" << task + longText + "\nlast" << false;
+        const QString fenced = QStringLiteral("```\ncode\n```\n");
+        const QString bullet = QStringLiteral("- [see docs](https://e.org/Ana) rent\nlast");
+        QTest::newRow("Backspace at a bullet's start below a closing fence")
+            << fenced + bullet << 3 << 0 << "\b" << fenced + bullet.mid(2) << false;
+        QTest::newRow("Delete at a closing fence's end above a bullet")
+            << fenced + bullet << 2 << -1 << "\x7f" << fenced + bullet.mid(2) << false;
+        QTest::newRow("Backspace at a bullet's start below a line of text") << "Above\n" + bullet << 1 << 0 << "\b"
+                                                                            << "Above\n" + bullet.mid(2) << false;
+        QTest::newRow("Backspace twice joins the link to the fence as its Markdown")
+            << fenced + bullet << 3 << 0 << "\b\b" << fenced.chopped(1) + bullet.mid(2) << false;
+        QTest::newRow("Backspace joins styled words to a closing fence as their Markdown")
+            << fenced + "**milk** *tea* ~~old~~\nlast" << 3 << 0 << "\b"
+            << fenced.chopped(1) + "**milk** *tea* ~~old~~\nlast" << false;
+    }
+    void keysJoiningLinesKeepWhatTheyHold()
+    {
+        keysAtATablesEdges();
+        if (QTest::currentTestFailed())
+            return;
+        QFETCH(QString, written);
+        Screen again(written);
+        QCOMPARE(again.writtenContent(), written);
+    }
+
     void backspaceOverABulletIsOneUndoStep()
     {
         Screen screen(QStringLiteral("- ~~old~~ text"));

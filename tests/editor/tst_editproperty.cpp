@@ -1761,6 +1761,15 @@ private Q_SLOTS:
         QTest::newRow("Backspace joining a closing fence to the line below it")
             << QStringLiteral("```\nmilk\n```\nplan\n```\n*n8*") << QStringList{QStringLiteral("backspace 13")}
             << QString();
+        // Delete joins a long line to a task above it: the task's priority and date stay in the line as its markers.
+        QTest::newRow("Delete at a task's end above a long line")
+            << QStringLiteral("- [ ] call Rosa today @p(medium) @due(2026-06-10)\n@@long 2@@")
+            << QStringList{QStringLiteral("delete 21")} << QString();
+        // Backspace at a bullet's start below a closing fence takes the bullet; again, it joins the link to the fence
+        // as its Markdown, the address kept.
+        QTest::newRow("Backspace twice at a bullet's start below a closing fence")
+            << QStringLiteral("```\ncode\n```\n- [see docs](https://e.org/Ana) rent\nlast")
+            << QStringList{QStringLiteral("backspace 13"), QStringLiteral("backspace 13")} << QString();
         // Code copied with its fences and pasted over words of a long line of code below a fence nothing closes:
         // the rest of the long line stays code.
         QTest::newRow("code pasted with its fences into a long line of an unclosed code block")

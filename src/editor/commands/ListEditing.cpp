@@ -5,6 +5,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
+#include "editor/FenceStates.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 
@@ -208,15 +209,7 @@ void breakCodeLine(QTextCursor &caret, const EditorFormats &formats)
 
 qsizetype fenceOpenBefore(const QTextBlock &block)
 {
-    QTextBlock first = block;
-    while (isCodeLine(first.previous()))
-        first = first.previous();
-    qsizetype open = 0;
-    for (QTextBlock line = first; line.isValid() && line != block; line = line.next()) {
-        if (!LongLineSlices::continuesLine(line))
-            open = NoteBodyFormat::fenceAfter(open, line.text());
-    }
-    return open;
+    return FenceStates::openBefore(block);
 }
 
 ListKind listKind(const QTextBlock &block)

@@ -374,6 +374,8 @@ QMimeData *NotesEditorView::createMimeDataFromSelection() const
         // Asking for the text makes Qt fill in its flavours: they can be replaced from here on.
         if (data && data->hasText())
             data->setText(TextStandIns::restored(data->text()));
+        if (data && data->hasHtml())
+            data->setHtml(TextStandIns::restored(data->html()));
     }
     if (data && selection.hasSelection())
         ClipboardPaste::setNoteMarkdown(data, SelectionMarkdown::ofCopy(selection));
@@ -1430,6 +1432,25 @@ void NotesEditorView::removeLineBesideTable(QTextCursor caret, const TableEditin
     step.endEditBlock();
 }
 
+namespace {
+
+// The bullet line below a line break that Backspace or Delete at the caret would take, both lines holding something.
+std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backward)
+{
+    const QTextBlock block = caret.block();
+    const QTextBlock other = backward ? block.previous() : block.next();
+    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()) || !other.isValid()
+        || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
+        || MediaLines::holdsMarkerText(other))
+        return std::nullopt;
+    const QTextBlock lower = backward ? block : other;
+    if (LongLineSlices::showsAsItStands(lower) || !lower.text().startsWith(QStringLiteral("\u2022  ")))
+        return std::nullopt;
+    return lower;
+}
+
+} // namespace
+
 // The deletion itself is QTextEdit's (characters, words, graphemes); the
 // repair of the line joins it in one edit block.
 void NotesEditorView::deleteWithRepair(QKeyEvent *event)
@@ -1490,8 +1511,17 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
-    // The line break between a long line and a styled line: the styled line joins the long one as the characters of
-    // its Markdown, as a cut that joins them does, its marks and links kept.
+    // The line break before a bullet, beside a line that holds something: the key takes the bullet first, as it does
+    // a task's checkbox. Joined as it stands, the bullet's drawing would stand inside a line as its characters.
+    if (const std::optional<QTextBlock> bulleted = bulletBeyondBreak(caret, backward);
+        bulleted && event->modifiers() == Qt::NoModifier) {
+        QTextCursor line(*bulleted);
+        FormattingCommands::toggleBulletList(line, m_formats);
+        setTextCursor(caret);
+        return;
+    }
+    // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
+    // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
     if (const std::optional<QTextCursor> lineBreak = breakBesideLongLine(caret, backward);
         lineBreak && event->modifiers() == Qt::NoModifier) {
         removeAsTheNoteWrites(*lineBreak);
@@ -1522,8 +1552,12 @@ std::optional<QTextCursor> NotesEditorView::breakBesideLongLine(const QTextCurso
         return LongLineSlices::showsAsItStands(block) && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
     };
     const QTextBlock upperStart = BodyLineMap::lineStart(upper);
-    if (isLong(upperStart) == isLong(lower) || (!isLong(upperStart) && LongLineSlices::showsAsItStands(upperStart))
-        || (!isLong(lower) && LongLineSlices::showsAsItStands(lower)))
+    const bool longBesideStyled = isLong(upperStart) != isLong(lower)
+        && (isLong(upperStart) || !LongLineSlices::showsAsItStands(upperStart))
+        && (isLong(lower) || !LongLineSlices::showsAsItStands(lower));
+    const bool styledBelowCode =
+        upperStart.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::showsAsItStands(lower);
+    if (!longBesideStyled && !styledBelowCode)
         return std::nullopt;
     QTextCursor lineBreak(document());
     lineBreak.setPosition(EditorText::lineTextEnd(upper));

@@ -1,0 +1,181 @@
+// Typing in a long fenced code block of the editor view, with everything a
+// keystroke sets off on the main thread: QTextEdit's own handling and layout,
+// the view's upkeep of the lines an edit touched (whether the code still
+// stands where its fences put it), the bridge's write-back timer and the
+// repaint that follows. The caret stands in the middle of a block of 2,000,
+// 8,000 and 32,000 lines; a note of as many lines of plain text is the
+// measure to hold against. Return is timed too. Prints the per-key figures
+// at the end.
+
+#include "editor/NotesTextEditor.h"
+#include "editor/widgets/NotesEditorView.h"
+#include "editor/widgets/RichTextEditor.h"
+#include "model/Note.h"
+#include "model/QuilletSchema.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int Sizes[] = {2000, 8000, 32000};
+
+// lineCount lines of code between two fences, or as many lines of text.
+QString body(int lineCount, bool code)
+{
+    QStringList lines;
+    lines.reserve(lineCount + 4);
+    lines.append(QStringLiteral("Build notes"));
+    if (code)
+        lines.append(QStringLiteral("```cpp"));
+    for (int i = 0; i < lineCount; ++i)
+        lines.append(QStringLiteral("    total += weights[%1] * values[%1]; // step %1").arg(i));
+    if (code)
+        lines.append(QStringLiteral("```"));
+    lines.append(QStringLiteral("The end"));
+    return lines.join(u'\n');
+}
+
+// One note open in an editor screen, laid out in full, the caret in the
+// middle of its lines.
+class OpenNote
+{
+public:
+    OpenNote(int lineCount, bool code)
+    {
+        qputenv("QUILLET_HOME", m_home.path().toUtf8());
+        StoreError error;
+        m_container = ModelContainer::create(
+            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
+        m_note = new Note(QStringLiteral("Code"), body(lineCount, code), std::nullopt);
+        m_container->mainContext()->insert(m_note);
+        m_container->mainContext()->save();
+        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
+        m_editor->resize(1000, 800);
+        m_editor->show();
+        m_editor->textEditor()->finishLoading();
+        view()->document()->documentLayout()->documentSize();
+        const QTextBlock middle = view()->document()->findBlockByNumber(lineCount / 2 + 2);
+        QTextCursor caret = view()->textCursor();
+        caret.setPosition(middle.position() + 10);
+        view()->setTextCursor(caret);
+        view()->ensureCursorVisible();
+        QCoreApplication::processEvents();
+    }
+
+    NotesEditorView *view() const { return m_editor->editorView(); }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<ModelContainer> m_container;
+    Note *m_note = nullptr;
+    std::unique_ptr<RichTextEditor> m_editor;
+};
+
+void sendKey(QWidget *target, int key, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// A key (a letter, or Return) typed, then taken back with Backspace, each
+// followed by the event loop's turn (layout, repaint, timers).
+void typeKeys(benchmark::State &state, bool code, int key, const QString &text)
+{
+    const OpenNote note(int(state.range(0)), code);
+    NotesEditorView *view = note.view();
+    bool type = true;
+    for (auto _ : state) {
+        if (type)
+            sendKey(view, key, text);
+        else
+            sendKey(view, Qt::Key_Backspace, QString());
+        QCoreApplication::processEvents();
+        type = !type;
+    }
+}
+
+void BM_KeyInCode(benchmark::State &state)
+{
+    typeKeys(state, true, Qt::Key_A, QStringLiteral("a"));
+}
+BENCHMARK(BM_KeyInCode)->Arg(Sizes[0])->Arg(Sizes[1])->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReturnInCode(benchmark::State &state)
+{
+    typeKeys(state, true, Qt::Key_Return, QStringLiteral("\r"));
+}
+BENCHMARK(BM_ReturnInCode)->Arg(Sizes[0])->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_KeyInText(benchmark::State &state)
+{
+    typeKeys(state, false, Qt::Key_A, QStringLiteral("a"));
+}
+BENCHMARK(BM_KeyInText)->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class Summary : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * msPer(run.time_unit);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nA key typed in the middle of a code block (main thread, wall time):\n");
+        for (const int size : Sizes)
+            line(std::to_string(size) + " lines of code", "BM_KeyInCode/" + std::to_string(size) + "/real_time");
+        line(std::to_string(Sizes[2]) + " lines of text", "BM_KeyInText/" + std::to_string(Sizes[2]) + "/real_time");
+        std::printf("Return and Backspace in the middle of a code block:\n");
+        for (const int size : {Sizes[0], Sizes[2]})
+            line(std::to_string(size) + " lines of code", "BM_ReturnInCode/" + std::to_string(size) + "/real_time");
+    }
+
+private:
+    static double msPer(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1e-6;
+        case benchmark::kMicrosecond: return 1e-3;
+        case benchmark::kMillisecond: return 1;
+        case benchmark::kSecond: return 1e3;
+        }
+        return 1;
+    }
+    void line(const std::string &what, const std::string &name)
+    {
+        const auto found = m_ms.find(name);
+        if (found != m_ms.end())
+            std::printf("  %-24s %8.3f ms\n", what.c_str(), found->second);
+    }
+
+    std::map<std::string, double> m_ms;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Summary reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,9 +4,10 @@
 #
 #   scripts/kill-test.sh <path to the quillet binary> [kills]
 #   scripts/kill-test.sh --typing <path to the quillet binary> [kills]
+#   scripts/kill-test.sh --deletion <path to the quillet binary> [kills]
 #
 # The number of kills is the last argument, else $QUILLET_KILLS, else 50
-# (else 6 with --typing).
+# (else 6 with --typing, 8 with --deletion).
 # Quillet runs under the offscreen platform on a fresh data root with
 # --save-driver (src/app/SaveDriver.h): it tops the store up to 1,000 notes,
 # prints "ready", then saves changes in a loop and prints "saved <id> <rev>"
@@ -23,12 +24,24 @@
 # longest write-back wait (2 s) plus $QUILLET_TYPING_SLACK_MS (default 700 ms,
 # for the save and a busy machine) before the kill. Prints the largest loss.
 #
+# With --deletion, Quillet runs with --deletion-driver (src/app/DeletionDriver.h):
+# once the start's sweep of attachment copies has ended it prints how many
+# files in Documents/Attachments no stored attachment names (which must be 0),
+# then makes a note with three attached files, saves its deletion and prints
+# "deleted", and removes the files 250 ms apart. Each run is killed 10 to 339 ms
+# after that line, leaving any number of the files behind; the next start must
+# take them. Prints how many kills left files behind.
+#
 # Exits 77 (skipped) when $QUILLET_KILL_TEST_SKIP is set, with its text as the reason.
 set -euo pipefail
 
 typing=false
+deletion=false
 if [ "${1:-}" = "--typing" ]; then
   typing=true
+  shift
+elif [ "${1:-}" = "--deletion" ]; then
+  deletion=true
   shift
 fi
 
@@ -39,6 +52,8 @@ fi
 binary=$(realpath "$1")
 if $typing; then
   kills=${2:-${QUILLET_KILLS:-6}}
+elif $deletion; then
+  kills=${2:-${QUILLET_KILLS:-8}}
 else
   kills=${2:-${QUILLET_KILLS:-50}}
 fi
@@ -140,6 +155,41 @@ if $typing; then
     losses="$losses $loss"
   done
   echo "typing kill test passed: $kills kills while typing without a pause, losses (ms before the kill):$losses; largest $worst ms, limit $limit_ms ms ($((SECONDS - start)) s)"
+  exit 0
+fi
+
+if $deletion; then
+  attachments="$QUILLET_HOME/Documents/Attachments"
+  start=$SECONDS
+  left=0
+  # One run more than kills: the last one only shows that the previous kill's files went.
+  for ((kill_number = 1; kill_number <= kills + 1; kill_number++)); do
+    start_and_wait "$kill_number" --deletion-driver
+    read -r _ _ _ orphans < <(grep -m1 '^swept ' "$out") || fail "$kill_number" "no sweep was reported"
+    [ "$orphans" = 0 ] || fail "$kill_number" "$orphans attachment files no stored attachment names outlived the start"
+    if (( kill_number > kills )); then
+      stop_hard
+      break
+    fi
+    for ((wait = 0; wait < 600; wait++)); do
+      grep -q '^deleted' "$out" && break
+      sleep 0.05
+    done
+    grep -q '^deleted' "$out" || fail "$kill_number" "no deletion was saved within 30 s"
+    sleep "0.$(printf '%03d' $(( 10 + RANDOM % 330 )))"
+    stop_hard
+    check_integrity "$kill_number"
+    stored=$(sqlite3 -readonly "$store" 'SELECT localPath FROM Attachment;') || fail "$kill_number" "sqlite3: $stored"
+    for file in "$attachments"/*; do
+      if [ -f "$file" ] && ! grep -qxF "Attachments/${file##*/}" <<< "$stored"; then
+        left=$((left + 1))
+        break
+      fi
+    done
+    # The sweep takes only files written a second or more before its start (file times are coarse).
+    sleep 1.1
+  done
+  echo "deletion kill test passed: $kills kills after a deletion was saved, $left left files behind, all taken at the next start ($((SECONDS - start)) s)"
   exit 0
 fi
 

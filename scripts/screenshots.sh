@@ -4,8 +4,8 @@
 # then runs, under Xvfb and light and dark:
 #   - scripts/screenshot.sh (the running application: main-*, note-*, editor-style/link/find-*),
 #   - every scripts/screenshot-<area>.sh (the picture programs tests/*/<area>_screenshots),
-#   - the three tests that save their widgets when QUILLET_SCREENSHOT_DIR is set (recording-*,
-#     tray-recording-*, tray-panel-*).
+#   - the two tests that save their widgets when QUILLET_SCREENSHOT_DIR is set (tray-recording-*,
+#     tray-panel-*).
 # Fails, naming them, when a picture in docs/screenshots/ was not written again.
 # Usage: scripts/screenshots.sh [--no-build]   (--no-build: take the programs as they are in the build folder)
 set -euo pipefail

@@ -1,6 +1,7 @@
 #include "ai/LiveVoiceService.h"
 #include "ai/QtLiveVoiceAudio.h"
 #include "app/AppDelegate.h"
+#include "app/DeletionDriver.h"
 #include "app/RecordingDriver.h"
 #include "app/SaveDriver.h"
 #include "app/StartupWarmUp.h"
@@ -122,13 +123,15 @@ int main(int argc, char *argv[])
 
     // A second launch gives its arguments to the running Quillet and ends here,
     // as does one on a library that a Quillet out of its reach, or one that
-    // does not answer, has open.
+    // does not answer, has open, or whose lock file is blocked.
     SingleInstance instance;
     switch (instance.start(QApplication::arguments().mid(1))) {
     case SingleInstance::Role::HandedOver: return 0;
     case SingleInstance::Role::Unresponsive:
         return StoreOpening::explainLibraryInUse(AppPaths::dataRoot(), StoreOpening::LibraryHolder::NotAnswering);
     case SingleInstance::Role::LibraryInUse: return StoreOpening::explainLibraryInUse(AppPaths::dataRoot());
+    case SingleInstance::Role::LockBlocked:
+        return StoreOpening::explainBlockedLock(instance.lockFilePath(), instance.lockFault());
     case SingleInstance::Role::Primary:
     case SingleInstance::Role::Standalone: break;
     }
@@ -173,6 +176,12 @@ int main(int argc, char *argv[])
         auto *driver = new TypingDriver(container->mainContext(), &appState, quillet.mainWindow(), &quillet);
         QObject::connect(quillet.mainWindow(), &MainWindow::firstPainted, driver, &TypingDriver::start,
                          Qt::SingleShotConnection);
+    }
+    if (arguments.removeAll(QString::fromLatin1(DeletionDriver::Option)) > 0) {
+        auto *driver = new DeletionDriver(container->mainContext(), AppPaths::documentsFolder(), &quillet);
+        QObject::connect(
+            quillet.mainWindow(), &MainWindow::firstPainted, driver,
+            [driver, &quillet] { driver->start(quillet.attachmentFileSweep()); }, Qt::SingleShotConnection);
     }
     if (arguments.removeAll(QString::fromLatin1(RecordingDriver::Option)) > 0) {
         auto *driver = new RecordingDriver(&quillet);

@@ -855,6 +855,10 @@ Try again, or quit and lose these changes.</translation>
         <source>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</source>
         <translation>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</translation>
     </message>
+    <message id="voice.error.noSoundServer">
+        <source>No sound server answers, so the microphone cannot be used. Check that PulseAudio or PipeWire is running.</source>
+        <translation>No sound server answers, so the microphone cannot be used. Check that PulseAudio or PipeWire is running.</translation>
+    </message>
     <message id="voice.error.connection">
         <source>Could not connect to the voice service. Check your connection and try again.</source>
         <translation>Could not connect to the voice service. Check your connection and try again.</translation>
@@ -2611,6 +2615,14 @@ Try again, or quit and lose these changes.</translation>
         <source>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</source>
         <translation>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</translation>
     </message>
+    <message id="transcription.notice.systemAudioLeftOut.title">
+        <source>Only your microphone is recorded</source>
+        <translation>Only your microphone is recorded</translation>
+    </message>
+    <message id="transcription.notice.systemAudioLeftOut">
+        <source>The computer's sound could not be opened for recording, so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not. For the next recording, check in the sound settings that an output device is selected.</source>
+        <translation>The computer's sound could not be opened for recording, so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not. For the next recording, check in the sound settings that an output device is selected.</translation>
+    </message>
     <message id="transcription.languageNotChanged.title">
         <source>The language was not changed</source>
         <translation>The language was not changed</translation>
@@ -2774,10 +2786,6 @@ Try again, or quit and lose these changes.</translation>
     <message id="google.signin.error.noBrowser">
         <source>No web browser could be opened for the sign-in</source>
         <translation>No web browser could be opened for the sign-in</translation>
-    </message>
-    <message id="transcription.error.operationFailed">
-        <source>The operation couldn’t be completed. (%1 error %2.)</source>
-        <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
     </message>
     <message id="transcription.error.tap">
         <source>Failed to create process tap: %1</source>
@@ -2993,6 +3001,37 @@ Try again, or quit and lose these changes.</translation>
     <message id="update.error.unreadable">
         <source>The update feed could not be read.</source>
         <translation>The update feed could not be read.</translation>
+    </message>
+    <message id="backup.summary.linksRefused" numerus="yes">
+        <source>%n files left out: a link stood in their place</source>
+        <translation>
+            <numerusform>%n file left out: a link stood in its place</numerusform>
+            <numerusform>%n files left out: a link stood in their place</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>The operation couldn’t be completed. (%1 error %2.)</translation>
+    </message>
+    <message id="instance.lockBlocked.folder">
+        <source>The library’s lock file “%1” is a folder, not a file.</source>
+        <translation>The library’s lock file “%1” is a folder, not a file.</translation>
+    </message>
+    <message id="instance.lockBlocked.link">
+        <source>The library’s lock file “%1” is a link, not a file.</source>
+        <translation>The library’s lock file “%1” is a link, not a file.</translation>
+    </message>
+    <message id="instance.lockBlocked.unreadable">
+        <source>The library’s lock file “%1” cannot be read or written: permission denied.</source>
+        <translation>The library’s lock file “%1” cannot be read or written: permission denied.</translation>
+    </message>
+    <message id="instance.lockBlocked.notAFile">
+        <source>The library’s lock file “%1” is not an ordinary file.</source>
+        <translation>The library’s lock file “%1” is not an ordinary file.</translation>
+    </message>
+    <message id="instance.lockBlocked.detail">
+        <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
     </message>
 </context>
 </TS>

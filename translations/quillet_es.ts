@@ -855,6 +855,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Quillet cannot use the microphone. Check that a microphone is connected and not in use.</source>
         <translation>Quillet no puede usar el micrófono. Comprueba que hay un micrófono conectado y que no está en uso.</translation>
     </message>
+    <message id="voice.error.noSoundServer">
+        <source>No sound server answers, so the microphone cannot be used. Check that PulseAudio or PipeWire is running.</source>
+        <translation>No responde ningún servidor de sonido, así que no se puede usar el micrófono. Comprueba que PulseAudio o PipeWire esté en marcha.</translation>
+    </message>
     <message id="voice.error.connection">
         <source>Could not connect to the voice service. Check your connection and try again.</source>
         <translation>No se pudo conectar con el servicio de voz. Comprueba la conexión y vuelve a intentarlo.</translation>
@@ -2611,6 +2615,14 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>No microphone was found, so only the computer's sound is recorded: the other participants of the call are transcribed, your own voice is not. For the next recording, connect a microphone or choose an input device in the sound settings.</source>
         <translation>No se ha encontrado ningún micrófono, así que solo se graba el sonido del ordenador: se transcribe a los demás participantes de la llamada, pero no tu voz. Para la próxima grabación, conecta un micrófono o elige un dispositivo de entrada en los ajustes de sonido.</translation>
     </message>
+    <message id="transcription.notice.systemAudioLeftOut.title">
+        <source>Only your microphone is recorded</source>
+        <translation>Solo se graba tu micrófono</translation>
+    </message>
+    <message id="transcription.notice.systemAudioLeftOut">
+        <source>The computer's sound could not be opened for recording, so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not. For the next recording, check in the sound settings that an output device is selected.</source>
+        <translation>No se ha podido abrir el sonido del ordenador para grabarlo, así que solo se graba tu micrófono: se transcribe tu voz, pero no a los demás participantes de la llamada. Para la próxima grabación, comprueba en los ajustes de sonido que hay un dispositivo de salida seleccionado.</translation>
+    </message>
     <message id="transcription.languageNotChanged.title">
         <source>The language was not changed</source>
         <translation>No se ha cambiado el idioma</translation>
@@ -2774,10 +2786,6 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="google.signin.error.noBrowser">
         <source>No web browser could be opened for the sign-in</source>
         <translation>No se pudo abrir ningún navegador web para iniciar sesión</translation>
-    </message>
-    <message id="transcription.error.operationFailed">
-        <source>The operation couldn’t be completed. (%1 error %2.)</source>
-        <translation>No se ha podido completar la operación. (Error %1 %2.)</translation>
     </message>
     <message id="transcription.error.tap">
         <source>Failed to create process tap: %1</source>
@@ -2993,6 +3001,37 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="update.error.unreadable">
         <source>The update feed could not be read.</source>
         <translation>No se pudo leer el canal de actualizaciones.</translation>
+    </message>
+    <message id="backup.summary.linksRefused" numerus="yes">
+        <source>%n files left out: a link stood in their place</source>
+        <translation>
+            <numerusform>%n archivo omitido: había un enlace en su lugar</numerusform>
+            <numerusform>%n archivos omitidos: había enlaces en su lugar</numerusform>
+        </translation>
+    </message>
+    <message id="transcription.error.operationFailed">
+        <source>The operation couldn’t be completed. (%1 error %2.)</source>
+        <translation>No se ha podido completar la operación. (Error %1 %2.)</translation>
+    </message>
+    <message id="instance.lockBlocked.folder">
+        <source>The library’s lock file “%1” is a folder, not a file.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» es una carpeta, no un archivo.</translation>
+    </message>
+    <message id="instance.lockBlocked.link">
+        <source>The library’s lock file “%1” is a link, not a file.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» es un enlace, no un archivo.</translation>
+    </message>
+    <message id="instance.lockBlocked.unreadable">
+        <source>The library’s lock file “%1” cannot be read or written: permission denied.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» no se puede leer ni escribir: permiso denegado.</translation>
+    </message>
+    <message id="instance.lockBlocked.notAFile">
+        <source>The library’s lock file “%1” is not an ordinary file.</source>
+        <translation>El archivo de bloqueo de la biblioteca «%1» no es un archivo normal.</translation>
+    </message>
+    <message id="instance.lockBlocked.detail">
+        <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>Mientras está abierto, Quillet mantiene este archivo para que solo un Quillet a la vez trabaje con la biblioteca, y no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
     </message>
 </context>
 </TS>

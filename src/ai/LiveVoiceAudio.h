@@ -23,6 +23,9 @@ public:
 
     // Whether a default input device exists and opens.
     virtual bool microphoneAvailable() = 0;
+    // Whether a sound server answered when microphoneAvailable() last looked:
+    // without one there is no microphone to check for.
+    virtual bool soundServerAnswers() { return true; }
     // Starts capture and playback; false when the microphone cannot start.
     virtual bool start(Handlers handlers) = 0;
     // Stops both; no handler runs afterwards.

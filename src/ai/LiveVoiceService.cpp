@@ -98,7 +98,9 @@ void LiveVoiceService::start(const QString &systemInstruction, const QString &vo
     m_tools = tools;
 
     if (!m_audio.microphoneAvailable()) {
-        fail(qtTrId("voice.error.micPermission"));
+        const bool server = m_audio.soundServerAnswers();
+        qCInfo(lcVoice) << (server ? "no microphone opens" : "no sound server answers: no microphone");
+        fail(server ? qtTrId("voice.error.micPermission") : qtTrId("voice.error.noSoundServer"));
         return;
     }
     m_proxy->fetchToken(this, [this, conversation](LiveVoiceProxy::TokenResult result) {

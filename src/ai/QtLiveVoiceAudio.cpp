@@ -79,9 +79,15 @@ QAudioDevice QtLiveVoiceAudio::microphone() const
 bool QtLiveVoiceAudio::microphoneAvailable()
 {
     setUp();
-    if (!m_defaults->isRunning())
-        m_defaults->start();
+    // Without a sound server there is nothing to record from, whatever Qt's device list still holds.
+    if (!m_defaults->isRunning() && !m_defaults->start())
+        return false;
     return !microphone().isNull();
+}
+
+bool QtLiveVoiceAudio::soundServerAnswers()
+{
+    return m_defaults && m_defaults->isRunning();
 }
 
 bool QtLiveVoiceAudio::openCapture()

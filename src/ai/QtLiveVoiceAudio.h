@@ -32,6 +32,7 @@ public:
     ~QtLiveVoiceAudio() override;
 
     bool microphoneAvailable() override;
+    bool soundServerAnswers() override;
     bool start(Handlers handlers) override;
     void stop() override;
     void play(const QByteArray &pcm24k) override;

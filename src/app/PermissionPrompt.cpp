@@ -16,42 +16,78 @@ Q_LOGGING_CATEGORY(lcPrompt, "quillet.permissions")
 
 namespace {
 
+using Finding = PermissionPrompt::Finding;
+
 const char *word(bool value)
 {
     return value ? "true" : "false";
 }
 
-void probe(AudioPermissionProbe::Check check, QObject *context, const PermissionPrompt::Answer &granted)
+const char *word(Finding finding)
+{
+    switch (finding) {
+    case Finding::Granted: return "granted";
+    case Finding::Missing: return "denied";
+    case Finding::NoSoundServer: return "no sound server answers";
+    }
+    return "";
+}
+
+// Nullopt: no sound server answered (within the probe's 2 s).
+Finding findingOf(std::optional<bool> opened)
+{
+    return !opened ? Finding::NoSoundServer : *opened ? Finding::Granted : Finding::Missing;
+}
+
+void probe(AudioPermissionProbe::Check check, QObject *context, const PermissionPrompt::Found &found)
 {
     AudioPermissionProbe::runBounded(std::move(check), context,
-                                     [granted](std::optional<bool> opened) { granted(opened.value_or(false)); });
+                                     [found](std::optional<bool> opened) { found(findingOf(opened)); });
+}
+
+// The holder's status tells an output that does not open from no answer at all.
+PermissionPrompt::Found systemAudioFinding(PermissionPrompt::Found found)
+{
+    return [found = std::move(found)](Finding finding) {
+        if (finding == Finding::Missing
+            && AudioRecordingPermission::shared().status() == AudioRecordingPermission::Status::Unknown)
+            finding = Finding::NoSoundServer;
+        found(finding);
+    };
+}
+
+PermissionPrompt::Answer answerWith(PermissionPrompt::Found found)
+{
+    return [found = std::move(found)](bool granted) { found(granted ? Finding::Granted : Finding::Missing); };
 }
 
 // Speech is there when the language a recording would use has its model.
 void checkOnDesktop(const std::function<QString()> &speechLanguage, PermissionPrompt::Permission permission,
-                    QObject *context, PermissionPrompt::Answer granted)
+                    QObject *context, PermissionPrompt::Found found)
 {
     switch (permission) {
-    case PermissionPrompt::Permission::Microphone: probe(AudioPermissionProbe::microphone, context, granted); break;
+    case PermissionPrompt::Permission::Microphone: probe(AudioPermissionProbe::microphone, context, found); break;
     case PermissionPrompt::Permission::Speech:
         probe([language =
                    speechLanguage()]() -> std::optional<bool> { return SpeechModels::filesFor(language).has_value(); },
-              context, granted);
+              context, found);
         break;
     case PermissionPrompt::Permission::SystemAudio:
-        SystemAudioPermission::checkInBackground(AudioRecordingPermission::shared(), context, std::move(granted));
+        SystemAudioPermission::checkInBackground(AudioRecordingPermission::shared(), context,
+                                                 answerWith(systemAudioFinding(std::move(found))));
         break;
     }
 }
 
 // A request is a fresh check; the computer's sound has tries of its own.
 void requestOnDesktop(const std::function<QString()> &speechLanguage, PermissionPrompt::Permission permission,
-                      QObject *context, PermissionPrompt::Answer granted)
+                      QObject *context, PermissionPrompt::Found found)
 {
     if (permission == PermissionPrompt::Permission::SystemAudio)
-        SystemAudioPermission::requestInBackground(AudioRecordingPermission::shared(), context, std::move(granted));
+        SystemAudioPermission::requestInBackground(AudioRecordingPermission::shared(), context,
+                                                   answerWith(systemAudioFinding(std::move(found))));
     else
-        checkOnDesktop(speechLanguage, permission, context, std::move(granted));
+        checkOnDesktop(speechLanguage, permission, context, std::move(found));
 }
 
 } // namespace
@@ -59,11 +95,11 @@ void requestOnDesktop(const std::function<QString()> &speechLanguage, Permission
 PermissionPrompt::Collaborators PermissionPrompt::Collaborators::desktop(std::function<QString()> speechLanguage)
 {
     Collaborators desktop;
-    desktop.check = [speechLanguage](Permission permission, QObject *context, Answer granted) {
-        checkOnDesktop(speechLanguage, permission, context, std::move(granted));
+    desktop.check = [speechLanguage](Permission permission, QObject *context, Found found) {
+        checkOnDesktop(speechLanguage, permission, context, std::move(found));
     };
-    desktop.request = [speechLanguage](Permission permission, QObject *context, Answer granted) {
-        requestOnDesktop(speechLanguage, permission, context, std::move(granted));
+    desktop.request = [speechLanguage](Permission permission, QObject *context, Found found) {
+        requestOnDesktop(speechLanguage, permission, context, std::move(found));
     };
     return desktop;
 }
@@ -84,8 +120,8 @@ void PermissionPrompt::requestInitialPermissionsIfNeeded()
     };
     auto pending = std::make_shared<Pending>();
     const auto answer = [this, pending](bool States::*field) {
-        return [this, pending, field](bool granted) {
-            pending->states.*field = granted;
+        return [this, pending, field](Finding finding) {
+            pending->states.*field = finding == Finding::Granted;
             if (++pending->answers == 3)
                 checked(pending->states);
         };
@@ -152,9 +188,9 @@ void PermissionPrompt::requestMissing(States states, int next)
     }
     const Step &step = steps[next];
     qCInfo(lcPrompt).noquote() << step.asking;
-    m_collaborators.request(step.permission, this, [this, states, next, step](bool granted) mutable {
-        qCInfo(lcPrompt).noquote().nospace() << step.answered << (granted ? "granted" : "denied");
-        states.*(step.field) = granted;
+    m_collaborators.request(step.permission, this, [this, states, next, step](Finding finding) mutable {
+        qCInfo(lcPrompt).noquote().nospace() << step.answered << word(finding);
+        states.*(step.field) = finding == Finding::Granted;
         requestMissing(states, next + 1);
     });
 }

@@ -31,13 +31,17 @@ public:
         bool allGranted() const { return microphone && speech && systemAudio; }
     };
     using Answer = std::function<void(bool)>;
+    // What a check or a request found: the permission is there, it is not,
+    // or no sound server answered to tell (then nothing was refused).
+    enum class Finding { Granted, Missing, NoSoundServer };
+    using Found = std::function<void(Finding)>;
 
     struct Collaborators
     {
         // Whether the permission is there now; never prompts.
-        std::function<void(Permission, QObject *context, Answer granted)> check;
+        std::function<void(Permission, QObject *context, Found found)> check;
         // Asks for it; whether it is there afterwards.
-        std::function<void(Permission, QObject *context, Answer granted)> request;
+        std::function<void(Permission, QObject *context, Found found)> request;
         // Shows the alert; true when the user chose to grant.
         std::function<void(const States &, Answer grant)> presentAlert;
         // Told after the requests when some are still missing; may be empty.

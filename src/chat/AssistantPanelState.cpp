@@ -407,6 +407,11 @@ void AssistantPanelState::toggleTranscriptionTab()
 
 void AssistantPanelState::startTranscription()
 {
+    scheduleRecording(RecordingNoteOrigin::Chosen);
+}
+
+void AssistantPanelState::scheduleRecording(RecordingNoteOrigin origin)
+{
     // A second start would reset the running recording and lose its transcript.
     if (isRecording() || m_startScheduled)
         return;
@@ -425,17 +430,17 @@ void AssistantPanelState::startTranscription()
     qCInfo(lcPanel).noquote() << "🎤 [InlineChatBar] ========== START RECORDING ==========";
     qCInfo(lcPanel).noquote() << "🎤 [InlineChatBar] Language: " + code;
     m_startScheduled = true;
-    m_services.queue->schedule(0, this, [this, code] {
+    m_services.queue->schedule(0, this, [this, code, origin] {
         m_startScheduled = false;
-        beginRecording(code);
+        beginRecording(code, origin);
     });
 }
 
-void AssistantPanelState::beginRecording(const QString &language)
+void AssistantPanelState::beginRecording(const QString &language, RecordingNoteOrigin origin)
 {
     if (isRecording())
         return;
-    if (const std::optional<QString> error = m_services.recorder->start(language, note())) {
+    if (const std::optional<QString> error = m_services.recorder->start(language, note(), origin)) {
         Q_EMIT recordingStartFailed(*error);
         return;
     }
@@ -447,8 +452,7 @@ void AssistantPanelState::beginRecording(const QString &language)
     setViewMode(ViewMode::Transcription);
     Q_EMIT controlsChanged();
     if (const std::optional<QString> notice = m_services.recorder->startNotice())
-        Q_EMIT recordingNotice(qtTrId("transcription.notice.microphoneLeftOut.title"), *notice,
-                               NoticeSpan::WhileRecording);
+        Q_EMIT recordingNotice(m_services.recorder->startNoticeTitle(), *notice, NoticeSpan::WhileRecording);
 }
 
 void AssistantPanelState::stopTranscription()
@@ -512,7 +516,8 @@ void AssistantPanelState::answerPendingRecording()
         qCInfo(lcPanel).noquote() << "🎤 [InlineChatBar] A recording runs already; the pending recording is dropped";
         return;
     }
-    startTranscription();
+    // Whoever asks for a recording this way made its note for it.
+    scheduleRecording(RecordingNoteOrigin::MadeForRecording);
 }
 
 // --- Header and history ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "ChatWorkspace.h"
 #include "VoiceConversation.h"
+#include "transcription/RecordingNoteOrigin.h"
 #include "transcription/RecordingStop.h"
 
 #include <QObject>
@@ -211,7 +212,8 @@ private:
     void offerSummary();
     void recordingChanged();
     void recordingStopped(RecordingStop outcome);
-    void beginRecording(const QString &language);
+    void scheduleRecording(RecordingNoteOrigin origin);
+    void beginRecording(const QString &language, RecordingNoteOrigin origin);
     void languageRefused(const QString &refusal);
     void installVoiceHandlers(ChatSession *session);
     AppSettings *settings() const;

@@ -92,15 +92,20 @@ bool ControllerRecordingEngine::isDetectingLanguage() const
     return m_controller.engine().isDetectingLanguage();
 }
 
-std::optional<QString> ControllerRecordingEngine::start(const QString &language, Note *note)
+std::optional<QString> ControllerRecordingEngine::start(const QString &language, Note *note, RecordingNoteOrigin origin)
 {
     m_controller.setNote(note);
-    return m_controller.startTranscription(language);
+    return m_controller.startTranscription(language, origin);
 }
 
 std::optional<QString> ControllerRecordingEngine::startNotice() const
 {
     return m_controller.engine().isRecording() ? m_controller.engine().notice() : std::nullopt;
+}
+
+QString ControllerRecordingEngine::startNoticeTitle() const
+{
+    return m_controller.engine().noticeTitle().value_or(QString());
 }
 
 void ControllerRecordingEngine::stopAndSave()

@@ -24,8 +24,9 @@ public:
     std::optional<Date> recordingStoppedAt() const override;
     QString detectedLanguageCode() const override;
     bool isDetectingLanguage() const override;
-    std::optional<QString> start(const QString &language, Note *note) override;
+    std::optional<QString> start(const QString &language, Note *note, RecordingNoteOrigin origin) override;
     std::optional<QString> startNotice() const override;
+    QString startNoticeTitle() const override;
     void stopAndSave() override;
     std::optional<QString> changeLanguage(const QString &code) override;
     bool hasSpeechModel(const QString &code) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transcription/ConversationTurn.h"
+#include "transcription/RecordingNoteOrigin.h"
 #include "transcription/RecordingStop.h"
 
 #include <QList>
@@ -37,11 +38,14 @@ public:
     virtual bool isDetectingLanguage() const = 0;
 
     // Starts recording in language (a code or "auto") for note, or for a new
-    // note when note is none. The error text when it did not start.
-    virtual std::optional<QString> start(const QString &language, Note *note) = 0;
+    // note when note is none. The error text when it did not start; a note
+    // made for the recording (a new one too) goes again then while blank.
+    virtual std::optional<QString> start(const QString &language, Note *note, RecordingNoteOrigin origin) = 0;
     // What the user should know about the recording that start() began, such
     // as a side it leaves out; none when nothing.
     virtual std::optional<QString> startNotice() const = 0;
+    // The title over startNotice().
+    virtual QString startNoticeTitle() const = 0;
     // Stops; once the recogniser has gone through the sound captured before
     // the stop, the transcript goes into the note and stopped() tells the
     // outcome (at once when nothing was left to go through).

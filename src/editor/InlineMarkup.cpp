@@ -52,12 +52,19 @@ private:
         return at < 0 ? text.size() : at;
     }
 
-    // A mark opens an emphasis only when white space does not follow it, and closes one only when white space
-    // does not come before it: "2 * 3 * 4" holds no emphasis (CommonMark's flanking rule, without its clause on
-    // punctuation, which would leave an emphasis that begins with a bracket after a letter no way to be written).
+    // Marks enclose only text without white space at its edges, and a run of marks standing apart is text
+    // (SpacedMarks): "2 * 3 * 4" holds no emphasis, "*a * b*" is italic "a * b".
     static bool flanked(QStringView text, qsizetype inner, qsizetype innerEnd)
     {
-        return !text[inner].isSpace() && !text[innerEnd - 1].isSpace();
+        return SpacedMarks::enclose(text[inner], text[innerEnd - 1]);
+    }
+
+    // Where the next mark that may close an emphasis stands at or after from: the first c that is not text
+    // standing apart; the text's size when none.
+    static qsizetype closing(QStringView text, qsizetype from, QChar c)
+    {
+        const qsizetype at = from < text.size() ? SpacedMarks::next(text, from, QStringView(&c, 1)) : -1;
+        return at < 0 ? text.size() : at;
     }
 
     static std::optional<Match> doubled(QStringView text, qsizetype from, QChar mark)
@@ -66,7 +73,7 @@ private:
         for (qsizetype i = next(text, from, mark); i + 5 <= size; i = next(text, i + 1, mark)) {
             if (text[i + 1] != mark)
                 continue;
-            const qsizetype close = next(text, i + 2, mark);
+            const qsizetype close = closing(text, i + 2, mark);
             if (close > i + 2 && close + 1 < size && text[close + 1] == mark && flanked(text, i + 2, close))
                 return Match{i, i + 2, close, close + 2};
         }
@@ -79,7 +86,7 @@ private:
         for (qsizetype i = next(text, from, u'*'); i + 2 < size; i = next(text, i + 1, u'*')) {
             if (i > 0 && text[i - 1] == u'*')
                 continue;
-            const qsizetype close = next(text, i + 1, u'*');
+            const qsizetype close = closing(text, i + 1, u'*');
             if (close > i + 1 && close < size && (close + 1 == size || text[close + 1] != u'*')
                 && flanked(text, i + 1, close))
                 return Match{i, i + 1, close, close + 1};
@@ -470,6 +477,18 @@ unsigned writtenStyle(unsigned style, const QString &href, Keep keep)
     return Plain;
 }
 
+// Whether a text holds a backtick, or two stars or tildes side by side that do not stand apart.
+bool holdsOwnMarks(QStringView text)
+{
+    if (text.contains(u'`'))
+        return true;
+    for (const QStringView mark : {QStringView(u"**"), QStringView(u"~~")}) {
+        if (SpacedMarks::next(text, 0, mark) >= 0)
+            return true;
+    }
+    return false;
+}
+
 // The runs as they are written: styles reduced, white space at the edges of
 // an emphasis outside it, neighbours of one style merged.
 QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
@@ -478,8 +497,9 @@ QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
     for (const Run &run : runs) {
         unsigned style = writtenStyle(run.style, run.href, keep);
         const QString href = (style & Link) ? run.href : QString();
-        // An emphasis holding marks of its own cannot be written around it: it is written plain.
-        if (isEmphasis(style) && (run.text.contains(u"**") || run.text.contains(u"~~") || run.text.contains(u'`'))) {
+        // An emphasis holding marks of its own cannot be written around it: it is written plain. Marks standing
+        // apart are text inside it.
+        if (isEmphasis(style) && holdsOwnMarks(run.text)) {
             style = Plain;
             if (demoted)
                 *demoted = true;
@@ -1161,5 +1181,36 @@ QString plainText(const QList<Run> &runs)
         text += run.text;
     return text;
 }
+
+namespace SpacedMarks {
+
+bool enclose(QChar first, QChar last)
+{
+    return !first.isSpace() && !last.isSpace();
+}
+
+bool standApart(QChar before, QChar after)
+{
+    return before.isSpace() && after.isSpace();
+}
+
+qsizetype next(QStringView text, qsizetype from, QStringView mark)
+{
+    const QChar c = mark.front();
+    for (qsizetype at = text.indexOf(mark, from); at >= 0; at = text.indexOf(mark, at + 1)) {
+        qsizetype start = at;
+        while (start > 0 && text[start - 1] == c)
+            --start;
+        qsizetype end = at + mark.size();
+        while (end < text.size() && text[end] == c)
+            ++end;
+        if (start == 0 || end == text.size() || !standApart(text[start - 1], text[end]))
+            return at;
+        at = end - 1;
+    }
+    return -1;
+}
+
+} // namespace SpacedMarks
 
 } // namespace InlineMarkup

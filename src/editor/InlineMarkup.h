@@ -122,4 +122,20 @@ void appendMerged(QList<Run> &runs, Run run);
 // The text of the runs without markup.
 QString plainText(const QList<Run> &runs);
 
+// How every reader of the note's inline markup (the note's, a paste's, a copy's) takes its marks ("*", "**",
+// "~~", and "_" where a reader knows it): marks enclose an emphasis only round text that begins and ends with no
+// white space ("2 * 3 * 4" holds none), and a run of marks with white space on both sides opens and closes
+// nothing: it is text, also inside an emphasis ("*a * b*" is "a * b" in italic).
+namespace SpacedMarks {
+
+// Whether marks round a text whose first and last characters these are enclose it.
+bool enclose(QChar first, QChar last);
+// Whether a run of marks between these two characters stands apart (white space on both sides).
+bool standApart(QChar before, QChar after);
+// Where the next mark (the characters of mark, side by side) stands at or after from that does not belong to
+// a run of its character standing apart; -1 when there is none.
+qsizetype next(QStringView text, qsizetype from, QStringView mark);
+
+} // namespace SpacedMarks
+
 } // namespace InlineMarkup

@@ -826,9 +826,24 @@ QList<Alignment> tableAlignments(QStringView separatorRow)
     return alignments;
 }
 
+namespace {
+
+// Whether the task views read the line as a task: after tabs and spaces of any width, a task's mark. Such a line
+// holding a tab ("\t- [ ] buy milk", as imported) is a text line here, never a table's row: a row would be written
+// with bars around its cells, and the task would be gone from the views.
+bool isTaskToTheViews(QStringView line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == u'\t' || line[start].category() == QChar::Separator_Space))
+        ++start;
+    return startsChecklist(line.sliced(start));
+}
+
+} // namespace
+
 bool isTabRow(QStringView line)
 {
-    return line.contains(u'\t') && !isBlank(line) && lineKind(line) == LineKind::Text;
+    return line.contains(u'\t') && !isBlank(line) && lineKind(line) == LineKind::Text && !isTaskToTheViews(line);
 }
 
 QString tabLineAsPipeRow(QStringView line)

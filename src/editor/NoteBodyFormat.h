@@ -151,7 +151,8 @@ bool isTableSeparatorRow(QStringView line);
 QStringList tableCells(QStringView row);
 // The alignment of each column of a separator row.
 QList<Alignment> tableAlignments(QStringView separatorRow);
-// A line holding a tab that is not blank and would otherwise be a text line: a row of a tab table.
+// A line holding a tab that is not blank and would otherwise be a text line: a row of a tab table. A line that,
+// indented, begins with a task's mark is none: the task views read it as a task.
 bool isTabRow(QStringView line);
 // A tab line as the pipe row "| a | b |" (pieces not trimmed, "|" escaped).
 QString tabLineAsPipeRow(QStringView line);

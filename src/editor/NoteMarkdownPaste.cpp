@@ -190,9 +190,40 @@ bool standsApartFrom(const QString &markdown, const QTextBlock &above)
     return false;
 }
 
+// Pasted Markdown made of table rows, the first a row that begins a table, as those rows: without the line break
+// that ends the last of them when copied with it. None for other text.
+std::optional<QString> pastedRows(const QString &markdown)
+{
+    const QString rows = markdown.endsWith(u'\n') ? markdown.chopped(1) : markdown;
+    const QStringView first = firstLineOf(rows);
+    if (!NoteMarkdownPaste::isWholeRows(rows) || NoteBodyFormat::isTableSeparatorRow(first))
+        return std::nullopt;
+    return rows;
+}
+
+// Rows pasted into a line of text go on lines of their own, the line kept whole (what stays of it where the paste
+// replaces a part): above it when pasted at its start, below it otherwise. Glued to its words they would be text,
+// or a row widened with them. The text to paste then, the line's words moved before it; none for other pastes.
+std::optional<QString> rowsBesideText(const std::optional<QString> &rows, SelectionMarkdown::LineParts &head,
+                                      SelectionMarkdown::LineParts &tail, const QTextBlock &startLine,
+                                      const QTextBlock &endLine)
+{
+    if (!rows || (head.before.isEmpty() && tail.after.isEmpty()) || DrawnTableLine::isDrawn(startLine)
+        || DrawnTableLine::isDrawn(endLine) || startLine.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        return std::nullopt;
+    if (head.before.isEmpty())
+        return *rows + u'\n';
+    head.before += std::exchange(tail.after, QString());
+    // A table right below takes no pasted row into it: an empty line keeps the two apart.
+    const QTextBlock below = endLine.next();
+    const bool tableBelow =
+        below.isValid() && !below.blockFormat().boolProperty(EditorAttribute::CodeBlock) && readWithNeighbours(below);
+    return u'\n' + *rows + (tableBelow ? QStringLiteral("\n") : QString());
+}
+
 } // namespace
 
-NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &markdown)
+NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &pastedMarkdown)
 {
     const QTextDocument *document = selection.document();
     const int start = selection.selectionStart();
@@ -206,13 +237,16 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     while (readWithNeighbours(last.next()))
         last = BodyLineMap::lineEnd(last.next());
     // A row of a drawn table keeps its columns and is never joined to another line.
-    if (markdown.isEmpty() && start < end && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))
+    if (pastedMarkdown.isEmpty() && start < end
+        && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))
         return removalAcrossTable(selection, first, last);
-    if (start == end && isWholeRows(markdown) && DrawnTableLine::isDrawn(startLine))
-        return rowsBesideRow(selection, markdown, first, last);
+    const std::optional<QString> rows = pastedRows(pastedMarkdown);
+    if (start == end && rows && DrawnTableLine::isDrawn(startLine))
+        return rowsBesideRow(selection, *rows, first, last);
 
-    const SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
+    SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.
     QString markersKept;

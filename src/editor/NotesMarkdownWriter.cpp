@@ -695,6 +695,10 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
     if (kind == NoteBodyFormat::LineKind::Text)
         return written;
+    // A fence typed as it stands (no style on the line) is stored as typed: it opens or closes code, and the
+    // lines it turns are read again as code or text (LinesAsStored).
+    if (kind == NoteBodyFormat::LineKind::CodeFence && line.allPlain)
+        return written;
     if (kind == NoteBodyFormat::lineKind(plain))
         return asConstructReadBack(written, kind);
     return asTextLine(written);

@@ -2,10 +2,12 @@
 
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
+#include "InlineMarkup.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <optional>
 
 namespace {
 
@@ -27,11 +29,43 @@ QString trimmedSpaces(const QString &line)
     return trimmedSpaces(QStringView(line)).toString();
 }
 
-// Marks round [from, to) open and close an emphasis only when no white space stands inside them, as in the
-// note's own text ("2 * 3 * 4" holds none).
+// Marks round [from, to) open and close an emphasis as in the note's own text (SpacedMarks): "2 * 3 * 4" holds
+// none, "*a * b*" is italic "a * b".
 bool flanked(const QString &text, qsizetype from, qsizetype to)
 {
-    return !text[from].isSpace() && !text[to - 1].isSpace();
+    return InlineMarkup::SpacedMarks::enclose(text[from], text[to - 1]);
+}
+
+// Where the next mark that may close an emphasis stands from from on (-1: none).
+qsizetype closing(const QString &text, qsizetype from, QStringView mark)
+{
+    return from < text.size() ? InlineMarkup::SpacedMarks::next(text, from, mark) : -1;
+}
+
+// Bold and italic opened together at p ("***") and closed one after the other: the text inside both, and the
+// rest, which takes the style of the mark that closes last.
+struct TwoEmphases
+{
+    QString inner;
+    QString rest;
+    bool restBold = false;
+    qsizetype end = 0; // after the last mark
+};
+
+std::optional<TwoEmphases> boldAndItalic(const QString &text, qsizetype p)
+{
+    const qsizetype first = closing(text, p + 3, u"*");
+    if (first <= p + 3 || !flanked(text, p + 3, first))
+        return std::nullopt;
+    const bool boldFirst = first + 1 < text.size() && text[first + 1] == u'*';
+    const qsizetype afterFirst = first + (boldFirst ? 2 : 1);
+    const QStringView last = boldFirst ? QStringView(u"*") : QStringView(u"**");
+    const qsizetype second = closing(text, afterFirst, last);
+    if (second <= afterFirst || text[second - 1].isSpace()
+        || (boldFirst && second + 1 < text.size() && text[second + 1] == u'*'))
+        return std::nullopt;
+    return TwoEmphases{text.mid(p + 3, first - p - 3), text.mid(afterFirst, second - afterFirst), !boldFirst,
+                       second + last.size()};
 }
 
 const QRegularExpression &singleEmphasis()
@@ -196,15 +230,23 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
         const QStringView rest = QStringView(text).mid(p);
         // Three stars round a text make it bold: the note stores one emphasis a run, and keeps bold.
         if (rest.startsWith(QStringLiteral("***"))) {
-            const qsizetype close = text.indexOf(QStringLiteral("***"), p + 3);
+            const qsizetype close = closing(text, p + 3, u"***");
             if (close > p + 3 && flanked(text, p + 3, close)) {
                 styled(text.mid(p + 3, close - p - 3), bold);
                 p = close + 3;
                 continue;
             }
+            // Bold and italic open together and close one after the other ("***a** b*", "***a* b**"): the text
+            // inside both is bold, as the note keeps it, the rest takes the mark that closes last.
+            if (const std::optional<TwoEmphases> two = boldAndItalic(text, p)) {
+                styled(two->inner, bold);
+                styled(two->rest, two->restBold ? bold : italic);
+                p = two->end;
+                continue;
+            }
         }
         if (rest.startsWith(QStringLiteral("**"))) {
-            const qsizetype close = text.indexOf(QStringLiteral("**"), p + 2);
+            const qsizetype close = closing(text, p + 2, u"**");
             if (close == p + 2 || (close > p + 2 && flanked(text, p + 2, close))) {
                 styled(text.mid(p + 2, close - p - 2), bold);
                 p = close + 2;
@@ -220,9 +262,9 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
                 continue;
             }
         }
-        if ((c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n && !text[p + 1].isSpace()) {
-            const qsizetype close = text.indexOf(c, p + 1);
-            if (close == p + 1 || (close > p + 1 && !text[close - 1].isSpace())) {
+        if ((c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n) {
+            const qsizetype close = closing(text, p + 1, QStringView(&c, 1));
+            if (close == p + 1 || (close > p + 1 && flanked(text, p + 1, close))) {
                 styled(text.mid(p + 1, close - p - 1), italic);
                 p = close + 1;
                 continue;

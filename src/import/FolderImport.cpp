@@ -3,6 +3,7 @@
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -56,6 +57,8 @@ void FolderImport::insertBatch()
         } else {
             auto *note = new Note(entry.name, entry.content, parent);
             m_context->insert(note);
+            // Its checklist lines are tasks from the start, as the tray and the task lists read them.
+            NoteTaskSync::sync(*note, *m_context);
             m_inserted.append(note);
             ++m_noteCount;
         }

@@ -10,6 +10,7 @@
 #include "model/Transcription.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AnalyticsService.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QFutureWatcher>
 #include <QTimer>
@@ -225,6 +226,7 @@ void GranolaImportRun::createNote(const GranolaNoteDetail &detail, int position,
                           GranolaNoteContent::noteContent(summary, transcript, createdAt), folderId);
     note->setCreatedAt(createdAt);
     m_context->insert(note);
+    NoteTaskSync::sync(*note, *m_context);
     m_progress.setCurrent(position + 1);
     m_progress.addImportedNote();
     if (periodicSave && (position + 1) % kSaveEvery == 0)
@@ -275,6 +277,7 @@ void GranolaImportRun::importCsvNotes()
             transcription->setEndedAt(csvNote.date.value_or(Date::now()));
             note->appendToTranscriptions(transcription);
         }
+        NoteTaskSync::sync(*note, *m_context);
         m_progress.setCurrent(int(i) + 1);
         m_progress.addImportedNote();
     }

@@ -1,5 +1,7 @@
 #include "MarkdownStyledText.h"
 
+#include "editor/InlineMarkup.h"
+
 #include <QTextBoundaryFinder>
 
 namespace MarkdownStyledText {
@@ -26,6 +28,17 @@ qsizetype find(const QStringList &characters, const QString &what, qsizetype fro
             return i;
     }
     return -1;
+}
+
+// One character a grapheme: the grapheme itself when it is one, else a character that is no mark nor space, so
+// that marks are found in it as in the line's text.
+QString skeleton(const QStringList &characters)
+{
+    QString text;
+    text.reserve(characters.size());
+    for (const QString &character : characters)
+        text += character.size() == 1 ? character.front() : QChar(0xE000);
+    return text;
 }
 
 QString joined(const QStringList &characters, qsizetype from, qsizetype to)
@@ -102,26 +115,28 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
     };
     const QString star = QStringLiteral("*");
     const QString tick = QStringLiteral("`");
-    // Marks round [from, to) make an emphasis only round text without white space at its edges, as the note
-    // reads them ("2 * 3 * 4" is text); marks side by side still make an empty run.
+    // Marks take the note's spaced-mark rule (SpacedMarks): "2 * 3 * 4" is text, "*a * b*" is italic "a * b";
+    // marks side by side still make an empty run.
+    const QString marks = skeleton(characters);
     const auto flanked = [&](qsizetype from, qsizetype to) {
-        return from < to && !characters[from].front().isSpace() && !characters[to - 1].front().isSpace();
+        return from < to && InlineMarkup::SpacedMarks::enclose(characters[from].front(), characters[to - 1].front());
+    };
+    const auto closing = [&](qsizetype from, QStringView mark) {
+        return from < marks.size() ? InlineMarkup::SpacedMarks::next(marks, from, mark) : qsizetype(-1);
     };
     qsizetype p = 0;
     while (p < characters.size()) {
         const QString &c = characters[p];
         if (c == star && p + 1 < characters.size() && characters[p + 1] == star) {
-            qsizetype q = p + 2;
-            while (q + 1 < characters.size() && !(characters[q] == star && characters[q + 1] == star))
-                ++q;
-            if (q + 1 < characters.size() && (q == p + 2 || flanked(p + 2, q))) {
+            const qsizetype q = closing(p + 2, u"**");
+            if (q >= 0 && (q == p + 2 || flanked(p + 2, q))) {
                 addStyled(p + 2, q, Style{fontSize, true});
                 p = q + 2;
                 continue;
             }
         }
         if (c == star) {
-            const qsizetype q = find(characters, star, p + 1);
+            const qsizetype q = closing(p + 1, u"*");
             if (q >= 0 && (q == p + 1 || flanked(p + 1, q))) {
                 addStyled(p + 1, q, Style{fontSize, false, true});
                 p = q + 1;

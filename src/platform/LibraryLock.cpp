@@ -12,6 +12,9 @@
 #include <QThread>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +51,10 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
             return State::Held;
         if (m_file.error() != QLockFile::LockFailedError)
             return State::Unavailable;
+        // No Quillet ever leaves these: waiting would not help, and taking them over would remove what is not ours.
+        m_fault = faultAtPlace();
+        if (m_fault != Fault::None)
+            return State::Blocked;
         if (takeOver())
             continue;
         if (deadline.hasExpired())
@@ -128,4 +135,24 @@ bool LibraryLock::takeOver()
     if (!isLeftBehind() || !guard.tryLock(0))
         return false;
     return isLeftBehind() && m_file.removeStaleLockFile();
+}
+
+// What stands at the lock file's place, when it is not a lock file a Quillet
+// may hold: a Quillet only ever makes a regular file it can read and write.
+LibraryLock::Fault LibraryLock::faultAtPlace() const
+{
+    const QByteArray path = QFile::encodeName(m_file.fileName());
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0)
+        return Fault::None; // gone meanwhile: the next try takes it
+    if (S_ISLNK(status.st_mode))
+        return Fault::Link;
+    if (S_ISDIR(status.st_mode))
+        return Fault::Folder;
+    if (!S_ISREG(status.st_mode))
+        return Fault::NotAFile;
+    // As this process may open it, not as its real user may.
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        return Fault::Unreadable;
+    return Fault::None;
 }

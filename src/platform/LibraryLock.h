@@ -18,6 +18,16 @@ public:
         Held,        // this process holds the library
         InUse,       // another process holds it
         Unavailable, // the lock file cannot be made (no folder, no permission): nothing is held
+        Blocked,     // something at the lock file's place can be neither locked nor removed: see fault()
+    };
+
+    // What stands at the lock file's place when the state is Blocked.
+    enum class Fault {
+        None,
+        Folder,     // a folder
+        Link,       // a link (whatever it leads to, or to nothing)
+        Unreadable, // a file this user may not read or write
+        NotAFile,   // a pipe, a socket, a device
     };
 
     // How old a lock file must be to be taken over when it names a running
@@ -31,6 +41,7 @@ public:
     // Takes the library, waiting up to waitMs for a Quillet that is ending.
     State acquire(int waitMs);
     QString path() const { return m_file.fileName(); }
+    Fault fault() const { return m_fault; }
 
 private:
     // What the lock file says of the process that wrote it.
@@ -48,6 +59,8 @@ private:
     bool isDatedNow() const;
     bool isLeftBehind() const;
     bool takeOver();
+    Fault faultAtPlace() const;
 
     QLockFile m_file;
+    Fault m_fault = Fault::None;
 };

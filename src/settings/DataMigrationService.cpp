@@ -16,6 +16,7 @@
 #include "platform/DocumentPath.h"
 #include "platform/keychain/GoogleTokenStore.h"
 #include "platform/store/ModelContext.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -265,6 +266,10 @@ public:
                 result.toIndex.append({a.id, r.id, a.fileName, text});
         }
         m_context->insert(n);
+        // The backup keeps no task records: they come from the checklist lines, as an edit would make them. A
+        // locked note's lines are sealed.
+        if (!n->isLocked())
+            NoteTaskSync::sync(*n, *m_context);
         ++result.notesImported;
     }
 
@@ -341,6 +346,8 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
 
     // The moves are written down before the store refers to their files, so
     // that a restore cut short after its save is finished at the next start.
+    for (RestoreMoves::Move &move : restorer.planned.moves)
+        move.stagingFolder = stagingFolder;
     QString journalError;
     if (!stagingFolder.isEmpty() && !restorer.planned.write(stagingFolder, &journalError)) {
         context->rollback();
@@ -356,7 +363,7 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
     }
     AppPaths::ensurePrivateFolder(documents + u'/' + kImages);
     AppPaths::ensurePrivateFolder(documents + u'/' + kAttachments);
-    restorer.planned.carryOut(documents);
+    restorer.result.linksRefused = int(restorer.planned.carryOut(documents).size());
     return restorer.result;
 }
 
@@ -407,6 +414,8 @@ QString importSummary(const ImportResult &result)
         parts.append(qtTrId("backup.summary.notes", result.notesImported));
     if (result.foldersSkipped > 0 || result.notesSkipped > 0)
         parts.append(qtTrId("backup.summary.skipped", result.foldersSkipped + result.notesSkipped));
+    if (result.linksRefused > 0)
+        parts.append(qtTrId("backup.summary.linksRefused", result.linksRefused));
     return parts.join(u", "_s);
 }
 

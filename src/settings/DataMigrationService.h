@@ -20,6 +20,8 @@ struct ImportResult
     int foldersSkipped = 0;
     int notesSkipped = 0;
     bool settingsImported = false;
+    // Files left out because a link stood in the staging folder in their place.
+    int linksRefused = 0;
 
     // Attachments restored with text of their own, to put back into the index.
     struct IndexItem
@@ -79,8 +81,8 @@ struct DeletedFiles
 // attachment index rows are the caller's (see DeletedFiles::attachmentIds).
 std::optional<DeletedFiles> deleteAllNotes(ModelContext *context, QString *error);
 
-// "3 folders, 10 notes, (2 skipped)" in the interface's language; empty when
-// every count is zero.
+// "3 folders, 10 notes, (2 skipped)" in the interface's language, and the
+// files a link kept out; empty when every count is zero.
 QString importSummary(const ImportResult &result);
 
 } // namespace DataMigrationService

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,7 @@ public:
         QString staged; // the staged file's path
         QString folder; // "NoteImages" or "Attachments"
         QString localPath;
+        QString stagingFolder = {}; // the folder staged lies in (below it, perhaps); its own folder when empty
     };
     struct Removal
     {
@@ -40,14 +42,17 @@ public:
     // The journal in stagingFolder; none when it is missing or unreadable.
     static std::optional<RestoreMoves> read(const QString &stagingFolder);
 
-    // Moves every staged file into place below documentsFolder, then removes the replaced files.
-    void carryOut(const QString &documentsFolder) const;
+    // Moves every staged file into place below documentsFolder, then removes
+    // the replaced files. No link is followed: a staged file that is a link,
+    // or lies below one, is refused and stays where it is; so is a link at a
+    // replaced file's place. Answers the staged paths refused as links.
+    QStringList carryOut(const QString &documentsFolder) const;
     // At start, after a restore was cut short: moves only the files whose
     // place the store refers to (referenced: the resolved paths of every
     // stored picture and attachment) and removes only replaced files it does
     // not refer to. A staged file already moved is skipped, so this may run
     // again after being cut short itself.
-    void finish(const QString &documentsFolder, const QSet<QString> &referenced) const;
+    QStringList finish(const QString &documentsFolder, const QSet<QString> &referenced) const;
 
     // A stop as a process ended at that point would make: called before each
     // move with the count of moves done, and before the removals with all of
@@ -56,5 +61,5 @@ public:
     static void setInterruption(Interruption interruption);
 
 private:
-    void carryOut(const QString &documentsFolder, const QSet<QString> *referenced) const;
+    QStringList carryOut(const QString &documentsFolder, const QSet<QString> *referenced) const;
 };

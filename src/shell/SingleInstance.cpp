@@ -97,6 +97,7 @@ SingleInstance::Role SingleInstance::start(const QStringList &arguments)
     switch (m_library.acquire(kLibraryWaitMs)) {
     case LibraryLock::State::Held: break;
     case LibraryLock::State::InUse: return Role::LibraryInUse;
+    case LibraryLock::State::Blocked: return Role::LockBlocked;
     case LibraryLock::State::Unavailable:
         // The store's own opening says what is wrong with the folder.
         qCWarning(lcInstance).noquote() << "Could not make the library's lock file" << m_library.path();

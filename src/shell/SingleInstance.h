@@ -14,7 +14,8 @@ class QLocalSocket;
 // folder ($XDG_RUNTIME_DIR); a later launch hands its arguments (URLs) over
 // that socket to the running one and exits. A launch that finds the library
 // taken but cannot reach the Quillet that holds it (another runtime folder:
-// another session, another display, a sandbox) runs nothing on it. The
+// another session, another display, a sandbox) runs nothing on it, nor does
+// one that finds at the lock's place something no Quillet leaves there. The
 // running one emits argumentsReceived(); bringing its window forward is up to
 // whoever listens.
 class SingleInstance : public QObject
@@ -28,6 +29,7 @@ public:
         Unresponsive, // an instance is running but did not take them: exit
         Standalone,   // nothing runs, but listening failed: runs on its own
         LibraryInUse, // another Quillet holds the library and cannot be reached: exit without touching it
+        LockBlocked,  // what stands at the lock file's place is no lock (see lockFault()): exit without touching it
     };
 
     // <runtime folder>/Quillet-<digest of the data root>.socket
@@ -40,6 +42,8 @@ public:
     ~SingleInstance() override;
 
     QString serverName() const { return m_serverName; }
+    QString lockFilePath() const { return m_library.path(); }
+    LibraryLock::Fault lockFault() const { return m_library.fault(); }
     bool isListening() const;
 
     // Hands arguments to a running instance, or becomes the running instance

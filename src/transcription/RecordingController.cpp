@@ -89,7 +89,8 @@ void RecordingController::pendingFlagChanged()
     if (!m_answersPendingFlag || !m_appState || !m_appState->pendingAutoTranscription())
         return;
     m_appState->setPendingAutoTranscription(false);
-    startTranscription();
+    // Whoever asks for a recording this way made its note for it.
+    startTranscription(std::nullopt, RecordingNoteOrigin::MadeForRecording);
 }
 
 void RecordingController::setLastStartError(const std::optional<QString> &error)
@@ -123,16 +124,45 @@ Note *RecordingController::createNote()
     return note;
 }
 
-std::optional<QString> RecordingController::startTranscription(const std::optional<QString> &language)
+bool RecordingController::isBlank(const Note &note)
+{
+    const QString title = note.title().trimmed();
+    return note.content().trimmed().isEmpty() && (title.isEmpty() || title == qtTrId("note.new")) && !note.isLocked()
+        && note.attachments().isEmpty() && note.images().isEmpty() && note.transcriptions().isEmpty()
+        && note.chatMessages().isEmpty();
+}
+
+// The note on screen goes too: the window goes back to what it showed before.
+void RecordingController::dropBlankNote(Note *note)
+{
+    if (!isBlank(*note))
+        return;
+    qCInfo(lcRecording) << "The recording did not start: the blank note made for it is removed";
+    if (m_appState) {
+        m_appState->insertRecentlyDeletedNoteId(note->id());
+        if (m_appState->selectedNote() == note)
+            m_appState->setSelectedNote(nullptr);
+    }
+    m_note = nullptr;
+    m_context->remove(note);
+    m_context->save(); // a refused save keeps the removal pending
+}
+
+std::optional<QString> RecordingController::startTranscription(const std::optional<QString> &language,
+                                                               RecordingNoteOrigin origin)
 {
     if (m_engine.isRecording() || m_engine.isStarting() || !m_context)
         return std::nullopt;
     const QString code = language && !language->isEmpty() ? *language : this->language();
     qCInfo(lcRecording).noquote() << "START RECORDING, language" << code;
     Note *note = liveNote(m_note);
-    if (!note)
+    if (!note) {
         note = createNote();
+        origin = RecordingNoteOrigin::MadeForRecording;
+    }
     if (const std::optional<RecognitionError> failure = m_engine.startRecording(code, m_selectedSource, note)) {
+        if (origin == RecordingNoteOrigin::MadeForRecording)
+            dropBlankNote(note);
         setLastStartError(failure->description);
         return failure->description;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingNoteOrigin.h"
 #include "RecordingStop.h"
 #include "editor/NoteTextAccess.h"
 #include "model/TranscriptionSource.h"
@@ -53,8 +54,13 @@ public:
 
     // Starts a recording in language (the settings' language when none),
     // creating a note when there is none. The error text when it did not
-    // start; nothing while a recording runs or starts.
-    std::optional<QString> startTranscription(const std::optional<QString> &language = std::nullopt);
+    // start; nothing while a recording runs or starts. A start that fails
+    // takes back the note made for it (the one it created, or one of origin
+    // MadeForRecording) while that note is still blank.
+    std::optional<QString> startTranscription(const std::optional<QString> &language = std::nullopt,
+                                              RecordingNoteOrigin origin = RecordingNoteOrigin::Chosen);
+    // Nothing written in it: no text, the title a new note gets (or none), nothing attached or recorded.
+    static bool isBlank(const Note &note);
     // The owner answers the app state's pending flag itself (the assistant
     // panel does); this controller then leaves it alone.
     void leavePendingFlagToOwner() { m_answersPendingFlag = false; }
@@ -88,6 +94,7 @@ private:
     void recordingFinished();
     RecordingStop saveStoppedRecording();
     Note *createNote();
+    void dropBlankNote(Note *note);
     Note *liveNote(Note *note) const;
     void setLastStartError(const std::optional<QString> &error);
 

@@ -34,8 +34,10 @@ RecognitionError RecognitionError::fromDualSystemCapture(const PulseCapture::Fai
     case Step::ConnectStream: code = -4; break;
     case Step::StreamReady: code = -5; break;
     }
-    const QString domain = QStringLiteral("Dual");
-    return {domain, code, qtTrId("transcription.error.operationFailed").arg(domain).arg(code)};
+    // The code is for the log; the user is told what keeps the computer's sound shut.
+    const QString text = failure.step == Step::Connect ? qtTrId("transcription.error.noSoundServer")
+                                                       : qtTrId("transcription.error.systemAudioRefused");
+    return {QStringLiteral("Dual"), code, text};
 }
 
 RecognitionError RecognitionError::fromSystemHelperCapture(const PulseCapture::Failure &failure)

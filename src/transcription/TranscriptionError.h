@@ -33,8 +33,9 @@ struct RecognitionError
     // The computer's sound could not be recorded. The dual transcriber's
     // failures are domain "Dual", -1 (nothing to tap: no server, no output),
     // -2 (the output's format), -3 (no stream), -4 (the stream refused), -5
-    // (the stream did not start), described as an error without a message
-    // of its own; the system-sound helper's are domain
+    // (the stream did not start), described by what keeps the computer's
+    // sound shut (no sound server, or it does not open), never by the code;
+    // the system-sound helper's are domain
     // "SystemAudioCaptureHelper" with the server's error number (-1 where it
     // gave none, and for a format that cannot be recorded) and the text of
     // the step.

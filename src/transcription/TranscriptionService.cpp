@@ -197,6 +197,22 @@ QString TranscriptionService::microphoneLeftOutText()
     return qtTrId("transcription.notice.microphoneLeftOut");
 }
 
+QString TranscriptionService::systemAudioLeftOutText()
+{
+    return qtTrId("transcription.notice.systemAudioLeftOut");
+}
+
+QString TranscriptionService::leftOutTitle(TranscriptionSource recorded)
+{
+    return recorded == TranscriptionSource::Microphone ? qtTrId("transcription.notice.systemAudioLeftOut.title")
+                                                       : qtTrId("transcription.notice.microphoneLeftOut.title");
+}
+
+std::optional<QString> TranscriptionService::noticeTitle() const
+{
+    return m_notice ? std::optional(leftOutTitle(m_currentSource)) : std::nullopt;
+}
+
 // A locale without a model says which language lacks one and where it goes;
 // a model that is there but does not load keeps the general words.
 RecognitionError TranscriptionService::recognizerMissing(const QString &locale)
@@ -238,6 +254,18 @@ void TranscriptionService::leaveOutMicrophone()
     m_notice = microphoneLeftOutText();
 }
 
+// The computer's sound does not open (no output to take the sound of, or the
+// server keeps it shut): a recording of both sides goes on with the
+// microphone, as one without a microphone goes on with the computer's sound.
+void TranscriptionService::leaveOutSystemAudio()
+{
+    qCInfo(lcEngine) << "System audio permission not granted — mic-only mode: the microphone alone is recorded";
+    m_currentSource = TranscriptionSource::Microphone;
+    if (m_currentTranscription)
+        m_currentTranscription->setSourceRawValue(rawValue(m_currentSource));
+    m_notice = systemAudioLeftOutText();
+}
+
 bool TranscriptionService::systemAudioGranted()
 {
     return SystemAudioPermission::request(m_backend->systemAudioPermission());
@@ -254,7 +282,10 @@ std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_p
                     microphoneProblemText(MicrophoneProblem::NoMicrophone) + u' ' + systemAudioRefusedText();
             return refused;
         }
-        qCInfo(lcEngine) << "System audio permission not granted — mic-only mode may apply";
+        if (m_isRecording) // a restart in another language: the recording keeps its sides
+            qCInfo(lcEngine) << "System audio permission not granted — mic-only mode may apply";
+        else
+            leaveOutSystemAudio();
     }
     std::unique_ptr<TranscriptionCapture> capture = m_backend->makeCapture(m_currentSource, std::move(recognizer));
     if (!capture)

@@ -76,6 +76,10 @@ public:
     static QString speechModelDoesNotLoadText(const QString &locale);
     // A recording of both sides on a desktop without a microphone records the computer's sound alone.
     static QString microphoneLeftOutText();
+    // A recording of both sides whose computer's sound does not open (no output) records the microphone alone.
+    static QString systemAudioLeftOutText();
+    // The title over what a recording of the one side `recorded` says of the side it leaves out.
+    static QString leftOutTitle(TranscriptionSource recorded);
 
     static TranscriptionService &shared();
 
@@ -87,7 +91,9 @@ public:
     // `note`. The error when it did not start; none when it started, and none
     // (nothing done) while a recording runs or another start is under way.
     // Both sides on a desktop without a microphone (no input, or only an
-    // output's monitor) record the computer's sound alone, and notice() says so.
+    // output's monitor) record the computer's sound alone, and notice() says
+    // so; both sides whose computer's sound does not open (no output) record
+    // the microphone alone, and notice() says that.
     std::optional<RecognitionError> startRecording(const QString &language, TranscriptionSource source, Note *note);
     // Ends the recording. The sound stops at once; while the recogniser goes
     // through what was captured before the stop, isFinishing() is true (at
@@ -141,6 +147,8 @@ public:
     // What the user should know about the recording started last, which did
     // start: a side it leaves out and why. None when nothing.
     std::optional<QString> notice() const { return m_notice; }
+    // The title over notice(); none without one.
+    std::optional<QString> noticeTitle() const;
     QString currentLanguage() const { return m_currentLanguage; }
     TranscriptionSource currentSource() const { return m_currentSource; }
     bool isAutoLanguageMode() const { return m_follower.isAutoLanguageMode(); }
@@ -208,6 +216,7 @@ private:
     std::optional<RecognitionError> startCapture(std::shared_ptr<class SpeechRecognizer> recognizer);
     std::optional<RecognitionError> requestPermissions();
     void leaveOutMicrophone();
+    void leaveOutSystemAudio();
     RecognitionError recognizerMissing(const QString &locale);
     bool systemAudioGranted();
     void connectCapture(TranscriptionCapture *capture, quint64 serial);

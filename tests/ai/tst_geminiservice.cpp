@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(HttpReply)
@@ -467,17 +468,31 @@ private Q_SLOTS:
         QCOMPARE(gateway.errorEvents(), QStringList());
     }
 
-    // The limit is on silence, not on the whole answer.
+    // The limit is on silence, not on the whole answer: parts every 100 ms, for longer than the 400 ms limit, are
+    // read whole. A busy machine can hold the server's parts back past the limit; such an attempt shows nothing
+    // and is made again, and only attempts whose pauses the server really kept within half the limit count.
     void slowButSteadyAnswerIsRead()
     {
-        FakeAiProxy proxy;
-        proxy.answerChat(
-            HttpReply::streamed(200, {"{\"text\":", "\"slow", " but", " steady\"}"}, std::chrono::milliseconds(150)));
-        Gateway gateway;
-        gateway.service.setTransferTimeout(300);
-        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
-        QVERIFY(result.isOk());
-        QCOMPARE(result.value(), QStringLiteral("slow but steady"));
+        constexpr int limit = 400;
+        const QList<QByteArray> parts{"{\"text\":", "\"slow", " but", " steady", " and", " whole\"}"};
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            FakeAiProxy proxy;
+            proxy.answerChat(HttpReply::streamed(200, parts, std::chrono::milliseconds(100)));
+            Gateway gateway;
+            gateway.service.setTransferTimeout(limit);
+            const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
+            const QList<qint64> sentAt = proxy.server().partsSentAt();
+            qint64 longestPause = 0;
+            for (qsizetype i = 1; i < sentAt.size(); ++i)
+                longestPause = std::max(longestPause, sentAt.at(i) - sentAt.at(i - 1));
+            if (longestPause >= limit / 2)
+                continue;
+            QVERIFY2(sentAt.last() - sentAt.first() > limit, "the answer must last longer than the limit");
+            QVERIFY(result.isOk());
+            QCOMPARE(result.value(), QStringLiteral("slow but steady and whole"));
+            return;
+        }
+        QFAIL("in ten attempts the server never kept its pauses within half the limit");
     }
 
     // With no address or no key nothing is sent, and the user reads that no AI service is set up and where to

@@ -1,4 +1,5 @@
 #include "MainWithoutGlobalTeardown.h"
+#include "MissingRig.h"
 #include "PcmSignal.h"
 #include "ai/LiveVoiceRoute.h"
 #include "ai/QtLiveVoiceAudio.h"
@@ -54,13 +55,25 @@ class LiveVoiceAudioTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
+    void init() { QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (scripts/test.sh starts one)"); }
+
+    // With no sound server there is no microphone, and the sound side tells that no server answered; with the
+    // test server both are there.
+    void noSoundServerIsNoMicrophone()
     {
-        if (!haveRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
+        {
+            QtLiveVoiceAudio audio;
+            QVERIFY(audio.microphoneAvailable());
+            QVERIFY(audio.soundServerAnswers());
         }
+        const QByteArray rig = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-test/native");
+        QtLiveVoiceAudio audio;
+        const bool microphone = audio.microphoneAvailable();
+        const bool server = audio.soundServerAnswers();
+        qputenv("PULSE_SERVER", rig);
+        QVERIFY(!microphone);
+        QVERIFY(!server);
     }
 
     // What is played into the microphone reaches the conversation as the same

@@ -5,6 +5,7 @@
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
 #include "MainWithoutGlobalTeardown.h"
+#include "MissingRig.h"
 #include "PcmSignal.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceService.h"
@@ -250,11 +251,7 @@ public:
 private Q_SLOTS:
     void init()
     {
-        if (!haveRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (scripts/test.sh starts one)");
         m_proxy = std::make_unique<FakeAiProxy>();
         m_live = std::make_unique<FakeLiveServer>(kToken);
         m_proxy->answer(QString::fromLatin1(LiveVoiceProtocol::TokenPath),

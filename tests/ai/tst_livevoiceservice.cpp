@@ -8,11 +8,13 @@
 #include "ai/LiveVoiceService.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/Translations.h"
 #include "shell/AnalyticsService.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +29,7 @@ class FakeAudio : public LiveVoiceAudio
 {
 public:
     bool microphoneAvailable() override { return microphone; }
+    bool soundServerAnswers() override { return server; }
     bool start(Handlers given) override
     {
         ++starts;
@@ -50,6 +53,7 @@ public:
     }
 
     bool microphone = true;
+    bool server = true;
     bool startSucceeds = true;
     bool headphones = false;
     bool running = false;
@@ -230,12 +234,41 @@ private Q_SLOTS:
         qunsetenv("QUILLET_HOME");
     }
 
+    // Without a sound server the voice button names it, as the launch and the settings do, in the interface's
+    // language.
+    void noSoundServerIsNamed_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("English") << "en_US"
+                                 << "No sound server answers, so the microphone cannot be used. Check that PulseAudio "
+                                    "or PipeWire is running.";
+        QTest::newRow("Spanish") << "es_ES"
+                                 << "No responde ningún servidor de sonido, así que no se puede usar el micrófono. "
+                                    "Comprueba que PulseAudio o PipeWire esté en marcha.";
+    }
+    void noSoundServerIsNamed()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, told);
+        QVERIFY(Translations::install(QLocale(locale)));
+        const auto english = qScopeGuard([] { Translations::install(QLocale(QStringLiteral("en_US"))); });
+        Rig rig;
+        rig.audio.microphone = false;
+        rig.audio.server = false;
+        rig.start();
+        QCOMPARE(rig.closes, (QList<std::optional<QString>>{told}));
+        QCOMPARE(rig.service.errorMessage(), told);
+        QCOMPARE(rig.tokenRequests(), 0);
+    }
+
     void startFailures_data()
     {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("tokenRequests");
         QTest::newRow("no microphone") << "no microphone" << qtTrId("voice.error.micPermission") << 0;
+        QTest::newRow("no sound server") << "no sound server" << qtTrId("voice.error.noSoundServer") << 0;
         // Nothing is tried: the user reads that no AI service is set up and where (%1: the settings file).
         QTest::newRow("proxy not configured")
             << "no key"
@@ -257,8 +290,10 @@ private Q_SLOTS:
         Rig rig;
         if (error.contains(u"%1"))
             error = error.arg(QDir::toNativeSeparators(rig.settings.fileName()));
-        if (scenario == u"no microphone")
+        if (scenario == u"no microphone" || scenario == u"no sound server")
             rig.audio.microphone = false;
+        if (scenario == u"no sound server")
+            rig.audio.server = false;
         if (scenario == u"no key")
             qputenv("QUILLET_AI_PROXY_KEY", "");
         if (scenario == u"token 403")

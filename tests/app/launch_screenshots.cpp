@@ -57,11 +57,13 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
 
-    NoticeStrip *alert = PermissionAlert::present({false, true, false}, {}, [&window](QWidget *notice) {
-        notice->setParent(&window);
-        notice->setGeometry(0, 0, window.width(), notice->sizeHint().height());
-        notice->show();
-    });
+    NoticeStrip *alert = PermissionAlert::present(
+        {false, true, false}, {}, [](bool) {},
+        [&window](QWidget *notice) {
+            notice->setParent(&window);
+            notice->setGeometry(0, 0, window.width(), notice->sizeHint().height());
+            notice->show();
+        });
     ok &= QTest::qWaitForWindowExposed(&window)
         && Screenshots::write(*alert, out.filePath(QStringLiteral("launch-permission-alert-%1.png").arg(appearance)),
                               300);

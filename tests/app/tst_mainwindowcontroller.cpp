@@ -6,6 +6,7 @@
 #include "model/AppSettings.h"
 #include "model/Folder.h"
 #include "model/Note.h"
+#include "model/NoteTask.h"
 #include "platform/Preferences.h"
 #include "platform/locale/Translations.h"
 #include "shell/AppState.h"
@@ -452,6 +453,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, intoFolder);
         ImportFixture fixture;
+        fixture.write(QStringLiteral("Sub/d.md"), "Delta\n- [ ] Call Ana\n  - [x] Send invoice\n- [ ] ");
         Folder *target = addFolder(QStringLiteral("Target"));
         m_store->context()->save();
         if (intoFolder)
@@ -481,10 +483,16 @@ private Q_SLOTS:
         QCOMPARE(noteTitled(QStringLiteral("d"))->folderId(), std::optional<QUuid>(sub->id()));
         QVERIFY(!folderNamed(QStringLiteral("loop")));
 
-        // Everything survives a reopening of the store.
+        // Everything survives a reopening of the store, the checklist lines as task records (what the tray
+        // reads) without the note having been opened.
         QVERIFY(m_store->reopen());
         QCOMPARE(all<Note>().size(), 3);
         QCOMPARE(all<Folder>().size(), 2);
+        QStringList tasks;
+        for (NoteTask *task : noteTitled(QStringLiteral("d"))->tasks())
+            tasks << task->title() + (task->isCompleted() ? QStringLiteral(" done") : QStringLiteral(" open"));
+        QCOMPARE(tasks, (QStringList{QStringLiteral("Call Ana open"), QStringLiteral("Send invoice done")}));
+        QCOMPARE(all<NoteTask>().size(), 2);
     }
 
     void aLargeImportIsInsertedInBatches()
@@ -555,6 +563,7 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i) {
             QFile file(dir.filePath(QStringLiteral("n%1.md").arg(i)));
             QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("- [ ] Task");
         }
         ModelContext *context = m_store->context();
         context->setAutosaveEnabled(true);
@@ -578,6 +587,7 @@ private Q_SLOTS:
                      u"another program is using the store"),
                  qPrintable(failed.constFirst().constFirst().value<StoreError>().description()));
         QCOMPARE(all<Note>(), QList<Note *>{own});
+        QVERIFY(all<NoteTask>().isEmpty());
         QVERIFY(context->autosaveEnabled());
         QVERIFY(!context->hasChanges());
 
@@ -585,6 +595,9 @@ private Q_SLOTS:
         SQLite::Statement stored(other, "SELECT count(*) FROM Note");
         QVERIFY(stored.executeStep());
         QCOMPARE(stored.getColumn(0).getInt(), 1);
+        SQLite::Statement storedTasks(other, "SELECT count(*) FROM NoteTask");
+        QVERIFY(storedTasks.executeStep());
+        QCOMPARE(storedTasks.getColumn(0).getInt(), 0);
     }
 
     void theImportMessageCountsTheNotes_data()

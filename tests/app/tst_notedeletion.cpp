@@ -11,6 +11,7 @@
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/SaveFailurePrompts.h"
 #include "app/widgets/SettingsWindow.h"
+#include "attachments/AttachmentFileSweep.h"
 #include "attachments/AttachmentIndexSweep.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "chat/AssistantPanelState.h"
@@ -39,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -52,12 +54,14 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +115,43 @@ class TestNoteDeletion : public QObject
     ModelContext *context() const { return m_store->context(); }
     LocalAttachmentIndex &index() const { return LocalAttachmentIndex::shared(); }
     static QString attachmentsFolder() { return AppPaths::documentsFolder() + QStringLiteral("/Attachments"); }
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A moment after every time of the entries of folder and before that of any file written from now on. The
+    // disk's clock is coarse: a marker beside the folder is written again until its time has passed theirs.
+    static QDateTime momentAfter(const QString &folder)
+    {
+        const auto nanoseconds = [](const QString &path) {
+            struct stat status = {};
+            if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+                return qint64(-1);
+            return qMax(qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+                        qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec);
+        };
+        qint64 latest = 0;
+        for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            latest = qMax(latest, nanoseconds(folder + u'/' + name));
+        const QString marker = folder + QStringLiteral("/../marker");
+        const QDeadlineTimer deadline(10'000);
+        while (!deadline.hasExpired()) {
+            if (!writeFile(marker, "m"))
+                return {};
+            const qint64 markerMs = nanoseconds(marker) / 1'000'000;
+            if (markerMs > latest / 1'000'000) {
+                QFile::remove(marker);
+                return QDateTime::fromMSecsSinceEpoch(markerMs);
+            }
+        }
+        return {};
+    }
 
     // A note whose text holds its one attached file, indexed.
     Note *addNoteWithFile(const QString &title, const QString &fileName)
@@ -599,11 +640,61 @@ private Q_SLOTS:
     void theSweepRemovesNothingWithoutTheStore()
     {
         const QUuid keptFile = m_kept->attachments().constFirst()->id();
-        const QFuture<std::optional<int>> sweep =
-            AttachmentIndexSweep::run(m_store->root() + QStringLiteral("/missing.store"), index());
+        const QString missing = m_store->root() + QStringLiteral("/missing.store");
+        const QFuture<std::optional<int>> sweep = AttachmentIndexSweep::run(missing, index());
         QVERIFY(futureSettled(sweep));
         QCOMPARE(sweep.result(), std::nullopt);
         QCOMPARE(index().chunkCount(keptFile), 1);
+
+        const QFuture<std::optional<int>> files =
+            AttachmentFileSweep::run(missing, AppPaths::documentsFolder(), QDateTime::currentDateTime().addDays(1));
+        QVERIFY(futureSettled(files));
+        QCOMPARE(files.result(), std::nullopt);
+        QVERIFY(QFile::exists(attachmentsFolder() + QStringLiteral("/doomed.txt")));
+    }
+
+    // The copies of attachments the store no longer holds (a run that ended between saving a deletion and
+    // removing its files) go at the next start, on a worker. What a stored record names stays, and so do files
+    // written since the run began (an import's copy waiting for its record), files being written (hidden),
+    // links and folders.
+    void copiesOfAttachmentsNoLongerStoredGoAtTheNextStart()
+    {
+        // The earlier run saved the deletion and ended before removing the file.
+        context()->remove(m_doomed);
+        QVERIFY(context()->save());
+        const QString folder = attachmentsFolder();
+        QVERIFY(writeFile(folder + QStringLiteral("/stray.pdf"), "stray"));
+        QVERIFY(writeFile(folder + QStringLiteral("/.aside-kept.txt"), "being written"));
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("package")));
+        QTemporaryDir outside;
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("elsewhere.txt")), "outside"));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("elsewhere.txt")), folder + QStringLiteral("/link.txt")));
+        const QStringList earlier = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // This run began here; an import of it copied a file whose record is not saved yet.
+        const QDateTime runStart = momentAfter(folder);
+        QVERIFY(runStart.isValid());
+        QVERIFY(writeFile(folder + QStringLiteral("/importing.png"), "new copy"));
+
+        const QFuture<std::optional<int>> sweep =
+            AttachmentFileSweep::run(m_store->path(), AppPaths::documentsFolder(), runStart);
+        QVERIFY(futureSettled(sweep, 30'000));
+        QCOMPARE(sweep.result(), std::optional<int>(2));
+        QStringList expected = earlier;
+        expected.removeAll(QStringLiteral("doomed.txt"));
+        expected.removeAll(QStringLiteral("stray.pdf"));
+        expected.append(QStringLiteral("importing.png"));
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
+        QVERIFY(expected.contains(QStringLiteral("kept.txt")));
+        QCOMPARE(fileBytes(outside.filePath(QStringLiteral("elsewhere.txt"))), QByteArray("outside"));
+
+        // The next start of the application (this process began before every file here) takes nothing.
+        QVERIFY(AttachmentFileSweep::runStart().isValid());
+        QVERIFY(AttachmentFileSweep::runStart() < QDateTime::currentDateTime());
+        const QFuture<std::optional<int>> again =
+            AttachmentFileSweep::run(m_store->path(), AppPaths::documentsFolder(), AttachmentFileSweep::runStart());
+        QVERIFY(futureSettled(again, 30'000));
+        QCOMPARE(again.result(), std::optional<int>(0));
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "SpeakersOnlySoundServer.h"
 #include "app/PermissionPrompt.h"
 #include "platform/Preferences.h"
@@ -32,6 +33,11 @@ QString nameOf(Permission permission)
     return {};
 }
 
+PermissionPrompt::Finding finding(bool granted)
+{
+    return granted ? PermissionPrompt::Finding::Granted : PermissionPrompt::Finding::Missing;
+}
+
 // Audio cases need the private PulseAudio server that scripts/test.sh starts;
 // under CI a missing one is a failure.
 bool audioRig()
@@ -63,7 +69,7 @@ private:
         PermissionPrompt::Collaborators c =
             PermissionPrompt::Collaborators::desktop([] { return QStringLiteral("en-US"); });
         const auto request = c.request;
-        c.request = [this, request](Permission permission, QObject *context, PermissionPrompt::Answer answer) {
+        c.request = [this, request](Permission permission, QObject *context, PermissionPrompt::Found answer) {
             m_log << QStringLiteral("request:") + nameOf(permission);
             request(permission, context, std::move(answer));
         };
@@ -87,14 +93,7 @@ private:
             15000);
     }
 
-    void requireRig()
-    {
-        if (!audioRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("no PulseAudio test server");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
-    }
+    void requireRig() { QUILLET_REQUIRE_RIG(audioRig(), "no PulseAudio test server (scripts/test.sh starts one)"); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -163,12 +162,12 @@ private Q_SLOTS:
         ManualMainQueue queue;
         auto prefs = preferences();
         PermissionPrompt::Collaborators c;
-        c.check = [](Permission permission, QObject *, PermissionPrompt::Answer answer) {
-            answer(permission != Permission::SystemAudio);
+        c.check = [](Permission permission, QObject *, PermissionPrompt::Found answer) {
+            answer(finding(permission != Permission::SystemAudio));
         };
-        c.request = [this](Permission permission, QObject *, PermissionPrompt::Answer answer) {
+        c.request = [this](Permission permission, QObject *, PermissionPrompt::Found answer) {
             m_log << QStringLiteral("request:") + nameOf(permission);
-            answer(true);
+            answer(PermissionPrompt::Finding::Granted);
         };
         c.presentAlert = [this](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
             m_log << QStringLiteral("alert");
@@ -186,15 +185,17 @@ private Q_SLOTS:
 
         // The key holds nothing back: the next launch asks again.
         m_log.clear();
-        PermissionPrompt again(PermissionPrompt::Collaborators{
-                                   [](Permission, QObject *, PermissionPrompt::Answer answer) { answer(false); },
-                                   {},
-                                   [this](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
-                                       m_log << QStringLiteral("alert");
-                                       answer(false);
-                                   },
-                                   {}},
-                               queue, *prefs);
+        PermissionPrompt again(
+            PermissionPrompt::Collaborators{[](Permission, QObject *, PermissionPrompt::Found answer) {
+                                                answer(PermissionPrompt::Finding::Missing);
+                                            },
+                                            {},
+                                            [this](const PermissionPrompt::States &, PermissionPrompt::Answer answer) {
+                                                m_log << QStringLiteral("alert");
+                                                answer(false);
+                                            },
+                                            {}},
+            queue, *prefs);
         again.requestInitialPermissionsIfNeeded();
         queue.advance(PermissionPrompt::kAlertDelayMs);
         QCOMPARE(m_log, QStringList({"alert"}));
@@ -225,17 +226,17 @@ private Q_SLOTS:
         auto prefs = preferences();
         const PermissionPrompt::States found{microphone, speech, systemAudio};
         PermissionPrompt::Collaborators c;
-        c.check = [found](Permission permission, QObject *, PermissionPrompt::Answer answer) {
-            answer(permission == Permission::Microphone   ? found.microphone
-                       : permission == Permission::Speech ? found.speech
-                                                          : found.systemAudio);
+        c.check = [found](Permission permission, QObject *, PermissionPrompt::Found answer) {
+            answer(finding(permission == Permission::Microphone   ? found.microphone
+                               : permission == Permission::Speech ? found.speech
+                                                                  : found.systemAudio));
         };
         // Each answer comes a turn later, so a request waits for the one before.
         c.request = [this, microphoneAnswer, &queue](Permission permission, QObject *context,
-                                                     PermissionPrompt::Answer answer) {
+                                                     PermissionPrompt::Found answer) {
             m_log << QStringLiteral("request:") + nameOf(permission);
             const bool granted = permission == Permission::Microphone ? microphoneAnswer : true;
-            queue.schedule(10, context, [answer, granted] { answer(granted); });
+            queue.schedule(10, context, [answer, granted] { answer(finding(granted)); });
         };
         c.presentAlert = [](const PermissionPrompt::States &, PermissionPrompt::Answer answer) { answer(true); };
         PermissionPrompt prompt(std::move(c), queue, *prefs);
@@ -257,9 +258,9 @@ private Q_SLOTS:
         PermissionPrompt::Collaborators c = desktopWithAlert(true);
         const auto realCheck = c.check;
         // Found missing at the check; the request's fresh probe finds the monitor.
-        c.check = [realCheck](Permission permission, QObject *context, PermissionPrompt::Answer answer) {
+        c.check = [realCheck](Permission permission, QObject *context, PermissionPrompt::Found answer) {
             if (permission == Permission::SystemAudio)
-                answer(false);
+                answer(PermissionPrompt::Finding::Missing);
             else
                 realCheck(permission, context, std::move(answer));
         };
@@ -279,6 +280,9 @@ private Q_SLOTS:
         ManualMainQueue queue;
         auto prefs = preferences();
         PermissionPrompt prompt(desktopWithAlert(true), queue, *prefs);
+        // The log says what happened: no answer, not a refusal.
+        QTest::ignoreMessage(QtInfoMsg, "🔐 Microphone permission: no sound server answers");
+        QTest::ignoreMessage(QtInfoMsg, "🔐 System audio permission result: no sound server answers");
         QVERIFY(runToEnd(prompt, queue));
         QVERIFY2(m_log.mid(0, 2) == QStringList({"alert", "request:microphone"}), qPrintable(m_log.join(u' ')));
         QCOMPARE(m_log.last(), QStringLiteral("request:systemAudio"));
@@ -290,11 +294,7 @@ private Q_SLOTS:
     void speakersWithoutAMicrophone()
     {
         SpeakersOnlySoundServer speakers;
-        if (!speakers.isRunning()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("pulseaudio did not start");
-            QSKIP("pulseaudio did not start");
-        }
+        QUILLET_REQUIRE_RIG(speakers.isRunning(), "pulseaudio did not start");
         ManualMainQueue queue;
         auto prefs = preferences();
         PermissionPrompt::Collaborators c = desktopWithAlert(false);
@@ -336,10 +336,10 @@ private Q_SLOTS:
             ++asked;
             return QStringLiteral("es-ES");
         });
-        std::optional<bool> answer;
-        c.check(Permission::Speech, this, [&answer](bool found) { answer = found; });
+        std::optional<PermissionPrompt::Finding> answer;
+        c.check(Permission::Speech, this, [&answer](PermissionPrompt::Finding found) { answer = found; });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 5000);
-        QCOMPARE(*answer, granted);
+        QCOMPARE(*answer, finding(granted));
         QCOMPARE(asked, 1);
     }
 
@@ -362,11 +362,11 @@ private Q_SLOTS:
         ManualMainQueue queue;
         auto prefs = preferences();
         PermissionPrompt::Collaborators c;
-        c.check = [](Permission permission, QObject *, PermissionPrompt::Answer answer) {
-            answer(permission == Permission::Speech);
+        c.check = [](Permission permission, QObject *, PermissionPrompt::Found answer) {
+            answer(finding(permission == Permission::Speech));
         };
-        c.request = [microphoneAnswer](Permission permission, QObject *, PermissionPrompt::Answer answer) {
-            answer(permission == Permission::Microphone ? microphoneAnswer : true);
+        c.request = [microphoneAnswer](Permission permission, QObject *, PermissionPrompt::Found answer) {
+            answer(finding(permission == Permission::Microphone ? microphoneAnswer : true));
         };
         c.presentAlert = [grant](const PermissionPrompt::States &, PermissionPrompt::Answer answer) { answer(grant); };
         std::optional<PermissionPrompt::States> stillMissing;

@@ -1,3 +1,4 @@
+#include "MissingRig.h"
 #include "SpeechClips.h"
 #include "WordErrorRate.h"
 #include "app/RecordingDriver.h"
@@ -201,11 +202,8 @@ private Q_SLOTS:
     void aSignalDuringARecordingKeepsItsTranscript()
     {
         QFETCH(bool, caughtUp);
-        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
         QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer);
         const QString note = run.waitForLine(QStringLiteral("recording "));
         QVERIFY2(!note.isEmpty(), run.errors().constData());
@@ -251,11 +249,14 @@ private Q_SLOTS:
         const QStringList before = WordErrorRate::words(shown.isEmpty() ? QString() : shown.constLast());
         qInfo("%lld words shown before the signal, %lld stored; the quit took %lld ms", qlonglong(before.size()),
               qlonglong(WordErrorRate::words(transcript).size()), qlonglong(quitMs));
-        // What was shown before the signal is kept; the recogniser's last results may say a word otherwise
-        // than its early ones did.
+        // What was shown before the signal is kept, in its order: the stored transcript is the recogniser's final
+        // pass over the same speech, which goes on past it with what the recogniser reached after the signal (on
+        // a slow machine, up to the quit's bound; that costs nothing here) and may say some words otherwise than
+        // the early, partial one did (on a loaded machine a quarter of them: "dashwood" shown, "s. would end"
+        // stored). A stretch of the shown speech lost, or another clip's words, keep far fewer.
         QVERIFY(before.size() >= 10);
         const QString shownText = before.join(u' ');
-        QVERIFY2(WordErrorRate::of(transcript, shownText) < 0.3,
+        QVERIFY2(WordErrorRate::keptShare(transcript, shownText) >= 0.6,
                  qPrintable(QStringLiteral("shown: %1\nstored: %2").arg(shownText, transcript)));
         const double wer = WordErrorRate::of(
             transcript, SpeechClips::reference(clips.at(0)) + QLatin1Char(' ') + SpeechClips::reference(clips.at(1)));

@@ -354,6 +354,10 @@ private Q_SLOTS:
         });
         QTest::newRow("recording without a microphone, a language without a model") << Place(recordingPanel);
         QTest::newRow("no sound server") << Place(noSoundServerNotice);
+        QTest::newRow("recording without an output, the voice without a sound server") << Place([] {
+            return QStringList{qtTrId("transcription.notice.systemAudioLeftOut.title"),
+                               TranscriptionService::systemAudioLeftOutText(), qtTrId("voice.error.noSoundServer")};
+        });
         QTest::newRow("launch, what recording lacks") << Place(launchPermissionNotices);
         QTest::newRow("a speech model that does not load") << Place(
             [] { return QStringList{TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))}; });
@@ -386,6 +390,12 @@ private Q_SLOTS:
             QTemporaryDir dir;
             return shownInModalBox(
                 [&dir] { StoreOpening::explainLibraryInUse(dir.path(), StoreOpening::LibraryHolder::NotAnswering); });
+        });
+        QTest::newRow("library lock file blocked") << Place([] {
+            QTemporaryDir dir;
+            return shownInModalBox([&dir] {
+                StoreOpening::explainBlockedLock(LibraryLock::fileName(dir.path()), LibraryLock::Fault::Folder);
+            });
         });
         QTest::newRow("library being updated") << Place([] {
             StoreRebuildNotice notice;

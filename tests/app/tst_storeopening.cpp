@@ -1,8 +1,11 @@
+#include "BlockedLock.h"
 #include "DamagedStore.h"
 #include "OlderStore.h"
+#include "PlainUser.h"
 #include "PragmaOnFile.h"
 #include "app/widgets/StoreOpening.h"
 #include "model/Note.h"
+#include "platform/LibraryLock.h"
 #include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
 
@@ -13,8 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 Q_DECLARE_METATYPE(StoreOpening::LibraryHolder)
+Q_DECLARE_METATYPE(LibraryLock::Fault)
 
 namespace {
 
@@ -22,6 +27,29 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the message box that explain() shows says (its text and detail), once answered, and explain()'s own answer.
+struct AnsweredBox
+{
+    QString shown;
+    QString detail;
+    int code = 0;
+};
+template<class Explain> AnsweredBox answerBox(Explain explain)
+{
+    AnsweredBox answered;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&answered] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            answered.shown = box->text();
+            answered.detail = box->informativeText();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    answered.code = explain();
+    return answered;
 }
 
 } // namespace
@@ -159,23 +187,68 @@ private Q_SLOTS:
         QFETCH(QString, why);
         QVERIFY(Translations::install(QLocale(language)));
         QTemporaryDir dir;
-        QString shown, detail;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [&shown, &detail] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                detail = box->informativeText();
-                box->accept();
-            }
-        });
-        closer.start(20);
-        QVERIFY(StoreOpening::explainLibraryInUse(dir.path(), holder) != 0);
+        const auto [shown, detail, code] =
+            answerBox([&] { return StoreOpening::explainLibraryInUse(dir.path(), holder); });
+        QVERIFY(code != 0);
         QVERIFY2(shown.contains(words), qPrintable(shown));
         QVERIFY2(shown.contains(QDir::toNativeSeparators(dir.path())), qPrintable(shown));
         QVERIFY2(detail.contains(why), qPrintable(detail));
         // Nothing of a library is made or opened by saying so.
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(Translations::install(QLocale(QLocale::English)));
+    }
+
+    // A lock file that cannot be taken nor removed is told as what it is, not as another Quillet.
+    void aBlockedLockFileIsNamedWithItsFault_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::addColumn<LibraryLock::Fault>("fault");
+        QTest::addColumn<QString>("words");
+        using F = LibraryLock::Fault;
+        const QList<F> faults{F::Folder, F::Link, F::Unreadable};
+        const QStringList english{QStringLiteral("is a folder"), QStringLiteral("is a link"),
+                                  QStringLiteral("cannot be read")};
+        const QStringList spanish{QStringLiteral("es una carpeta"), QStringLiteral("es un enlace"),
+                                  QStringLiteral("no se puede leer")};
+        for (qsizetype i = 0; i < faults.size(); ++i) {
+            const QString kind = BlockedLock::kinds().at(i);
+            QTest::newRow(qPrintable(kind + QStringLiteral(", English")))
+                << kind << QLocale::English << faults.at(i) << english.at(i);
+            QTest::newRow(qPrintable(kind + QStringLiteral(", Spanish")))
+                << kind << QLocale::Spanish << faults.at(i) << spanish.at(i);
+        }
+    }
+    void aBlockedLockFileIsNamedWithItsFault()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QLocale::Language, language);
+        QFETCH(LibraryLock::Fault, fault);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        const QString lockPath = LibraryLock::fileName(dir.path());
+        QVERIFY(BlockedLock::make(lockPath, kind));
+        LibraryLock lock(dir.path());
+        std::optional<LibraryLock::State> state;
+        asPlainUser([&] { state = lock.acquire(2000); });
+        QCOMPARE(state, LibraryLock::State::Blocked);
+        QCOMPARE(lock.fault(), fault);
+        QVERIFY(BlockedLock::isStill(lockPath, kind));
+
+        QVERIFY(Translations::install(QLocale(language)));
+        const auto [shown, detail, code] =
+            answerBox([&] { return StoreOpening::explainBlockedLock(lock.path(), lock.fault()); });
+        QVERIFY(code != 0);
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
+        const QString nativePath = QDir::toNativeSeparators(lockPath);
+        QVERIFY2(shown.contains(nativePath) && shown.contains(words), qPrintable(shown));
+        QVERIFY2(detail.contains(nativePath), qPrintable(detail));
+        for (const QString &text : {shown, detail}) {
+            QVERIFY2(!text.contains(QStringLiteral("another Quillet"))
+                         && !text.contains(QStringLiteral("otro Quillet")),
+                     qPrintable(text));
+        }
+        QVERIFY(BlockedLock::isStill(lockPath, kind));
     }
 };
 

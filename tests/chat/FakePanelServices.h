@@ -73,10 +73,11 @@ public:
     std::optional<Date> recordingStoppedAt() const override { return stoppedAt; }
     QString detectedLanguageCode() const override { return languageCode; }
     bool isDetectingLanguage() const override { return detecting; }
-    std::optional<QString> start(const QString &language, Note *note) override
+    std::optional<QString> start(const QString &language, Note *note, RecordingNoteOrigin origin) override
     {
         starts.append(language);
         startNote = note;
+        startOrigin = origin;
         if (startError)
             return startError;
         setRecording(true);
@@ -102,6 +103,10 @@ public:
                                           : RecordingStop::NotRecording);
     }
     std::optional<QString> startNotice() const override { return m_recording ? notice : std::nullopt; }
+    QString startNoticeTitle() const override
+    {
+        return noticeTitle.value_or(TranscriptionService::leftOutTitle(TranscriptionSource::SystemAudio));
+    }
     std::optional<QString> changeLanguage(const QString &code) override
     {
         languageChanges.append(code);
@@ -124,13 +129,15 @@ public:
 
     QStringList starts;
     Note *startNote = nullptr;
+    std::optional<RecordingNoteOrigin> startOrigin;
     int stops = 0;
     bool savesText = false;     // what the next stop reports: a transcript with text went into the note
     bool heardNothing = false;  // else whether it reports that the recording heard nothing
     bool finishesLater = false; // a stop finishes only when the test says so
     QStringList languageChanges;
-    QStringList withoutModel;      // languages with no speech model: a change to one is refused
-    std::optional<QString> notice; // what a start that succeeds has to say
+    QStringList withoutModel;           // languages with no speech model: a change to one is refused
+    std::optional<QString> notice;      // what a start that succeeds has to say
+    std::optional<QString> noticeTitle; // its title; none: the one over a microphone left out
     std::optional<QString> startError;
     QList<ConversationTurn> turns;
     std::optional<Date> turnsStart;

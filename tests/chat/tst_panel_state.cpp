@@ -585,6 +585,107 @@ private Q_SLOTS:
         QVERIFY(saved.constFirst()->content().contains(QStringLiteral("hello there")));
     }
 
+    // A recording that leaves a side out says which under its own title, and the side it records speaks: without
+    // a microphone the computer's sound (the other side), without an output the microphone (the user).
+    void aRecordingWithoutOneSideSaysWhich_data()
+    {
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<int>("recorded");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("speaker");
+        QTest::newRow("no microphone") << false << int(TranscriptionSource::SystemAudio)
+                                       << qtTrId("transcription.notice.microphoneLeftOut.title")
+                                       << TranscriptionService::microphoneLeftOutText() << qtTrId("speaker.other");
+        QTest::newRow("no output") << true << int(TranscriptionSource::Microphone)
+                                   << qtTrId("transcription.notice.systemAudioLeftOut.title")
+                                   << TranscriptionService::systemAudioLeftOutText() << qtTrId("speaker.you");
+    }
+    void aRecordingWithoutOneSideSaysWhich()
+    {
+        QFETCH(bool, microphone);
+        QFETCH(int, recorded);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QString, speaker);
+        WholeRecording r;
+        if (microphone)
+            r.backend->systemAudio = false;
+        else
+            r.backend->micProblem = MicrophoneProblem::NoMicrophone;
+        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
+        r.start(QStringLiteral("panel"));
+        QVERIFY(r.state.isRecording());
+        QCOMPARE(r.backend->madeFor, std::optional(TranscriptionSource(recorded)));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(0).toString(), title);
+        QCOMPARE(notices.first().at(1).toString(), text);
+        Q_EMIT r.backend->lastCapture->textRecognized(microphone ? TranscriptionCapture::Microphone
+                                                                 : TranscriptionCapture::SystemAudio,
+                                                      QStringLiteral("the budget is approved"));
+        QCoreApplication::sendPostedEvents(&r.engine, QEvent::MetaCall);
+        QCOMPARE(r.recorder.liveTurns().size(), 1);
+        QCOMPARE(r.recorder.liveTurns().first().speaker, speaker);
+        r.state.stopTranscription();
+        const QList<Transcription *> saved = r.fixture.context()->fetch<Transcription>();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.constFirst()->sourceRawValue(), rawValue(TranscriptionSource(recorded)));
+        QVERIFY(saved.constFirst()->content().contains(speaker + QStringLiteral(":** the budget is approved")));
+    }
+
+    // A recording that cannot start (no sound server) leaves behind no note the user did not write: neither the
+    // one the panel's record button makes on Home nor the one Ctrl+R makes for it. A note with words in it stays,
+    // and so does a blank note the user had made before pressing record.
+    void aRecordingThatCannotStartLeavesNoNewNote_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("notesAdded");
+        QTest::newRow("the panel's record button on Home") << "panel" << 0;
+        QTest::newRow("Ctrl+R") << "ctrlR" << 0;
+        QTest::newRow("Ctrl+R, a word written meanwhile") << "ctrlR written" << 1;
+        QTest::newRow("the panel's record button on the user's new note") << "panel on a note" << 0;
+    }
+    void aRecordingThatCannotStartLeavesNoNewNote()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, notesAdded);
+        WholeRecording r;
+        r.backend->micProblem = MicrophoneProblem::NoSoundServer;
+        QPointer<Note> own;
+        if (how == u"panel on a note") {
+            own = r.fixture.note(qtTrId("note.new"));
+            r.fixture.context()->save();
+            r.fixture.state.setSelectedNote(own);
+            r.state.setNote(own);
+        }
+        const qsizetype before = r.fixture.context()->fetch<Note>().size();
+        QSignalSpy failed(&r.state, &AssistantPanelState::recordingStartFailed);
+        if (how.startsWith(u"ctrlR")) {
+            r.bus.post(NotificationName::TriggerNewTranscription);
+            r.queue.advance(MenuBarController::kNewTranscriptionDelayMs);
+            Note *made = r.fixture.state.selectedNote();
+            QVERIFY(made);
+            r.state.setNote(made); // as the main view does with the selected note
+            if (how.endsWith(u"written"))
+                made->setContent(QStringLiteral("Agenda"));
+            r.queue.advance(MenuBarController::kAutoTranscriptionDelayMs);
+        } else {
+            r.state.startTranscription();
+        }
+        r.queue.runPending();
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), qtTrId("transcription.error.noSoundServer"));
+        QVERIFY(!r.engine.isRecording());
+        QCOMPARE(r.fixture.context()->fetch<Note>().size(), before + notesAdded);
+        if (own) {
+            QVERIFY(!own->isDeleted());
+            QCOMPARE(r.fixture.state.selectedNote(), own.data());
+        } else if (notesAdded == 0) {
+            QCOMPARE(r.fixture.state.selectedNote(), static_cast<Note *>(nullptr));
+            QVERIFY(!r.fixture.context()->hasChanges()); // the removal is stored
+        }
+    }
+
     // Without a microphone the panel's recording takes the computer's sound alone and says so; its words show in
     // the transcription tab as the other side's turn, live until the stop, and go into the note.
     void aRecordingWithoutAMicrophone()

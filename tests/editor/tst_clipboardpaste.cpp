@@ -325,6 +325,12 @@ private Q_SLOTS:
         QTest::newRow("italic closed after a space") << "*a *b*" << QStringList{"*a ", "b"} << QList<int>{0, 2};
         QTest::newRow("spaced three stars") << "*** x ***" << QStringList{"*** x ***"} << QList<int>{0};
         QTest::newRow("three stars unclosed") << "a ***word b" << QStringList{"a ***word b"} << QList<int>{0};
+        QTest::newRow("spaced star inside italic") << "*a * b* c" << QStringList{"a * b", " c"} << QList<int>{2, 0};
+        QTest::newRow("spaced stars inside bold") << "**2 ** 3**" << QStringList{"2 ** 3"} << QList<int>{1};
+        // Bold and italic opened together and closed one after the other: the text inside both is bold, as the
+        // note keeps it.
+        QTest::newRow("bold closed first") << "***a** b* c" << QStringList{"a", " b", " c"} << QList<int>{1, 2, 0};
+        QTest::newRow("italic closed first") << "***a* b** c" << QStringList{"a", " b", " c"} << QList<int>{1, 1, 0};
     }
     void inlineStyles()
     {

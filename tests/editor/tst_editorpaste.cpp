@@ -845,7 +845,7 @@ private Q_SLOTS:
     // A copied row is that row's Markdown. Pasted on a line of its own it is a table of its own, whose header
     // the row is: the note stores the separator line under it and the screen draws it so at once. Pasted on a
     // table's line it is a row of that table: above the row when the caret is at its start, below it otherwise.
-    // Rows from another program (pipe or tab rows) go in the same way.
+    // Rows from another program (pipe or tab rows) go in the same way, and inside a line of text below it.
     void aPastedRowIsARow_data()
     {
         QTest::addColumn<QString>("copied"); // copied from the note's milk row; else another program's text
@@ -868,6 +868,9 @@ private Q_SLOTS:
         QTest::newRow("another program's row on a line of its own") << "| milk | 2 | whole |"
                                                                     << "\n"
                                                                     << pantry + "\n" + milk + separator;
+        QTest::newRow("another program's tab rows inside a line of text")
+            << "bread\t1\tbrown\nrice\t3\t"
+            << "line" << pantry + "\n| bread | 1 | brown |\n| --- | --- | --- |\n| rice | 3 |  |";
         QTest::newRow("another program's tab rows at a row's start")
             << "bread\t1\tbrown\nrice\t3\t"
             << "^eggs" << head + milk + "| bread | 1 | brown |\n| rice | 3 |  |\n" + eggs + "last line";
@@ -896,6 +899,90 @@ private Q_SLOTS:
         screen.view()->paste();
         QCOMPARE(screen.writtenContent(), written);
         QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
+    }
+
+    // Copied rows pasted go in as rows, however they were selected (with the line break after the last or
+    // without) and wherever the caret stands. Inside a cell they do not split it: the clipboard's text in the
+    // cell would glue a row's bars and cells to the cell's words, so they go in below the caret's row, as at the
+    // row's end, and the cell keeps its word. On a line of text they go on lines of their own, the line kept
+    // whole: above it at its start (the last rows of a table right above, where they fit it), below it elsewhere.
+    // No row the paste did not add changes, the screen draws what the note stores, the note read again is written
+    // the same, and one undo gives the note back.
+    void copiedRowsGoInAsRows_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");    // the copied selection: positionOf
+        QTest::addColumn<QString>("through"); // positionAfter
+        QTest::addColumn<QString>("at");      // the caret when pasting: positionOf
+        QTest::addColumn<QString>("written");
+        const QString head = QStringLiteral("Crops\n| region | crop | month |\n| --- | --- | --- |\n");
+        const QString north = QStringLiteral("| north | kale | march |\n");
+        const QString south = QStringLiteral("| south | beans | may |\n");
+        const QString east = QStringLiteral("| east | leeks | june |\n");
+        const QString crops = head + north + south + east + "last line";
+        QTest::newRow("two rows, inside a cell") << crops << "^north"
+                                                 << "may"
+                                                 << "ans" << head + north + south + north + south + east + "last line";
+        QTest::newRow("two rows and their line break, inside a cell")
+            << crops << "^north"
+            << "^east"
+            << "ans" << head + north + south + north + south + east + "last line";
+        QTest::newRow("a row and its line break, at the last row's end")
+            << crops << "^north"
+            << "^south"
+            << "june$" << head + north + south + east + north + "last line";
+        QTest::newRow("a row and its line break, at the end of a table ending the note")
+            << head + north + south + east.chopped(1) << "^north"
+            << "^south"
+            << "june$" << head + north + south + east + north.chopped(1);
+        QTest::newRow("a row at the start of the line below the table")
+            << crops << "^north"
+            << "march"
+            << "^last" << head + north + south + east + north + "last line";
+        QTest::newRow("two rows inside a line of text")
+            << crops << "^north"
+            << "may"
+            << "ine"
+            << head + north + south + east + "last line\n" + north + "| --- | --- | --- |\n" + south.chopped(1);
+        QTest::newRow("a row at the end of a line of text above a table")
+            << crops << "^north"
+            << "march"
+            << "Crops$"
+            << "Crops\n" + north + "| --- | --- | --- |\n\n" + crops.sliced(6);
+    }
+    void copiedRowsGoInAsRows()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, through);
+        QFETCH(QString, at);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.finishLoading();
+        const int start = positionOf(screen.document(), from);
+        const int end = positionAfter(screen.document(), through);
+        QVERIFY(start >= 0 && end > start);
+        screen.select(start, end);
+        screen.view()->copy();
+        const int caret = positionOf(screen.document(), at);
+        QVERIFY(caret >= 0);
+        screen.placeCaret(caret);
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        QCOMPARE(NotesMarkdownWriter::markdown(EditorTestSupport::read(written, context).get()), written);
+        // Every line of the note before the paste is still there, in its order and byte for byte.
+        qsizetype found = 0;
+        const QStringList writtenLines = written.split(u'\n');
+        for (const QString &line : body.split(u'\n')) {
+            found = writtenLines.indexOf(line, found);
+            QVERIFY2(found >= 0, qPrintable(line));
+            ++found;
+        }
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
     }
 
     // Rows moved within their table stay rows, where they were dropped: above a row dropped at its start, below
@@ -936,6 +1023,14 @@ private Q_SLOTS:
             << "| fruit | n |\n| --- | --- |\n| apple | 1 |\n| pe\rar | 4 |\n" + target << "^pe"
             << "4"
             << "^apple" << head + "| pe\rar | 4 |\n| apple | 1 |\n" + target;
+        QTest::newRow("a row to the start of the line below its table")
+            << fruit << "^pear"
+            << "4$"
+            << "^Target" << head + "| apple | 1 |\n| plum | 7 |\n| pear | 4 |\n" + target;
+        QTest::newRow("a row into the line below its table")
+            << fruit << "^pear"
+            << "4$"
+            << "line at" << head + "| apple | 1 |\n| plum | 7 |\n" + target + "\n| pear | 4 |\n| --- | --- |";
         QTest::newRow("a cell's word into a cell of another row")
             << fruit << "ple"
             << "ple"
@@ -1646,12 +1741,14 @@ private Q_SLOTS:
                                                           << "call"
                                                           << " " + QString(QChar::ObjectReplacementCharacter) << "hi"
                                                           << "- [ ]  @p(high)\nsay call **Ana** todayhi";
-        // The row goes as a line: no empty line is left in its table, where it would end the table.
-        QTest::newRow("a table row above the table") << "Shopping\n| item | n |\n| --- | --- |\n| milk | 2 |"
-                                                     << "^milk"
-                                                     << "milk$"
-                                                     << "^Shopping"
-                                                     << "| milk | 2 |Shopping\n| item | n |\n| --- | --- |";
+        // The row goes as a line: no empty line is left in its table, where it would end the table. Dropped at a
+        // line of text, it goes in as a row on a line of its own, the line kept whole.
+        QTest::newRow("a table row above the table")
+            << "Shopping\n| item | n |\n| --- | --- |\n| milk | 2 |"
+            << "^milk"
+            << "milk$"
+            << "^Shopping"
+            << "| milk | 2 |\n| --- | --- |\nShopping\n| item | n |\n| --- | --- |";
         // Words dropped on a rule or a code block's fence go on a line of their own beside it: the rule stays a
         // rule, the fence a fence of its language.
         const QString ruled = QStringLiteral("plan milk\n---\nend");

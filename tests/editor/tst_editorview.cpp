@@ -32,8 +32,10 @@
 #include "model/Note.h"
 #include "model/NoteImage.h"
 #include "platform/AppPaths.h"
+#include "platform/locale/Translations.h"
 #include "platform/store/ModelContext.h"
 #include "platform/style/NamedColors.h"
+#include "tasks/ParsedTask.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,12 +51,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 #include <memory>
 #include <optional>
 
@@ -201,6 +205,16 @@ public:
                 QKeyEvent event(type, 0, Qt::NoModifier, QString(c));
                 QCoreApplication::sendEvent(view(), &event);
             }
+        }
+    }
+    // Keys typed as type() types them, each "\n" as Return.
+    void typeLines(const QString &keys)
+    {
+        const QStringList parts = keys.split(u'\n');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                key(Qt::Key_Return);
+            type(parts[i]);
         }
     }
     // The note's content once the write-back delay has passed.
@@ -375,6 +389,34 @@ QList<int> objectTypes(const QTextBlock &block)
     return types;
 }
 
+// What a document shows, line by line: objects as what they stand for, runs of spaces as one; and last, each
+// character of bold, italic, struck, code or link text followed by the letters of its styles ("a{I}").
+QStringList shownWithStyles(const QTextDocument *document)
+{
+    QStringList lines = LinesAsStored::shownLines(document, 0, EditorText::length(document));
+    QString styles;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QString letters;
+            if (format.objectType() == 0) {
+                letters += format.fontWeight() >= QFont::Bold ? u"B" : u"";
+                letters += format.fontItalic() ? u"I" : u"";
+                letters += format.fontStrikeOut() ? u"S" : u"";
+                letters += format.fontFixedPitch() ? u"C" : u"";
+                letters += format.isAnchor() ? u"L" : u"";
+            }
+            for (const QChar c : it.fragment().text()) {
+                if (!c.isSpace() && !letters.isEmpty())
+                    styles += QString(c) + u'{' + letters + u'}';
+            }
+        }
+        styles += u'\n';
+    }
+    lines.append(styles);
+    return lines;
+}
+
 // The columns of the tables of keys that keysAtATablesEdges runs.
 void keyColumns()
 {
@@ -510,12 +552,7 @@ private Q_SLOTS:
             screen.placeCaretAtEndOfLine(line);
         else
             screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
-        const QStringList parts = keys.split(u'\n');
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                screen.key(Qt::Key_Return);
-            screen.type(parts[i]);
-        }
+        screen.typeLines(keys);
         QCOMPARE(screen.writtenContent(), written);
         QCOMPARE(NotesMarkdownWriter::markdown(screen.document()), written);
 
@@ -524,6 +561,46 @@ private Q_SLOTS:
         again.type(QStringLiteral("?"));
         again.key(Qt::Key_Backspace);
         QCOMPARE(again.writtenContent(), written);
+    }
+
+    // A line that the task views read as a task (a task's mark after a tab or spaces, as imported files hold them)
+    // is no table's row though it holds a tab: typing anywhere leaves it as it stands, the screen shows it as the
+    // text it is, the note opened again keeps it, and the task views still list it.
+    void aTaskIndentedByATabStaysATask_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line"); // typed at its end
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QStringList>("tasks"); // the titles the task views list
+        const QString tabTasks = QStringLiteral("Tab tasks\n\t- [ ] buy milk\n- [ ] second task");
+        QTest::newRow("typed on the line above") << tabTasks << 0 << "Tab tasksZ\n\t- [ ] buy milk\n- [ ] second task"
+                                                 << QStringList{"buy milk", "second task"};
+        QTest::newRow("typed on the task itself") << tabTasks << 1 << "Tab tasks\n\t- [ ] buy milkZ\n- [ ] second task"
+                                                  << QStringList{"buy milkZ", "second task"};
+        QTest::newRow("a done task after spaces, a tab in its title")
+            << "Done\n  - [X] paid\trent\nnext" << 2 << "Done\n  - [X] paid\trent\nnextZ" << QStringList{"paid\trent"};
+        QTest::newRow("below a table") << "| a | b |\n| --- | --- |\n| c | d |\n\t- [x] filed" << 0
+                                       << "| a | bZ |\n| --- | --- |\n| c | d |\n\t- [x] filed" << QStringList{"filed"};
+    }
+    void aTaskIndentedByATabStaysATask()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(QString, written);
+        QFETCH(QStringList, tasks);
+        Screen screen(content);
+        screen.placeCaretAtEndOfLine(line);
+        screen.type(QStringLiteral("Z"));
+        QCOMPARE(screen.writtenContent(), written);
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        const std::unique_ptr<QTextDocument> reopened = EditorTestSupport::read(written, context);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), EditorTestSupport::shownLines(*reopened));
+        QCOMPARE(NotesMarkdownWriter::markdown(reopened.get()), written);
+        QStringList listed;
+        for (const ParsedTask &task : ParsedTask::parse(written, QUuid::createUuid()))
+            listed << task.title();
+        QCOMPARE(listed, tasks);
     }
 
     // A line typed key by key on a new line reads as the user typed it: a prefix drawn as soon as it is typed
@@ -679,6 +756,237 @@ private Q_SLOTS:
         QCOMPARE(screen.document()->findBlock(screen.caret()).blockNumber(), 1);
     }
 
+    // Tab and Shift+Tab keep the keyboard in the note. The note has no nested items: Tab at the start of a list
+    // item's text changes nothing (the item keeps its place), elsewhere it types a tab, which the item keeps;
+    // Shift+Tab changes nothing. The screen shows what the note stores and reads again. Keys: "\n" Return,
+    // "\u21e5" Tab, "\u21e4" Shift+Tab, others typed; the note holds "Start" and the keys go on a new line.
+    void tabKeysInListItems_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("Tab and Shift+Tab between bullets")
+            << QStringLiteral("- item one\n\u21e5sub item\n\u21e4item two")
+            << QStringLiteral("- item one\n- sub item\n- item two");
+        QTest::newRow("Tab on an empty numbered item")
+            << QStringLiteral("1. a\n\u21e5b") << QStringLiteral("1. a\n2. b");
+        QTest::newRow("Tab on an empty task")
+            << QStringLiteral("- [ ] a\n\u21e5b") << QStringLiteral("- [ ] a\n- [ ] b");
+        QTest::newRow("Tab on an empty quote line") << QStringLiteral("> a\n\u21e5b") << QStringLiteral("> a\n> b");
+        QTest::newRow("Tab inside a bullet's text") << QStringLiteral("- a\u21e5b") << QStringLiteral("- a\tb");
+        QTest::newRow("Tab inside a task's title") << QStringLiteral("- [ ] a\u21e5b") << QStringLiteral("- [ ] a\tb");
+        QTest::newRow("Shift+Tab inside a bullet's text") << QStringLiteral("- a\u21e4b") << QStringLiteral("- ab");
+        QTest::newRow("Shift+Tab in a line of text") << QStringLiteral("a\u21e4b") << QStringLiteral("ab");
+    }
+    void tabKeysInListItems()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(QStringLiteral("Start"));
+        screen.editor()->activateWindow();
+        screen.view()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), screen.view());
+        screen.placeCaretAtEndOfLine(0);
+        screen.key(Qt::Key_Return);
+        // Each key goes where the keyboard is, as the user's keys do.
+        for (const QChar c : keys) {
+            QWidget *focus = QApplication::focusWidget();
+            QCOMPARE(focus, screen.view());
+            if (c == u'\n')
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (c == u'\u21e5')
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else if (c == u'\u21e4')
+                QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClicks(focus, QString(c));
+        }
+        QCOMPARE(QApplication::focusWidget(), screen.view());
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
+        // The characters shown, tabs included, are those of the note read again (a task's space after its
+        // checkbox is a no-break space when read).
+        const Screen again(screen.note()->content());
+        const auto shown = [](const QTextDocument *document) {
+            return document->toPlainText().replace(QChar(0xA0), u' ');
+        };
+        QCOMPARE(shown(screen.document()), shown(again.document()));
+    }
+
+    // A code fence typed on a line of its own opens code as the note reads it: the lines below it are code up to
+    // the fence that closes it, on the screen as in the stored note, and the fence is stored as typed.
+    void typedFencesMakeCode_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("keys"); // typed at the end of the first line; "\n" is Return
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QList<int>>("codeLines");
+        QTest::newRow("a fenced block") << QStringLiteral("Start") << QStringLiteral("\n```\nlet x = 1\n```")
+                                        << QStringLiteral("Start\n```\nlet x = 1\n```") << QList<int>{1, 2, 3};
+        QTest::newRow("a fence with its language")
+            << QStringLiteral("Start\nafter") << QStringLiteral("\n```sh\necho *hi*\n```")
+            << QStringLiteral("Start\n```sh\necho *hi*\n```\nafter") << QList<int>{1, 2, 3};
+        QTest::newRow("a fence above marked text") << QStringLiteral("Start\n**bold** line") << QStringLiteral("\n```")
+                                                   << QStringLiteral("Start\n```\n**bold** line") << QList<int>{1, 2};
+    }
+    void typedFencesMakeCode()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        QFETCH(QList<int>, codeLines);
+        Screen screen(content);
+        screen.placeCaretAtEndOfLine(0);
+        screen.typeLines(keys);
+        QCOMPARE(screen.writtenContent(), written);
+        Screen again(written);
+        for (const Screen *shown : {&screen, &again}) {
+            QList<int> code;
+            for (QTextBlock block = shown->document()->begin(); block.isValid(); block = block.next()) {
+                if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+                    code.append(block.blockNumber());
+            }
+            QCOMPARE(code, codeLines);
+        }
+        QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
+    }
+
+    // Ctrl+B, Ctrl+I and Ctrl+U do what the toolbar's bold, italic and underline do, and its tooltips name them.
+    void standardKeysActAsTheToolbar_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bold") << QStringLiteral("bold") << QKeySequence(Qt::CTRL | Qt::Key_B)
+                              << QStringLiteral("**ab** cd");
+        QTest::newRow("italic") << QStringLiteral("italic") << QKeySequence(Qt::CTRL | Qt::Key_I)
+                                << QStringLiteral("*ab* cd");
+        QTest::newRow("underline") << QStringLiteral("underline") << QKeySequence(Qt::CTRL | Qt::Key_U)
+                                   << QStringLiteral("ab cd");
+    }
+    void standardKeysActAsTheToolbar()
+    {
+        QFETCH(QString, button);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, written);
+        Screen byKeys(QStringLiteral("ab cd"));
+        Screen byButton(QStringLiteral("ab cd"));
+        byKeys.select(0, 2);
+        byButton.select(0, 2);
+        QTest::keySequence(byKeys.view(), keys);
+        QToolButton *tool = byButton.editor()->toolbar()->button(button);
+        QVERIFY(tool);
+        tool->click();
+        const auto styled = [&button](const Screen &screen) {
+            const QTextCharFormat format = EditorText::charFormatAt(screen.document(), 1);
+            return format.fontWeight() >= QFont::Bold == (button == u"bold")
+                && format.fontItalic() == (button == u"italic") && format.fontUnderline() == (button == u"underline")
+                && !EditorText::charFormatAt(screen.document(), 3).fontUnderline();
+        };
+        const auto plain = [](const Screen &screen) {
+            const QTextCharFormat format = EditorText::charFormatAt(screen.document(), 1);
+            return format.fontWeight() < QFont::Bold && !format.fontItalic() && !format.fontUnderline();
+        };
+        for (Screen *screen : {&byKeys, &byButton}) {
+            QVERIFY(styled(*screen));
+            QCOMPARE(screen->writtenContent(), written);
+            // One step on the undo stack.
+            screen->view()->undo();
+            QVERIFY(plain(*screen));
+            screen->view()->redo();
+            QVERIFY(styled(*screen));
+        }
+        // Pressed again, the keys take the style away, as the button does.
+        byKeys.select(0, 2);
+        QTest::keySequence(byKeys.view(), keys);
+        QVERIFY(plain(byKeys));
+        // The tooltip names the keys in either language.
+        const auto restore = qScopeGuard([] {
+            Translations::uninstall();
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        });
+        for (const char *language : {"en_US", "es_ES"}) {
+            QVERIFY(Translations::install(QLocale(QString::fromLatin1(language))));
+            const QString shown = keys.toString(QKeySequence::NativeText);
+            const QString tooltip = EditorToolbar(nullptr).button(button)->toolTip();
+            QVERIFY2(tooltip.contains(shown) && tooltip.contains(qtTrId(("editor.tooltip." + button).toLatin1())),
+                     qPrintable(tooltip));
+        }
+    }
+
+    // Bold, italic and strikethrough over text that holds a mark with white space on both sides ("a * b"), which
+    // opens and closes nothing, are stored as shown and read again as shown; a style the note could not keep as
+    // shown is not applied. Nothing is added that the user did not type.
+    void stylesOverTextWithMarks_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("italic over a spaced star")
+            << QStringLiteral("sum a * b end") << QStringLiteral("a * b") << QStringLiteral("italic")
+            << QStringLiteral("sum *a * b* end") << true;
+        QTest::newRow("bold over spaced stars") << QStringLiteral("is 2 ** 3 so") << QStringLiteral("2 ** 3")
+                                                << QStringLiteral("bold") << QStringLiteral("is **2 ** 3** so") << true;
+        QTest::newRow("strikethrough over spaced tildes")
+            << QStringLiteral("so a ~~ b end") << QStringLiteral("a ~~ b") << QStringLiteral("strikethrough")
+            << QStringLiteral("so ~~a ~~ b~~ end") << true;
+        QTest::newRow("bold over a spaced star in a bullet")
+            << QStringLiteral("- sum a * b") << QStringLiteral("a * b") << QStringLiteral("bold")
+            << QStringLiteral("- sum **a * b**") << true;
+        QTest::newRow("italic over a star inside a word")
+            << QStringLiteral("x a*b y") << QStringLiteral("a*b") << QStringLiteral("italic")
+            << QStringLiteral("x a*b y") << false;
+        QTest::newRow("bold over stars inside a word") << QStringLiteral("x a**b y") << QStringLiteral("a**b")
+                                                       << QStringLiteral("bold") << QStringLiteral("x a**b y") << false;
+    }
+    void stylesOverTextWithMarks()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, selected);
+        QFETCH(QString, button);
+        QFETCH(QString, written);
+        QFETCH(bool, applied);
+        Screen screen(content);
+        const int from = int(screen.document()->toPlainText().indexOf(selected));
+        QVERIFY(from >= 0);
+        screen.select(from, from + int(selected.size()));
+        const QStringList before = shownWithStyles(screen.document());
+        screen.editor()->toolbar()->button(button)->click();
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(shownWithStyles(screen.document()) != before, applied);
+        const Screen again(written);
+        QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
+    }
+
+    // Marks pasted from another program are shown as the note keeps them: what the note cannot keep (bold
+    // inside italic) is shown as it is kept, and nothing is added.
+    void pastedMarksAreShownAsKept_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bold closed inside italic")
+            << QStringLiteral("Mix ***a** b* end") << QStringLiteral("Mix **a** *b* end");
+        QTest::newRow("italic closed inside bold")
+            << QStringLiteral("Mix ***a* b** end") << QStringLiteral("Mix **a b** end");
+        QTest::newRow("spaced star in italic")
+            << QStringLiteral("sum *a * b* end") << QStringLiteral("sum *a * b* end");
+        QTest::newRow("spaced stars in bold")
+            << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
+    }
+    void pastedMarksAreShownAsKept()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        Screen screen{QString()};
+        auto *data = new QMimeData;
+        data->setText(pasted);
+        QGuiApplication::clipboard()->setMimeData(data);
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), written);
+        const Screen again(written);
+        QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
+    }
+
     // Backspace and Delete at a table's edges take a cell's characters and an empty line beside the table, and
     // nothing else: the separator line, the bars, the cells' padding and the line break between the table and a
     // line that holds text are the drawing of the table, and the caret steps over them. Return never leaves a
@@ -741,6 +1049,25 @@ private Q_SLOTS:
         QTest::newRow("Return inside the header's cell")
             << table << 1 << 4 << "\nZ"
             << "Above\n| it |  |\n| --- | --- |\n| Zem | qty |\n| milk | 2 |\nBelow" << false;
+        // Return inside a cell that is not the first: the cells after the caret keep their columns.
+        const QString crops =
+            QStringLiteral("| region | crop | month |\n| --- | --- | --- |\n| south | kale | march |\n"
+                           "| east | leeks | june |");
+        QTest::newRow("Return inside a middle cell")
+            << crops << 2 << 15 << "\nZ"
+            << "| region | crop | month |\n| --- | --- | --- |\n| south | ka |  |\n|  | Zle | march |\n"
+               "| east | leeks | june |"
+            << false;
+        QTest::newRow("Return in the padding after a middle cell's text")
+            << crops << 2 << 18 << "\nZ"
+            << "| region | crop | month |\n| --- | --- | --- |\n| south | kale |  |\n|  | Z | march |\n"
+               "| east | leeks | june |"
+            << false;
+        QTest::newRow("Return inside the last cell of the header")
+            << crops << 0 << 25 << "\nZ"
+            << "| region | crop | mo |\n| --- | --- | --- |\n|  |  | Znth |\n| south | kale | march |\n"
+               "| east | leeks | june |"
+            << false;
         QTest::newRow("Return at the end of the header makes an empty row")
             << table << 1 << -1 << "\nbread" << head + "| bread |  |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("Return on the separator line makes an empty row")

@@ -139,6 +139,13 @@ private Q_SLOTS:
         QTest::newRow("bold beside spaced stars") << "**x** 2 * 3"
                                                   << "x 2 * 3"
                                                   << "b......";
+        // Marks standing apart are text inside an emphasis too.
+        QTest::newRow("italic round a spaced star") << "sum *a * b* end"
+                                                    << "sum a * b end"
+                                                    << "....iiiii....";
+        QTest::newRow("bold round spaced stars") << "is **2 ** 3** so"
+                                                 << "is 2 ** 3 so"
+                                                 << "...bbbbbb...";
     }
     void starsOfListItemsAndBoldItalic()
     {

@@ -3,6 +3,7 @@
 // a note image, a copied task line reaches the other program as text only, the
 // primary selection carries it too, and a middle click pastes in the same
 // order as Ctrl+V.
+#include "MissingRig.h"
 #include "TestStore.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
@@ -110,13 +111,9 @@ class TestX11Clipboard : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("xclip is missing");
-            QSKIP("xclip is missing");
-        }
+        QUILLET_REQUIRE_RIG(QGuiApplication::platformName() == QLatin1String("xcb"),
+                            "needs an X server (tests/support/run-on-xvfb.sh runs it on one)");
+        QUILLET_REQUIRE_RIG(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is missing");
     }
 
     void init()

@@ -5,6 +5,8 @@
 #include "DropsWithinALine.h"
 #include "EditorTestSupport.h"
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
+#include "MouseDrag.h"
 #include "TestStore.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorObjectLocator.h"
@@ -152,13 +154,9 @@ class TestX11Editor : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("xdotool is missing");
-            QSKIP("xdotool is missing");
-        }
+        QUILLET_REQUIRE_RIG(QGuiApplication::platformName() == QLatin1String("xcb"),
+                            "needs an X server (tests/support/run-on-xvfb.sh runs it on one)");
+        QUILLET_REQUIRE_RIG(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is missing");
     }
 
     // Words dragged with the mouse and dropped within the note land where they were dropped, their marks with
@@ -190,18 +188,7 @@ private Q_SLOTS:
         QWidget *viewport = screen.view()->viewport();
         const QPoint press = screen.characterPoint(start + 1);
         const QPoint drop = screen.boundaryPoint(target);
-        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-        // The drag runs an event loop of its own from the move that starts it: the pointer's way to the drop and
-        // the release reach it there, through the drag's own watch on the application's events.
-        bool released = false;
-        QTimer::singleShot(0, viewport, [&] {
-            QTest::mouseMove(viewport, (press + drop) / 2);
-            QTest::mouseMove(viewport, drop);
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
-            released = true;
-        });
-        QTest::mouseMove(viewport, press + QPoint(QApplication::startDragDistance() + 4, 0));
-        QVERIFY(released);
+        QVERIFY(dragWithMouse(viewport, press, drop));
         QCOMPARE(screen.writtenContent(), moved);
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), stored);

@@ -2,6 +2,8 @@
 // over the X server there, which the offscreen platform has not. The rows land where they are dropped, as rows of
 // their table, and one undo puts them back.
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
+#include "MouseDrag.h"
 #include "TestStore.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -73,12 +75,12 @@ class TestX11Tables : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X server (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        QUILLET_REQUIRE_RIG(QGuiApplication::platformName() == QLatin1String("xcb"),
+                            "needs an X server (tests/support/run-on-xvfb.sh runs it on one)");
     }
 
-    // A row selected whole and dragged with the mouse: to the start of a row it goes above it, to the end of a
-    // row below it, a row whose cell holds a carriage return as well.
+    // A row selected whole (Home, Shift+End) and dragged with the mouse: to the start of a row it goes above it, to
+    // the end of a row below it, a row whose cell holds a carriage return as well.
     void aRowDraggedWithinItsTable_data()
     {
         QTest::addColumn<QString>("body");
@@ -94,6 +96,14 @@ private Q_SLOTS:
         QTest::newRow("down, to a row's end")
             << fruit << "apple"
             << "plum" << true << head + "| pear | 4 |\n| plum | 7 |\n| apple | 1 |\n" + target;
+        // Onto the line below the table a row goes on a line of its own, the line kept whole: above the line at
+        // its start (the table's last row), below it at its end (a table of its own).
+        QTest::newRow("to the start of the line below the table")
+            << fruit << "pear"
+            << "Target" << false << head + "| apple | 1 |\n| plum | 7 |\n| pear | 4 |\n" + target;
+        QTest::newRow("to the end of the line below the table")
+            << fruit << "pear"
+            << "Target" << true << head + "| apple | 1 |\n| plum | 7 |\n" + target + "\n| pear | 4 |\n| --- | --- |";
         QTest::newRow("a cell holding a carriage return, up")
             << "| fruit | n |\n| --- | --- |\n| apple | 1 |\n| pe\rar | 4 |\n" + target << "ar"
             << "apple" << false << head + "| pe\rar | 4 |\n| apple | 1 |\n" + target;
@@ -116,18 +126,7 @@ private Q_SLOTS:
         QWidget *viewport = screen.view()->viewport();
         const QPoint press = screen.boundaryPoint(start + 3);
         const QPoint drop = screen.boundaryPoint(screen.lineOf(target, atEnd));
-        QTest::mousePress(viewport, Qt::LeftButton, {}, press);
-        // The drag runs an event loop of its own from the move that starts it: the pointer's way to the drop and
-        // the release reach it there, through the drag's own watch on the application's events.
-        bool released = false;
-        QTimer::singleShot(0, viewport, [&] {
-            QTest::mouseMove(viewport, (press + drop) / 2);
-            QTest::mouseMove(viewport, drop);
-            QTest::mouseRelease(viewport, Qt::LeftButton, {}, drop);
-            released = true;
-        });
-        QTest::mouseMove(viewport, press + QPoint(QApplication::startDragDistance() + 4, 0));
-        QVERIFY(released);
+        QVERIFY(dragWithMouse(viewport, press, drop));
         QCOMPARE(screen.writtenContent(), moved);
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), stored);

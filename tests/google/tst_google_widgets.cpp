@@ -1,4 +1,5 @@
 #include "FakeGoogle.h"
+#include "MissingRig.h"
 #include "TestStore.h"
 #include "google/GoogleAccountRecorder.h"
 #include "google/GoogleAuthService.h"
@@ -159,11 +160,8 @@ private Q_SLOTS:
     // On the test rig's PulseAudio server the chime really plays.
     void theBannerChimes()
     {
-        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (scripts/test.sh starts one)");
         MeetingNotificationBanner banner;
         banner.show(QUuid::createUuid(), "Meeting starting soon", "Standup", "Starts at 10:00", [] {});
         QTRY_VERIFY(banner.isChimePlaying());

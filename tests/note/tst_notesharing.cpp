@@ -200,6 +200,8 @@ private Q_SLOTS:
         // Marks with white space inside them are text, as the note reads them.
         QTest::newRow("spaced product") << "2 * 3 * 4" << QList<Run>{plain("2 * 3 * 4")};
         QTest::newRow("italic next to spaced marks") << "*a* 2 * 3" << QList<Run>{italic("a"), plain(" 2 * 3")};
+        QTest::newRow("spaced star inside italic") << "*a * b* c" << QList<Run>{italic("a * b"), plain(" c")};
+        QTest::newRow("spaced stars inside bold") << "**2 ** 3**" << QList<Run>{bold("2 ** 3")};
     }
     void styledRuns()
     {

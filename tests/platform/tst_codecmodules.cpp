@@ -1,4 +1,5 @@
 #include "HeifTestImage.h"
+#include "MissingRig.h"
 #include "TestVideoFile.h"
 #include "attachments/FileExtractionService.h"
 #include "editor/FileThumbnails.h"
@@ -117,8 +118,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, binary);
         QFETCH(QStringList, heavy);
-        if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
-            QSKIP("readelf is missing (binutils)");
+        QUILLET_REQUIRE_RIG(!QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty(),
+                            "readelf is missing (binutils)");
         QCOMPARE(neededHeavyLibraries(binary), heavy);
     }
 
@@ -202,8 +203,7 @@ private Q_SLOTS:
     void aMissingModuleEndsEachRecognitionSession()
     {
         PocketSphinxRecognizer recognizer(QStringLiteral("en-US"));
-        if (!recognizer.isAvailable())
-            QSKIP("the English speech model is missing (pocketsphinx-en-us)");
+        QUILLET_REQUIRE_RIG(recognizer.isAvailable(), "the English speech model is missing (pocketsphinx-en-us)");
         QMutex lock;
         QList<RecognitionError> errors;
         QStringList results;

@@ -1,4 +1,5 @@
 #include "KilledWriter.h"
+#include "PlainUser.h"
 #include "SmallDisk.h"
 #include "platform/WholeFile.h"
 #include "platform/locale/Translations.h"
@@ -9,10 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,22 +32,6 @@ unsigned modeOf(const QString &path)
     {
     };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
-}
-
-// Runs work on a thread of its own that has given up root's power to write
-// where the permissions say no (capabilities are per thread), as a user would.
-template<class F> void asPlainUser(F work)
-{
-    std::thread thread([&work] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2]{};
-        if (::syscall(SYS_capget, &header, data) == 0) {
-            data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-            ::syscall(SYS_capset, &header, data);
-        }
-        work();
-    });
-    thread.join();
 }
 
 const QByteArray kOld = "the file as it was\n";

@@ -9,6 +9,7 @@
 #include "model/Folder.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
+#include "model/NoteTask.h"
 #include "model/Transcription.h"
 #include "note/NoteLockService.h"
 #include "platform/AppPaths.h"
@@ -42,6 +43,8 @@ using namespace Qt::StringLiterals;
 
 using namespace LibraryFixture;
 
+Q_DECLARE_METATYPE(ImportMode)
+
 class TestBackup : public QObject
 {
     Q_OBJECT
@@ -59,8 +62,12 @@ private Q_SLOTS:
     void failedReplaceLeavesStoreAndFiles();
     void aReplaceCutShortIsFinishedAtTheNextStart_data();
     void aReplaceCutShortIsFinishedAtTheNextStart();
+    void aLinkInTheStagingFolderIsRefused_data();
+    void aLinkInTheStagingFolderIsRefused();
     void aKilledExportIsClearedByTheNextExport();
     void mergeSkipsKnownRecordsAndKeepsOtherFiles();
+    void restoredNotesBringTheirTasks_data();
+    void restoredNotesBringTheirTasks();
     void summary_data();
     void summary();
     void errorsSpeakTheInterfaceLanguage_data();
@@ -422,6 +429,94 @@ void TestBackup::aReplaceCutShortIsFinishedAtTheNextStart()
     QCOMPARE(documentsState(), backedUp);
 }
 
+void TestBackup::aLinkInTheStagingFolderIsRefused_data()
+{
+    QTest::addColumn<bool>("atNextStart");
+    QTest::addColumn<bool>("folderOnTheWay");
+    QTest::newRow("during the restore, a staged file") << false << false;
+    QTest::newRow("at the next start, a staged file") << true << false;
+    QTest::newRow("at the next start, a folder on the way") << true << true;
+}
+
+// A link put in the staging folder, in a staged file's place or on its way, is
+// refused and told; the file it leads to, outside the library, stays as it
+// was, and every other file moves into place.
+void TestBackup::aLinkInTheStagingFolderIsRefused()
+{
+    QFETCH(bool, atNextStart);
+    QFETCH(bool, folderOnTheWay);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    QTemporaryDir outside;
+    const QString outsideFile = outside.filePath(u"1"_s); // the name of the first staged file
+    QVERIFY(writeFile(outsideFile, "outside words"));
+    QCOMPARE(::chmod(QFile::encodeName(outsideFile).constData(), 0644), 0);
+    // No earlier copy stands in for a file left out.
+    QString error;
+    QVERIFY2(DataMigrationService::deleteAllNotes(ctx, &error), qPrintable(error));
+    const auto plant = [&](const QString &staging) {
+        if (!folderOnTheWay)
+            return QFile::remove(QDir(staging).filePath(u"1"_s))
+                && QFile::link(outsideFile, QDir(staging).filePath(u"1"_s));
+        // The journal names "sub/1", and "sub" leads out.
+        const QString journalPath = QDir(staging).filePath(RestoreMoves::kJournalName);
+        QJsonObject journal = QJsonDocument::fromJson(fileBytes(journalPath)).object();
+        QJsonArray moves = journal.value("moves"_L1).toArray();
+        for (qsizetype i = 0; i < moves.size(); ++i) {
+            QJsonObject move = moves[i].toObject();
+            if (move.value("staged"_L1).toString() == u"1")
+                move.insert("staged"_L1, u"sub/1"_s);
+            moves[i] = move;
+        }
+        journal.insert("moves"_L1, moves);
+        return writeFile(journalPath, QJsonDocument(journal).toJson())
+            && QFile::link(outside.path(), QDir(staging).filePath(u"sub"_s));
+    };
+
+    bool planted = false;
+    const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
+    QString summary;
+    if (atNextStart) {
+        BackupReader::Result read = BackupReader::read(file, AppPaths::documentsFolder());
+        QVERIFY(read.library);
+        RestoreMoves::setInterruption([](int) { return true; }); // ended right after the save
+        QVERIFY2(DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
+                                                     read.stagingFolder),
+                 qPrintable(error));
+        planted = plant(read.stagingFolder);
+        QVERIFY(m_store->reopen());
+        ctx = m_store->context();
+        BackupRestore::removeLeftovers(AppPaths::documentsFolder(), ctx).waitForFinished();
+    } else {
+        RestoreMoves::setInterruption([&](int movesDone) {
+            const QStringList staging =
+                QDir(AppPaths::documentsFolder())
+                    .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden);
+            if (movesDone == 0 && staging.size() == 1)
+                planted = plant(QDir(AppPaths::documentsFolder()).filePath(staging.first()));
+            return false;
+        });
+        QCOMPARE(restore(ctx, file, ImportMode::Replace, &summary), QString());
+        QVERIFY2(summary.endsWith(u"1 file left out: a link stood in its place"_s), qPrintable(summary));
+    }
+    QVERIFY(planted);
+
+    QCOMPARE(fileBytes(outsideFile), QByteArray("outside words"));
+    QCOMPARE(modeOf(outsideFile), 0644u);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"1"_s});
+    QDirIterator it(AppPaths::documentsFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!it.nextFileInfo().isSymLink(), qPrintable(it.filePath()));
+    const QSet<QString> referenced = DataMigrationService::referencedFiles(ctx);
+    int inPlace = 0;
+    for (const QString &path : referenced)
+        inPlace += QFileInfo(path).isFile() ? 1 : 0;
+    QCOMPARE(inPlace, referenced.size() - 1);
+}
+
 // An export killed half-way leaves its new file beside the name it chose;
 // the next export to that folder takes it away.
 void TestBackup::aKilledExportIsClearedByTheNextExport()
@@ -477,6 +572,43 @@ void TestBackup::mergeSkipsKnownRecordsAndKeepsOtherFiles()
     QCOMPARE(documentsAfter.first(), png(Qt::green));
     QCOMPARE(ctx->fetch<AppSettings>().size(), 1);
     QCOMPARE(ctx->fetch<AppSettings>().first()->userContext(), u"I run a bakery"_s);
+}
+
+void TestBackup::restoredNotesBringTheirTasks_data()
+{
+    QTest::addColumn<ImportMode>("mode");
+    QTest::newRow("replace") << ImportMode::Replace;
+    QTest::newRow("merge into an emptied library") << ImportMode::Merge;
+}
+
+// A backup holds no task records: the checklist lines of the notes it brings are their tasks in the store at once,
+// where the tray and the task lists read them, without any note being opened.
+void TestBackup::restoredNotesBringTheirTasks()
+{
+    QFETCH(ImportMode, mode);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    ctx->insert(new Note(u"Plan"_s, u"Intro\n- [ ] Call Ana\n  - [x] Send invoice\n- [ ] \nDone."_s, std::nullopt));
+    QVERIFY(ctx->save());
+    QVERIFY(ctx->fetch<NoteTask>().isEmpty());
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    if (mode == ImportMode::Merge) {
+        QString error;
+        QVERIFY2(DataMigrationService::deleteAllNotes(ctx, &error), qPrintable(error));
+    }
+    QCOMPARE(restore(ctx, file, mode), QString());
+
+    QVERIFY(m_store->reopen());
+    QStringList tasks;
+    for (Note *note : m_store->context()->fetch<Note>()) {
+        for (NoteTask *task : note->tasks())
+            tasks << u"%1: %2 %3"_s.arg(note->title(), task->title(), task->isCompleted() ? u"done"_s : u"open"_s);
+    }
+    tasks.sort();
+    const QStringList expected{u"Kick-off: send deck open"_s, u"Plan: Call Ana open"_s, u"Plan: Send invoice done"_s};
+    QCOMPARE(tasks, expected);
+    QCOMPARE(m_store->context()->fetch<NoteTask>().size(), expected.size());
 }
 
 void TestBackup::summary_data()

@@ -1,3 +1,4 @@
+#include "MissingRig.h"
 #include "SpeakersOnlySoundServer.h"
 #include "TestStore.h"
 #include "model/AppSettings.h"
@@ -505,11 +506,7 @@ void TestTranscriptionSettings::theSystemSoundRowNamesWhatItFound()
 void TestTranscriptionSettings::rowsOnSpeakersWithoutAMicrophone()
 {
     SpeakersOnlySoundServer speakers;
-    if (!speakers.isRunning()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("pulseaudio did not start");
-        QSKIP("pulseaudio did not start");
-    }
+    QUILLET_REQUIRE_RIG(speakers.isRunning(), "pulseaudio did not start");
     ProbedView probed(m_store->context());
     QVERIFY(probed.mic.wait(10000));
     auto *micRow = probed.view.findChild<PermissionRow *>(u"microphonePermission"_s);

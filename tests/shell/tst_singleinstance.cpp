@@ -1,3 +1,5 @@
+#include "BlockedLock.h"
+#include "PlainUser.h"
 #include "platform/LibraryLock.h"
 #include "shell/SingleInstance.h"
 
@@ -17,6 +19,8 @@
 #include <optional>
 #include <sys/time.h>
 #include <thread>
+
+Q_DECLARE_METATYPE(LibraryLock::Fault)
 
 namespace {
 
@@ -196,6 +200,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(LibraryLock::fileName(library())));
         SingleInstance afterwards(otherServerName(), library());
         QCOMPARE(afterwards.start({}), SingleInstance::Role::Primary);
+    }
+
+    // What stands at the lock's place but is no lock is neither waited for nor taken over: the launch ends,
+    // touching nothing, and says which file is in the way.
+    void aBlockedLockEndsTheLaunch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<LibraryLock::Fault>("fault");
+        using F = LibraryLock::Fault;
+        const QList<F> faults{F::Folder, F::Link, F::Unreadable};
+        for (qsizetype i = 0; i < faults.size(); ++i)
+            QTest::newRow(qPrintable(BlockedLock::kinds().at(i))) << BlockedLock::kinds().at(i) << faults.at(i);
+    }
+    void aBlockedLockEndsTheLaunch()
+    {
+        QFETCH(QString, kind);
+        QFETCH(LibraryLock::Fault, fault);
+        const QString lockPath = LibraryLock::fileName(library());
+        QVERIFY(BlockedLock::make(lockPath, kind));
+        std::optional<SingleInstance::Role> role;
+        std::optional<LibraryLock::Fault> told;
+        QString toldPath;
+        bool listening = true;
+        asPlainUser([&] {
+            SingleInstance launch(serverName(), library());
+            role = launch.start({QStringLiteral("quillet://oauth?code=x")});
+            told = launch.lockFault();
+            toldPath = launch.lockFilePath();
+            listening = launch.isListening();
+        });
+        QCOMPARE(role, SingleInstance::Role::LockBlocked);
+        QCOMPARE(told, fault);
+        QCOMPARE(toldPath, lockPath);
+        QVERIFY(!listening);
+        QVERIFY(!QFile::exists(serverName()));
+        QVERIFY(BlockedLock::isStill(lockPath, kind));
     }
 
     void aLockLeftByAProcessThatEndedIsTakenOver_data()

@@ -4,6 +4,7 @@
 #include "RecordedRequest.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -41,6 +42,7 @@ public:
 
     LocalHttpServer()
     {
+        m_clock.start();
         connect(this, &QTcpServer::newConnection, this, &LocalHttpServer::acceptConnections);
         listen(QHostAddress::LocalHost, 0);
     }
@@ -107,6 +109,10 @@ public:
     }
     // The requests (by their place in requests()) whose answer the server has begun to send, in that order.
     const QList<qsizetype> &answered() const { return m_answered; }
+
+    // When each part of a streamed answer went out, in milliseconds of a steady clock, across every answer: a
+    // test of pauses between parts reads the pauses the server really kept (a busy machine can lengthen them).
+    QList<qint64> partsSentAt() const { return *m_partsSentAt; }
 
     // Sends the answers held back so far (HttpReply::held()), in the order their requests came; the
     // delay of each counts from now.
@@ -308,13 +314,13 @@ private:
 
     // Streams chunk after chunk on a timer owned by the socket, so a client that
     // goes away stops the stream.
-    static void sendChunked(QTcpSocket *socket, const HttpReply &reply)
+    void sendChunked(QTcpSocket *socket, const HttpReply &reply)
     {
         socket->write(head(reply, {{"Connection", "close"}, {"Transfer-Encoding", "chunked"}}));
         auto *timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         auto next = std::make_shared<qsizetype>(0);
-        const auto step = [socket, timer, reply, sent, next] {
+        const auto step = [socket, timer, reply, sent, next, clock = m_clock, sentAt = m_partsSentAt] {
             const bool endless = reply.kind == HttpReply::Kind::Endless;
             if (reply.chunks.isEmpty() || (!endless && *next >= reply.chunks.size())) {
                 timer->stop();
@@ -334,6 +340,8 @@ private:
             }
             *sent += chunk.size();
             socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+            socket->flush();
+            sentAt->append(clock.elapsed());
         };
         connect(timer, &QTimer::timeout, socket, step);
         timer->start(reply.interval);
@@ -353,4 +361,6 @@ private:
     HttpReply m_fallback = HttpReply::text(404, "not found");
     QList<RecordedRequest> m_requests;
     QList<qsizetype> m_answered;
+    QElapsedTimer m_clock;
+    std::shared_ptr<QList<qint64>> m_partsSentAt = std::make_shared<QList<qint64>>();
 };

@@ -1,83 +1,11 @@
 #pragma once
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
-#include <csignal>
-#include <sys/types.h>
+#include "PrivateSoundServer.h"
 
-// A private PulseAudio server with an output and no input, as a desktop with speakers and no microphone: one
-// null sink "speakers", whose monitor the server then names its default source. The test starts it in a
-// folder of its own; PULSE_SERVER points at it while the object lives and gets its old value back after. It is
-// stopped by its pid, and stops by itself after a minute without clients should the test die first.
-// isRunning() is false when it could not start (no pulseaudio installed).
-class SpeakersOnlySoundServer
+// A desktop with speakers and no microphone: one null sink "speakers", whose monitor the server then names its
+// default source.
+class SpeakersOnlySoundServer : public PrivateSoundServer
 {
 public:
-    SpeakersOnlySoundServer()
-        : m_previous(qgetenv("PULSE_SERVER")), m_hadPrevious(qEnvironmentVariableIsSet("PULSE_SERVER"))
-    {
-        if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("pulse")))
-            return;
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString socket = m_dir.filePath(QStringLiteral("pulse/native"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("PULSE_SERVER"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("pulse")));
-        environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.filePath(QStringLiteral("state")));
-        environment.insert(QStringLiteral("PULSE_COOKIE"), m_dir.filePath(QStringLiteral("cookie")));
-        QProcess daemon;
-        daemon.setProcessEnvironment(environment);
-        // -D returns once the daemon listens.
-        daemon.start(QStringLiteral("pulseaudio"),
-                     {QStringLiteral("-D"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=60"),
-                      QStringLiteral("--use-pid-file=yes"),
-                      QStringLiteral("--log-target=file:") + m_dir.filePath(QStringLiteral("pulse.log")),
-                      QStringLiteral("--load=module-native-protocol-unix socket=") + socket
-                          + QStringLiteral(" auth-anonymous=1"),
-                      QStringLiteral("--load=module-null-sink sink_name=speakers")});
-        if (!daemon.waitForFinished(20000) || daemon.exitStatus() != QProcess::NormalExit || daemon.exitCode() != 0)
-            return;
-        m_pid = readPid();
-        if (m_pid <= 0)
-            return;
-        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
-    }
-
-    ~SpeakersOnlySoundServer()
-    {
-        if (m_hadPrevious)
-            qputenv("PULSE_SERVER", m_previous);
-        else
-            qunsetenv("PULSE_SERVER");
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        const QDeadlineTimer deadline(10000);
-        while (::kill(m_pid, 0) == 0 && !deadline.hasExpired())
-            QThread::msleep(20);
-    }
-
-    SpeakersOnlySoundServer(const SpeakersOnlySoundServer &) = delete;
-    SpeakersOnlySoundServer &operator=(const SpeakersOnlySoundServer &) = delete;
-
-    bool isRunning() const { return m_pid > 0; }
-
-private:
-    pid_t readPid() const
-    {
-        QFile file(m_dir.filePath(QStringLiteral("pulse/pid")));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        return pid_t(file.readAll().trimmed().toInt());
-    }
-
-    QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious;
-    pid_t m_pid = 0;
+    SpeakersOnlySoundServer() { start({QStringLiteral("module-null-sink sink_name=speakers")}); }
 };

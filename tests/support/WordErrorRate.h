@@ -39,4 +39,25 @@ inline double of(const QString &recognised, const QString &reference)
     return double(previous[size_t(hyp.size())]) / double(ref.size());
 }
 
+// The share of the reference's words that the recognised text keeps, in their order (the longest common
+// subsequence of words over the reference's word count): words the recognised text has beyond the reference
+// (a later, longer pass of the same speech) cost nothing.
+inline double keptShare(const QString &recognised, const QString &reference)
+{
+    const QStringList hyp = words(recognised);
+    const QStringList ref = words(reference);
+    if (ref.isEmpty())
+        return 1.0;
+    std::vector<int> previous(size_t(hyp.size()) + 1, 0);
+    std::vector<int> current(previous.size(), 0);
+    for (qsizetype i = 1; i <= ref.size(); ++i) {
+        for (qsizetype j = 1; j <= hyp.size(); ++j) {
+            current[size_t(j)] = ref.at(i - 1) == hyp.at(j - 1) ? previous[size_t(j - 1)] + 1
+                                                                : std::max(previous[size_t(j)], current[size_t(j - 1)]);
+        }
+        std::swap(previous, current);
+    }
+    return double(previous[size_t(hyp.size())]) / double(ref.size());
+}
+
 } // namespace WordErrorRate

@@ -3,8 +3,9 @@
 # its address, stop_audio_rig stops it by its pid and removes its folder (installed as an EXIT trap).
 # The default sink "vsink" (its monitor is the computer's sound) and a second null sink "vmic" whose
 # monitor, remapped as the default source "vmic_src", is the microphone: what is played into "vmic" is
-# heard by the microphone. Sets QUILLET_AUDIO_RIG=1 when it runs; without pulseaudio it does nothing
-# (audio tests then skip, and fail under CI). A rig already running (QUILLET_AUDIO_RIG set) is reused.
+# heard by the microphone. Sets QUILLET_AUDIO_RIG=1 when it runs. Without a working pulseaudio it says so
+# and, on a desktop, returns 0 (the audio tests then skip, saying why); under CI, where every rig must be
+# there, it returns 1. A rig already running (QUILLET_AUDIO_RIG set) is reused.
 
 audio_rig_dir=""
 
@@ -22,9 +23,19 @@ stop_audio_rig() {
   fi
 }
 
+# No rig: a note on a desktop, an error under CI.
+audio_rig_missing() {
+  if [ -n "${CI:-}" ]; then
+    echo "error: $1: no audio rig, and CI needs one" >&2
+    return 1
+  fi
+  echo "$1: no audio rig (the audio tests will be skipped)"
+  return 0
+}
+
 start_audio_rig() {
   [ -n "${QUILLET_AUDIO_RIG:-}" ] && return 0
-  command -v pulseaudio >/dev/null || { echo "pulseaudio is missing: no audio rig"; return 0; }
+  command -v pulseaudio >/dev/null || { audio_rig_missing "pulseaudio is missing"; return; }
   audio_rig_dir="$(mktemp -d)"
   mkdir -p "$audio_rig_dir/pulse"
   chmod 700 "$audio_rig_dir"
@@ -37,7 +48,11 @@ start_audio_rig() {
     --load="module-null-sink sink_name=vsink" \
     --load="module-null-sink sink_name=vmic" \
     --load="module-remap-source master=vmic.monitor source_name=vmic_src" \
-    --load="module-always-sink" 2>/dev/null || { echo "pulseaudio did not start: no audio rig"; return 0; }
+    --load="module-always-sink" 2>/dev/null || { audio_rig_missing "pulseaudio did not start"; return; }
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl set-default-sink vsink && pactl set-default-source vmic_src && export QUILLET_AUDIO_RIG=1
+  if pactl set-default-sink vsink && pactl set-default-source vmic_src; then
+    export QUILLET_AUDIO_RIG=1
+  else
+    audio_rig_missing "pulseaudio did not answer"
+  fi
 }

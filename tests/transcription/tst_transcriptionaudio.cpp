@@ -1,4 +1,6 @@
 #include "ManualMainQueue.h"
+#include "MicrophoneOnlySoundServer.h"
+#include "MissingRig.h"
 #include "SpeechClips.h"
 #include "TestStore.h"
 #include "WordErrorRate.h"
@@ -359,7 +361,7 @@ QString recognisedAtLeisure(const QString &file)
     sox.start(QStringLiteral("sox"),
               {file, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
                QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-")});
-    if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+    if (!sox.waitForFinished(-1) || sox.exitCode() != 0)
         return {};
     const QByteArray raw = sox.readAllStandardOutput();
     std::shared_ptr<SpeechRecognizer> recognizer = SystemTranscriptionBackend().recognizer(QStringLiteral("en-US"));
@@ -370,6 +372,7 @@ QString recognisedAtLeisure(const QString &file)
         std::mutex mutex;
         QString text;
         bool ended = false;
+        int results = 0;
     };
     auto outcome = std::make_shared<Outcome>();
     SpeechRecognitionTask::Callbacks callbacks;
@@ -377,6 +380,7 @@ QString recognisedAtLeisure(const QString &file)
         std::lock_guard lock(outcome->mutex);
         outcome->text = text;
         outcome->ended = outcome->ended || isFinal;
+        ++outcome->results;
     };
     callbacks.error = [outcome](const RecognitionError &) {
         std::lock_guard lock(outcome->mutex);
@@ -392,14 +396,23 @@ QString recognisedAtLeisure(const QString &file)
         task->append(chunk);
     }
     task->endAudio();
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            std::lock_guard lock(outcome->mutex);
-            return outcome->ended;
-        },
-        60000);
-    std::lock_guard lock(outcome->mutex);
-    return ended ? outcome->text : QString();
+    // However slow a crowded machine makes it, the recogniser is waited for while its results keep coming; only
+    // one that has said nothing new for a minute has stopped.
+    int seen = -1;
+    for (;;) {
+        const bool progressed = QTest::qWaitFor(
+            [&] {
+                std::lock_guard lock(outcome->mutex);
+                return outcome->ended || outcome->results != seen;
+            },
+            60000);
+        std::lock_guard lock(outcome->mutex);
+        if (outcome->ended)
+            return outcome->text;
+        if (!progressed)
+            return {};
+        seen = outcome->results;
+    }
 }
 
 // Plays a sound file into a sink of the rig to its end, with the event loop running as in the application:
@@ -484,11 +497,7 @@ private Q_SLOTS:
 
     void init()
     {
-        if (!haveRig()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("the PulseAudio test server is not running");
-            QSKIP("no PulseAudio test server (tests/support/audio-rig.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(haveRig(), "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
         if (!QFile::exists(kClips + QStringLiteral("transcription")))
             QFAIL("pocketsphinx-testdata is not installed");
         m_dir = std::make_unique<QTemporaryDir>();
@@ -851,6 +860,40 @@ private Q_SLOTS:
         qInfo("word error rate over the two switches %.1f %%", wer * 100);
         QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
         QCOMPARE(sourceOutputs(), m_rigOutputs);
+    }
+
+    // A desktop with a microphone and no output: a recording of both sides records the microphone alone with the
+    // machine's own captures, says so, and the user's words go into the note.
+    void aMicrophoneWithoutAnOutputIsRecordedAlone()
+    {
+        MicrophoneOnlySoundServer desktop;
+        QVERIFY(desktop.isRunning());
+        QList<SystemAudioPermission::Problem> alerts;
+        SystemAudioPermission::setAlertPresenter(
+            [&alerts](SystemAudioPermission::Problem problem) { alerts.append(problem); });
+        NoteRecording recording(*m_preferences, TranscriptionSource::Both);
+        auto &[store, appState, monitor, engine, controls, note] = recording;
+        const std::optional<QString> failure = controls.startTranscription(QStringLiteral("en-US"));
+        QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
+        QVERIFY(engine.isRecording());
+        QCOMPARE(engine.currentSource(), TranscriptionSource::Microphone);
+        QCOMPARE(engine.notice(), std::optional(TranscriptionService::systemAudioLeftOutText()));
+        QCOMPARE(engine.noticeTitle(), std::optional(qtTrId("transcription.notice.systemAudioLeftOut.title")));
+        // The computer's sound was asked for, and its alert tells why it is not recorded.
+        QCOMPARE(alerts, QList<SystemAudioPermission::Problem>{SystemAudioPermission::Problem::DoesNotOpen});
+
+        const QString clip = QStringLiteral("sense_and_sensibility_01_austen_64kb-0880");
+        QVERIFY(desktop.say(kClips + clip + QStringLiteral(".wav")));
+        QCOMPARE(stopAndSave(controls), std::optional(RecordingStop::Saved));
+        Transcription *record = engine.currentTranscription();
+        QCOMPARE(note->transcriptions(), QList<Transcription *>{record});
+        QCOMPARE(record->sourceRawValue(), rawValue(TranscriptionSource::Microphone));
+        const auto segments = TranscriptionSegment::decode(record->segments().value());
+        QVERIFY(segments);
+        const QString heard = wordsOf(*segments, qtTrId("speaker.you"));
+        const double wer = WordErrorRate::of(heard, reference(clip));
+        QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("WER %1: \"%2\"").arg(wer).arg(heard)));
+        QVERIFY(note->content().endsWith(RecordingController::transcriptBlock(*record)));
     }
 
     // Without a sound server a start says so, not that a permission was refused; the test server's microphone opens.

@@ -419,29 +419,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("dualCode");
+        QTest::addColumn<bool>("noServer"); // the dual capture's text: no sound server, else the sound shut
         QTest::addColumn<int>("helperCode");
         QTest::addColumn<QString>("helperText");
-        QTest::newRow("no server") << int(Step::Connect) << 6 << -1 << 6 << u"Failed to create process tap: 6"_s;
-        QTest::newRow("no output") << int(Step::FindDevice) << -1 << -1 << -1 << u"Failed to create process tap: -1"_s;
-        QTest::newRow("format") << int(Step::ReadFormat) << 5 << -2 << 5 << u"Failed to get tap format"_s;
-        QTest::newRow("float format") << int(Step::CheckFormat) << 3 << -2 << -1
+        QTest::newRow("no server") << int(Step::Connect) << 6 << -1 << true << 6
+                                   << u"Failed to create process tap: 6"_s;
+        QTest::newRow("no output") << int(Step::FindDevice) << -1 << -1 << false << -1
+                                   << u"Failed to create process tap: -1"_s;
+        QTest::newRow("format") << int(Step::ReadFormat) << 5 << -2 << false << 5 << u"Failed to get tap format"_s;
+        QTest::newRow("float format") << int(Step::CheckFormat) << 3 << -2 << false << -1
                                       << u"Failed to create AVAudioFormat from tap"_s;
-        QTest::newRow("stream") << int(Step::MakeStream) << -1 << -3 << -1 << u"Failed to create aggregate device"_s;
-        QTest::newRow("refused") << int(Step::ConnectStream) << 1 << -4 << 1 << u"Failed to create IO proc"_s;
-        QTest::newRow("not ready") << int(Step::StreamReady) << 7 << -5 << 7 << u"Failed to start IO"_s;
+        QTest::newRow("stream") << int(Step::MakeStream) << -1 << -3 << false << -1
+                                << u"Failed to create aggregate device"_s;
+        QTest::newRow("refused") << int(Step::ConnectStream) << 1 << -4 << false << 1 << u"Failed to create IO proc"_s;
+        QTest::newRow("not ready") << int(Step::StreamReady) << 7 << -5 << false << 7 << u"Failed to start IO"_s;
     }
     void captureFailuresHaveTheirCodes()
     {
         QFETCH(int, step);
         QFETCH(int, status);
         QFETCH(int, dualCode);
+        QFETCH(bool, noServer);
         QFETCH(int, helperCode);
         QFETCH(QString, helperText);
         const PulseCapture::Failure failure{PulseCapture::Step(step), status, u"the server's words"_s};
         const RecognitionError dual = RecognitionError::fromDualSystemCapture(failure);
         QCOMPARE(dual.domain, u"Dual"_s);
         QCOMPARE(dual.code, dualCode);
-        QCOMPARE(dual.description, u"The operation couldn’t be completed. (Dual error %1.)"_s.arg(dualCode));
+        // The code is the log's; the text names what keeps the computer's sound shut.
+        QCOMPARE(dual.description,
+                 noServer ? qtTrId("transcription.error.noSoundServer")
+                          : TranscriptionService::systemAudioRefusedText());
+        QVERIFY(!dual.description.contains(QString::number(dualCode)));
         const RecognitionError helper = RecognitionError::fromSystemHelperCapture(failure);
         QCOMPARE(helper.domain, u"SystemAudioCaptureHelper"_s);
         QCOMPARE(helper.code, helperCode);
@@ -748,7 +757,9 @@ private Q_SLOTS:
             << "capture" << QStringLiteral("No se pudo crear la toma de audio del proceso: 6");
         QTest::newRow("Spanish, both sides not recorded")
             << "es"
-            << "dual capture" << QStringLiteral("No se ha podido completar la operación. (Error Dual -1.)");
+            << "dual capture"
+            << QStringLiteral("No responde ningún servidor de sonido, así que no se puede grabar. Comprueba que "
+                              "PulseAudio o PipeWire esté en marcha.");
         QTest::newRow("English, computer's sound refused")
             << "en"
             << "system audio"

@@ -1,6 +1,7 @@
 #include "FakeDetectorMachine.h"
 #include "FakeTranscriptionBackend.h"
 #include "ManualMainQueue.h"
+#include "MissingRig.h"
 #include "PlainTextOnDisk.h"
 #include "SpeakersOnlySoundServer.h"
 #include "TestStore.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
                                         << sys;
         QTest::newRow("system, no server")
             << systemOnly << true << opens << true << std::optional<bool>() << denied << sys;
-        QTest::newRow("both, system refused: starts anyway")
+        QTest::newRow("both, system refused: the microphone alone")
             << both << true << opens << true << std::optional<bool>(false) << QString() << sys;
         QTest::newRow("both") << both << true << opens << true << granted << QString() << QString();
     }
@@ -243,8 +244,8 @@ private Q_SLOTS:
 
     // Without a microphone a recording of both sides records the computer's side alone and says why; asked for
     // the microphone alone it is refused with the cause; when the computer's sound does not open either, both
-    // causes are told.
-    void bothSidesWithoutAMicrophoneRecordTheComputersSound_data()
+    // causes are told. Without the computer's sound (no output) it records the microphone alone and says why.
+    void bothSidesWithoutOneSideRecordTheOther_data()
     {
         QTest::addColumn<int>("source");
         QTest::addColumn<std::optional<MicrophoneProblem>>("microphone");
@@ -264,8 +265,14 @@ private Q_SLOTS:
             << qtTrId("transcription.error.noMicrophone");
         QTest::newRow("both, the microphone opens")
             << both << std::optional<MicrophoneProblem>() << std::optional<bool>(true) << both << QString();
+        QTest::newRow("both, the computer's sound shut")
+            << both << std::optional<MicrophoneProblem>() << std::optional<bool>(false)
+            << int(TranscriptionSource::Microphone) << TranscriptionService::systemAudioLeftOutText();
+        QTest::newRow("both, no answer for the computer's sound")
+            << both << std::optional<MicrophoneProblem>() << std::optional<bool>()
+            << int(TranscriptionSource::Microphone) << TranscriptionService::systemAudioLeftOutText();
     }
-    void bothSidesWithoutAMicrophoneRecordTheComputersSound()
+    void bothSidesWithoutOneSideRecordTheOther()
     {
         QFETCH(int, source);
         QFETCH(std::optional<MicrophoneProblem>, microphone);
@@ -294,20 +301,28 @@ private Q_SLOTS:
         QCOMPARE(engine.currentSource(), TranscriptionSource(recorded));
         QCOMPARE(engine.currentTranscription()->sourceRawValue(), rawValue(TranscriptionSource(recorded)));
         QCOMPARE(engine.notice().value_or(QString()), told);
-        QCOMPARE(engine.error(), std::nullopt);
+        QCOMPARE(engine.noticeTitle(),
+                 told.isEmpty() ? std::nullopt
+                                : std::optional(TranscriptionService::leftOutTitle(TranscriptionSource(recorded))));
+        // Asked for both sides, the computer's sound that does not open is the engine's error still.
+        QCOMPARE(engine.error(),
+                 systemAudio.value_or(false) ? std::nullopt
+                                             : std::optional(TranscriptionService::systemAudioRefusedText()));
         // What the computer plays is the other side's, never the user's.
-        const bool bothSides = TranscriptionSource(recorded) == TranscriptionSource::Both;
-        Q_EMIT fake->lastCapture->textRecognized(bothSides ? TranscriptionCapture::Microphone
-                                                           : TranscriptionCapture::SystemAudio,
+        const bool computersSound = TranscriptionSource(recorded) == TranscriptionSource::SystemAudio;
+        Q_EMIT fake->lastCapture->textRecognized(computersSound ? TranscriptionCapture::SystemAudio
+                                                                : TranscriptionCapture::Microphone,
                                                  QStringLiteral("hello there"));
         QCoreApplication::processEvents();
         engine.stopRecording();
         QVERIFY(engine.currentTranscription()->content().contains(QStringLiteral("hello there")));
         QCOMPARE(engine.transcript().segments().size(), 1);
         QCOMPARE(engine.transcript().segments().first().speaker.value_or(QString()),
-                 bothSides ? TranscriptionService::speakerLabels().you : TranscriptionService::speakerLabels().other);
-        // The next recording with a microphone says nothing of the last one.
+                 computersSound ? TranscriptionService::speakerLabels().other
+                                : TranscriptionService::speakerLabels().you);
+        // The next recording with a microphone and an output says nothing of the last one.
         fake->micProblem.reset();
+        fake->systemAudio = true;
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QCOMPARE(engine.notice(), std::nullopt);
         QCOMPARE(engine.currentSource(), TranscriptionSource::Both);
@@ -373,11 +388,8 @@ private Q_SLOTS:
     // nothing opens.
     void aMonitorIsNoMicrophone()
     {
-        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("no PulseAudio test server");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (scripts/test.sh starts one)");
         SystemTranscriptionBackend backend;
         QCOMPARE(backend.microphoneProblem(), std::nullopt);
         {

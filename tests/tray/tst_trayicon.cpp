@@ -1,4 +1,5 @@
 #include "MenuBarFixture.h"
+#include "MissingRig.h"
 #include "XEventsHandled.h"
 #include "app/MainWindowController.h"
 #include "app/widgets/MainWindow.h"
@@ -170,11 +171,8 @@ private Q_SLOTS:
     // and saves no transcript.
     void oneCtrlRMakesOneRecordingNote()
     {
-        if (!qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG")) {
-            if (qEnvironmentVariableIsSet("CI"))
-                QFAIL("no PulseAudio test server");
-            QSKIP("no PulseAudio test server (scripts/test.sh starts one)");
-        }
+        QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
+                            "no PulseAudio test server (scripts/test.sh starts one)");
         m_f.reset();
         if (expectsTray())
             QTRY_VERIFY_WITH_TIMEOUT(TrayIcon::isAvailable(), 10000);

@@ -19,6 +19,7 @@
 #include "app/SaveFailureMonitor.h"
 #include "app/SupportPage.h"
 #include "app/UrlHandler.h"
+#include "attachments/AttachmentFileSweep.h"
 #include "attachments/AttachmentIndexSweep.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "attachments/YouTubeService.h"
@@ -32,6 +33,7 @@
 #include "model/AppSettings.h"
 #include "note/NoteEditedText.h"
 #include "note/widgets/NoteDetailView.h"
+#include "platform/AppPaths.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/keychain/GoogleTokenStore.h"
@@ -105,11 +107,13 @@ QuilletApp::QuilletApp(ModelContainer *container, AppState *appState, QObject *p
     // A refused recording of the computer's sound ends in a notice in the window that leads to the sound settings.
     SystemAudioPermissionAlert::install(noticePlace(m_mainWindow));
     connect(m_mainWindow, &MainWindow::appeared, this, &QuilletApp::mainWindowAppeared);
-    // Index rows of attachments an earlier run deleted without removing them go, on the index's worker.
+    // Index rows and copies of attachments an earlier run deleted without removing them go, on workers.
     connect(
         m_mainWindow, &MainWindow::firstPainted, this,
-        [storePath = container->mainContext()->storePath()] {
+        [this, storePath = container->mainContext()->storePath()] {
             AttachmentIndexSweep::run(storePath, LocalAttachmentIndex::shared());
+            m_attachmentFileSweep =
+                AttachmentFileSweep::run(storePath, AppPaths::documentsFolder(), AttachmentFileSweep::runStart());
         },
         Qt::SingleShotConnection);
     connect(&SystemAudioMonitor::shared(), &SystemAudioMonitor::mainWindowRequested, this,

@@ -2,11 +2,13 @@
 
 #include "SettingsWindow.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppDelegate;
 class AppMenuBarWindows;
@@ -35,6 +37,8 @@ public:
 
     MainWindowController *mainWindowController() const { return m_controller; }
     MainWindow *mainWindow() const { return m_mainWindow; }
+    // The start's removal of attachment copies no stored attachment names, begun at the first paint.
+    QFuture<std::optional<int>> attachmentFileSweep() const { return m_attachmentFileSweep; }
     SettingsWindow *settingsWindow() const { return m_settingsWindow; }
     // The backups and exports the settings start; they outlive the settings window.
     BackupJobs *backupJobs() const { return m_backupJobs; }
@@ -101,6 +105,7 @@ private:
     AppState *m_appState;
     MainWindowController *m_controller;
     MainWindow *m_mainWindow;
+    QFuture<std::optional<int>> m_attachmentFileSweep;
     UpdateNotice *m_updateNotice;
     SaveFailureMonitor *m_saveFailureMonitor;
     SaveFailurePrompts *m_saveFailurePrompts;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 namespace StoreOpening {
 
@@ -23,6 +24,20 @@ void explain(const StoreError &error)
     box.setObjectName(QStringLiteral("storeRefused"));
     box.setTextFormat(Qt::PlainText); // the message names the store's file
     box.exec();
+}
+
+// The dialog's line and the console's (fixed English, for logs and bug reports).
+std::pair<QString, const char *> blockedLockTexts(LibraryLock::Fault fault)
+{
+    using F = LibraryLock::Fault;
+    switch (fault) {
+    case F::Folder: return {qtTrId("instance.lockBlocked.folder"), "is a folder"};
+    case F::Link: return {qtTrId("instance.lockBlocked.link"), "is a link"};
+    case F::Unreadable: return {qtTrId("instance.lockBlocked.unreadable"), "cannot be read or written"};
+    case F::NotAFile:
+    case F::None: break;
+    }
+    return {qtTrId("instance.lockBlocked.notAFile"), "is not an ordinary file"};
 }
 
 } // namespace
@@ -64,6 +79,19 @@ int explainLibraryInUse(const QString &folder, LibraryHolder holder)
     box.setObjectName(QStringLiteral("libraryInUse"));
     box.setInformativeText(answers ? qtTrId("instance.libraryInUse.detail")
                                    : qtTrId("instance.libraryInUse.notAnswering"));
+    MessageBoxText::setPlain(&box);
+    box.exec();
+    return 1;
+}
+
+int explainBlockedLock(const QString &lockFile, LibraryLock::Fault fault)
+{
+    const QString shown = QDir::toNativeSeparators(lockFile);
+    const auto [text, consoleText] = blockedLockTexts(fault);
+    std::fprintf(stderr, "The library's lock file %s %s; nothing was opened.\n", qPrintable(shown), consoleText);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"), text.arg(shown), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("lockBlocked"));
+    box.setInformativeText(qtTrId("instance.lockBlocked.detail").arg(shown));
     MessageBoxText::setPlain(&box);
     box.exec();
     return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LibraryLock.h"
 #include "platform/store/ModelContainer.h"
 
 #include <functional>
@@ -32,5 +33,10 @@ enum class LibraryHolder {
 // exit code (not zero) with which the caller ends, without having opened the
 // store.
 int explainLibraryInUse(const QString &folder, LibraryHolder holder = LibraryHolder::OutOfReach);
+
+// Says, in a dialog and on the console, what stands at the place of the
+// library's lock file (lockFile) instead of a lock file, and that it must go
+// before Quillet can open the library. Answers the exit code (not zero).
+int explainBlockedLock(const QString &lockFile, LibraryLock::Fault fault);
 
 } // namespace StoreOpening

@@ -9,11 +9,16 @@
 #include "editor/InlineMarkup.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownReader.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/PasteInParts.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace FormattingCommands {
 
@@ -50,6 +55,69 @@ QList<Range> styledStretches(const QTextDocument *document, int from, int to)
 QList<Range> selectedStretches(const QTextCursor &caret)
 {
     return styledStretches(caret.document(), caret.selectionStart(), caret.selectionEnd());
+}
+
+// What a run shows of the styles the note keeps: each of its characters but white space, with its bold,
+// italic, strikethrough and code; nothing for an object.
+void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &format)
+{
+    if (format.objectType() != 0)
+        return;
+    const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+    const QChar styles(u'a' + (format.fontWeight() >= QFont::DemiBold ? 1 : 0) + (format.fontItalic() ? 2 : 0)
+                       + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
+    for (const QChar c : text) {
+        if (!c.isSpace() && c != ObjectCharacter) {
+            shown += c;
+            shown += styles;
+        }
+    }
+}
+
+// Whether the note keeps the styles that the lines of [from, to] show: written and read again, they show the
+// same characters in the same styles.
+bool keepsShownStyles(const QTextDocument *document, int from, int to)
+{
+    const QTextBlock first = document->findBlock(from);
+    const QTextBlock last = document->findBlock(to);
+    QString shown;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            appendKeptStyles(shown, it.fragment().text(), it.fragment().charFormat());
+        if (block == last)
+            break;
+    }
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    QString read;
+    for (const StyledLine &line :
+         NotesMarkdownReader(context).styledLines(NotesMarkdownWriter::markdown(first, last))) {
+        for (const StyledRun &run : line.runs)
+            appendKeptStyles(read, run.text, run.format);
+    }
+    return shown == read;
+}
+
+// Whether a style change over the selection shows what the note keeps, or the lines showed otherwise before
+// it already. Over text with markup characters ("a * b", "a**b") the note may not keep a style as shown: the
+// change is tried on a copy of the text first (over as much text as a line upkeep reads again, LinesAsStored).
+bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDocument *)> &change)
+{
+    const int from = caret.selectionStart();
+    const int to = caret.selectionEnd();
+    if (to - from > PasteInParts::FirstCharacters)
+        return true;
+    const QString selected = caret.selectedText();
+    const bool marked = std::any_of(selected.begin(), selected.end(), [](QChar c) {
+        return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']';
+    });
+    if (!marked)
+        return true;
+    if (!keepsShownStyles(caret.document(), from, to))
+        return true;
+    const std::unique_ptr<QTextDocument> trial(caret.document()->clone());
+    change(trial.get());
+    return keepsShownStyles(trial.get(), from, to);
 }
 
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
@@ -89,11 +157,16 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
+    const auto apply = [&](QTextDocument *document) {
+        for (const Range &stretch : stretches) {
+            EditorText::changeFormats(document, stretch.position, stretch.end(),
+                                      [&](QTextCharFormat &format) { EditorStyle::setFont(format, font); });
+        }
+    };
+    if (!keptWhenApplied(caret, apply))
+        return;
     const EditBlock step(caret);
-    for (const Range &stretch : stretches) {
-        EditorText::changeFormats(caret.document(), stretch.position, stretch.end(),
-                                  [&](QTextCharFormat &format) { EditorStyle::setFont(format, font); });
-    }
+    apply(caret.document());
 }
 
 // Underline or strikethrough: present (any style) or not, set as a single line, or taken away.
@@ -135,11 +208,17 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     }
     const QList<Range> stretches = selectedStretches(caret);
     const bool on = !attribute.isSet(EditorText::charFormatAt(document, stretches.first().position));
+    const auto apply = [&](QTextDocument *changed) {
+        for (const Range &stretch : stretches) {
+            EditorText::changeFormats(changed, stretch.position, stretch.end(),
+                                      [&](QTextCharFormat &format) { attribute.set(format, on); });
+        }
+    };
+    // The note keeps no underline: only a strikethrough is tried first.
+    if (&attribute == &strikethrough && !keptWhenApplied(caret, apply))
+        return;
     const EditBlock step(caret);
-    for (const Range &stretch : stretches) {
-        EditorText::changeFormats(document, stretch.position, stretch.end(),
-                                  [&](QTextCharFormat &format) { attribute.set(format, on); });
-    }
+    apply(document);
 }
 
 QList<Range> selectedLines(const QTextCursor &caret)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -476,6 +477,20 @@ bool lineIsNumbered(const QTextDocument *document, int index)
 {
     return index >= 0 && index < EditorText::length(document)
         && numberedPattern.match(document->findBlock(index).text()).hasMatch();
+}
+
+bool atItemTextStart(const QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const ListKind kind = listKind(block);
+    if (caret.hasSelection() || kind.kind == ListKind::None)
+        return false;
+    const QString before = block.text().left(caret.positionInBlock());
+    const qsizetype prefix = kind.kind == ListKind::Numbered ? NoteBodyFormat::numberedPrefixLength(before)
+        : kind.kind == ListKind::Checkbox                    ? 0
+                                                             : 1;
+    return std::all_of(before.begin() + prefix, before.end(),
+                       [](QChar c) { return c.isSpace() || c == ObjectCharacter; });
 }
 
 } // namespace ListEditing

@@ -90,5 +90,8 @@ QList<EditorText::Range> lineRanges(const QTextDocument *document, int position,
 bool lineHasCheckbox(const QTextDocument *document, int index);
 bool lineHasBullet(const QTextDocument *document, int index);
 bool lineIsNumbered(const QTextDocument *document, int index);
+// Whether the caret (without a selection) stands at the start of a list item's text: nothing but the item's
+// prefix and white space before it, where the note keeps no white space (it has no nested items).
+bool atItemTextStart(const QTextCursor &caret);
 
 } // namespace ListEditing

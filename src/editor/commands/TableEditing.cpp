@@ -193,6 +193,24 @@ bool splitRow(const QTextCursor &caret)
         == block.previous().blockFormat().intProperty(EditorAttribute::TableId);
 }
 
+void keepColumnsOfLowerHalf(QTextCursor &caret)
+{
+    const QTextBlock lower = caret.block();
+    const std::optional<DrawnTableLine> upper = DrawnTableLine::of(lower.previous());
+    if (!upper || upper->columnCount() < 2 || caret.position() != lower.position())
+        return;
+    // The bars go in as the drawing's own: a "│" typed into a cell is the cell's text.
+    QTextCharFormat bar;
+    for (auto it = upper->block().begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().boolProperty(EditorAttribute::TableColumnBreak))
+            bar = it.fragment().charFormat();
+    }
+    const qsizetype before = upper->columnCount() - 1;
+    QTextCursor bars(lower);
+    bars.insertText(QString(before, QChar(0x2502)), bar); // │
+    caret.setPosition(lower.position() + int(before));
+}
+
 std::optional<QTextBlock> lineAmongRows(const QTextCursor &caret)
 {
     for (const QTextBlock &line : {caret.block(), caret.block().previous()}) {

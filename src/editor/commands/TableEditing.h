@@ -51,6 +51,10 @@ int returnPlace(const QTextDocument *document, int position);
 // Whether Return just split a row of a drawn table (the caret at the start of its lower half): the two halves
 // are rows as wide as the table, and a header's lower half a row below the separator line, once read again.
 bool splitRow(const QTextCursor &caret);
+// After Return split a row inside its cells (splitRow), the lower half begins with an empty cell for each column
+// before the caret's cell, so that the cells after the caret keep their columns once the row is read again; the
+// caret stays before the text that went down.
+void keepColumnsOfLowerHalf(QTextCursor &caret);
 // The empty line that Return just made among a drawn table's rows (below its separator line), beside the caret's
 // line; none elsewhere. Left empty, it would end the table there and make the row below it a new table's header.
 std::optional<QTextBlock> lineAmongRows(const QTextCursor &caret);

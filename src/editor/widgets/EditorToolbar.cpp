@@ -48,11 +48,15 @@ EditorToolbar::EditorToolbar(NotesEditorView *view, QWidget *parent) : QWidget(p
     addSeparator();
 
     m_characterStyleButtons = {
-        addButton(QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); }),
-        addButton(QStringLiteral("italic"), "editor.tooltip.italic",
-                  [this] { runOnView(&NotesEditorView::toggleItalic); }),
-        addButton(QStringLiteral("underline"), "editor.tooltip.underline",
-                  [this] { runOnView(&NotesEditorView::toggleUnderline); }),
+        addButton(
+            QStringLiteral("bold"), "editor.tooltip.bold", [this] { runOnView(&NotesEditorView::toggleBold); },
+            QKeySequence::Bold),
+        addButton(
+            QStringLiteral("italic"), "editor.tooltip.italic", [this] { runOnView(&NotesEditorView::toggleItalic); },
+            QKeySequence::Italic),
+        addButton(
+            QStringLiteral("underline"), "editor.tooltip.underline",
+            [this] { runOnView(&NotesEditorView::toggleUnderline); }, QKeySequence::Underline),
         addButton(QStringLiteral("strikethrough"), "editor.tooltip.strikethrough",
                   [this] { runOnView(&NotesEditorView::toggleStrikethrough); }),
     };
@@ -120,14 +124,18 @@ QToolButton *EditorToolbar::makeStyleButton()
 }
 
 QToolButton *EditorToolbar::addButton(const QString &symbol, const char *tooltipKey,
-                                      const std::function<void()> &action)
+                                      const std::function<void()> &action, QKeySequence::StandardKey keys)
 {
     auto *button = new QToolButton(this);
     button->setObjectName(symbol);
     button->setIcon(EditorStyle::shared().symbol(symbol));
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(ButtonSize, ButtonSize);
-    button->setToolTip(qtTrId(tooltipKey));
+    // The view takes the keys of its own styles; the tooltip names them, as the platform writes keys.
+    QString tooltip = qtTrId(tooltipKey);
+    if (keys != QKeySequence::UnknownKey)
+        tooltip += QStringLiteral(" (") + QKeySequence(keys).toString(QKeySequence::NativeText) + u')';
+    button->setToolTip(tooltip);
     button->setAutoRaise(true);
     button->setStyleSheet(QString::fromLatin1(buttonStyle));
     connect(button, &QToolButton::clicked, this, [action] { action(); });

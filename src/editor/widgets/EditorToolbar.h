@@ -2,6 +2,7 @@
 
 #include "LinkSheet.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
@@ -49,7 +50,8 @@ protected:
 
 private:
     QToolButton *makeStyleButton();
-    QToolButton *addButton(const QString &symbol, const char *tooltipKey, const std::function<void()> &action);
+    QToolButton *addButton(const QString &symbol, const char *tooltipKey, const std::function<void()> &action,
+                           QKeySequence::StandardKey keys = QKeySequence::UnknownKey);
     void addSeparator();
     void runOnView(const std::function<void(NotesEditorView *)> &command);
     void openFindPanel();

@@ -503,11 +503,11 @@ void NotesEditorView::removeTableSelection()
     finishPaste();
 }
 
-// Whether rows pasted at the caret stand as rows: on an empty line, or on a drawn table's line.
+// Whether rows pasted at the caret stand as rows: anywhere but on a line shown as it stands (code, a long line),
+// which takes the characters pasted. Beside a line of text they go on lines of their own (NoteMarkdownPaste).
 bool NotesEditorView::landsAsRows() const
 {
-    const QTextCursor caret = textCursor();
-    return !caret.hasSelection() && (caret.block().length() == 1 || DrawnTableLine::isDrawn(caret.block()));
+    return !textCursor().hasSelection() && !pastesAsItStands();
 }
 
 // A separator line holds no text: what is typed or pasted there goes into the row below it; at a drawn row's
@@ -1164,10 +1164,22 @@ bool typesText(const QKeyEvent *event)
     return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t') && modifiers != Qt::ControlModifier;
 }
 
+// Shift+Tab, which the platform would take for a move of the keyboard to the widget before the view.
+bool isBacktab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+}
+
 } // namespace
 
 void NotesEditorView::keyPressEvent(QKeyEvent *event)
 {
+    // Tab and Shift+Tab never take the keyboard out of the note. The note has no nested list items: Shift+Tab
+    // changes nothing, nor does Tab at the start of an item's text, where the note keeps no white space.
+    if (isBacktab(event) || (event->key() == Qt::Key_Tab && ListEditing::atItemTextStart(textCursor()))) {
+        event->accept();
+        return;
+    }
     const bool types = typesText(event);
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
@@ -1282,6 +1294,18 @@ void NotesEditorView::pressKey(QKeyEvent *event)
             event->accept();
             return;
         }
+        // The standard keys of the toolbar's own styles.
+        if (event->matches(QKeySequence::Bold) || event->matches(QKeySequence::Italic)
+            || event->matches(QKeySequence::Underline)) {
+            if (event->matches(QKeySequence::Bold))
+                toggleBold();
+            else if (event->matches(QKeySequence::Italic))
+                toggleItalic();
+            else
+                toggleUnderline();
+            event->accept();
+            return;
+        }
         if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
             if (event->matches(QKeySequence::Undo))
                 undo();
@@ -1317,7 +1341,8 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
 // Return: a selection of a table's lines goes as a cut removes it; in a drawn row's padding the line breaks at
 // the row's edge, on the separator line and at the header's end below the separator (TableEditing::returnPlace).
 // A row split in its cells is read again, so that the screen shows the two rows the note stores (a header's
-// lower half below the separator line); the caret goes to the text of the cell it stands in.
+// lower half below the separator line), the cells after the caret in their columns; the caret goes to the text of
+// the cell it stands in.
 void NotesEditorView::insertNewlineBesideTables()
 {
     QTextCursor step(document());
@@ -1330,8 +1355,11 @@ void NotesEditorView::insertNewlineBesideTables()
     }
     if (!breakLongLine())
         insertNewline();
-    if (TableEditing::splitRow(textCursor()))
-        readTableAgain(textCursor());
+    if (TableEditing::splitRow(textCursor())) {
+        QTextCursor lowerHalf = textCursor();
+        TableEditing::keepColumnsOfLowerHalf(lowerHalf);
+        readTableAgain(lowerHalf);
+    }
     if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
         insertEmptyRow(*line);
     caret = textCursor();

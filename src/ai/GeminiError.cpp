@@ -58,6 +58,11 @@ QString settingFaultDescription(int status, const GeminiError::SettingsPlace &pl
 
 QString apiErrorDescription(int status, const QString &message, const GeminiError::SettingsPlace &place, bool spanish)
 {
+    // A refused response is told as such whatever the status: trying again,
+    // or mending a setting, would not help.
+    if (message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked")))
+        return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
+                    "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
     if (status == 502 || status == 503)
         return pick(spanish, "Service temporarily unavailable. Please try again in a moment.",
                     "El servicio está temporalmente no disponible. Intenta en unos momentos.");
@@ -69,13 +74,27 @@ QString apiErrorDescription(int status, const QString &message, const GeminiErro
                     "Demasiadas solicitudes. Espera un momento antes de intentar de nuevo.");
     if (refusesKey(status) || status == 404)
         return settingFaultDescription(status, place, spanish);
-    if (message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked")))
-        return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
-                    "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
     // The proxy's own words (English, or an error page) are not shown: the
     // user reads our sentence, in the interface's language, with the status.
     return spanish ? QStringLiteral("Error del servidor (código %1). Intenta de nuevo.").arg(status)
                    : QStringLiteral("Server error (code %1). Please try again.").arg(status);
+}
+
+// Nothing was sent: says where the proxy's address and key are set.
+QString notConfiguredDescription(const QString &file, bool spanish)
+{
+    const QString url = ServiceSettings::preferenceKey(ServiceSettings::Setting::AiProxyUrl);
+    const QString key = ServiceSettings::preferenceKey(ServiceSettings::Setting::AiProxyKey);
+    const QString urlVariable = ServiceSettings::environmentVariable(ServiceSettings::Setting::AiProxyUrl);
+    const QString keyVariable = ServiceSettings::environmentVariable(ServiceSettings::Setting::AiProxyKey);
+    const QString where = file.isEmpty() ? pick(spanish, "Quillet's settings file", "el archivo de ajustes de Quillet")
+                                         : QDir::toNativeSeparators(file);
+    return pick(spanish,
+                "No AI service is set up. Set its address and key as %1 and %2 in %3, or with the environment "
+                "variables %4 and %5, which win over the file.",
+                "No hay ningún servicio de IA configurado. Define su dirección y su clave como %1 y %2 en %3, o "
+                "con las variables de entorno %4 y %5, que tienen prioridad sobre el archivo.")
+        .arg(url, key, where, urlVariable, keyVariable);
 }
 
 QString decodingErrorDescription(bool spanish)
@@ -100,9 +119,11 @@ GeminiError GeminiError::apiError(int statusCode, const QString &message, const 
     return error;
 }
 
-bool GeminiError::isSettingFault() const
+GeminiError GeminiError::notConfigured(const SettingsPlace &place)
 {
-    return m_kind == Kind::ApiError && (refusesKey(m_statusCode) || m_statusCode == 404);
+    GeminiError error(Kind::NotConfigured);
+    error.m_place = place;
+    return error;
 }
 
 GeminiError GeminiError::transport(int code, const QString &text)
@@ -139,6 +160,7 @@ QString GeminiError::errorDescription(bool spanish) const
 {
     switch (m_kind) {
     case Kind::ApiError: return apiErrorDescription(m_statusCode, m_message, m_place, spanish);
+    case Kind::NotConfigured: return notConfiguredDescription(m_place.file, spanish);
     case Kind::InvalidUrl: return pick(spanish, "Could not connect to server", "No se pudo conectar al servidor");
     case Kind::InvalidResponse:
         return pick(spanish, "Server did not respond correctly. Please try again.",

@@ -12,7 +12,8 @@ class GeminiError
 public:
     enum class Kind {
         ApiError,        // a status other than 200, or 200 with a text "error"
-        InvalidUrl,      // no usable proxy address or key: nothing was sent
+        NotConfigured,   // no proxy address or no key is set: nothing was sent
+        InvalidUrl,      // the address that is set cannot be used: nothing was sent
         InvalidResponse, // the answer was not an HTTP response
         DecodingError,   // a 200 answer whose JSON is not an object
         EmptyResponse,   // a chat answer with neither text nor tool calls
@@ -21,7 +22,7 @@ public:
     };
 
     // Where the proxy's key and address are set, named in the texts of a
-    // refused key and of an address not found.
+    // service not set up, of a refused key and of an address not found.
     struct SettingsPlace
     {
         QString file;                        // the settings file of the "services/" group; empty when unknown
@@ -31,6 +32,7 @@ public:
 
     static GeminiError apiError(int statusCode, const QString &message);
     static GeminiError apiError(int statusCode, const QString &message, const SettingsPlace &place);
+    static GeminiError notConfigured(const SettingsPlace &place);
     static GeminiError invalidUrl() { return GeminiError(Kind::InvalidUrl); }
     static GeminiError invalidResponse() { return GeminiError(Kind::InvalidResponse); }
     static GeminiError decodingError() { return GeminiError(Kind::DecodingError); }
@@ -50,10 +52,6 @@ public:
     // The proxy's message (ApiError), or the transport's or reader's text.
     QString message() const { return m_message; }
     int transportCode() const { return m_transportCode; }
-    // The proxy refused its key (401, 403) or was not found at its address
-    // (404): trying again cannot help, and the text names the setting to
-    // look at and where it is set.
-    bool isSettingFault() const;
 
     // In the current locale's language. A transport error is described in the
     // language of the installed texts (Translations), which the application

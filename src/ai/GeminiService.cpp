@@ -1,7 +1,7 @@
 #include "GeminiService.h"
 
 #include "ChatPrompt.h"
-#include "ProxyErrorWords.h"
+#include "ProxyAnswerShape.h"
 #include "ReplyCleaning.h"
 #include "RequestAbort.h"
 #include "TextActions.h"
@@ -88,27 +88,31 @@ QNetworkAccessManager &GeminiService::network()
     return *m_network;
 }
 
-std::optional<GeminiService::Endpoint> GeminiService::endpoint() const
+GeminiResult<GeminiService::Endpoint> GeminiService::endpoint() const
 {
-    const QUrl url = m_settings.url(ServiceSettings::Setting::AiProxyUrl, QString::fromLatin1(ChatPath));
-    const QString key = m_settings.value(ServiceSettings::Setting::AiProxyKey);
-    if (url.isEmpty() || !url.isValid() || key.isEmpty()) {
-        qCInfo(lcAi) << "AI proxy not configured; request not sent";
-        return std::nullopt;
-    }
+    using Setting = ServiceSettings::Setting;
     const GeminiError::SettingsPlace place{m_settings.fileName(),
-                                           ServiceSettings::isFromEnvironment(ServiceSettings::Setting::AiProxyKey),
-                                           ServiceSettings::isFromEnvironment(ServiceSettings::Setting::AiProxyUrl)};
-    return Endpoint{url, key, place};
+                                           ServiceSettings::isFromEnvironment(Setting::AiProxyKey),
+                                           ServiceSettings::isFromEnvironment(Setting::AiProxyUrl)};
+    if (!m_settings.isConfigured(Setting::AiProxyUrl) || !m_settings.isConfigured(Setting::AiProxyKey)) {
+        qCInfo(lcAi) << "AI proxy not configured; request not sent";
+        return GeminiError::notConfigured(place);
+    }
+    const QUrl url = m_settings.url(Setting::AiProxyUrl, QString::fromLatin1(ChatPath));
+    if (url.isEmpty() || !url.isValid()) {
+        qCInfo(lcAi) << "AI proxy address not usable; request not sent";
+        return GeminiError::invalidUrl();
+    }
+    return Endpoint{url, m_settings.value(Setting::AiProxyKey), place};
 }
 
 QFuture<GeminiResult<QJsonObject>> GeminiService::serverRequest(QJsonObject body, QPointer<RequestAbort> abort)
 {
-    const std::optional<Endpoint> target = endpoint();
+    const GeminiResult<Endpoint> target = endpoint();
     if (!target)
-        return finished(GeminiResult<QJsonObject>(GeminiError::invalidUrl()));
+        return finished(GeminiResult<QJsonObject>(target.error()));
     body.insert(QStringLiteral("distinct_id"), m_analytics.distinctId());
-    return post(*target, QJsonDocument(body).toJson(QJsonDocument::Compact), abort)
+    return post(target.value(), QJsonDocument(body).toJson(QJsonDocument::Compact), abort)
         .then(QtFuture::Launch::Async, &GeminiService::decode);
 }
 
@@ -135,7 +139,7 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
             reply->abort();
         });
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted, target, json] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted, target] {
         reply->deleteLater();
         if (*aborted) {
             promise->future().cancel();
@@ -143,7 +147,6 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
             return;
         }
         RawReply raw;
-        raw.request = json;
         raw.endpoint = target;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
@@ -181,7 +184,7 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
         return GeminiError::invalidResponse();
     const int status = *reply.status;
     if (status != 200)
-        logRefusal(reply, ProxyErrorWords::ofBody(reply.data, reply.request, reply.endpoint.key));
+        logRefusal(reply);
     if (status == 504 || status == 408)
         return GeminiError::apiError(status,
                                      QStringLiteral("The request took too long. Try a simpler or shorter request."));
@@ -196,21 +199,18 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
     const QJsonObject object = document.object();
     const QJsonValue error = object.value(QStringLiteral("error"));
     if (error.isString()) {
-        logRefusal(reply, ProxyErrorWords::ofText(error.toString(), reply.request, reply.endpoint.key));
+        logRefusal(reply);
         return GeminiError::apiError(502, error.toString(), reply.endpoint.place);
     }
     return object;
 }
 
-void GeminiService::logRefusal(const RawReply &reply, const QString &words)
+void GeminiService::logRefusal(const RawReply &reply)
 {
-    const QString answer = QStringLiteral("AI proxy answered with status %1 and %2 bytes")
-                               .arg(reply.status.value_or(0))
-                               .arg(reply.data.size());
-    if (words.isEmpty())
-        qCWarning(lcAi).noquote() << answer;
-    else
-        qCWarning(lcAi).noquote() << answer + QStringLiteral(": ") + words;
+    qCWarning(lcAi).noquote() << QStringLiteral("AI proxy answered with status %1 and %2 bytes: %3")
+                                     .arg(reply.status.value_or(0))
+                                     .arg(reply.data.size())
+                                     .arg(ProxyAnswerShape::of(reply.data));
 }
 
 template<typename T, typename Read>
@@ -227,9 +227,10 @@ QFuture<GeminiResult<T>> GeminiService::request(const QJsonObject &body, Read re
 QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &chat, QPointer<RequestAbort> abort)
 {
     using Read = std::optional<GeminiResult<ChatReply>>; // none: an empty answer
-    const std::optional<Endpoint> target = endpoint();
-    if (!target)
-        return finished(GeminiResult<ChatReply>(GeminiError::invalidUrl()));
+    const GeminiResult<Endpoint> found = endpoint();
+    if (!found)
+        return finished(GeminiResult<ChatReply>(found.error()));
+    const Endpoint target = found.value();
     const QString distinctId = m_analytics.distinctId();
     const Date now = Date::now();
     const QFuture<QByteArray> json = QtConcurrent::run([chat, distinctId, now] {
@@ -238,7 +239,7 @@ QFuture<GeminiResult<ChatReply>> GeminiService::chatWithNote(const ChatRequest &
         return QJsonDocument(body).toJson(QJsonDocument::Compact);
     });
     QFuture<RawReply> raw = FutureResult::then(
-        json, this, [this, target, abort](const QByteArray &body) { return post(*target, body, abort); });
+        json, this, [this, target, abort](const QByteArray &body) { return post(target, body, abort); });
     const QFuture<Read> read = raw.then(QtFuture::Launch::Async, [](const RawReply &answer) -> Read {
         const GeminiResult<QJsonObject> reply = decode(answer);
         if (!reply)

@@ -26,10 +26,11 @@ class ServiceSettings;
 // answer arrives on the main thread as a GeminiResult through a QFuture
 // (callers take it through FutureResult::onResult). Large chat bodies are built
 // and serialised, and answers decoded, on worker threads.
-// Without an address or a key a request fails at once with InvalidUrl and
-// nothing is sent. There are no retries. Timeouts and error statuses are
-// reported to the analytics; nothing else is, and no body, prompt, reply
-// or key is ever logged. Main thread only; requests run side by side.
+// Without an address or a key a request fails at once with NotConfigured
+// (an address that cannot be used: InvalidUrl) and nothing is sent. There
+// are no retries. Timeouts and error statuses are reported to the analytics;
+// nothing else is, and no body, prompt, reply, word of the proxy's answer or
+// key is ever logged. Main thread only; requests run side by side.
 class GeminiService : public QObject
 {
     Q_OBJECT
@@ -76,24 +77,25 @@ private:
         GeminiError::SettingsPlace place;
     };
     // What came back: the transport's error, or the status and the body;
-    // with what was sent, which the log leaves out of the proxy's words.
+    // with where it was sent.
     struct RawReply
     {
         std::optional<GeminiError> transportError;
         std::optional<int> status;
         QByteArray data;
-        QByteArray request;
         Endpoint endpoint;
     };
 
-    std::optional<Endpoint> endpoint() const;
+    // Where requests go; NotConfigured without an address or a key,
+    // InvalidUrl when the address cannot be used.
+    GeminiResult<Endpoint> endpoint() const;
     QFuture<RawReply> post(const Endpoint &endpoint, const QByteArray &json, QPointer<RequestAbort> abort = nullptr);
     void reportStatus(const RawReply &reply);
     // Reads an answer; runs on a worker thread, so that a large answer never
-    // holds up the interface. An error answer is logged with the proxy's own
-    // words where they are fit for it (ProxyErrorWords).
+    // holds up the interface. An error answer is logged with its status,
+    // its size and its shape (ProxyAnswerShape), never the proxy's words.
     static GeminiResult<QJsonObject> decode(const RawReply &reply);
-    static void logRefusal(const RawReply &reply, const QString &words);
+    static void logRefusal(const RawReply &reply);
     template<typename T, typename Read>
     QFuture<GeminiResult<T>> request(const QJsonObject &body, Read read, QPointer<RequestAbort> abort = nullptr);
     QNetworkAccessManager &network();

@@ -1,5 +1,6 @@
 #include "LiveVoiceProxy.h"
 
+#include "GeminiError.h"
 #include "platform/ServiceSettings.h"
 
 #include <QLoggingCategory>
@@ -44,8 +45,14 @@ void LiveVoiceProxy::fetchToken(QObject *context, std::function<void(TokenResult
     const std::optional<QNetworkRequest> request =
         proxyRequest(m_settings, LiveVoiceProtocol::TokenPath, LiveVoiceProtocol::TokenTimeoutMs);
     if (!request) {
-        qCInfo(lcVoiceProxy) << "AI proxy not configured; no voice token requested";
-        QTimer::singleShot(0, context, [done] { done(qtTrId("voice.error.connection")); });
+        // Without an address or a key nothing was tried: the user reads that no AI service is set up.
+        const bool configured = m_settings.isConfigured(ServiceSettings::Setting::AiProxyUrl)
+            && m_settings.isConfigured(ServiceSettings::Setting::AiProxyKey);
+        qCInfo(lcVoiceProxy) << (configured ? "AI proxy address not usable; no voice token requested"
+                                            : "AI proxy not configured; no voice token requested");
+        const QString reason = configured ? qtTrId("voice.error.connection")
+                                          : GeminiError::notConfigured({m_settings.fileName()}).errorDescription();
+        QTimer::singleShot(0, context, [done, reason] { done(reason); });
         return;
     }
     QNetworkReply *reply = network().post(*request, QByteArrayLiteral("{}"));

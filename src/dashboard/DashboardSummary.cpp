@@ -115,16 +115,12 @@ void DashboardSummary::generate()
     Q_EMIT changed();
     FutureResult::onResult(m_gateway.generateText(SummaryPrompt::prompt(figures, spanish)), this,
                            [this, signature](const GeminiResult<QString> &result) {
-                               // A failure of any kind, an unconfigured address included, shows the card's own
-                               // text; a refused key or an address not found, which trying again cannot mend,
-                               // also says which setting to look at.
-                               const bool fault = !result && result.error().isSettingFault();
-                               finish(signature, result ? std::optional(result.value()) : std::nullopt,
-                                      fault ? result.error().errorDescription() : QString());
+                               // A failure of any kind shows the card's own text alone, never the error's.
+                               finish(signature, result ? std::optional(result.value()) : std::nullopt);
                            });
 }
 
-void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply, const QString &cause)
+void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply)
 {
     m_isLoading = false;
     if (reply) {
@@ -133,8 +129,6 @@ void DashboardSummary::finish(const QString &signature, const std::optional<QStr
         store(signature);
     } else if (m_text.isEmpty()) {
         m_text = failureText(CurrentLocale::isSpanish());
-        if (!cause.isEmpty())
-            m_text += u' ' + cause;
     }
     Q_EMIT changed();
 }

@@ -64,8 +64,8 @@ private:
     void loadCache();
     void store(const QString &signature);
     void welcome();
-    // A reply, or none and why when the cause is the user's to mend.
-    void finish(const QString &signature, const std::optional<QString> &reply, const QString &cause);
+    // A reply, or none when the request failed.
+    void finish(const QString &signature, const std::optional<QString> &reply);
 
     QPointer<DashboardModel> m_model;
     Preferences &m_preferences;

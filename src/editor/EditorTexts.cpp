@@ -49,9 +49,10 @@ QString dayAndMonth(const QDate &date)
     return DateTimeFormat::withSkeleton(Date::fromDateTime(date.startOfDay()), QStringLiteral("dMMM"));
 }
 
+// The same text in every language; the file's text follows the interface.
 QString imageNotFound()
 {
-    return isSpanishLocale() ? QStringLiteral("📷 [Imagen no encontrada]") : QStringLiteral("📷 [Image not found]");
+    return QStringLiteral("📷 [Imagen no encontrada]");
 }
 
 QString fileNotFound()

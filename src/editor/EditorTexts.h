@@ -24,7 +24,7 @@ QString tomorrow(); // "tasks.date.tomorrow"
 // Day and abbreviated month in the current locale's order ("5 Mar", "Mar 5").
 QString dayAndMonth(const QDate &date);
 
-QString imageNotFound(); // "📷 [Image not found]", in Spanish "📷 [Imagen no encontrada]"
+QString imageNotFound(); // "📷 [Imagen no encontrada]" in every language
 QString fileNotFound();  // "📎 [Archivo no encontrado]" or "📎 [File not found]"
 QString fileCardHint();  // "Doble clic para abrir" or "Double-click to open"
 

@@ -2,7 +2,6 @@
 #include "FakeAiProxy.h"
 #include "RequestsEnded.h"
 #include "ai/GeminiService.h"
-#include "ai/ProxyErrorWords.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/Translations.h"
@@ -76,37 +75,53 @@ QString described(const GeminiError &error, const char *locale)
 }
 
 const QString kTimeoutMessage = QStringLiteral("The request took too long. Try a simpler or shorter request.");
-const QString kPrivateText = QStringLiteral("Ana's biopsy results came back on Tuesday; call Dr. Ruiz before Friday");
+// What the user asks the assistant, and a key of the proxy's form: a prefix and 38 hexadecimal digits.
+const QString kPrivateMessage = QStringLiteral("My diagnosis is flu, says Dr. Ruiz: what should I eat this week?");
+const QString kSecretKey = QStringLiteral("quillt-4f9c2a7e1b8d3f6a0c5e9b2d7f4a1c8e6b3d0f");
 
-// The lines logged in one category while it lives, from any thread.
+// The lines logged while it lives, from any thread, with their categories.
 class LoggedLines
 {
 public:
-    explicit LoggedLines(const QByteArray &category)
+    LoggedLines() { s_previous = qInstallMessageHandler(&LoggedLines::handle); }
+    ~LoggedLines()
     {
-        s_category = category;
-        s_previous = qInstallMessageHandler(&LoggedLines::handle);
+        qInstallMessageHandler(s_previous);
+        QMutexLocker lock(&s_mutex);
+        s_lines.clear();
     }
-    ~LoggedLines() { qInstallMessageHandler(s_previous); }
+    // Every line so far.
     QStringList lines() const
     {
         QMutexLocker lock(&s_mutex);
-        return std::exchange(s_lines, {});
+        QStringList all;
+        for (const auto &[category, line] : std::as_const(s_lines))
+            all.append(line);
+        return all;
+    }
+    QStringList linesOf(const QByteArray &category) const
+    {
+        QMutexLocker lock(&s_mutex);
+        QStringList of;
+        for (const auto &[lineCategory, line] : std::as_const(s_lines)) {
+            if (lineCategory == category)
+                of.append(line);
+        }
+        return of;
     }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (context.category && s_category == context.category) {
+        {
             QMutexLocker lock(&s_mutex);
-            s_lines.append(message);
+            s_lines.append({QByteArray(context.category), message});
         }
         s_previous(type, context, message);
     }
-    static inline QByteArray s_category;
     static inline QtMessageHandler s_previous = nullptr;
     static inline QMutex s_mutex;
-    static inline QStringList s_lines;
+    static inline QList<std::pair<QByteArray, QString>> s_lines;
 };
 
 } // namespace
@@ -225,10 +240,6 @@ private Q_SLOTS:
                                         << false << int(K::ApiError) << 403 << QStringLiteral("Server error (403)")
                                         << keyRefused << keyRefusedEs
                                         << QStringLiteral("ai_api_error|API error (code: 403)") + context;
-        // The key's refusal is told whatever words the proxy uses.
-        QTest::newRow("403 key blocked") << HttpReply::text(403, "API key blocked") << false << int(K::ApiError) << 403
-                                         << QStringLiteral("API key blocked") << keyRefused << keyRefusedEs
-                                         << QStringLiteral("ai_api_error|API error (code: 403)") + context;
         QTest::newRow("404 plain message")
             << HttpReply::text(404, "Not Found") << false << int(K::ApiError) << 404 << QStringLiteral("Not Found")
             << notFound << notFoundEs << QStringLiteral("ai_api_error|API error (code: 404)") + context;
@@ -293,6 +304,35 @@ private Q_SLOTS:
         QCOMPARE(described(error, "pt_BR"), english);
     }
 
+    // An answer that refuses to generate the response is told so whatever its status: a 200 with a text error,
+    // a status that refuses the key or a server error.
+    void aRefusedResponseIsToldWhateverTheStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        for (const int status : {200, 403, 500}) {
+            const QByteArray code = QByteArray::number(status);
+            QTest::newRow(code + " blocked") << status << QByteArray(R"({"error":"Response blocked by safety"})");
+            QTest::newRow(code + " RECITATION") << status << QByteArray(R"({"error":"finish reason: RECITATION"})");
+        }
+    }
+    void aRefusedResponseIsToldWhateverTheStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        FakeAiProxy proxy;
+        proxy.answerChat(HttpReply::json(status, body));
+        Gateway gateway;
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Hi")));
+        QCOMPARE(proxy.chatRequests().size(), 1);
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::ApiError);
+        QCOMPARE(described(result.error(), "en_US"),
+                 QStringLiteral("I cannot generate that response. Try rephrasing your question."));
+        QCOMPARE(described(result.error(), "es_MX"),
+                 QStringLiteral("No puedo generar esa respuesta. Intenta reformular tu pregunta."));
+    }
+
     // With the proxy's key or address in the settings file (no variable set), the text names that file.
     void aRefusalNamesTheSettingsFile_data()
     {
@@ -327,54 +367,70 @@ private Q_SLOTS:
             Gateway::await(gateway.service.serverRequest({{QStringLiteral("action"), QStringLiteral("chat")}}));
         QCOMPARE(proxy.chatRequests().size(), 1);
         QVERIFY(!result.isOk());
-        QVERIFY(result.error().isSettingFault());
+        QCOMPARE(result.error().statusCode(), status);
         const QString file = QDir::toNativeSeparators(gateway.preferences.fileName());
         QCOMPARE(described(result.error(), "en_US"), english.arg(file));
         QCOMPARE(described(result.error(), "es_ES"), spanish.arg(file));
     }
 
-    // What the proxy said of a failure is logged when it is a few words of plain text, on one line, without the
-    // key the request was sent with and without anything of the request itself.
-    void theProxysOwnWordsGoToTheLog_data()
+    // A failed answer is logged by its status, its size and its shape, never by its words: an answer may echo
+    // the user's message (a few words of it as well as all) or the key, whole or masked.
+    void theLogHoldsNoWordOfTheAnswer_data()
     {
         QTest::addColumn<HttpReply>("reply");
-        QTest::addColumn<QString>("words"); // empty: the line gives the status and the size alone
-        QTest::newRow("401 JSON") << HttpReply::json(401, R"({"error":"Invalid API key"})")
-                                  << QStringLiteral("Invalid API key");
-        QTest::newRow("403 nested JSON") << HttpReply::json(403, R"({"error":{"code":403,"message":"Key revoked"}})")
-                                         << QStringLiteral("Key revoked");
-        QTest::newRow("403 naming the key")
-            << HttpReply::text(403, QByteArray("key ") + FakeAiProxy::DummyKey + " was revoked")
-            << QStringLiteral("key [key] was revoked");
-        QTest::newRow("404 on two lines")
-            << HttpReply::text(404, "Not Found\r\n\tno such route") << QStringLiteral("Not Found no such route");
-        QTest::newRow("500 error page") << HttpReply::with(500, "<html><body>Internal</body></html>", "text/html")
-                                        << QString();
-        QTest::newRow("500 JSON without words") << HttpReply::json(500, R"({"code":500})") << QString();
-        QTest::newRow("500 not UTF-8") << HttpReply::text(500, "\xff\xfe\xfd") << QString();
-        QTest::newRow("500 long words")
-            << HttpReply::text(500, QByteArray("overloaded ").repeated(30))
-            << QString(QStringLiteral("overloaded ").repeated(30).left(ProxyErrorWords::MaxLength) + u'…');
-        QTest::newRow("500 longer than words") << HttpReply::text(500, QByteArray(5000, 'w')) << QString();
-        QTest::newRow("400 repeating the request")
-            << HttpReply::text(400, QByteArray("cannot read prompt: ") + kPrivateText.toUtf8()) << QString();
-        QTest::newRow("200 with a text error")
-            << HttpReply::json(200, R"({"error":"quota exceeded"})") << QStringLiteral("quota exceeded");
+        QTest::addColumn<QString>("shape");
+        const QByteArray masked = kSecretKey.left(11).toUtf8() + "...";
+        QTest::newRow("200 echoing a few words")
+            << HttpReply::json(200, R"({"error":"cannot process: diagnosis is flu"})")
+            << QStringLiteral("JSON with an error text");
+        QTest::newRow("400 echoing the message")
+            << HttpReply::json(400, R"({"error":"cannot read: )" + kPrivateMessage.toUtf8() + R"("})")
+            << QStringLiteral("JSON with an error text");
+        QTest::newRow("401 echoing the key masked")
+            << HttpReply::json(401, R"({"error":{"code":401,"message":"Invalid key )" + masked + R"("}})")
+            << QStringLiteral("JSON with an error object (code 401)");
+        QTest::newRow("403 echoing the key")
+            << HttpReply::text(403, "key " + kSecretKey.toUtf8() + " was revoked") << QStringLiteral("plain text");
+        QTest::newRow("404 echoing the words on lines")
+            << HttpReply::text(404, "Not Found:\r\n\tdiagnosis\nis flu") << QStringLiteral("plain text");
+        QTest::newRow("500 error page") << HttpReply::with(500, "<html><body>diagnosis is flu</body></html>",
+                                                           "text/html")
+                                        << QStringLiteral("an error page");
+        QTest::newRow("500 not UTF-8") << HttpReply::text(500, "\xff\xfe flu")
+                                       << QStringLiteral("a body that is not UTF-8");
+        QTest::newRow("502 empty") << HttpReply::text(502) << QStringLiteral("no body");
+        QTest::newRow("503 JSON without an error text")
+            << HttpReply::json(503, R"({"code":503,"detail":"diagnosis is flu"})")
+            << QStringLiteral("JSON without an error text (code 503)");
     }
-    void theProxysOwnWordsGoToTheLog()
+    void theLogHoldsNoWordOfTheAnswer()
     {
         QFETCH(HttpReply, reply);
-        QFETCH(QString, words);
+        QFETCH(QString, shape);
         FakeAiProxy proxy;
+        qputenv("QUILLET_AI_PROXY_KEY", kSecretKey.toUtf8());
         proxy.answerChat(reply);
         Gateway gateway;
-        LoggedLines logged(QByteArrayLiteral("quillet.ai"));
-        const GeminiResult<QJsonObject> result = Gateway::await(gateway.service.serverRequest(
-            {{QStringLiteral("action"), QStringLiteral("generateText")}, {QStringLiteral("prompt"), kPrivateText}}));
+        LoggedLines logged; // every category
+        ChatRequest chat;
+        chat.userMessage = kPrivateMessage;
+        const GeminiResult<ChatReply> result = Gateway::await(gateway.service.chatWithNote(chat));
         QVERIFY(!result.isOk());
-        const QString answer =
-            QStringLiteral("AI proxy answered with status %1 and %2 bytes").arg(reply.status).arg(reply.body.size());
-        QCOMPARE(logged.lines(), QStringList{words.isEmpty() ? answer : answer + QStringLiteral(": ") + words});
+        QCOMPARE(proxy.chatRequests().size(), 1);
+        QCOMPARE(proxy.chatRequests().constFirst().header("authorization"), "Bearer " + kSecretKey.toUtf8());
+        const QStringList lines = logged.lines();
+        QCOMPARE(logged.linesOf("quillet.ai"),
+                 QStringList{QStringLiteral("AI proxy answered with status %1 and %2 bytes: %3")
+                                 .arg(reply.status)
+                                 .arg(reply.body.size())
+                                 .arg(shape)});
+        for (const QString &line : lines) {
+            for (const char *word : {"diagnosis", "flu", "Ruiz"})
+                QVERIFY2(!line.contains(QLatin1String(word), Qt::CaseInsensitive), qPrintable(line));
+            // Not six characters in a row of the key.
+            for (qsizetype at = 0; at + 6 <= kSecretKey.size(); ++at)
+                QVERIFY2(!line.contains(kSecretKey.mid(at, 6)), qPrintable(line));
+        }
     }
 
     void silentServerFailsWithTheTransportTimeout()
@@ -439,33 +495,68 @@ private Q_SLOTS:
         QFAIL("in ten attempts the server never kept its pauses within half the limit");
     }
 
+    // With no address or no key nothing is sent, and the user reads that no AI service is set up and where to
+    // set it, in the interface's language; the assistant's chat and the one-shot texts alike.
     void notConfiguredSendsNothing_data()
     {
         QTest::addColumn<bool>("withUrl");
         QTest::addColumn<bool>("withKey");
-        QTest::newRow("no address") << false << true;
-        QTest::newRow("no key") << true << false;
-        QTest::newRow("neither") << false << false;
+        QTest::addColumn<bool>("fromFile"); // the value that is there is in the settings file, no variable set
+        QTest::addColumn<bool>("chat");
+        QTest::newRow("no address") << false << true << false << false;
+        QTest::newRow("no key") << true << false << false << true;
+        QTest::newRow("neither") << false << false << false << true;
+        QTest::newRow("no key in the file") << true << false << true << true;
+        QTest::newRow("no address in the file") << false << true << true << false;
     }
 
     void notConfiguredSendsNothing()
     {
         QFETCH(bool, withUrl);
         QFETCH(bool, withKey);
+        QFETCH(bool, fromFile);
+        QFETCH(bool, chat);
         FakeAiProxy proxy;
-        if (!withUrl)
-            qputenv("QUILLET_AI_PROXY_URL", "");
-        if (!withKey)
-            qputenv("QUILLET_AI_PROXY_KEY", "");
         Gateway gateway;
-        const GeminiResult<QString> result = Gateway::await(gateway.service.generateTitle(QStringLiteral("Notes")));
+        for (const auto setting : {ServiceSettings::Setting::AiProxyUrl, ServiceSettings::Setting::AiProxyKey}) {
+            const bool with = setting == ServiceSettings::Setting::AiProxyUrl ? withUrl : withKey;
+            const QByteArray variable = ServiceSettings::environmentVariable(setting).toLatin1();
+            if (fromFile) {
+                gateway.settings.setValue(setting, with ? qEnvironmentVariable(variable.constData()) : QString());
+                qunsetenv(variable.constData());
+            } else if (!with) {
+                qputenv(variable.constData(), "");
+            }
+        }
+        LoggedLines logged;
+        GeminiResult<QString> result;
+        if (chat) {
+            ChatRequest request;
+            request.userMessage = QStringLiteral("What is due today?");
+            const GeminiResult<ChatReply> reply = Gateway::await(gateway.service.chatWithNote(request));
+            QVERIFY(!reply.isOk());
+            result = reply.error();
+        } else {
+            result = Gateway::await(gateway.service.generateTitle(QStringLiteral("Notes")));
+        }
         QVERIFY(!result.isOk());
-        QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidUrl);
-        QCOMPARE(described(result.error(), "en_US"), QStringLiteral("Could not connect to server"));
-        QCOMPARE(described(result.error(), "es_MX"), QStringLiteral("No se pudo conectar al servidor"));
+        QCOMPARE(result.error().kind(), GeminiError::Kind::NotConfigured);
+        const QString file = QDir::toNativeSeparators(gateway.preferences.fileName());
+        QCOMPARE(described(result.error(), "en_US"),
+                 QStringLiteral("No AI service is set up. Set its address and key as services/AI_PROXY_URL and "
+                                "services/AI_PROXY_KEY in %1, or with the environment variables QUILLET_AI_PROXY_URL "
+                                "and QUILLET_AI_PROXY_KEY, which win over the file.")
+                     .arg(file));
+        QCOMPARE(described(result.error(), "es_MX"),
+                 QStringLiteral("No hay ningún servicio de IA configurado. Define su dirección y su clave como "
+                                "services/AI_PROXY_URL y services/AI_PROXY_KEY en %1, o con las variables de entorno "
+                                "QUILLET_AI_PROXY_URL y QUILLET_AI_PROXY_KEY, que tienen prioridad sobre el archivo.")
+                     .arg(file));
         QVERIFY(requestsEnded(gateway.service));
         QCOMPARE(proxy.server().requests().size(), 0);
         QCOMPARE(gateway.errorEvents(), QStringList());
+        QCOMPARE(logged.linesOf("quillet.ai"),
+                 QStringList{QStringLiteral("AI proxy not configured; request not sent")});
     }
 
     void plainHttpOutsideLoopbackIsRefused()

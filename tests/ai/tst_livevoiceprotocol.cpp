@@ -4,6 +4,7 @@
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(requests.first().header("content-type"), QByteArray("application/json"));
     }
 
-    // Without the proxy settings the start fails with the connection text and sends nothing.
+    // Without the proxy settings the start sends nothing and fails with the text that no AI service is set up,
+    // naming where it is set.
     void tokenNotConfigured()
     {
         QTemporaryDir home;
@@ -118,7 +120,11 @@ private Q_SLOTS:
         qunsetenv("QUILLET_AI_PROXY_URL");
         qunsetenv("QUILLET_AI_PROXY_KEY");
         QVERIFY(!outcome.ok);
-        QCOMPARE(outcome.tokenOrError, qtTrId("voice.error.connection"));
+        QCOMPARE(outcome.tokenOrError,
+                 QStringLiteral("No AI service is set up. Set its address and key as services/AI_PROXY_URL and "
+                                "services/AI_PROXY_KEY in %1, or with the environment variables QUILLET_AI_PROXY_URL "
+                                "and QUILLET_AI_PROXY_KEY, which win over the file.")
+                     .arg(QDir::toNativeSeparators(preferences.fileName())));
         QVERIFY(server.requests().isEmpty());
     }
 

@@ -11,6 +11,7 @@
 #include "platform/locale/Translations.h"
 #include "shell/AnalyticsService.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QPromise>
 #include <QScopeGuard>
@@ -268,7 +269,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("tokenRequests");
         QTest::newRow("no microphone") << "no microphone" << qtTrId("voice.error.micPermission") << 0;
         QTest::newRow("no sound server") << "no sound server" << qtTrId("voice.error.noSoundServer") << 0;
-        QTest::newRow("proxy not configured") << "no key" << qtTrId("voice.error.connection") << 0;
+        // Nothing is tried: the user reads that no AI service is set up and where (%1: the settings file).
+        QTest::newRow("proxy not configured")
+            << "no key"
+            << QStringLiteral("No AI service is set up. Set its address and key as services/AI_PROXY_URL and "
+                              "services/AI_PROXY_KEY in %1, or with the environment variables QUILLET_AI_PROXY_URL "
+                              "and QUILLET_AI_PROXY_KEY, which win over the file.")
+            << 0;
         QTest::newRow("token refused") << "token 403" << qtTrId("voice.error.token") << 1;
         QTest::newRow("token with blanks") << "token blank" << qtTrId("voice.error.token") << 1;
         QTest::newRow("socket refuses the token") << "wrong token" << qtTrId("voice.error.connection") << 1;
@@ -281,6 +288,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(int, tokenRequests);
         Rig rig;
+        if (error.contains(u"%1"))
+            error = error.arg(QDir::toNativeSeparators(rig.settings.fileName()));
         if (scenario == u"no microphone" || scenario == u"no sound server")
             rig.audio.microphone = false;
         if (scenario == u"no sound server")

@@ -472,6 +472,10 @@ private Q_SLOTS:
         QTest::newRow("assistant, address not found, in a variable") << Place([inVariables] {
             return assistantFailure(GeminiError::apiError(404, QStringLiteral("Not Found"), inVariables));
         });
+        QTest::newRow("assistant, no AI service set up")
+            << Place([inTheFile] { return assistantFailure(GeminiError::notConfigured(inTheFile)); });
+        QTest::newRow("assistant, no AI service set up, file unknown")
+            << Place([] { return assistantFailure(GeminiError::notConfigured({})); });
         QTest::newRow("assistant, finishing a recording") << Place([] { return finishingRecording(); });
         QTest::newRow("backup with nothing new") << Place([] {
             ImportResult result;

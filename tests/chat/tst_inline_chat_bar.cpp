@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -714,7 +715,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("proxy");
         QTest::addColumn<QString>("reply");
-        QTest::newRow("not configured") << "unconfigured" << QStringLiteral("⚠️ Could not connect to server");
+        // Nothing is sent: the answer says that no AI service is set up and where (%1: the settings file).
+        QTest::newRow("not configured")
+            << "unconfigured"
+            << QStringLiteral("⚠️ No AI service is set up. Set its address and key as services/AI_PROXY_URL and "
+                              "services/AI_PROXY_KEY in %1, or with the environment variables QUILLET_AI_PROXY_URL "
+                              "and QUILLET_AI_PROXY_KEY, which win over the file.");
         QTest::newRow("connection refused") << "refused" << QStringLiteral("⚠️ ");
         QTest::newRow("status 500 at once") << "500" << QStringLiteral("⚠️ ");
     }
@@ -724,9 +730,10 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ProxyBar b;
-        if (proxy == u"unconfigured")
+        if (proxy == u"unconfigured") {
             qputenv("QUILLET_AI_PROXY_URL", "");
-        else if (proxy == u"refused")
+            reply = reply.arg(QDir::toNativeSeparators(b.preferences.fileName()));
+        } else if (proxy == u"refused")
             b.proxy.refuseConnections();
         else
             b.proxy.answerChat(HttpReply::json(500, R"({"error":"boom"})"));

@@ -207,19 +207,13 @@ private Q_SLOTS:
                                                  << "No se pudo generar el resumen.";
         QTest::newRow("refused, English") << true << "en_US"
                                           << "Could not generate summary.";
-        // Trying again cannot mend these: the card also says which setting to look at.
-        QTest::newRow("key refused, English")
-            << true << "en_US"
-            << "Could not generate summary. The AI service refused its key. The key is set by the environment "
-               "variable QUILLET_AI_PROXY_KEY.";
-        QTest::newRow("key refused, Spanish")
-            << true << "es_ES"
-            << "No se pudo generar el resumen. El servicio de IA rechazó su clave. La clave se define con la "
-               "variable de entorno QUILLET_AI_PROXY_KEY.";
-        QTest::newRow("address not found, English")
-            << true << "en_US"
-            << "Could not generate summary. The AI service's address was not found. The address is set by the "
-               "environment variable QUILLET_AI_PROXY_URL.";
+        // The card's own text alone, never the error's: a refused key and an address not found included.
+        QTest::newRow("key refused, English") << true << "en_US"
+                                              << "Could not generate summary.";
+        QTest::newRow("key refused, Spanish") << true << "es_ES"
+                                              << "No se pudo generar el resumen.";
+        QTest::newRow("address not found, English") << true << "en_US"
+                                                    << "Could not generate summary.";
     }
     void failures()
     {

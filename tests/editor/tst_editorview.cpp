@@ -1875,7 +1875,7 @@ private Q_SLOTS:
     {
         Screen screen("see " + missingPicture + " here\nlast");
         QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
-                 QStringList({"see", QStringLiteral("📷 [Image not found]"), "here", "last"}));
+                 QStringList({"see", QStringLiteral("📷 [Imagen no encontrada]"), "here", "last"}));
         screen.placeCaretAtEndOfLine(3);
         screen.type(QStringLiteral("!"));
         QCOMPARE(screen.writtenContent(), "see\n" + missingPicture + "\nhere\nlast!");
@@ -1926,7 +1926,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("caretLine"); // the caret's line after the key; -1: not looked at
         const QString missing = "ab\n" + missingPicture + "\ncd";
         const QString gone = "ab\n\ncd";
-        // "📷 [Image not found]": "Image" is at 4 to 9.
+        // "📷 [Imagen no encontrada]": "Imagen" is at 4 to 10.
         QTest::newRow("missing picture, Return inside") << missing << 1 << 5 << 1 << 5 << "Return"
                                                         << "ab\n" + missingPicture + "\n\ncd" << 2;
         QTest::newRow("missing picture, Return before") << missing << 1 << 0 << 1 << 0 << "Return"

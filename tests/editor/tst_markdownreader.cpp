@@ -2,6 +2,7 @@
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
+#include "editor/NotesMarkdownWriter.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
 #include "editor/YouTubeCardAttachment.h"
@@ -373,9 +374,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("english") << QLocale(QLocale::English) << "📷 [Image not found]";
+        // The same text in every language.
+        QTest::newRow("english") << QLocale(QLocale::English) << "📷 [Imagen no encontrada]";
         QTest::newRow("spanish") << QLocale(QLocale::Spanish, QLocale::Mexico) << "📷 [Imagen no encontrada]";
-        QTest::newRow("no language") << QLocale::c() << "📷 [Image not found]";
+        QTest::newRow("german") << QLocale(QLocale::German) << "📷 [Imagen no encontrada]";
+        QTest::newRow("no language") << QLocale::c() << "📷 [Imagen no encontrada]";
     }
     void missingImageShowsItsNotFoundText()
     {
@@ -391,6 +394,8 @@ private Q_SLOTS:
         QCOMPARE(format.stringProperty(EditorAttribute::NoteImageId), marker);
         QCOMPARE(pixelSize(format), 14);
         QCOMPARE(colorOf(format), styleColor(Color::SecondaryLabel));
+        // The text is only shown: the note keeps the marker.
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), "see\n" + marker);
     }
 
     void fileNotInTheNote_data()
@@ -453,7 +458,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         const QString image = "{{img:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
         const QString file = "{{attachment:" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "}}";
-        const QString imageText = QStringLiteral("📷 [Image not found]");
+        const QString imageText = QStringLiteral("📷 [Imagen no encontrada]");
         const QString fileText = QStringLiteral("📎 [File not found]");
         QTest::newRow("a picture between words") << "see " + image + " here" << QStringList{"see", imageText, "here"};
         QTest::newRow("words after a file") << file + " notes" << QStringList{fileText, "notes"};

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(objects,
                  QList<int>({NoteImageObject, 0, NoteFileObject, NoteFileObject, NoteFileObject, 0, YouTubeCardObject,
                              YouTubeCardObject, 0, 0}));
-        QCOMPARE(texts[1], QStringLiteral("📷 [Image not found]"));
+        QCOMPARE(texts[1], QStringLiteral("📷 [Imagen no encontrada]"));
         QCOMPARE(texts[5], QStringLiteral("📎 [File not found]"));
     }
 

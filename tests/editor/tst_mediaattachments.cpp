@@ -171,7 +171,7 @@ private Q_SLOTS:
         file.write("not an image");
         file.close();
         const auto document = read("{{img:" + id.toString(QUuid::WithoutBraces) + "}}");
-        QCOMPARE(document->begin().text(), QStringLiteral("📷 [Image not found]"));
+        QCOMPARE(document->begin().text(), QStringLiteral("📷 [Imagen no encontrada]"));
     }
 
     void imageLinkLeavingTheFolderIsNotFound()
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(filled(10, 10, Qt::red).save(outside));
         QVERIFY(QFile::link(outside, imageFile(id, ".png")));
         const auto document = read("{{img:" + id.toString(QUuid::WithoutBraces) + "}}");
-        QCOMPARE(document->begin().text(), QStringLiteral("📷 [Image not found]"));
+        QCOMPARE(document->begin().text(), QStringLiteral("📷 [Imagen no encontrada]"));
     }
 
     void pdfCardShowsTheFirstPage()

@@ -11,9 +11,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -78,23 +80,26 @@ void TestAISettings::connectionTest_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("success");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shown"); // %1: the settings file
     const QString failed = u"✕ Could not connect"_s;
-    QTest::newRow("any text") << 200 << R"({"text":"Sure"})"_ba << true << true << u"✓ Connected"_s;
-    QTest::newRow("empty reply") << 200 << R"({})"_ba << true << true << u"✓ Connected"_s;
-    // Only the tab's own texts: an unconfigured address shows the same failure as a refusing proxy.
-    QTest::newRow("error status") << 500 << R"({"error":"down"})"_ba << true << false << failed;
-    QTest::newRow("not configured") << 0 << QByteArray() << false << false << failed;
-    // Trying again cannot mend these: the failure also says which setting to look at.
-    QTest::newRow("key refused") << 401 << R"({"error":"Invalid API key"})"_ba << true << false
-                                 << failed
-            + u"\nThe AI service refused its key. The key is set by the environment "
-              u"variable QUILLET_AI_PROXY_KEY."_s;
-    QTest::newRow("address not found") << 404 << R"({"error":"Not found"})"_ba << true << false
-                                       << failed
-            + u"\nThe AI service's address was not found. The address is set by "
-              u"the environment variable QUILLET_AI_PROXY_URL."_s;
+    QTest::newRow("any text") << 200 << R"({"text":"Sure"})"_ba << true << u"en"_s << true << u"✓ Connected"_s;
+    QTest::newRow("empty reply") << 200 << R"({})"_ba << true << u"en"_s << true << u"✓ Connected"_s;
+    // Only the tab's own text, never the service's: a refused key and an address not found included.
+    QTest::newRow("error status") << 500 << R"({"error":"down"})"_ba << true << u"en"_s << false << failed;
+    QTest::newRow("key refused") << 401 << R"({"error":"Invalid API key"})"_ba << true << u"en"_s << false << failed;
+    QTest::newRow("address not found") << 404 << R"({"error":"Not found"})"_ba << true << u"en"_s << false << failed;
+    // Nothing was tried: the tab says that no service is set up, and where it is set.
+    QTest::newRow("not configured") << 0 << QByteArray() << false << u"en"_s << false
+                                    << u"✕ No AI service is set up. Set its address and key as services/AI_PROXY_URL "
+                                       u"and services/AI_PROXY_KEY in %1, or with the environment variables "
+                                       u"QUILLET_AI_PROXY_URL and QUILLET_AI_PROXY_KEY, which win over the file."_s;
+    QTest::newRow("not configured, Spanish")
+        << 0 << QByteArray() << false << u"es_ES"_s << false
+        << u"✕ No hay ningún servicio de IA configurado. Define su dirección y su clave como services/AI_PROXY_URL y "
+           u"services/AI_PROXY_KEY en %1, o con las variables de entorno QUILLET_AI_PROXY_URL y "
+           u"QUILLET_AI_PROXY_KEY, que tienen prioridad sobre el archivo."_s;
 }
 
 void TestAISettings::connectionTest()
@@ -102,6 +107,7 @@ void TestAISettings::connectionTest()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, configured);
+    QFETCH(QString, language);
     QFETCH(bool, success);
     QFETCH(QString, shown);
     std::unique_ptr<FakeAiProxy> proxy;
@@ -109,6 +115,8 @@ void TestAISettings::connectionTest()
         proxy = std::make_unique<FakeAiProxy>();
         proxy->answerChat(HttpReply::json(status, body));
     }
+    Translations::install(QLocale(language));
+    const auto english = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
     GeminiService gateway(ServiceSettings::shared(), AnalyticsService::shared());
     AISettingsView view(m_store->context(), gateway);
     QSignalSpy tested(&view, &AISettingsView::connectionTested);
@@ -121,7 +129,9 @@ void TestAISettings::connectionTest()
     auto *label = view.findChild<QLabel *>(u"connectionStatus"_s);
     QCOMPARE(view.connectionStatus(),
              success ? AISettingsView::ConnectionStatus::Success : AISettingsView::ConnectionStatus::Failure);
-    QCOMPARE(label->text(), shown);
+    QCOMPARE(label->text(),
+             shown.contains(u"%1"_s) ? shown.arg(QDir::toNativeSeparators(ServiceSettings::shared().fileName()))
+                                     : shown);
     if (proxy)
         QCOMPARE(proxy->lastChatBody().value("prompt"_L1).toString(), u"Respond only with 'OK'"_s);
 }

@@ -48,6 +48,7 @@ AISettingsView::AISettingsView(ModelContext *context, GeminiService &gateway, Li
     m_statusLabel->setObjectName(QStringLiteral("connectionStatus"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setWordWrap(true);
+    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse); // the settings file's path can be copied
     m_statusLabel->hide();
 
     auto *voiceRow = new QWidget;
@@ -127,9 +128,10 @@ void AISettingsView::testConnection()
     connect(watcher, &QFutureWatcher<GeminiResult<QString>>::finished, this, [this, watcher] {
         watcher->deleteLater();
         const GeminiResult<QString> result = watcher->result();
-        // A failure of any kind, an unconfigured address included, shows the tab's own text; a refused key
-        // or an address not found also says which setting to look at and where it is set.
-        m_failureCause = !result && result.error().isSettingFault() ? result.error().errorDescription() : QString();
+        // A failure shows the tab's own text alone, never the service's; with no service set up nothing was
+        // sent, and the tab says so and where it is set.
+        const bool notConfigured = !result && result.error().kind() == GeminiError::Kind::NotConfigured;
+        m_notConfigured = notConfigured ? result.error().errorDescription() : QString();
         setStatus(result ? ConnectionStatus::Success : ConnectionStatus::Failure);
         Q_EMIT connectionTested();
     });
@@ -152,8 +154,8 @@ void AISettingsView::setStatus(ConnectionStatus status)
         palette.setColor(QPalette::WindowText, QColor(0x34, 0xc7, 0x59));
         break;
     case ConnectionStatus::Failure:
-        m_statusLabel->setText(u"✕ "_qs + qtTrId("settings.connectionError")
-                               + (m_failureCause.isEmpty() ? QString() : u"\n"_qs + m_failureCause));
+        m_statusLabel->setText(u"✕ "_qs
+                               + (m_notConfigured.isEmpty() ? qtTrId("settings.connectionError") : m_notConfigured));
         palette.setColor(QPalette::WindowText, QColor(0xff, 0x3b, 0x30));
         break;
     }

@@ -49,6 +49,7 @@ private:
     QCheckBox *m_silent;
     QPushButton *m_testButton;
     QLabel *m_statusLabel;
-    // Why the last test failed, when it is a setting to mend; shown under the failure.
-    QString m_failureCause;
+    // Set when the last test found no AI service set up: says so, and where to set it, in place of the
+    // tab's failure text (nothing was tried, so nothing failed to connect).
+    QString m_notConfigured;
 };

@@ -2,13 +2,28 @@
 #include "PocketSphinxConfig.h"
 #include "SpeechModule.h"
 
+#include <mutex>
+
 namespace {
+
+// The library's model readers keep state of their own between threads: two decoders made at once fail the
+// checksums of the model files they read and end the process. Decoders are made and freed one at a time;
+// each decodes on its own thread freely.
+std::mutex &modelLoading()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 class PocketSphinxDecoder final : public SpeechDecoder
 {
 public:
     explicit PocketSphinxDecoder(ps_decoder_t *decoder) : m_decoder(decoder) {}
-    ~PocketSphinxDecoder() override { ps_free(m_decoder); }
+    ~PocketSphinxDecoder() override
+    {
+        const std::lock_guard lock(modelLoading());
+        ps_free(m_decoder);
+    }
 
     PocketSphinxDecoder(const PocketSphinxDecoder &) = delete;
     PocketSphinxDecoder &operator=(const PocketSphinxDecoder &) = delete;
@@ -40,6 +55,7 @@ std::unique_ptr<SpeechDecoder> create(const QString &acousticModel, const QStrin
     const QByteArray hmm = acousticModel.toLocal8Bit();
     const QByteArray lm = languageModel.toLocal8Bit();
     const QByteArray dict = dictionary.toLocal8Bit();
+    const std::lock_guard lock(modelLoading());
     cmd_ln_t *config = pocketSphinxConfig(hmm.constData(), lm.constData(), dict.constData(), "/dev/null");
     if (!config)
         return nullptr;

@@ -1103,7 +1103,6 @@ private:
         } else if (edit.kind == u"drag") {
             touched(edit.from, edit.from);
             touched(edit.to, edit.to);
-            touched(edit.at, edit.at);
             // The words a drag selected whole move with it: only the words cut at its edges and at the drop may go
             // (a task's pills aside, which stay with their task).
             const QHash<QString, int> pills = pillWords(edit.from, edit.to);
@@ -1111,6 +1110,10 @@ private:
                 if (words.contains(word))
                     words[word] = std::max(pills.value(word), words.value(word) - count);
             }
+            // The word the drop lands in is split by what it moved, whatever words the selection holds: where the
+            // selection holds a word of the same name (a line of copies of its own words), that one moves and the
+            // word at the drop may go all the same.
+            touched(edit.at, edit.at);
         }
         return words;
     }
@@ -1252,7 +1255,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{96};
+    static const QSet<quint32> seeds{};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1922,12 +1925,12 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] tea milk *eggs plan* @due(2026-04-13)\n@@long 1@@\n| a\u00f1o | milk | eggs |")
             << QStringList{QStringLiteral("drag 9640 10254 2026")}
             << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");
-        // Found once a drag had to keep the words it selected whole.
+        // Found once a drag had to keep the words it selected whole: the drop splits a word named as one it moves.
         QTest::newRow("a drag across a long line's copies of its own words")
             << expandedBody(QStringLiteral("@@long 0@@"))
             << QStringList{QStringLiteral("copy 4539 7761"), QStringLiteral("pasteover 351 7769 key"),
                            QStringLiteral("paste 0 key"), QStringLiteral("drag 0 6137 9852")}
-            << QStringLiteral("a drag within a long line made of pasted copies drops part of what it moved");
+            << QString(); // mended: the word a drop splits may go, though the drag moves one of its name
         QTest::newRow("drags among a table's cells")
             << QStringLiteral(
                    "- [ ]  @p(low) @due(2026-05-19)\n- rent97 milk87 plan ~~van~~ ops25\rvan57\nrent * tea **ops "

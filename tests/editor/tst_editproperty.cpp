@@ -1951,6 +1951,10 @@ private Q_SLOTS:
                    "00C04FC964FF}}\n- [ ] milk49 ops @due(2026-07-19)\n> ops tea53 rent8 deck "
                    "``deck43`rent``\nplan a\u00f1o75 ops\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
             << QStringList{QStringLiteral("drag 2 85 88")} << QString();
+        // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
+        QTest::newRow("the line break before a task whose checkbox lost its space")
+            << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")
+            << QStringList{QStringLiteral("backspace 4"), QStringLiteral("delete 1")} << QString();
         QTest::newRow("drags among a table's cells")
             << QStringLiteral(
                    "- [ ]  @p(low) @due(2026-05-19)\n- rent97 milk87 plan ~~van~~ ops25\rvan57\nrent * tea **ops "

@@ -465,6 +465,16 @@ QString sortedWords(const QString &text)
     return words.join(u' ');
 }
 
+// Whether the character at a position is part of a word: a word goes on across marks inside it ("eggs`van" of a
+// code span holding a backtick) and across the screen's cut between two pieces of a long line.
+bool continuesWord(const QTextDocument *document, int at)
+{
+    const QChar c = document->characterAt(at);
+    if (c == QChar::ParagraphSeparator)
+        return LongLineSlices::continuesLine(document->findBlock(at).next());
+    return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
+}
+
 void addWords(QHash<QString, int> &to, const QString &text)
 {
     for (auto [word, count] : wordCounts(text).asKeyValueRange())
@@ -1035,14 +1045,7 @@ private:
             const int end = document->characterCount() - 1;
             from = std::clamp(from, 0, end);
             to = std::clamp(to, from, end);
-            // A word goes on across marks inside it ("eggs`van" of a code span holding a backtick) and across the
-            // screen's cut between two pieces of a long line.
-            const auto inWord = [document](int at) {
-                const QChar c = document->characterAt(at);
-                if (c == QChar::ParagraphSeparator)
-                    return LongLineSlices::continuesLine(document->findBlock(at).next());
-                return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
-            };
+            const auto inWord = [document](int at) { return continuesWord(document, at); };
             // A key in a drawn row's padding acts on the text of the cell beside it.
             if (document->findBlock(from).blockFormat().hasProperty(EditorAttribute::TableId)) {
                 const auto padding = [document](int at) { return document->characterAt(at) == u' '; };
@@ -1103,14 +1106,27 @@ private:
         } else if (edit.kind == u"drag") {
             touched(edit.from, edit.from);
             touched(edit.to, edit.to);
-            touched(edit.at, edit.at);
             // The words a drag selected whole move with it: only the words cut at its edges and at the drop may go
-            // (a task's pills aside, which stay with their task).
+            // (a task's pills aside, which stay with their task). A word at an edge that the edge does not cut moves
+            // whole; a word the edge cuts ("o|ps") goes, part moved and part left, however many words of its name
+            // the selection holds whole besides.
             const QHash<QString, int> pills = pillWords(edit.from, edit.to);
-            for (auto [word, count] : wordCounts(shownText(document(), edit.from, edit.to)).asKeyValueRange()) {
+            int firstEnd = edit.from;
+            while (firstEnd < edit.to && continuesWord(document(), firstEnd))
+                ++firstEnd;
+            int lastStart = std::max(firstEnd, edit.to);
+            while (lastStart > firstEnd && continuesWord(document(), lastStart - 1))
+                --lastStart;
+            QHash<QString, int> atEdges = wordCounts(shownText(document(), edit.from, firstEnd));
+            addWords(atEdges, shownText(document(), lastStart, edit.to));
+            for (auto [word, count] : atEdges.asKeyValueRange()) {
                 if (words.contains(word))
                     words[word] = std::max(pills.value(word), words.value(word) - count);
             }
+            // The word the drop lands in is split by what it moved, whatever words the selection holds: where the
+            // selection holds a word of the same name (a line of copies of its own words), that one moves and the
+            // word at the drop may go all the same.
+            touched(edit.at, edit.at);
         }
         return words;
     }
@@ -1252,7 +1268,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{96};
+    static const QSet<quint32> seeds{};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1922,12 +1938,23 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] tea milk *eggs plan* @due(2026-04-13)\n@@long 1@@\n| a\u00f1o | milk | eggs |")
             << QStringList{QStringLiteral("drag 9640 10254 2026")}
             << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");
-        // Found once a drag had to keep the words it selected whole.
+        // Found once a drag had to keep the words it selected whole: the drop splits a word named as one it moves.
         QTest::newRow("a drag across a long line's copies of its own words")
             << expandedBody(QStringLiteral("@@long 0@@"))
             << QStringList{QStringLiteral("copy 4539 7761"), QStringLiteral("pasteover 351 7769 key"),
                            QStringLiteral("paste 0 key"), QStringLiteral("drag 0 6137 9852")}
-            << QStringLiteral("a drag within a long line made of pasted copies drops part of what it moved");
+            << QString(); // mended: the word a drop splits may go, though the drag moves one of its name
+        // A drag whose end cuts a word ("o|ps") while the lines it moves hold that word whole elsewhere.
+        QTest::newRow("a drag cutting a word at its end that it moves whole elsewhere")
+            << QStringLiteral(
+                   "van77 [milk](https://e.org/a\u00f1o91) ``Ana`tea``\n{{img:6F9619FF-8B86-D011-B42D-"
+                   "00C04FC964FF}}\n- [ ] milk49 ops @due(2026-07-19)\n> ops tea53 rent8 deck "
+                   "``deck43`rent``\nplan a\u00f1o75 ops\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
+            << QStringList{QStringLiteral("drag 2 85 88")} << QString();
+        // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
+        QTest::newRow("the line break before a task whose checkbox lost its space")
+            << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")
+            << QStringList{QStringLiteral("backspace 4"), QStringLiteral("delete 1")} << QString();
         QTest::newRow("drags among a table's cells")
             << QStringLiteral(
                    "- [ ]  @p(low) @due(2026-05-19)\n- rent97 milk87 plan ~~van~~ ops25\rvan57\nrent * tea **ops "

@@ -404,6 +404,10 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
         return false;
     const EditBlock step(document);
     const QTextBlock block = document->findBlock(index);
+    // The checkbox's space goes with it, where the line still holds one: a Backspace after the checkbox may have
+    // taken it, and the title's first character is no space of the checkbox's.
+    const QChar afterBox = document->characterAt(index + 1);
+    const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
     // The pills, and the spaces before the first of them, from the end.
     int pillsStart = -1;
     for (int at = EditorText::lineTextEnd(block) - 1; at > index; --at) {
@@ -415,11 +419,11 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
     }
     if (pillsStart >= 0) {
         int from = pillsStart;
-        while (from > index + 2 && document->characterAt(from - 1).isSpace())
+        while (from > index + boxLength && document->characterAt(from - 1).isSpace())
             --from;
         removeAt(document, from, EditorText::lineTextEnd(document->findBlock(index)) - from);
     }
-    removeAt(document, index, 2);
+    removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {
         EditorText::changeFormats(document, index, end, [&](QTextCharFormat &text) {

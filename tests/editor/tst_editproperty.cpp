@@ -395,7 +395,10 @@ QHash<QString, int> wordCounts(const QString &text)
     QHash<QString, int> counts;
     QString word;
     static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
-    for (const QChar c : QString(text).remove(marks) + u' ') {
+    // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it.
+    static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
+                                             QRegularExpression::MultilineOption);
+    for (const QChar c : QString(text).remove(checkbox).remove(marks) + u' ') {
         if (c.isLetterOrNumber()) {
             word += c;
         } else if (!word.isEmpty()) {

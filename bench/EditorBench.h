@@ -82,6 +82,22 @@ inline void sendKey(QWidget *target, int key, const QString &text)
     QApplication::sendEvent(target, &release);
 }
 
+// A key typed, then taken back with Backspace, and so on, each followed by the event loop's turn (layout, repaint,
+// timers). True when the last key typed still stands.
+inline bool typeAndTakeBack(benchmark::State &state, QWidget *view, int key, const QString &text)
+{
+    bool type = true;
+    for (auto _ : state) {
+        if (type)
+            sendKey(view, key, text);
+        else
+            sendKey(view, Qt::Key_Backspace, QString());
+        QCoreApplication::processEvents();
+        type = !type;
+    }
+    return !type;
+}
+
 // The milliseconds in one of a benchmark's time unit.
 inline double msPer(benchmark::TimeUnit unit)
 {

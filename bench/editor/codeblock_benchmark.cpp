@@ -58,16 +58,7 @@ private:
 void typeKeys(benchmark::State &state, bool code, int key, const QString &text)
 {
     const OpenNote note(int(state.range(0)), code);
-    NotesEditorView *view = note.view();
-    bool type = true;
-    for (auto _ : state) {
-        if (type)
-            EditorBench::sendKey(view, key, text);
-        else
-            EditorBench::sendKey(view, Qt::Key_Backspace, QString());
-        QCoreApplication::processEvents();
-        type = !type;
-    }
+    EditorBench::typeAndTakeBack(state, note.view(), key, text);
 }
 
 void BM_KeyInCode(benchmark::State &state)

@@ -113,16 +113,7 @@ void sendMove(QWidget *viewport, const QPoint &point)
 void BM_Keystroke(benchmark::State &state)
 {
     NotesEditorView *view = openNote().view();
-    bool type = true;
-    for (auto _ : state) {
-        if (type)
-            sendKey(view, Qt::Key_A, QStringLiteral("a"));
-        else
-            sendKey(view, Qt::Key_Backspace, QString());
-        QCoreApplication::processEvents();
-        type = !type;
-    }
-    if (!type) {
+    if (EditorBench::typeAndTakeBack(state, view, Qt::Key_A, QStringLiteral("a"))) {
         sendKey(view, Qt::Key_Backspace, QString());
         QCoreApplication::processEvents();
     }
@@ -260,23 +251,13 @@ BENCHMARK(BM_LargeFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_LargeKeystroke(benchmark::State &state)
 {
     NotesEditorView *view = largeNote().openInFull()->editorView();
-    bool type = true;
-    for (auto _ : state) {
-        if (type)
-            sendKey(view, Qt::Key_A, QStringLiteral("a"));
-        else
-            sendKey(view, Qt::Key_Backspace, QString());
-        QCoreApplication::processEvents();
-        type = !type;
-    }
-    if (!type)
+    if (EditorBench::typeAndTakeBack(state, view, Qt::Key_A, QStringLiteral("a")))
         sendKey(view, Qt::Key_Backspace, QString());
 }
 BENCHMARK(BM_LargeKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The write-back after a pause in typing into the 5 MB note: the touched
-// line written again, the body joined and handed to the note.
-void BM_LargeWriteBack(benchmark::State &state)
+// A key typed into the 5 MB note before each timed run of measured, which the key is not timed with.
+template<typename Measured> void afterEachKey(benchmark::State &state, Measured measured)
 {
     RichTextEditor *editor = largeNote().openInFull();
     NotesEditorView *view = editor->editorView();
@@ -284,24 +265,23 @@ void BM_LargeWriteBack(benchmark::State &state)
         state.PauseTiming();
         sendKey(view, Qt::Key_A, QStringLiteral("a"));
         state.ResumeTiming();
-        editor->textEditor()->syncMarkdown();
+        measured(editor->textEditor());
     }
     QCoreApplication::processEvents();
+}
+
+// The write-back after a pause in typing into the 5 MB note: the touched
+// line written again, the body joined and handed to the note.
+void BM_LargeWriteBack(benchmark::State &state)
+{
+    afterEachKey(state, [](NotesTextEditor *bridge) { bridge->syncMarkdown(); });
 }
 BENCHMARK(BM_LargeWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // Of that, the body alone: the touched line written and the lines joined.
 void BM_LargeBodyText(benchmark::State &state)
 {
-    RichTextEditor *editor = largeNote().openInFull();
-    NotesEditorView *view = editor->editorView();
-    for (auto _ : state) {
-        state.PauseTiming();
-        sendKey(view, Qt::Key_A, QStringLiteral("a"));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(editor->textEditor()->writtenLines()->markdown());
-    }
-    QCoreApplication::processEvents();
+    afterEachKey(state, [](NotesTextEditor *bridge) { benchmark::DoNotOptimize(bridge->writtenLines()->markdown()); });
 }
 BENCHMARK(BM_LargeBodyText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 

@@ -57,6 +57,12 @@ enum Mark : int {
     // not by a strikethrough of its own (which a done task's title may hold
     // as well, and which is written back).
     DoneStrike,
+    // Character format of code whose span was written otherwise than the writer
+    // would write its text: the number of backticks round it ("``a``"), and
+    // whether a space padded it inside each end ("` a `"). The writer writes
+    // the span so again.
+    CodeTicks,
+    PaddedCode,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

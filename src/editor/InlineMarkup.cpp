@@ -213,14 +213,61 @@ SpanAt spanAt(QStringView text, qsizetype at)
     return {at, -1, ticks};
 }
 
+// Whether a code span's content is padded: a space inside each end, round text that is not white space alone.
+bool isPadded(QStringView content)
+{
+    return content.size() >= 2 && content.front() == u' ' && content.back() == u' ' && !content.trimmed().isEmpty();
+}
+
 // The content of a code span without its padding.
 QStringView spanContent(QStringView text, const SpanAt &span)
 {
-    QStringView content = text.sliced(span.start + span.ticks, span.end - span.start - 2 * span.ticks);
-    const bool padded = content.size() >= 2 && content.front() == u' ' && content.back() == u' ';
-    if (padded && !content.trimmed().isEmpty())
-        content = content.sliced(1, content.size() - 2);
-    return content;
+    const QStringView content = text.sliced(span.start + span.ticks, span.end - span.start - 2 * span.ticks);
+    return isPadded(content) ? content.sliced(1, content.size() - 2) : content;
+}
+
+// The longest run of backticks in a text, and whether one of exactly ticks backticks is there.
+std::pair<qsizetype, bool> backtickRuns(QStringView text, qsizetype ticks)
+{
+    qsizetype longest = 0;
+    bool found = false;
+    for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
+        const qsizetype run = backtickRun(text, i);
+        longest = qMax(longest, run);
+        found = found || run == ticks;
+        i += run;
+    }
+    return {longest, found};
+}
+
+// Whether a code span holding text needs padding: text at its edges would join its backticks or lose a space.
+bool needsPadding(QStringView text)
+{
+    return text.startsWith(u'`') || text.endsWith(u'`') || isPadded(text);
+}
+
+// How a code span holding content was written where codeSpan() would write it otherwise.
+CodeForm spanForm(const SpanAt &span, QStringView content)
+{
+    const bool padded = content.size() + 2 * span.ticks < span.end - span.start;
+    return {span.ticks == backtickRuns(content, 0).first + 1 ? 0 : span.ticks, padded && !needsPadding(content)};
+}
+
+// While parsing, a code character's style holds its span's form above the style flags.
+constexpr unsigned StyleBits = 0xff;
+constexpr unsigned PaddedCode = 1u << 8;
+constexpr int TicksShift = 16;
+constexpr qsizetype MostTicksKept = 0xffff;
+
+unsigned withForm(unsigned style, const CodeForm &form)
+{
+    const unsigned ticks = form.ticks <= MostTicksKept ? unsigned(form.ticks) : 0;
+    return style | (form.padded ? PaddedCode : 0) | (ticks << TicksShift);
+}
+
+CodeForm formOf(unsigned style)
+{
+    return {qsizetype(style >> TicksShift), bool(style & PaddedCode)};
 }
 
 // Where the star that bullets a list item stands in a text ("* item *x* end"):
@@ -265,7 +312,7 @@ struct Parsing
     {
         masking = true;
         text += piece;
-        if (style == Code)
+        if (style & Code)
             masked += QString(piece.size(), QChar(0xE000));
         else
             masked += piece;
@@ -319,7 +366,7 @@ struct Parsing
             if (part != 0 && part % 4 != LinkText)
                 continue;
             text[kept] = text[i];
-            styles[size_t(kept)] = part == 0 ? styles[size_t(i)] : (styles[size_t(i)] & Code) | Link;
+            styles[size_t(kept)] = part == 0 ? styles[size_t(i)] : (styles[size_t(i)] & (Code | ~StyleBits)) | Link;
             links[size_t(kept)] = part / 4;
             ++kept;
         }
@@ -505,7 +552,7 @@ QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
                 *demoted = true;
         }
         if (!isEmphasis(style)) {
-            appendMerged(result, Run{run.text, style, href});
+            appendMerged(result, Run{run.text, style, href, (style & Code) ? run.form : CodeForm{}});
             continue;
         }
         qsizetype start = 0;
@@ -534,7 +581,7 @@ QString linkText(const QList<Run> &runs, qsizetype from, qsizetype to)
 {
     QString text;
     for (qsizetype i = from; i < to; ++i)
-        text += (runs[i].style & Code) ? codeSpan(runs[i].text) : runs[i].text;
+        text += (runs[i].style & Code) ? codeSpan(runs[i].text, runs[i].form) : runs[i].text;
     return text;
 }
 
@@ -558,7 +605,7 @@ void renderInner(const QList<Run> &runs, qsizetype from, qsizetype to, QString &
             i = end;
             continue;
         }
-        out += run.style == Code ? codeSpan(run.text) : run.text;
+        out += run.style == Code ? codeSpan(run.text, run.form) : run.text;
         ++i;
     }
 }
@@ -721,7 +768,7 @@ bool literalBacktickLinks(QList<Run> &runs, const QList<Run> &readBack)
         turned = true;
         appendMerged(result, Run{QStringLiteral("["), Plain, {}});
         for (qsizetype j = i; j < end; ++j)
-            appendMerged(result, Run{runs[j].text, runs[j].style & ~unsigned(Link), {}});
+            appendMerged(result, Run{runs[j].text, runs[j].style & ~unsigned(Link), {}, runs[j].form});
         appendMerged(result, Run{QStringLiteral("](") + run.href + u')', Plain, {}});
         i = end;
     }
@@ -767,7 +814,8 @@ QList<Run> parse(const QString &text)
             continue;
         }
         parsing.append(view.sliced(plainFrom, i - plainFrom), Plain);
-        parsing.append(spanContent(view, span), Code);
+        const QStringView content = spanContent(view, span);
+        parsing.append(content, withForm(Code, spanForm(span, content)));
         plainFrom = i = span.end;
     }
     if (parsing.masking)
@@ -793,7 +841,8 @@ QList<Run> parse(const QString &text)
     for (qsizetype i = 1; i <= parsing.text.size(); ++i) {
         if (i < parsing.text.size() && sameAt(i, start))
             continue;
-        Run run{parsing.text.mid(start, i - start), parsing.styles[size_t(start)], {}};
+        const unsigned style = parsing.styles[size_t(start)];
+        Run run{parsing.text.mid(start, i - start), style & StyleBits, {}, formOf(style)};
         if (const int link = parsing.links[size_t(start)])
             run.href = parsing.hrefs[link - 1];
         runs.append(std::move(run));
@@ -802,17 +851,12 @@ QList<Run> parse(const QString &text)
     return runs;
 }
 
-QString codeSpan(QStringView text)
+QString codeSpan(QStringView text, CodeForm form)
 {
-    qsizetype longest = 0;
-    for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
-        const qsizetype run = backtickRun(text, i);
-        longest = qMax(longest, run);
-        i += run;
-    }
-    const QString ticks(longest + 1, u'`');
-    const bool pad = text.startsWith(u'`') || text.endsWith(u'`')
-        || (text.size() >= 2 && text.startsWith(u' ') && text.endsWith(u' ') && !text.trimmed().isEmpty());
+    // The form's backticks hold the text when no run of as many is in it; padding keeps text at the edges apart.
+    const auto [longest, taken] = backtickRuns(text, form.ticks);
+    const QString ticks(form.ticks > 0 && !taken ? form.ticks : longest + 1, u'`');
+    const bool pad = needsPadding(text) || (form.padded && !isBlank(text));
     const QString padding = pad ? QStringLiteral(" ") : QString();
     QString span = ticks;
     span += padding;
@@ -871,9 +915,10 @@ void appendMerged(QList<Run> &runs, Run run)
 {
     if (run.text.isEmpty())
         return;
-    if (!runs.isEmpty() && runs.last().sameStyle(run))
+    if (!runs.isEmpty() && runs.last().sameStyle(run)) {
         runs.last().text += run.text;
-    else
+        runs.last().form = runs.last().form.joined(run.form);
+    } else
         runs.append(std::move(run));
 }
 
@@ -885,9 +930,11 @@ QString write(const QList<Run> &runs, Keep keep)
     return writer.finish();
 }
 
-void Writer::append(QStringView text, unsigned style, const QString &href)
+void Writer::append(QStringView text, unsigned style, const QString &href, CodeForm form)
 {
     const unsigned written = writtenStyle(style, href, m_keep);
+    if (!(written & Code))
+        form = {};
     const QString &address = (written & Link) ? href : QString();
     m_dropped = m_dropped || (written == Plain && style != Plain);
     // One pass: cut at object replacement characters and line breaks, and
@@ -896,7 +943,7 @@ void Writer::append(QStringView text, unsigned style, const QString &href)
     unsigned char marks = 0;
     const auto cut = [&](qsizetype end) {
         if (end > start) {
-            m_pieces.append(Piece{text.sliced(start, end - start), written, address, marks});
+            m_pieces.append(Piece{text.sliced(start, end - start), written, address, marks, form});
             m_italic = m_italic || (written & Italic);
             if (written == Plain)
                 m_plainMarks |= marks;
@@ -1045,8 +1092,10 @@ std::optional<QString> Writer::simpleMarkup() const
             return std::nullopt;
         if ((first.style & Link) && holdsMarkup(first.href))
             return std::nullopt;
-        if ((first.style & Code) && (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
-            return std::nullopt; // padding is the general writer's, also in a link's text
+        const bool formed = std::any_of(m_pieces.begin() + i, m_pieces.begin() + end,
+                                        [](const Piece &piece) { return piece.form != CodeForm{}; });
+        if ((first.style & Code) && (formed || first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace()))
+            return std::nullopt; // padding and a span's form are the general writer's, also in a link's text
         if (isEmphasis(first.style)) {
             if (first.text.front().isSpace() || m_pieces[end - 1].text.back().isSpace())
                 return std::nullopt;
@@ -1126,10 +1175,12 @@ QString Writer::finish()
     }
     QList<Run> pieces;
     for (const Piece &piece : m_pieces) {
-        if (!pieces.isEmpty() && pieces.last().style == piece.style && pieces.last().href == piece.href)
+        if (!pieces.isEmpty() && pieces.last().style == piece.style && pieces.last().href == piece.href) {
             pieces.last().text += piece.text;
-        else
-            pieces.append(Run{piece.text.toString(), piece.style, piece.href});
+            pieces.last().form = pieces.last().form.joined(piece.form);
+        } else {
+            pieces.append(Run{piece.text.toString(), piece.style, piece.href, piece.form});
+        }
     }
     bool demoted = false;
     QList<Run> runs = reduced(pieces, m_keep, &demoted);

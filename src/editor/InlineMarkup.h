@@ -11,7 +11,8 @@
 //
 // Reading: code spans come first, and their content is literal: a run of n
 // backticks opens a span that the next run of exactly n backticks closes
-// (one space on each side is padding when both are there). Links come next,
+// (one space on each side is padding when both are there); the run keeps how
+// its span was written, so that writing it gives the span back. Links come next,
 // over the text outside code spans: their addresses are literal and their
 // edges stay. Then bold, italic and strikethrough run in this order, each
 // match replacing the styling of the text it covers (no nesting), except that
@@ -41,11 +42,26 @@ enum Style : unsigned {
     Link = 16,
 };
 
+// How a code span was written where codeSpan() would write its text otherwise: the backticks round it and
+// whether a space padded it inside each end. Writing keeps it as long as it still holds the text.
+struct CodeForm
+{
+    qsizetype ticks = 0; // 0: as codeSpan() chooses
+    bool padded = false;
+
+    bool operator==(const CodeForm &) const = default;
+    // The form of two code runs written as one span.
+    CodeForm joined(const CodeForm &other) const { return {ticks > 0 ? ticks : other.ticks, padded || other.padded}; }
+};
+
 struct Run
 {
     QString text;
     unsigned style = Plain; // Style flags; reading gives one of them, Bold | Italic or Link | Code
     QString href;           // the link's address as written, when style has Link
+    // Code: how its span was written. It is how the text was written, not what it is: runs that differ in it
+    // alone are the same runs.
+    CodeForm form = {};
 
     bool sameStyle(const Run &other) const { return style == other.style && href == other.href; }
     bool operator==(const Run &other) const { return text == other.text && sameStyle(other); }
@@ -72,7 +88,8 @@ public:
     using Ranges = QList<std::pair<qsizetype, qsizetype>>;
 
     explicit Writer(Keep keep = Keep::AllStyles) : m_keep(keep) {}
-    void append(QStringView text, unsigned style, const QString &href);
+    // form: how code was written (Run::form).
+    void append(QStringView text, unsigned style, const QString &href, CodeForm form = {});
     // Text that plain runs and emphases must keep as text (the [start, end)
     // ranges that finder gives for a run's text) is written as code.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
@@ -85,6 +102,7 @@ private:
         unsigned style; // as written
         QString href;
         unsigned char marks; // which characters that matter to the writer the text holds
+        CodeForm form;       // code's, as written
     };
 
     // The markup of pieces that need none of the care below, or none.
@@ -107,8 +125,10 @@ private:
     qsizetype m_tildes = 0;         // the "~" of all pieces
 };
 
-// A code span holding text exactly: enough backticks, padded when needed.
-QString codeSpan(QStringView text);
+// A code span holding text exactly: enough backticks, padded when needed; in
+// the form given where that holds the text (a text of white space alone is
+// never padded: it would read back with the padding).
+QString codeSpan(QStringView text, CodeForm form = {});
 
 // Where the code spans of a text stand, delimiters included: [start, end) pairs.
 QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text);

@@ -388,6 +388,18 @@ StyledLine NotesMarkdownReader::renderLine(const QString &line, int kind)
     return StyledLine{m_baseBlock, applyInlineStyles(line, m_base)};
 }
 
+QTextCharFormat NotesMarkdownReader::codeFormat(const InlineMarkup::CodeForm &form) const
+{
+    if (form == InlineMarkup::CodeForm{})
+        return m_code;
+    QTextCharFormat format = m_code;
+    if (form.ticks > 0)
+        format.setProperty(EditorAttribute::CodeTicks, int(form.ticks));
+    if (form.padded)
+        format.setProperty(EditorAttribute::PaddedCode, true);
+    return format;
+}
+
 QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const
 {
     const bool body = &base == &m_base;
@@ -420,11 +432,11 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
         format.setForeground(m_strike.foreground());
         format.setFontStrikeOut(true);
         return format;
-    case InlineMarkup::Code: return m_code;
+    case InlineMarkup::Code: return codeFormat(run.form);
     default:
         format = body ? m_link : base;
         if (run.style & InlineMarkup::Code) {
-            format = m_code;
+            format = codeFormat(run.form);
             format.setForeground(m_link.foreground());
             format.setFontUnderline(true);
             format.setAnchor(true);

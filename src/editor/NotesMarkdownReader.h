@@ -179,6 +179,8 @@ private:
     // The character format of a block whose first run has firstRun: an object's without the object.
     QTextCharFormat blockCharFormat(const QTextCharFormat &firstRun) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;
+    // Code's format, keeping how its span was written.
+    QTextCharFormat codeFormat(const InlineMarkup::CodeForm &form) const;
     QTextCharFormat notFoundFormat(int markerKey, const QString &marker) const;
 
     Context m_context;

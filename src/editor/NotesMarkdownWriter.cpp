@@ -94,6 +94,7 @@ struct FormatInfo
     bool standIn = false;
     bool columnBreak = false;
     bool doneStrike = false;          // struck through because its task is done
+    InlineMarkup::CodeForm codeForm;  // how code's span was read, written so again
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
     // On an object character: the pill value it gives.
@@ -116,6 +117,7 @@ struct FormatInfo
         standIn = mark(format, StandIn);
         columnBreak = mark(format, TableColumnBreak);
         doneStrike = mark(format, DoneStrike);
+        codeForm = {format.intProperty(CodeTicks), mark(format, PaddedCode)};
         size = headingMark ? fontSize(format) : 0;
         readStyle(format);
         readPillValue(format);
@@ -378,7 +380,7 @@ struct LineScan
         qsizetype at = 0;
         for (const Piece &piece : pieces) {
             const qsizetype skip = qBound(qsizetype(0), from - at, piece.text.size());
-            writer.append(piece.text.sliced(skip), piece.info->style, piece.info->href);
+            writer.append(piece.text.sliced(skip), piece.info->style, piece.info->href, piece.info->codeForm);
             at += piece.text.size();
         }
         return writer.finish();
@@ -513,7 +515,7 @@ struct LineScan
             }
             const unsigned style =
                 piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
-            title.append(pieceText, style, piece.info->href);
+            title.append(pieceText, style, piece.info->href, piece.info->codeForm);
         }
         parts.title = taskTitle(title.finish());
         return parts;
@@ -592,7 +594,7 @@ QString rewrittenInline(const QString &markup, unsigned extra)
     const QList<InlineMarkup::Run> runs = InlineMarkup::parse(markup);
     InlineMarkup::Writer writer(InlineMarkup::Keep::LinksAndCode);
     for (const InlineMarkup::Run &run : runs)
-        writer.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | extra, run.href);
+        writer.append(run.text, (run.style & InlineMarkup::Link) ? run.style : run.style | extra, run.href, run.form);
     return writer.finish();
 }
 
@@ -622,7 +624,7 @@ QString asConstructReadBack(const QString &written, NoteBodyFormat::LineKind kin
         title.keepAsText(NoteBodyFormat::markerRanges);
         const QList<InlineMarkup::Run> runs = InlineMarkup::parse(task.title);
         for (const InlineMarkup::Run &run : runs)
-            title.append(run.text, run.style, run.href);
+            title.append(run.text, run.style, run.href, run.form);
         return NoteBodyFormat::taskLine(kind == LineKind::DoneTask, taskTitle(title.finish()), task.priority,
                                         task.dueDate);
     }

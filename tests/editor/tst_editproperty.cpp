@@ -1890,6 +1890,15 @@ private Q_SLOTS:
         // inside either end, still runs on into the word after it.
         QTest::newRow("a backtick typed before a code span holding one")
             << QStringLiteral("- [x] ``eggs68`mi``ops0") << QStringList{QStringLiteral("type 0 `rent`")} << QString();
+        // A copy from inside a long line, which shows its characters as they stand, pasted on a line of its own is
+        // read as Markdown there: its code spans keep the spaces inside their backticks and the backticks they
+        // were written with ("`q``rent`"), and the note stores the characters pasted.
+        QTest::newRow("a long line's backticks, paired otherwise, pasted on a line of its own")
+            << QStringLiteral("@@long 9@@")
+            << QStringList{QStringLiteral("type 2144 `"), QStringLiteral("copy 2144 4144")} << QString();
+        QTest::newRow("a code span of fewer backticks than it holds, pasted on a line of its own")
+            << QStringLiteral("[milk](https://e.org/plan48) [milk](https://e.org/tea) *deck46*\n@@long 11@@")
+            << QStringList{QStringLiteral("type 6147 `rent`"), QStringLiteral("copy 4362 8710")} << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -235,6 +235,34 @@ private Q_SLOTS:
         QCOMPARE(format.background().color(), styleColor(Color::QuaternaryLabel));
     }
 
+    // A code span shows its text without the backticks round it and without the space that pads it inside each
+    // end, however many backticks it was written with.
+    void codeSpansShowTheirTextAlone_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("padded") << "x ` a ` y"
+                                << "x a y";
+        QTest::newRow("padded twice") << "x `  a  ` y"
+                                      << "x  a  y";
+        QTest::newRow("two backticks") << "x ``a`` y"
+                                       << "x a y";
+        QTest::newRow("one backtick round two") << "x `q``r` y"
+                                                << "x q``r y";
+        QTest::newRow("white space alone") << "x `  ` y"
+                                           << "x    y";
+    }
+    void codeSpansShowTheirTextAlone()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        const auto document = read(line);
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), shown);
+        QVERIFY(formatAt(block, 2).fontFixedPitch());
+        QVERIFY(!formatAt(block, 0).fontFixedPitch());
+    }
+
     void linksKeepTheirAddressAsWritten_data()
     {
         QTest::addColumn<QString>("line");

@@ -168,19 +168,30 @@ private Q_SLOTS:
         QTest::newRow("image inside a link") << "[![b](i.svg)](l)"
                                              << "[![b](i.svg)](l)";
         QTest::newRow("address holding an object character") << QString("[a](u%1v)").arg(object) << "[a](uv)";
-        // Code spans are literal.
+        // Code spans are literal, and are written as they were read: the spaces inside their backticks and
+        // the backticks they were written with stay.
+        QTest::newRow("padded code spans") << "` a ` and `  b  ` and `` `c` ``"
+                                           << "` a ` and `  b  ` and `` `c` ``";
+        QTest::newRow("code span of fewer backticks than a run it holds") << "x `q``rent` y"
+                                                                          << "x `q``rent` y";
+        QTest::newRow("padded code in link text") << "[` a `](u)"
+                                                  << "[` a `](u)";
+        QTest::newRow("padded code in a task title") << "- [ ] call ` x ` now @p(high)"
+                                                     << "- [ ] call ` x ` now @p(high)";
+        QTest::newRow("padded code in a quote") << "> see ` x `"
+                                                << "> see ` x `";
         QTest::newRow("stars in two code spans") << "`a*b` and `c*d`"
                                                  << "`a*b` and `c*d`";
         QTest::newRow("link text in a code span") << "`f[a](b)`"
                                                   << "`f[a](b)`";
         QTest::newRow("double backtick spans stay apart") << "``a`` and ``b``"
-                                                          << "`a` and `b`";
+                                                          << "``a`` and ``b``";
         QTest::newRow("code holding strike marks") << "`~~x~~`"
                                                    << "`~~x~~`";
         QTest::newRow("code holding a backtick") << "`` a`b ``"
-                                                 << "``a`b``";
+                                                 << "`` a`b ``";
         QTest::newRow("code in a heading") << "# ``foo``"
-                                           << "# `foo`";
+                                           << "# ``foo``";
         QTest::newRow("code in link text") << "[`name`](https://e.org)"
                                            << "[`name`](https://e.org)";
         // Mixed styles read back as the same styles.
@@ -227,10 +238,12 @@ private Q_SLOTS:
                                                      << "`*****`";
         QTest::newRow("bold marks round unclosed backticks") << "**`` *`*`*x**"
                                                              << "``` **`` ``` `*`x`**`";
-        // A link address holding a backtick that would pair with a later
-        // one is written as the text it shows; the link after it stays.
+        // Code in a link's text keeps the one backtick it was read with, and
+        // the backtick of the link's address pairs with none: the line is
+        // written as it stands (codeTakesTheBackticksItNeeds() writes the
+        // same runs without their spans' form).
         QTest::newRow("backtick address, a link after") << "[```h`X``h`](`)[[](r])"
-                                                        << "```` [``` ````h```X``h]```(`` ` ``)[`[`](r])";
+                                                        << "[```h`X``h`](`)[[](r])";
         // An emphasis never pairs a mark of a link's text with one outside it.
         QTest::newRow("star in link text, stars in its address") << "[*](*x*)`*"
                                                                  << "[*](*x*)`*";
@@ -256,7 +269,7 @@ private Q_SLOTS:
         QTest::newRow("bold inside link text") << "**a [b **c**](u)"
                                                << "**a [b c](u)";
         QTest::newRow("link inside text that is no link") << "[```h`X``h`](`)`[[](r])"
-                                                          << "```` [``` ````h```X``h]```(`)`[`[`](r])";
+                                                          << "[```h`X``h`](`)`[[](r])";
         // A text line whose markup begins like a heading, bullet or quote is
         // written as that construct writes itself.
         QTest::newRow("italic over a heading prefix") << "#* 1*"
@@ -568,6 +581,61 @@ private Q_SLOTS:
         const auto document = lineOf({{QStringLiteral("x"), format}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
         QCOMPARE(NotesMarkdownWriter::normalForm(expected), expected);
+    }
+
+    // Code read from a span written otherwise than the writer would write its text keeps that form where it
+    // still holds the text; where it no longer does, the span takes the backticks its text needs.
+    void codeKeepsTheFormItWasReadIn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<bool>("padded");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("padded") << "a" << 0 << true << "` a `";
+        QTest::newRow("two backticks") << "a" << 2 << false << "``a``";
+        QTest::newRow("two backticks, padded") << "a" << 2 << true << "`` a ``";
+        QTest::newRow("one backtick round two") << "q``r" << 1 << false << "`q``r`";
+        QTest::newRow("backticks its text now holds") << "a`b" << 1 << false << "``a`b``";
+        QTest::newRow("white space alone") << " " << 0 << true << "` `";
+    }
+    void codeKeepsTheFormItWasReadIn()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, ticks);
+        QFETCH(bool, padded);
+        QFETCH(QString, expected);
+        QTextCharFormat code = fontFormat(EditorStyle::shared().monospacedFont(14));
+        code.setProperty(EditorAttribute::CodeSpan, true);
+        if (ticks > 0)
+            code.setProperty(EditorAttribute::CodeTicks, ticks);
+        if (padded)
+            code.setProperty(EditorAttribute::PaddedCode, true);
+        const QTextCharFormat body = fontFormat(EditorStyle::shared().systemFont(18));
+        const auto document = lineOf({{QStringLiteral("x "), body}, {text, code}, {QStringLiteral(" y"), body}});
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), "x " + expected + " y");
+        QVERIFY(writtenAgainAlike("x " + expected + " y"));
+    }
+
+    // Code in a link's text typed or styled in the editor, whose span has no form of its own, takes the
+    // backticks its text needs; where those would pair with the link's address, the link is written as the text
+    // it shows, and the link after it stays.
+    void codeTakesTheBackticksItNeeds()
+    {
+        const EditorStyle &style = EditorStyle::shared();
+        QTextCharFormat first = fontFormat(style.systemFont(18));
+        first.setAnchor(true);
+        first.setAnchorHref(QStringLiteral("`"));
+        QTextCharFormat firstCode = fontFormat(style.monospacedFont(14));
+        firstCode.setProperty(EditorAttribute::CodeSpan, true);
+        firstCode.setAnchor(true);
+        firstCode.setAnchorHref(QStringLiteral("`"));
+        QTextCharFormat second = first;
+        second.setAnchorHref(QStringLiteral("r]"));
+        const auto document = lineOf(
+            {{QStringLiteral("```h"), first}, {QStringLiteral("X``h"), firstCode}, {QStringLiteral("["), second}});
+        const QString written = NotesMarkdownWriter::markdown(document.get());
+        QCOMPARE(written, QStringLiteral("```` [``` ````h```X``h]```(`` ` ``)[`[`](r])"));
+        QVERIFY(writtenAgainAlike(written));
     }
 
     void neighbouringRunsOfOneStyleAreMerged()

@@ -573,6 +573,23 @@ QString withTitleEndTrimmed(const QString &body)
     return body.first(end);
 }
 
+// Pasted lines with each task line's markers after its title, where the note writes a task's pills: a task line
+// copied from a long line, whose characters stand as they are (markers inside its title as well), is a task once
+// pasted on a line of its own, and its markers are its pills.
+QString withTaskMarkersAfterTitles(const QString &lines)
+{
+    using Kind = NoteBodyFormat::LineKind;
+    QStringList tasks = lines.split(u'\n');
+    for (QString &line : tasks) {
+        const Kind kind = NoteBodyFormat::lineKind(line);
+        if (kind != Kind::OpenTask && kind != Kind::DoneTask)
+            continue;
+        const auto task = NoteBodyFormat::TaskLineMetadata::parse(line.mid(6));
+        line = NoteBodyFormat::taskLine(kind == Kind::DoneTask, task.title, task.priority, task.dueDate);
+    }
+    return tasks.join(u'\n');
+}
+
 // ---- Edits ---------------------------------------------------------------------------------------------------
 
 // One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
@@ -976,7 +993,10 @@ private:
         // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
         // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
-        if (now != expected && !joinsTask && !endsTitle)
+        // A copied task line whose markers stand inside its title (a long line's, as it stands) is a task once
+        // pasted: its markers are its pills, which the note writes after its title.
+        const bool marksTasks = !intoCode && now == stored + withTaskMarkersAfterTitles(expected.sliced(stored.size()));
+        if (now != expected && !joinsTask && !endsTitle && !marksTasks)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1899,6 +1919,16 @@ private Q_SLOTS:
         QTest::newRow("a code span of fewer backticks than it holds, pasted on a line of its own")
             << QStringLiteral("[milk](https://e.org/plan48) [milk](https://e.org/tea) *deck46*\n@@long 11@@")
             << QStringList{QStringLiteral("type 6147 `rent`"), QStringLiteral("copy 4362 8710")} << QString();
+        // A long task line, whose markers stand inside its title as they were typed, copied from its start and
+        // pasted on a line of its own: the pasted task's markers are its pills, written after its title.
+        QTest::newRow("a long task line's start pasted on a line of its own")
+            << QStringLiteral(
+                   "\n- ``a\u00f1o51`ops`` ``plan`eggs``\n---\ntea93 * tea40 van91 milk85 deck26 ``milk22`tea``\n| "
+                   "tea | plan |\n| milk | a\u00f1o |\n- [ ] plan4 plan95\rmilk4 **rent tea6** @p(low) "
+                   "@due(2026-02-13)\n@@long 6@@")
+            << QStringList{QStringLiteral("return 0"), QStringLiteral("backspace 175"),
+                           QStringLiteral("drag 3062 3065 85"), QStringLiteral("copy 143 2140")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

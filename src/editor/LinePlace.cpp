@@ -46,15 +46,15 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd) 
     const QTextBlock block = document->findBlock(position);
     const int line = BodyLineMap::lineNumber(block);
     m_lines = m_fromEnd ? lastLineNumber(document) - line : line;
-    m_asItStands = LongLineSlices::showsAsItStands(block);
     m_size = sizeAt(document, position, BodyLineMap::lineStart(block).position(),
-                    EditorText::lineTextEnd(BodyLineMap::lineEnd(block)));
+                    EditorText::lineTextEnd(BodyLineMap::lineEnd(block)), LongLineSlices::showsAsItStands(block));
 }
 
 // The characters shown, or the Markdown written, between the line's start (or end) and position.
-qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd) const
+qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd,
+                            bool asItStands) const
 {
-    if (m_asItStands)
+    if (asItStands)
         return (m_fromEnd ? BodyLineMap::ofRange(document, position, lineEnd)
                           : BodyLineMap::ofRange(document, lineStart, position))
             .text()
@@ -68,7 +68,9 @@ int LinePlace::position(const QTextDocument *document) const
     const QTextBlock line = lineAt(document, m_lines, m_fromEnd);
     const int start = line.position();
     const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
-    if (m_asItStands) {
+    // A line shown as it stands holds its Markdown's characters: a place named by one measure is found by the
+    // other where the change read the line again otherwise (a long line left short by a cut is styled now).
+    if (LongLineSlices::showsAsItStands(line)) {
         const BodyLineMap shown = BodyLineMap::ofRange(document, start, end);
         const qsizetype size = shown.text().size();
         return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
@@ -80,7 +82,7 @@ int LinePlace::position(const QTextDocument *document) const
     int high = end;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const qsizetype size = sizeAt(document, middle, start, end);
+        const qsizetype size = sizeAt(document, middle, start, end, false);
         if (m_fromEnd ? size <= m_size : size >= m_size)
             high = middle;
         else

@@ -13,8 +13,9 @@ class QTextDocument;
 // the last and the Markdown of that line after it. The change reads the
 // line again from that very Markdown, so it leads back to the place even
 // where the line reads otherwise now (it became a task and got pills, or
-// lost its checkbox and shows its markers as text). A line shown as it
-// stands is not read again: there the characters shown count.
+// lost its checkbox and shows its markers as text). In a line shown as it
+// stands the characters shown count, which are its Markdown's: the place
+// is found again whether the change left the line so or styled it.
 class LinePlace
 {
 public:
@@ -28,10 +29,9 @@ public:
 private:
     LinePlace(const QTextDocument *document, int position, bool fromEnd);
 
-    qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd) const;
+    qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, bool asItStands) const;
 
-    bool m_fromEnd = false;    // counted from the document's last line and the line's end
-    bool m_asItStands = false; // the line is shown as it stands: its characters count, not its Markdown
-    int m_lines = 0;           // body lines from the first (or the last) to the place's
-    qsizetype m_size = 0;      // what stands between the line's start (or end) and the place
+    bool m_fromEnd = false; // counted from the document's last line and the line's end
+    int m_lines = 0;        // body lines from the first (or the last) to the place's
+    qsizetype m_size = 0;   // what stands between the line's start (or end) and the place
 };

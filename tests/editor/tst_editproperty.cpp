@@ -1980,7 +1980,7 @@ private Q_SLOTS:
         QTest::newRow("a drag from a long line's end into one of its pieces")
             << QStringLiteral("- [ ] tea milk *eggs plan* @due(2026-04-13)\n@@long 1@@\n| a\u00f1o | milk | eggs |")
             << QStringList{QStringLiteral("drag 9640 10254 2026")}
-            << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");
+            << QString(); // mended: a drop into a long line left short by the drag lands where it was aimed
         // Found once a drag had to keep the words it selected whole: the drop splits a word named as one it moves.
         QTest::newRow("a drag across a long line's copies of its own words")
             << expandedBody(QStringLiteral("@@long 0@@"))
@@ -2009,7 +2009,7 @@ private Q_SLOTS:
             << QString(); // mended: Return in a cell and rows dropped on a line keep every word and column
         QTest::newRow("a drag from a long line's end, a table row with it, into the line")
             << QStringLiteral("@@long 0@@\n| tea |") << QStringList{QStringLiteral("drag 9647 10212 3709")}
-            << QStringLiteral("a drop at the start of a long line's piece lands further on and splits a word");
+            << QString(); // mended: a drop into a long line left short by the drag lands where it was aimed
         QTest::newRow("a row typed after drags of lines beside a one-cell table")
             << QStringLiteral("# eggs64 tea89 rent70\n- [ ]  @due(2026-02-15)\n\n`deck12`\neggs58 * ops92\n| van85 "
                               "|\n|  |\ntea20\n| tea54 |")

@@ -4,6 +4,7 @@
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLineSlices.h"
+#include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 
 #include <QTextBlock>
@@ -142,6 +143,27 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     return std::pair(line.left(at), rest);
 }
 
+// Whether the block shows a line of a table, or one that reads as a table's (a pipe row, a line holding a tab),
+// on its own: not code, not a piece of a long line.
+bool tableLineBeside(const QTextBlock &block)
+{
+    return block.isValid() && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
+        && BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
+        && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
+}
+
+// The Markdown of the lines from..to (both included), each as written on its own: a table's rows as they stand.
+QString linesAlone(QTextBlock from, const QTextBlock &to)
+{
+    QStringList lines;
+    for (; from.isValid(); from = from.next()) {
+        lines << NotesMarkdownWriter::markdownLine(from);
+        if (from == to)
+            break;
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, const QString &text)
@@ -164,6 +186,7 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
         BodyLineMap::ofRange(document, selection.selectionEnd(), EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
             .text()
             .size();
+    paste.readWithTableAround(selection);
     return paste;
 }
 
@@ -193,6 +216,7 @@ std::optional<LongLinePaste> LongLinePaste::ofLineBreak(const QTextCursor &selec
     LongLinePaste lineBreak;
     lineBreak.m_lines = around->first + u'\n' + around->second;
     lineBreak.m_rest = around->second.size();
+    lineBreak.readWithTableAround(selection);
     return lineBreak;
 }
 
@@ -218,7 +242,37 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
     LongLinePaste removal;
     removal.m_lines = around->first + around->second;
     removal.m_rest = around->second.size();
+    removal.readWithTableAround(selection);
     return removal;
+}
+
+void LongLinePaste::readWithTableAround(const QTextCursor &selection)
+{
+    const QTextCursor lines = replacedLines(selection);
+    m_from = lines.selectionStart();
+    m_to = lines.selectionEnd();
+    const auto readsAsTableLine = [](QStringView line) {
+        return !LongLineSlices::isLong(line) && NoteBodyFormat::mayBeTableLine(line);
+    };
+    const QTextDocument *document = selection.document();
+    if (const QTextBlock first = document->findBlock(m_from);
+        readsAsTableLine(QStringView(m_lines).first(m_lines.contains(u'\n') ? m_lines.indexOf(u'\n') : m_lines.size()))
+        && tableLineBeside(first.previous())) {
+        QTextBlock above = first.previous();
+        while (tableLineBeside(above.previous()))
+            above = above.previous();
+        m_lines.prepend(linesAlone(above, first.previous()) + u'\n');
+        m_from = above.position();
+    }
+    if (const QTextBlock last = document->findBlock(m_to);
+        readsAsTableLine(QStringView(m_lines).sliced(m_lines.lastIndexOf(u'\n') + 1)) && tableLineBeside(last.next())) {
+        QTextBlock below = last.next();
+        while (tableLineBeside(below.next()))
+            below = below.next();
+        m_lines += u'\n' + linesAlone(last.next(), below);
+        m_linesBelow = below.blockNumber() - last.blockNumber();
+        m_to = EditorText::lineTextEnd(below);
+    }
 }
 
 void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context)
@@ -228,7 +282,7 @@ void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const Not
         const std::optional<LongLinePaste> shortened = shortLine(place);
         if (!shortened)
             return std::nullopt;
-        QTextCursor replaced = replacedLines(place);
+        QTextCursor replaced = shortened->replacedLines(place.document());
         replaced.removeSelectedText();
         const PasteInParts::Step step = shortened->step(context);
         while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
@@ -257,6 +311,14 @@ std::optional<QString> LongLinePaste::styledRestOf(const QTextCursor &selection)
         return std::nullopt;
     const std::optional<std::pair<QString, QString>> around = linesAround(selection);
     return around ? std::optional(around->second) : std::nullopt;
+}
+
+QTextCursor LongLinePaste::replacedLines(QTextDocument *document) const
+{
+    QTextCursor lines(document);
+    lines.setPosition(m_from);
+    lines.setPosition(m_to, QTextCursor::KeepAnchor);
+    return lines;
 }
 
 QTextCursor LongLinePaste::replacedLines(const QTextCursor &selection)
@@ -307,10 +369,13 @@ PasteInParts::Step LongLinePaste::readingStep(const NotesMarkdownReader::Context
 
 PasteInParts::Ending LongLinePaste::ending() const
 {
-    // After the pasted text: before the rest of the last line.
-    return [rest = m_rest](QTextCursor &cursor) {
-        const QTextBlock lastLine = BodyLineMap::lineStart(cursor.block());
-        const BodyLineMap shown = BodyLineMap::ofRange(cursor.document(), lastLine.position(), cursor.position());
+    // After the pasted text: before the rest of the last line (above a table's lines read with it).
+    return [rest = m_rest, below = m_linesBelow](QTextCursor &cursor) {
+        QTextBlock lastLine = BodyLineMap::lineStart(cursor.block());
+        for (int n = 0; n < below && lastLine.previous().isValid(); ++n)
+            lastLine = BodyLineMap::lineStart(lastLine.previous());
+        const int end = below > 0 ? EditorText::lineTextEnd(BodyLineMap::lineEnd(lastLine)) : cursor.position();
+        const BodyLineMap shown = BodyLineMap::ofRange(cursor.document(), lastLine.position(), end);
         cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - rest)));
     };
 }

@@ -40,8 +40,9 @@ public:
     // markers, marks as the note writes them); nothing otherwise.
     static std::optional<QString> styledRestOf(const QTextCursor &selection);
 
-    // The whole lines a paste at the selection touches, selected: the paste's lines go in their place.
-    static QTextCursor replacedLines(const QTextCursor &selection);
+    // The lines this reads again, selected: those a paste at its selection touches, and a table's lines beside
+    // them where a line it leaves short reads as a row of that table.
+    QTextCursor replacedLines(QTextDocument *document) const;
     // Reads the paste's lines in at the cursor, part after part (PasteInParts).
     PasteInParts::Step step(const NotesMarkdownReader::Context &context) const;
     // Reads lines of Markdown in at the cursor, part after part: the first into the block the cursor is in.
@@ -53,12 +54,22 @@ public:
     const QString &lines() const { return m_lines; }
 
 private:
+    // The whole lines a paste at the selection touches, selected.
+    static QTextCursor replacedLines(const QTextCursor &selection);
     // Whether the selection begins or ends on a line shown as it stands for its length (not code).
     static bool onLongLine(const QTextCursor &selection);
     // The lines a removal of the selection (or none) leaves, read again when a line shown as it stands is short.
     static std::optional<LongLinePaste> shortLine(const QTextCursor &selection);
+    // Reads the lines of a table above and below the selection's lines with them, when the line left reads as a
+    // table's line: read alone it would be a table of its own.
+    void readWithTableAround(const QTextCursor &selection);
 
     QString m_lines;
     // The characters of the end line after the selection, which follow the pasted text.
     qsizetype m_rest = 0;
+    // The document positions of the lines read again (replacedLines), and how many of them, below the end line,
+    // are a table's read with it.
+    int m_from = 0;
+    int m_to = 0;
+    int m_linesBelow = 0;
 };

@@ -1833,6 +1833,11 @@ private Q_SLOTS:
         QTest::newRow("lines pasted into a long line")
             << QStringLiteral("@@long 1@@\n| rent12 | van91 |  |")
             << QStringList{QStringLiteral("copy 8585 10256"), QStringLiteral("pasteover 1016 1019 menu")} << QString();
+        // A drag from one long line through a table's rows into another long line above: the lines the drop leaves
+        // beside the table that read as its rows are read again with it, as the note reads them.
+        QTest::newRow("a drag between two long lines above a table")
+            << QStringLiteral("@@long 0@@\n@@long 1@@\n| Ana | plan10 |\n|  |  |")
+            << QStringList{QStringLiteral("copy 14282 19951"), QStringLiteral("drag 16949 25216 11972")} << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
         // Text and the code block below it, copied and pasted into a code block that no fence closes: all of it
@@ -1961,7 +1966,7 @@ private Q_SLOTS:
         QTest::newRow("a tab typed into a long line below a row, then a cut")
             << QStringLiteral("| rent |\n@@long 3@@")
             << QStringList{QStringLiteral("type 8331 \t"), QStringLiteral("cut 5875 7870 menu")}
-            << QStringLiteral("a cut in a long line below a one-cell row shows an empty line the note does not hold");
+            << QString(); // mended: a long line left short is read again with the table it reads as a row of
         QTest::newRow("backticks typed into a long line after a drag")
             << QStringLiteral(
                    "12. ``eggs97`rent50`` ``eggs`rent``\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n[eggs "

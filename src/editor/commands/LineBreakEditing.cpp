@@ -19,7 +19,7 @@ std::optional<LinesReadAgain> breakLongLine(const QTextCursor &caret, const Note
     const std::optional<LongLinePaste> lineBreak = LongLinePaste::ofLineBreak(caret);
     if (!lineBreak)
         return std::nullopt;
-    return LinesReadAgain{LongLinePaste::replacedLines(caret), lineBreak->step(context), lineBreak->ending()};
+    return LinesReadAgain{lineBreak->replacedLines(caret.document()), lineBreak->step(context), lineBreak->ending()};
 }
 
 std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool backward)

@@ -460,7 +460,7 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         readAgain = LongLinePaste::of(selection, QString());
     if (readAgain) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(LongLinePaste::replacedLines(selection), readAgain->step(context),
+        m_paste->start(readAgain->replacedLines(document()), readAgain->step(context),
                        [ending = readAgain->ending(), keptCut](QTextCursor &caret) mutable {
                            ending(caret);
                            keptCut(caret);
@@ -813,7 +813,7 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
     if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *written)) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(LongLinePaste::replacedLines(textCursor()), longLine->step(context), longLine->ending());
+        m_paste->start(longLine->replacedLines(document()), longLine->step(context), longLine->ending());
         return;
     }
     auto lines = std::make_shared<PastedText>(m_formats.fontSize());
@@ -1097,7 +1097,7 @@ void NotesEditorView::readShortenedLineAgain(const QTextCursor &at)
     PasteInParts::Ending ending = shortened->ending();
     if (!caretOnLine)
         ending = [caret](QTextCursor &cursor) { cursor.setPosition(caret.position()); };
-    m_paste->start(LongLinePaste::replacedLines(place), shortened->step(context), ending);
+    m_paste->start(shortened->replacedLines(document()), shortened->step(context), ending);
     finishPaste();
 }
 

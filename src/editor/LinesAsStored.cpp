@@ -295,6 +295,11 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const std::optional<qsizetype> fromStart = caretInside && caret.position() < lastLine.position()
         ? std::optional(BodyLineMap::ofRange(replaced.document(), start, caret.position()).text().size())
         : std::nullopt;
+    // A last line that the writer's lines leave long is shown as it stands, its Markdown's characters: the caret
+    // goes before as much of its Markdown as stood after it (a styled line's characters are fewer).
+    const std::optional<LinePlace> fromEnd = stored && caretInside && !fromStart
+        ? std::optional(LinePlace::afterChange(replaced.document(), caret.position()))
+        : std::nullopt;
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
     replaced.removeSelectedText();
@@ -306,7 +311,9 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         caret.setPosition(BodyLineMap::ofRange(replaced.document(), start, replaced.position()).toDocument(*fromStart));
     } else if (stored) {
         const QTextBlock last = BodyLineMap::lineStart(replaced.block());
-        caret.setPosition(std::max(last.position(), replaced.position() - rest));
+        caret.setPosition(fromEnd && LongLineSlices::showsAsItStands(last)
+                              ? fromEnd->position(replaced.document())
+                              : std::max(last.position(), replaced.position() - rest));
     } else {
         const QTextCursor readEnd = replaced;
         reading.ending()(replaced);

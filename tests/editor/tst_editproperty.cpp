@@ -1838,6 +1838,11 @@ private Q_SLOTS:
         QTest::newRow("a drag between two long lines above a table")
             << QStringLiteral("@@long 0@@\n@@long 1@@\n| Ana | plan10 |\n|  |  |")
             << QStringList{QStringLiteral("copy 14282 19951"), QStringLiteral("drag 16949 25216 11972")} << QString();
+        // A key that leaves a styled line long shows it as it stands, its Markdown's characters: the keys after it go
+        // where the caret stood in the text, not as many characters from the line's end.
+        QTest::newRow("typing on in a line a backtick left long")
+            << QStringLiteral("@@long 4@@")
+            << QStringList{QStringLiteral("cut 5000 5220 menu"), QStringLiteral("type 3003 `Ana7")} << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
         // Text and the code block below it, copied and pasted into a code block that no fence closes: all of it

@@ -108,6 +108,12 @@ struct Item
     bool keepsText = false; // a marker written as characters of a line of text: they stay as they are
 };
 
+// Whether the item is a picture, a file or a video that goes on a line of its own.
+bool isMediaLine(const Item &item)
+{
+    return item.marker && !item.keepsText;
+}
+
 int commonPrefix(QStringView a, QStringView b)
 {
     const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -339,7 +345,7 @@ void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item
             lines.append(reader.styledLines(item.marker ? *item.marker : wordsMarkdown(block, item.words)));
     }
     if (!lines.isEmpty() && !lines.first().isEmpty())
-        lines.first().first().continuesLine = LongLineSlices::continuesLine(block);
+        lines.first().first().continuesLine = LongLineSlices::continuesLine(block) && !isMediaLine(items.constFirst());
     const std::optional<CaretPlace> place = caretPlace(items, caret.position());
     QTextCursor edit(document);
     edit.setPosition(block.position());
@@ -477,7 +483,11 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
             return std::any_of(item.words.cbegin(), item.words.cend(),
                                [](const Item::Words &words) { return words.carriesMarker; });
         });
-        if (items.size() > 1 || wordsCarryMarker)
+        // A piece of a long line that holds a picture, a file or a video alone (its line was joined to the long line's
+        // end) goes onto a line of its own too.
+        const bool continuesWithMedia =
+            LongLineSlices::continuesLine(block) && !items.isEmpty() && isMediaLine(items.constFirst());
+        if (items.size() > 1 || wordsCarryMarker || continuesWithMedia)
             changes.append({block.blockNumber(), std::move(items)});
     }
     if (changes.isEmpty())

@@ -1843,6 +1843,15 @@ private Q_SLOTS:
         QTest::newRow("typing on in a line a backtick left long")
             << QStringLiteral("@@long 4@@")
             << QStringList{QStringLiteral("cut 5000 5220 menu"), QStringLiteral("type 3003 `Ana7")} << QString();
+        // A cut that joins a missing picture's line to a long line's last piece: the picture goes onto a line of its
+        // own, not left a piece of the long line that a drag leaving the line short would write as its text.
+        QTest::newRow("a missing picture joined to a long line, then a drag out of it")
+            << QStringLiteral("- [ ]  @p(high)\n~~a\u00f1o24~~\n@@long "
+                              "2@@\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\nplan40\n| "
+                              "plan |\ntea34\n## plan tea ``eggs15`a\u00f1o``")
+            << QStringList{QStringLiteral("cut 10006 10223 key"), QStringLiteral("copy 5042 5044"),
+                           QStringLiteral("type 8892 x"), QStringLiteral("drag 3958 6433 10086")}
+            << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
         // Text and the code block below it, copied and pasted into a code block that no fence closes: all of it

@@ -1852,6 +1852,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 10006 10223 key"), QStringLiteral("copy 5042 5044"),
                            QStringLiteral("type 8892 x"), QStringLiteral("drag 3958 6433 10086")}
             << QString();
+        // A paste over a long line's end and a task's start: the task's rest goes on as its Markdown's characters,
+        // its date pill as its marker, which a paste leaving the line short then keeps.
+        QTest::newRow("a paste over a long line's end and a task's checkbox, then one leaving it short")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n### a\u00f1o\ra\u00f1o ops * deck14\n> "
+                   "ops16 deck\n``Ana65`milk23`` [plan19 plan](https://e.org/plan97) `plan`\n|  | Ana | ops89 "
+                   "|\n| Ana | ops | deck |\n---\n@@long 7@@\n# rent17\rplan\nmilk38 eggs46 `Ana tea13`\n- [ ]  "
+                   "@due(2026-01-14)")
+            << QStringList{QStringLiteral("copy 8174 10174"), QStringLiteral("pasteover 10219 10429 key"),
+                           QStringLiteral("pasteover 1027 5156 key")}
+            << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.
         // Text and the code block below it, copied and pasted into a code block that no fence closes: all of it

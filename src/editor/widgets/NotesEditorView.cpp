@@ -799,15 +799,32 @@ void NotesEditorView::pasteText(const QString &pasted, const std::optional<QStri
     if (pastesAsItStands()) {
         auto at = std::make_shared<qsizetype>(0);
         // Lines of the paste that leave no long line are shown as the note reads them (a line of code stays code).
-        const int from = textCursor().selectionStart();
+        QTextCursor selection = textCursor();
+        const int from = selection.selectionStart();
+        // A styled line's rest that the paste joins to the line shown as it stands goes on as its Markdown's
+        // characters, after the pasted text: a task's pills are their markers there, not objects in the line.
+        const std::optional<QString> rest = LongLinePaste::styledRestOf(selection);
+        if (rest) {
+            const int end =
+                EditorText::lineTextEnd(BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd())));
+            selection.setPosition(from);
+            selection.setPosition(end, QTextCursor::KeepAnchor);
+        }
+        const auto lines = rest ? std::make_shared<const QString>(*written + *rest) : written;
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
         m_paste->start(
-            textCursor(),
-            [written, at](QTextCursor &cursor, qsizetype characters) {
-                LongLineSlices::insertAsItStands(cursor, nextLines(*written, *at, characters));
-                return *at < written->size();
+            selection,
+            [lines, at](QTextCursor &cursor, qsizetype characters) {
+                LongLineSlices::insertAsItStands(cursor, nextLines(*lines, *at, characters));
+                return *at < lines->size();
             },
-            [from, context](QTextCursor &cursor) { LongLinePaste::readShortLinesAgain(cursor, from, context); });
+            [from, context, restSize = rest ? rest->size() : 0](QTextCursor &cursor) {
+                // The caret goes after the pasted text, before the rest.
+                const BodyLineMap line = BodyLineMap::ofRange(
+                    cursor.document(), BodyLineMap::lineStart(cursor.block()).position(), cursor.position());
+                cursor.setPosition(line.toDocument(std::max<qsizetype>(0, line.text().size() - restSize)));
+                LongLinePaste::readShortLinesAgain(cursor, from, context);
+            });
         return;
     }
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.

@@ -509,10 +509,13 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     QStringList lines = taken.split(u'\n');
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
-    // A line of text holding a tab is a table's row, written as the pipe row it reads as.
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
+    // without the spaces around it (a copy that began inside a line before one).
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
+        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]))
+            lines[i] = lines[i].trimmed();
     }
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
@@ -1862,6 +1865,15 @@ private Q_SLOTS:
                    "@due(2026-01-14)")
             << QStringList{QStringLiteral("copy 8174 10174"), QStringLiteral("pasteover 10219 10429 key"),
                            QStringLiteral("pasteover 1027 5156 key")}
+            << QString();
+        // A copy that begins with the space before a row typed at a task's end, pasted on a line of its own: the note
+        // writes the row without the space.
+        QTest::newRow("a copy of a typed row from the space before it")
+            << QStringLiteral(
+                   "~~deck47~~\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n8. rent * Ana\n- [x] tea69\n@@long 4@@")
+            << QStringList{QStringLiteral("cut 6817 8345 menu"), QStringLiteral("paste 25 key"),
+                           QStringLiteral("backspace 8"),        QStringLiteral("type 1525 | tea | milk |"),
+                           QStringLiteral("type 935  milk"),     QStringLiteral("copy 1533 1552")}
             << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.

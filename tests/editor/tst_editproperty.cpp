@@ -1194,8 +1194,13 @@ private:
         QStringList shown = withoutSpaceRuns(shownText(document(), 0, -1, true)).split(u'\n');
         if (std::any_of(shown.cbegin(), shown.cend(),
                         [](const QString &line) { return line.startsWith(TypedTableRow); })) {
+            // (A table too large to draw shows its separator as it stands.)
             for (QStringList *lines : {&stored, &shown}) {
-                lines->removeIf([](const QString &line) { return line.startsWith(TableSeparator); });
+                lines->removeIf([](const QString &line) {
+                    return line.startsWith(TableSeparator)
+                        || (line.startsWith(AsItStands)
+                            && NoteBodyFormat::isTableSeparatorRow(QStringView(line).sliced(1)));
+                });
                 for (QString &line : *lines) {
                     if (line.startsWith(TypedTableRow))
                         line.remove(0, 1);
@@ -1874,6 +1879,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 6817 8345 menu"), QStringLiteral("paste 25 key"),
                            QStringLiteral("backspace 8"),        QStringLiteral("type 1525 | tea | milk |"),
                            QStringLiteral("type 935  milk"),     QStringLiteral("copy 1533 1552")}
+            << QString();
+        // A tab typed into a line a drag left short makes a row too large to draw: the note shows it and the separator
+        // it writes under it as they stand, while the typed row stays as typed until the note is read again.
+        QTest::newRow("a tab typed into a long line a drag left short")
+            << QStringLiteral(
+                   "deck58 a\u00f1o70 [van rent53](https://e.org/rent90) deck33 milk53\n@@long 1@@\n@@long 2@@")
+            << QStringList{QStringLiteral("delete 37"), QStringLiteral("type 18102 \t"),
+                           QStringLiteral("drag 16268 18264 5995"), QStringLiteral("type 20280 \t")}
             << QString();
         // Code lines copied from inside their opening fence, one of them holding a tab: they go as code, with the
         // fence whole, and the tab stays a tab.

@@ -2024,7 +2024,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 19338 ``"), QStringLiteral("return 12275"),
                            QStringLiteral("drag 12226 20244 10275"), QStringLiteral("cut 7731 16340 menu"),
                            QStringLiteral("type 5905 ``")}
-            << QStringLiteral("backticks typed into a long line after a drag split a word at a piece's cut");
+            << QStringLiteral("backticks typed into a styled line that turns long: a literal \"``\" inside a word "
+                              "elsewhere in it is written as a code span with spaces, shown as it stands");
         QTest::newRow("a tab typed into a task's title after a cut")
             << QStringLiteral("- [ ] `ops tea`\n> Ana65 eggs5\n- [ ] ops59 ops64 tea deck")
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),

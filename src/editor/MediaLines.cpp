@@ -109,7 +109,7 @@ struct Item
 };
 
 // Whether the item is a picture, a file or a video that goes on a line of its own.
-bool isMediaLine(const Item &item)
+bool goesOnLineOfItsOwn(const Item &item)
 {
     return item.marker && !item.keepsText;
 }
@@ -345,7 +345,8 @@ void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item
             lines.append(reader.styledLines(item.marker ? *item.marker : wordsMarkdown(block, item.words)));
     }
     if (!lines.isEmpty() && !lines.first().isEmpty())
-        lines.first().first().continuesLine = LongLineSlices::continuesLine(block) && !isMediaLine(items.constFirst());
+        lines.first().first().continuesLine =
+            LongLineSlices::continuesLine(block) && !goesOnLineOfItsOwn(items.constFirst());
     const std::optional<CaretPlace> place = caretPlace(items, caret.position());
     QTextCursor edit(document);
     edit.setPosition(block.position());
@@ -486,7 +487,7 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
         // A piece of a long line that holds a picture, a file or a video alone (its line was joined to the long line's
         // end) goes onto a line of its own too.
         const bool continuesWithMedia =
-            LongLineSlices::continuesLine(block) && !items.isEmpty() && isMediaLine(items.constFirst());
+            LongLineSlices::continuesLine(block) && !items.isEmpty() && goesOnLineOfItsOwn(items.constFirst());
         if (items.size() > 1 || wordsCarryMarker || continuesWithMedia)
             changes.append({block.blockNumber(), std::move(items)});
     }

@@ -1073,8 +1073,9 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
-        if (edit.kind == u"return") {
-            // Return on a task or a numbered item of its marker alone ends the list: the marker goes.
+        if (edit.kind == u"return" || (edit.kind == u"type" && edit.text.startsWith(u'\n'))) {
+            // Return on a task or a numbered item of its marker alone ends the list: the marker goes (typed first
+            // in a typing as much as pressed alone).
             static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
             const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
             if (markerAlone.match(line).hasMatch())
@@ -2015,6 +2016,14 @@ private Q_SLOTS:
                            QStringLiteral("type 236 \nplan"),
                            QStringLiteral("type 352 tea")}
             << QStringLiteral("typing and undo around a heading holding a carriage return lose a word");
+        // Backspace at a task's start takes its checkbox and pills, not the line that Delete joined after them.
+        QTest::newRow("Backspace at a task's start after Delete joined the line below to it")
+            << QStringLiteral("deck4\n- [x] \n15. van92 eggs plan56")
+            << QStringList{QStringLiteral("delete 12"), QStringLiteral("backspace 6")} << QString();
+        // Return typed on an empty numbered item ends the list, as Return pressed alone does: its number goes.
+        QTest::newRow("Return typed first on the empty item that Return made")
+            << QStringLiteral("20. tea van\rmilk27")
+            << QStringList{QStringLiteral("return 18"), QStringLiteral("type 23 \nplan")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -2024,6 +2024,13 @@ private Q_SLOTS:
         QTest::newRow("Return typed first on the empty item that Return made")
             << QStringLiteral("20. tea van\rmilk27")
             << QStringList{QStringLiteral("return 18"), QStringLiteral("type 23 \nplan")} << QString();
+        // A drop of a word ending in a carriage return at a task title's end: the title is trimmed on the screen
+        // as in the note.
+        QTest::newRow("a drag of a carriage return to a task title's end")
+            << QStringLiteral(
+                   "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\n> `plan plan` [deck32](https://e.org/ops) "
+                   "`van85 deck`\n- [ ] tea80\rplan81 deck a\u00f1o plan @p(low)")
+            << QStringList{QStringLiteral("drag 54 56 77")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

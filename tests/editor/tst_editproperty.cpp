@@ -2031,6 +2031,10 @@ private Q_SLOTS:
                    "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\n> `plan plan` [deck32](https://e.org/ops) "
                    "`van85 deck`\n- [ ] tea80\rplan81 deck a\u00f1o plan @p(low)")
             << QStringList{QStringLiteral("drag 54 56 77")} << QString();
+        // A copy begun after the space typed before a bullet: its first line goes as the bullet the note writes.
+        QTest::newRow("a copy begun at a bullet's character inside a line")
+            << QStringLiteral("6. ~~ops74~~ [milk79 deck](https://e.org/plan31)\n- ~~tea12~~\n```sh\n```")
+            << QStringList{QStringLiteral("type 21  "), QStringLiteral("copy 22 39")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

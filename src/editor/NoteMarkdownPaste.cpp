@@ -128,12 +128,15 @@ bool endsInTrimmedSpace(QStringView left, QStringView rest)
 // Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
 // at a line's edge would change what the line is), the line is no table row, whose cells are drawn to the
 // width of what they hold (a heading holding a tab is a heading), and the mark splits no run of literal marks.
-// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is.
+// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is. Nor
+// does a mark stand inside the prefix that makes the line what it is ("#" and " tea" make a heading).
 bool markFits(QStringView left, QStringView right)
 {
     if (left.isEmpty() || right.isEmpty() || isMediaLine(left) || isMediaLine(right))
         return false;
     const QString line = left.toString() + right.toString();
+    if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(QString(line).insert(left.size(), QChar(0xE000))))
+        return false;
     // A line that may be a table's and is no other construct by its own text is a table's row.
     if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Text)
         return false;

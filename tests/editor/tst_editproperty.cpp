@@ -1918,8 +1918,7 @@ private Q_SLOTS:
                               "van72](https://e.org/milk65)\n> Ana35 eggs")
             << QStringList{QStringLiteral("backspace 41"), QStringLiteral("type 11 tea"), QStringLiteral("type 43 ## "),
                            QStringLiteral("undo menu")}
-            << QStringLiteral("undo from the menu after a typed heading on a quote undoes only part of the step: the "
-                              "screen keeps the typed marks");
+            << QString(); // mended: a heading prefix typed is read as the note reads it after each key, one step with it
         QTest::newRow("a tab typed into a long line below a row, then a cut")
             << QStringLiteral("| rent |\n@@long 3@@")
             << QStringList{QStringLiteral("type 8331 \t"), QStringLiteral("cut 5875 7870 menu")}
@@ -1995,7 +1994,7 @@ private Q_SLOTS:
                            QStringLiteral("return 25"),
                            QStringLiteral("type 61 > "),
                            QStringLiteral("undo menu")}
-            << QStringLiteral("undo from the menu of a typed quote leaves the screen unlike the note");
+            << QString(); // mended: a quote prefix typed is read as the note reads it after each key, one step with it
         QTest::newRow("typing and undo around a heading holding a carriage return")
             << QStringLiteral(
                    "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] ~~milk11~~ milk tea [ops38](https://e.org/van) "

@@ -885,12 +885,14 @@ private:
 
     // The first word of a selection (as shownText gives it) that a copy or cut did not take: its words counted
     // on the clipboard's Markdown and as that Markdown shows its links and code spans (a link's Markdown inside
-    // code is its characters). left(word, count) says how many of the word the note still holds.
+    // code is its characters), and both (a word the screen runs on from a link's text into a code span).
+    // left(word, count) says how many of the word the note still holds.
     static QString wordOffClipboard(const QString &selected, const QString &clipboard,
                                     const std::function<int(const QString &, int)> &left)
     {
         QHash<QString, int> taken = wordCounts(clipboard);
-        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard)}) {
+        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard),
+                                     withCodeSpansShown(withLinksAsShown(clipboard))}) {
             for (auto [word, count] : wordCounts(shown).asKeyValueRange())
                 taken[word] = std::max(taken.value(word), count);
         }
@@ -2034,6 +2036,12 @@ private Q_SLOTS:
         QTest::newRow("a copy begun at a bullet's character inside a line")
             << QStringLiteral("6. ~~ops74~~ [milk79 deck](https://e.org/plan31)\n- ~~tea12~~\n```sh\n```")
             << QStringList{QStringLiteral("type 21  "), QStringLiteral("copy 22 39")} << QString();
+        // A link's text run on into a code span holding a fence: the copy's words as its Markdown shows them.
+        QTest::newRow("a copy of a link run on into a code span")
+            << QStringLiteral("## milk69 a\u00f1o16 [van](https://e.org/rent)\n- [x] ops deck98 Ana1 `a\u00f1o59 "
+                              "a\u00f1o68` van13\n- [deck63 a\u00f1o](https://e.org/ops)\n```sh\n**deck95**")
+            << QStringList{QStringLiteral("delete 70"), QStringLiteral("backspace 65"), QStringLiteral("copy 57 75")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

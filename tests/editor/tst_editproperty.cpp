@@ -408,10 +408,10 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words.
+// none of the text's words. A link's text may hold code spans, and brackets in them ("[`[` a](https://e.org)").
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[([^\\]\n]*)\\]\\([^)\\s]*\\)"));
+    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
@@ -2042,6 +2042,13 @@ private Q_SLOTS:
                               "a\u00f1o68` van13\n- [deck63 a\u00f1o](https://e.org/ops)\n```sh\n**deck95**")
             << QStringList{QStringLiteral("delete 70"), QStringLiteral("backspace 65"), QStringLiteral("copy 57 75")}
             << QString();
+        // A link whose text holds code spans of brackets, its text run on into the words after it.
+        QTest::newRow("a copy of a link whose text holds brackets in code") << QStringLiteral(
+            "[a\u00f1o](https://e.org/plan84) [tea rent14](https://e.org/rent28) *a\u00f1o89*\n- [x]  "
+            "@due(2026-09-17)") << QStringList{QStringLiteral("backspace 18"),          QStringLiteral("type 0 - [ ] "),
+                                               QStringLiteral("outside bread and jam"), QStringLiteral("backspace 31"),
+                                               QStringLiteral("pasteover 7 28 key"),    QStringLiteral("copy 0 23")}
+                                                                            << QString();
     }
     void replayedEditsKeepTheNote()
     {

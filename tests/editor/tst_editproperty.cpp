@@ -2049,6 +2049,14 @@ private Q_SLOTS:
                                                QStringLiteral("outside bread and jam"), QStringLiteral("backspace 31"),
                                                QStringLiteral("pasteover 7 28 key"),    QStringLiteral("copy 0 23")}
                                                                             << QString();
+        // A copy begun at a quote bar that stands inside a line with the quote's italic: the quote it draws.
+        QTest::newRow("a copy begun at an italic quote bar inside a line")
+            << QStringLiteral(
+                   "> ``deck`van`` deck deck85 rent46\neggs ops deck91 ops deck42\n{{youtube:abc_123-x|Demo rent}}")
+            << QStringList{QStringLiteral("return 0"),     QStringLiteral("type 51  "), QStringLiteral("drag 27 46 61"),
+                           QStringLiteral("backspace 20"), QStringLiteral("return 34"), QStringLiteral("backspace 2"),
+                           QStringLiteral("copy 2 58")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -978,7 +978,10 @@ private:
         // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
         // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
-        if (now != expected && !joinsTask && !endsTitle)
+        // A line of the copy that holds a marker among words (cut from a list item or a task, whose text it is) is
+        // read as the note reads such a line: the marker and the words beside it each on a line of their own.
+        const bool mediaApart = now == NoteBodyFormat::withMediaOnOwnLines(expected);
+        if (now != expected && !joinsTask && !endsTitle && !mediaApart)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -2056,6 +2059,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("return 0"),     QStringLiteral("type 51  "), QStringLiteral("drag 27 46 61"),
                            QStringLiteral("backspace 20"), QStringLiteral("return 34"), QStringLiteral("backspace 2"),
                            QStringLiteral("copy 2 58")}
+            << QString();
+        // A copy of a list item's words beside a marker they hold: pasted alone, the marker goes on a line of its own.
+        QTest::newRow("a copy of words beside a marker in a list item")
+            << QStringLiteral("*deck77* rent * ops\n---\n- ~~Ana45~~\n- [ops20](https://e.org/eggs47)\n> "
+                              "[deck](https://e.org/a\u00f1o) rent ops97\n> `deck92 milk49`\n---\n~~plan~~ "
+                              "~~a\u00f1o33~~ [tea](https://e.org/Ana73)\n- van ops\n## ``ops48`milk90``\n`van3 "
+                              "ops75` a\u00f1o eggs\n{{youtube:abc_123-x|Demo Ana}}")
+            << QStringList{QStringLiteral("type 162 plan "), QStringLiteral("drag 90 153 85"),
+                           QStringLiteral("drag 104 114 149"), QStringLiteral("backspace 141"),
+                           QStringLiteral("copy 141 180")}
             << QString();
     }
     void replayedEditsKeepTheNote()

@@ -2070,6 +2070,14 @@ private Q_SLOTS:
                            QStringLiteral("drag 104 114 149"), QStringLiteral("backspace 141"),
                            QStringLiteral("copy 141 180")}
             << QString();
+        // A quote holding a marker among its words joined to the line above: the marker goes on a line of its own
+        // without the quote's italic, which would be words beside it.
+        QTest::newRow("a quote's marker put apart without the quote's italic")
+            << QStringLiteral("[eggs60 van60](https://e.org/plan9) ~~deck23~~\n> Ana48 rent41 tea tea tea milk milk * "
+                              "Ana63\n\n{{youtube:abc_123-x|Demo rent}}")
+            << QStringList{QStringLiteral("cut 29 66 menu"), QStringLiteral("type 0 - [x] "),
+                           QStringLiteral("backspace 7"), QStringLiteral("return 2"), QStringLiteral("backspace 26")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

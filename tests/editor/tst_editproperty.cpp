@@ -509,10 +509,14 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     QStringList lines = taken.split(u'\n');
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
-    // A line of text holding a tab is a table's row, written as the pipe row it reads as.
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as. A heading's marks alone (a
+    // copy of a line's "### ") are a heading without text, which the note stores as an empty line.
+    static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} \\s*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
+        else if (!fenced[i] && headingMarksAlone.match(lines[i]).hasMatch())
+            lines[i].clear();
     }
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
@@ -2078,6 +2082,9 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 29 66 menu"), QStringLiteral("type 0 - [x] "),
                            QStringLiteral("backspace 7"), QStringLiteral("return 2"), QStringLiteral("backspace 26")}
             << QString();
+        // A copy of a heading's marks alone from inside a line: pasted alone, a heading without text, stored empty.
+        QTest::newRow("a copy of a heading's marks alone")
+            << QStringLiteral("plan\nvan ### tea") << QStringList{QStringLiteral("copy 9 13")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -2085,6 +2085,18 @@ private Q_SLOTS:
         // A copy of a heading's marks alone from inside a line: pasted alone, a heading without text, stored empty.
         QTest::newRow("a copy of a heading's marks alone")
             << QStringLiteral("plan\nvan ### tea") << QStringList{QStringLiteral("copy 9 13")} << QString();
+        // A paste over a selection from a line of code into a task: the task's rest joins the code as the characters
+        // of its Markdown, its link kept.
+        QTest::newRow("a paste over a selection from code into a task")
+            << QStringLiteral(
+                   "*milk66* rent * van83\n## a\u00f1o95 ops rent68 [ops45](https://e.org/a\u00f1o)\n{{img:6F9619FF-"
+                   "8B86-D011-B42D-00C04FC964FF}}\n[tea plan23](https://e.org/deck) *Ana* eggs98 van van\n```\neggs38 "
+                   "van ops\n**eggs**\n```\n- [x] [milk deck76](https://e.org/plan) a\u00f1o\rAna75 deck\rvan @p(high) "
+                   "@due(2026-03-19)\n---")
+            << QStringList{QStringLiteral("cut 144 159 key"),     QStringLiteral("paste 0 key"),
+                           QStringLiteral("type 45 **"),          QStringLiteral("backspace 98"),
+                           QStringLiteral("pasteover 89 91 key"), QStringLiteral("pasteover 90 112 menu")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

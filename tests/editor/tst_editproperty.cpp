@@ -790,6 +790,7 @@ public:
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
         QHash<QString, int> mayGo = removable(edit);
+        const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
@@ -801,7 +802,7 @@ public:
             addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
         record(stepsBefore);
-        if (const QString lost = lostWords(before, mayGo); !lost.isEmpty())
+        if (const QString lost = lostWords(before, mayGo, shownBefore); !lost.isEmpty())
             return lost;
         return shownAsStored();
     }
@@ -1143,7 +1144,11 @@ private:
 
     // Every word of the body before the edit is still in the note, unless the edit took it or joined it to
     // another word.
-    QString lostWords(const QString &before, const QHash<QString, int> &mayGo) const
+    // shownBefore: the words the screen showed before the edit. A word of the Markdown that the screen runs on
+    // into the one beside it (a code span written with a space inside its backticks: "`` ` ``rent" shows "`rent")
+    // is part of that word on the screen: where the edit touched the word it is part of, it may go with it.
+    QString lostWords(const QString &before, const QHash<QString, int> &mayGo,
+                      const QHash<QString, int> &shownBefore) const
     {
         // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it.
         static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
@@ -1156,10 +1161,16 @@ private:
         for (auto [word, count] : wordCounts(withCodeSpansShown(body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
-            const int lost = count - has.value(word) - mayGo.value(word);
+            const QString &gone = word;
+            int runOnMayGo = 0;
+            if (const int runOn = count - shownBefore.value(word); runOn > 0) {
+                for (auto [touched, times] : mayGo.asKeyValueRange())
+                    runOnMayGo += touched != gone && touched.contains(gone) ? times : 0;
+                runOnMayGo = std::min(runOn, runOnMayGo);
+            }
+            const int lost = count - has.value(word) - mayGo.value(word) - runOnMayGo;
             if (lost <= 0)
                 continue;
-            const QString &gone = word;
             const bool joined = std::any_of(has.keyValueBegin(), has.keyValueEnd(), [&](const auto &other) {
                 return other.first != gone && other.first.contains(gone) && other.second > had.value(other.first);
             });
@@ -2096,6 +2107,18 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 144 159 key"),     QStringLiteral("paste 0 key"),
                            QStringLiteral("type 45 **"),          QStringLiteral("backspace 98"),
                            QStringLiteral("pasteover 89 91 key"), QStringLiteral("pasteover 90 112 menu")}
+            << QString();
+        // Backspace in a word that the screen runs on across code spans of a backtick ("`rent`van31"): the word
+        // of the note it is part of may go with it.
+        QTest::newRow("Backspace in a word run on across code spans")
+            << QStringLiteral("**Ana81** ``tea`van`` rent25 milk\n- [ ] *milk84 Ana10*\n---\n`a\u00f1o92 eggs` "
+                              "[tea](https://e.org/deck) [plan47](https://e.org/rent)\nrent61 eggs23 "
+                              "[plan19](https://e.org/deck63)\nvan eggs **a\u00f1o** **van31**")
+            << QStringList{QStringLiteral("type 99 tea\nmilk"), QStringLiteral("delete 26"),
+                           QStringLiteral("return 111"),        QStringLiteral("type 40 x"),
+                           QStringLiteral("type 83 plan "),     QStringLiteral("cut 39 87 key"),
+                           QStringLiteral("type 80 `rent`"),    QStringLiteral("cut 24 38 key"),
+                           QStringLiteral("backspace 76")}
             << QString();
     }
     void replayedEditsKeepTheNote()

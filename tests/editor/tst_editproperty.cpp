@@ -1104,16 +1104,43 @@ private:
                     words[word] += count;
             }
         };
+        // A removal that takes the whole of a task's title takes its pills too, their values with them: the task
+        // is an empty item again.
+        const auto titleTaken = [&](int from, int to) {
+            const QTextDocument *document = this->document();
+            for (QTextBlock block = document->findBlock(std::max(0, from)); block.isValid() && block.position() <= to;
+                 block = block.next()) {
+                if (!NotesMarkdownWriter::lineHasCheckbox(block))
+                    continue;
+                bool taken = false;
+                bool left = false;
+                for (int at = block.position() + 1; at < block.position() + block.length() - 1; ++at) {
+                    const QChar c = document->characterAt(at);
+                    if (c.isSpace() || c == QChar::ObjectReplacementCharacter)
+                        continue;
+                    (at >= from && at < to ? taken : left) = true;
+                }
+                if (taken && !left) {
+                    for (auto [word, count] :
+                         pillWords(block.position(), block.position() + block.length()).asKeyValueRange())
+                        words[word] += count;
+                }
+            }
+        };
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
             touched(edit.at - 1, edit.at);
             breakBeforeTask(edit.at - 1);
+            titleTaken(edit.at - 1, edit.at);
         } else if (edit.kind == u"delete") {
             touched(edit.at, edit.at + 1);
             breakBeforeTask(edit.at);
+            titleTaken(edit.at, edit.at + 1);
         } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
             touched(edit.from, edit.to);
+            if (edit.kind == u"cut")
+                titleTaken(edit.from, edit.to);
         } else if (edit.kind == u"drag") {
             touched(edit.from, edit.from);
             touched(edit.to, edit.to);
@@ -2119,6 +2146,10 @@ private Q_SLOTS:
                            QStringLiteral("type 83 plan "),     QStringLiteral("cut 39 87 key"),
                            QStringLiteral("type 80 `rent`"),    QStringLiteral("cut 24 38 key"),
                            QStringLiteral("backspace 76")}
+            << QString();
+        // Delete of a task's one-character title: the item is empty again and its pills go, their values with them.
+        QTest::newRow("Delete of a task's whole title takes its pills")
+            << QStringLiteral("plan\n- [ ] ~ @p(low) @due(2026-02-10)\nend") << QStringList{QStringLiteral("delete 7")}
             << QString();
     }
     void replayedEditsKeepTheNote()

@@ -1170,10 +1170,9 @@ private:
     }
 
     // Every word of the body before the edit is still in the note, unless the edit took it or joined it to
-    // another word.
-    // shownBefore: the words the screen showed before the edit. A word of the Markdown that the screen runs on
-    // into the one beside it (a code span written with a space inside its backticks: "`` ` ``rent" shows "`rent")
-    // is part of that word on the screen: where the edit touched the word it is part of, it may go with it.
+    // another word. shownBefore: the words the screen showed before the edit. A word of the Markdown that the
+    // screen runs on into the one beside it (a code span written with a space inside its backticks: "`` ` ``rent"
+    // shows "`rent") is part of that word on the screen: where the edit touched that word, it may go with it.
     QString lostWords(const QString &before, const QHash<QString, int> &mayGo,
                       const QHash<QString, int> &shownBefore) const
     {

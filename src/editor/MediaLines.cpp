@@ -271,6 +271,24 @@ StyledLine keptLine(const QTextBlock &block, int from, int to)
     return line;
 }
 
+// A marker's characters kept as they are, without the marks of words (bold, italic, code, a link) that the line
+// they stood in gave them: on its own line the marker is the line, and marks would be words of their own beside it.
+StyledLine keptMarker(const QTextBlock &block, int from, int to)
+{
+    StyledLine line = keptLine(block, from, to);
+    for (StyledRun &run : line.runs) {
+        run.format.setFontWeight(QFont::Normal);
+        run.format.setFontItalic(false);
+        run.format.setFontStrikeOut(false);
+        run.format.setFontFixedPitch(false);
+        run.format.setAnchor(false);
+        run.format.clearProperty(QTextFormat::AnchorHref);
+        run.format.clearProperty(EditorAttribute::CodeSpan);
+        run.format.clearProperty(EditorAttribute::DoneStrike);
+    }
+    return line;
+}
+
 // The Markdown of an item's words, as the writer writes them on a line of their own.
 QString wordsMarkdown(const QTextBlock &block, const QList<Item::Words> &words)
 {
@@ -338,7 +356,7 @@ void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item
     const bool asItStands = LongLineSlices::showsAsItStands(block);
     for (const Item &item : items) {
         if (item.keepsText)
-            lines.append({keptLine(block, item.from, item.to)});
+            lines.append({keptMarker(block, item.from, item.to)});
         else if (asItStands && !item.marker)
             lines.append({keptWords(block, item.words)});
         else

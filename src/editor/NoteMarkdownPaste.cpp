@@ -111,15 +111,32 @@ bool isMediaLine(QStringView line)
         || kind == NoteBodyFormat::LineKind::Attachment;
 }
 
+// Whether the rest of a line after what meets it (left) is the end of the line's text, nothing but white space
+// and a task's markers, and left ends in white space (a carriage return at a task title's end): the reader trims
+// that white space where the writer does, and a mark between the two would keep it on the screen.
+bool endsInTrimmedSpace(QStringView left, QStringView rest)
+{
+    if (left.isEmpty() || !NoteBodyFormat::isTaskTitleEdge(left.back()))
+        return false;
+    QString text = rest.toString();
+    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(text);
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker)
+        text.remove(marker->first, marker->second - marker->first);
+    return NoteBodyFormat::trimmedTaskTitle(text).isEmpty();
+}
+
 // Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
 // at a line's edge would change what the line is), the line is no table row, whose cells are drawn to the
 // width of what they hold (a heading holding a tab is a heading), and the mark splits no run of literal marks.
-// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is.
+// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is. Nor
+// does a mark stand inside the prefix that makes the line what it is ("#" and " tea" make a heading).
 bool markFits(QStringView left, QStringView right)
 {
     if (left.isEmpty() || right.isEmpty() || isMediaLine(left) || isMediaLine(right))
         return false;
     const QString line = left.toString() + right.toString();
+    if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(QString(line).insert(left.size(), QChar(0xE000))))
+        return false;
     // A line that may be a table's and is no other construct by its own text is a table's row.
     if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Text)
         return false;
@@ -298,9 +315,12 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         paste.m_before = marks->first;
         paste.m_after = marks->second;
         // Nothing pasted (a cut): the two parts meet, with one mark between them, where the caret goes.
-        paste.m_marksBefore = pasted.isEmpty() ? markFits(lastLineOf(head.before), firstLineOf(tail.after))
-                                               : markFits(lastLineOf(head.before), firstLineOf(pasted));
-        paste.m_marksAfter = !pasted.isEmpty() && markFits(lastLineOf(pasted), firstLineOf(tail.after));
+        const QStringView rest = firstLineOf(tail.after);
+        const QStringView meetsRest = pasted.isEmpty() ? lastLineOf(head.before) : lastLineOf(pasted);
+        const bool markBeforeRest = markFits(meetsRest, rest) && !endsInTrimmedSpace(meetsRest, rest);
+        paste.m_marksBefore =
+            pasted.isEmpty() ? markBeforeRest : markFits(lastLineOf(head.before), firstLineOf(pasted));
+        paste.m_marksAfter = !pasted.isEmpty() && markBeforeRest;
     }
     paste.m_lines = context + head.before;
     if (paste.m_marksBefore)

@@ -464,6 +464,17 @@ QString of(const QTextCursor &selection)
 QString ofCopy(const QTextCursor &selection)
 {
     QString markdown = of(selection);
+    // Begun inside a line, at a bullet's or a quote bar's character, the copy's first line is what the note
+    // writes of it on a line of its own: the bullet or the quote that the character draws.
+    const int start = selection.selectionStart();
+    const QTextBlock startBlock = selection.document()->findBlock(start);
+    const QChar first = selection.document()->characterAt(start);
+    if ((first == QChar(0x2022) || first == QChar(0x2503)) && start > startBlock.position() && !isCode(startBlock)
+        && !markdown.startsWith(u'\n')) {
+        const qsizetype lineEnd = markdown.indexOf(u'\n');
+        const qsizetype length = lineEnd < 0 ? markdown.size() : lineEnd;
+        markdown.replace(0, length, NotesMarkdownWriter::normalForm(markdown.first(length)));
+    }
     const qsizetype firstBreak = markdown.indexOf(u'\n');
     if (firstBreak < 0)
         return markdown;

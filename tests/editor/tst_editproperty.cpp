@@ -408,10 +408,10 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words.
+// none of the text's words. A link's text may hold code spans, and brackets in them ("[`[` a](https://e.org)").
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[([^\\]\n]*)\\]\\([^)\\s]*\\)"));
+    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
@@ -510,12 +510,16 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
     // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
-    // without the spaces around it (a copy that began inside a line before one).
+    // without the spaces around it (a copy that began inside a line before one). A heading's marks alone (a copy of
+    // a line's "### ") are a heading without text, which the note stores as an empty line.
+    static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} \\s*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
         else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = lines[i].trimmed();
+        else if (!fenced[i] && headingMarksAlone.match(lines[i]).hasMatch())
+            lines[i].clear();
     }
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
@@ -806,6 +810,7 @@ public:
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
         QHash<QString, int> mayGo = removable(edit);
+        const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
@@ -817,7 +822,7 @@ public:
             addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
         record(stepsBefore);
-        if (const QString lost = lostWords(before, mayGo); !lost.isEmpty())
+        if (const QString lost = lostWords(before, mayGo, shownBefore); !lost.isEmpty())
             return lost;
         return shownAsStored();
     }
@@ -905,12 +910,14 @@ private:
 
     // The first word of a selection (as shownText gives it) that a copy or cut did not take: its words counted
     // on the clipboard's Markdown and as that Markdown shows its links and code spans (a link's Markdown inside
-    // code is its characters). left(word, count) says how many of the word the note still holds.
+    // code is its characters), and both (a word the screen runs on from a link's text into a code span).
+    // left(word, count) says how many of the word the note still holds.
     static QString wordOffClipboard(const QString &selected, const QString &clipboard,
                                     const std::function<int(const QString &, int)> &left)
     {
         QHash<QString, int> taken = wordCounts(clipboard);
-        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard)}) {
+        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard),
+                                     withCodeSpansShown(withLinksAsShown(clipboard))}) {
             for (auto [word, count] : wordCounts(shown).asKeyValueRange())
                 taken[word] = std::max(taken.value(word), count);
         }
@@ -999,7 +1006,10 @@ private:
         // A copied task line whose markers stand inside its title (a long line's, as it stands) is a task once
         // pasted: its markers are its pills, which the note writes after its title.
         const bool marksTasks = !intoCode && now == stored + withTaskMarkersAfterTitles(expected.sliced(stored.size()));
-        if (now != expected && !joinsTask && !endsTitle && !marksTasks)
+        // A line of the copy that holds a marker among words (cut from a list item or a task, whose text it is) is
+        // read as the note reads such a line: the marker and the words beside it each on a line of their own.
+        const bool mediaApart = now == NoteBodyFormat::withMediaOnOwnLines(expected);
+        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1096,8 +1106,9 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
-        if (edit.kind == u"return") {
-            // Return on a task or a numbered item of its marker alone ends the list: the marker goes.
+        if (edit.kind == u"return" || (edit.kind == u"type" && edit.text.startsWith(u'\n'))) {
+            // Return on a task or a numbered item of its marker alone ends the list: the marker goes (typed first
+            // in a typing as much as pressed alone).
             static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
             const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
             if (markerAlone.match(line).hasMatch())
@@ -1116,16 +1127,43 @@ private:
                     words[word] += count;
             }
         };
+        // A removal that takes the whole of a task's title takes its pills too, their values with them: the task
+        // is an empty item again.
+        const auto titleTaken = [&](int from, int to) {
+            const QTextDocument *document = this->document();
+            for (QTextBlock block = document->findBlock(std::max(0, from)); block.isValid() && block.position() <= to;
+                 block = block.next()) {
+                if (!NotesMarkdownWriter::lineHasCheckbox(block))
+                    continue;
+                bool taken = false;
+                bool left = false;
+                for (int at = block.position() + 1; at < block.position() + block.length() - 1; ++at) {
+                    const QChar c = document->characterAt(at);
+                    if (c.isSpace() || c == QChar::ObjectReplacementCharacter)
+                        continue;
+                    (at >= from && at < to ? taken : left) = true;
+                }
+                if (taken && !left) {
+                    for (auto [word, count] :
+                         pillWords(block.position(), block.position() + block.length()).asKeyValueRange())
+                        words[word] += count;
+                }
+            }
+        };
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
             touched(edit.at - 1, edit.at);
             breakBeforeTask(edit.at - 1);
+            titleTaken(edit.at - 1, edit.at);
         } else if (edit.kind == u"delete") {
             touched(edit.at, edit.at + 1);
             breakBeforeTask(edit.at);
+            titleTaken(edit.at, edit.at + 1);
         } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
             touched(edit.from, edit.to);
+            if (edit.kind == u"cut")
+                titleTaken(edit.from, edit.to);
         } else if (edit.kind == u"drag") {
             touched(edit.from, edit.from);
             touched(edit.to, edit.to);
@@ -1155,8 +1193,11 @@ private:
     }
 
     // Every word of the body before the edit is still in the note, unless the edit took it or joined it to
-    // another word.
-    QString lostWords(const QString &before, const QHash<QString, int> &mayGo) const
+    // another word. shownBefore: the words the screen showed before the edit. A word of the Markdown that the
+    // screen runs on into the one beside it (a code span written with a space inside its backticks: "`` ` ``rent"
+    // shows "`rent") is part of that word on the screen: where the edit touched that word, it may go with it.
+    QString lostWords(const QString &before, const QHash<QString, int> &mayGo,
+                      const QHash<QString, int> &shownBefore) const
     {
         // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it.
         static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
@@ -1169,10 +1210,16 @@ private:
         for (auto [word, count] : wordCounts(withCodeSpansShown(body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
-            const int lost = count - has.value(word) - mayGo.value(word);
+            const QString &gone = word;
+            int runOnMayGo = 0;
+            if (const int runOn = count - shownBefore.value(word); runOn > 0) {
+                for (auto [touched, times] : mayGo.asKeyValueRange())
+                    runOnMayGo += touched != gone && touched.contains(gone) ? times : 0;
+                runOnMayGo = std::min(runOn, runOnMayGo);
+            }
+            const int lost = count - has.value(word) - mayGo.value(word) - runOnMayGo;
             if (lost <= 0)
                 continue;
-            const QString &gone = word;
             const bool joined = std::any_of(has.keyValueBegin(), has.keyValueEnd(), [&](const auto &other) {
                 return other.first != gone && other.first.contains(gone) && other.second > had.value(other.first);
             });
@@ -2011,8 +2058,7 @@ private Q_SLOTS:
                               "van72](https://e.org/milk65)\n> Ana35 eggs")
             << QStringList{QStringLiteral("backspace 41"), QStringLiteral("type 11 tea"), QStringLiteral("type 43 ## "),
                            QStringLiteral("undo menu")}
-            << QStringLiteral("undo from the menu after a typed heading on a quote undoes only part of the step: the "
-                              "screen keeps the typed marks");
+            << QString(); // mended: a heading prefix typed is read as the note reads it after each key, one step with it
         QTest::newRow("a tab typed into a long line below a row, then a cut")
             << QStringLiteral("| rent |\n@@long 3@@")
             << QStringList{QStringLiteral("type 8331 \t"), QStringLiteral("cut 5875 7870 menu")}
@@ -2089,7 +2135,7 @@ private Q_SLOTS:
                            QStringLiteral("return 25"),
                            QStringLiteral("type 61 > "),
                            QStringLiteral("undo menu")}
-            << QStringLiteral("undo from the menu of a typed quote leaves the screen unlike the note");
+            << QString(); // mended: a quote prefix typed is read as the note reads it after each key, one step with it
         QTest::newRow("typing and undo around a heading holding a carriage return")
             << QStringLiteral(
                    "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] ~~milk11~~ milk tea [ops38](https://e.org/van) "
@@ -2110,6 +2156,95 @@ private Q_SLOTS:
                            QStringLiteral("type 236 \nplan"),
                            QStringLiteral("type 352 tea")}
             << QStringLiteral("typing and undo around a heading holding a carriage return lose a word");
+        // Backspace at a task's start takes its checkbox and pills, not the line that Delete joined after them.
+        QTest::newRow("Backspace at a task's start after Delete joined the line below to it")
+            << QStringLiteral("deck4\n- [x] \n15. van92 eggs plan56")
+            << QStringList{QStringLiteral("delete 12"), QStringLiteral("backspace 6")} << QString();
+        // Return typed on an empty numbered item ends the list, as Return pressed alone does: its number goes.
+        QTest::newRow("Return typed first on the empty item that Return made")
+            << QStringLiteral("20. tea van\rmilk27")
+            << QStringList{QStringLiteral("return 18"), QStringLiteral("type 23 \nplan")} << QString();
+        // A drop of a word ending in a carriage return at a task title's end: the title is trimmed on the screen
+        // as in the note.
+        QTest::newRow("a drag of a carriage return to a task title's end")
+            << QStringLiteral(
+                   "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\n> `plan plan` [deck32](https://e.org/ops) "
+                   "`van85 deck`\n- [ ] tea80\rplan81 deck a\u00f1o plan @p(low)")
+            << QStringList{QStringLiteral("drag 54 56 77")} << QString();
+        // A copy begun after the space typed before a bullet: its first line goes as the bullet the note writes.
+        QTest::newRow("a copy begun at a bullet's character inside a line")
+            << QStringLiteral("6. ~~ops74~~ [milk79 deck](https://e.org/plan31)\n- ~~tea12~~\n```sh\n```")
+            << QStringList{QStringLiteral("type 21  "), QStringLiteral("copy 22 39")} << QString();
+        // A link's text run on into a code span holding a fence: the copy's words as its Markdown shows them.
+        QTest::newRow("a copy of a link run on into a code span")
+            << QStringLiteral("## milk69 a\u00f1o16 [van](https://e.org/rent)\n- [x] ops deck98 Ana1 `a\u00f1o59 "
+                              "a\u00f1o68` van13\n- [deck63 a\u00f1o](https://e.org/ops)\n```sh\n**deck95**")
+            << QStringList{QStringLiteral("delete 70"), QStringLiteral("backspace 65"), QStringLiteral("copy 57 75")}
+            << QString();
+        // A link whose text holds code spans of brackets, its text run on into the words after it.
+        QTest::newRow("a copy of a link whose text holds brackets in code") << QStringLiteral(
+            "[a\u00f1o](https://e.org/plan84) [tea rent14](https://e.org/rent28) *a\u00f1o89*\n- [x]  "
+            "@due(2026-09-17)") << QStringList{QStringLiteral("backspace 18"),          QStringLiteral("type 0 - [ ] "),
+                                               QStringLiteral("outside bread and jam"), QStringLiteral("backspace 31"),
+                                               QStringLiteral("pasteover 7 28 key"),    QStringLiteral("copy 0 23")}
+                                                                            << QString();
+        // A copy begun at a quote bar that stands inside a line with the quote's italic: the quote it draws.
+        QTest::newRow("a copy begun at an italic quote bar inside a line")
+            << QStringLiteral(
+                   "> ``deck`van`` deck deck85 rent46\neggs ops deck91 ops deck42\n{{youtube:abc_123-x|Demo rent}}")
+            << QStringList{QStringLiteral("return 0"),     QStringLiteral("type 51  "), QStringLiteral("drag 27 46 61"),
+                           QStringLiteral("backspace 20"), QStringLiteral("return 34"), QStringLiteral("backspace 2"),
+                           QStringLiteral("copy 2 58")}
+            << QString();
+        // A copy of a list item's words beside a marker they hold: pasted alone, the marker goes on a line of its own.
+        QTest::newRow("a copy of words beside a marker in a list item")
+            << QStringLiteral("*deck77* rent * ops\n---\n- ~~Ana45~~\n- [ops20](https://e.org/eggs47)\n> "
+                              "[deck](https://e.org/a\u00f1o) rent ops97\n> `deck92 milk49`\n---\n~~plan~~ "
+                              "~~a\u00f1o33~~ [tea](https://e.org/Ana73)\n- van ops\n## ``ops48`milk90``\n`van3 "
+                              "ops75` a\u00f1o eggs\n{{youtube:abc_123-x|Demo Ana}}")
+            << QStringList{QStringLiteral("type 162 plan "), QStringLiteral("drag 90 153 85"),
+                           QStringLiteral("drag 104 114 149"), QStringLiteral("backspace 141"),
+                           QStringLiteral("copy 141 180")}
+            << QString();
+        // A quote holding a marker among its words joined to the line above: the marker goes on a line of its own
+        // without the quote's italic, which would be words beside it.
+        QTest::newRow("a quote's marker put apart without the quote's italic")
+            << QStringLiteral("[eggs60 van60](https://e.org/plan9) ~~deck23~~\n> Ana48 rent41 tea tea tea milk milk * "
+                              "Ana63\n\n{{youtube:abc_123-x|Demo rent}}")
+            << QStringList{QStringLiteral("cut 29 66 menu"), QStringLiteral("type 0 - [x] "),
+                           QStringLiteral("backspace 7"), QStringLiteral("return 2"), QStringLiteral("backspace 26")}
+            << QString();
+        // A copy of a heading's marks alone from inside a line: pasted alone, a heading without text, stored empty.
+        QTest::newRow("a copy of a heading's marks alone")
+            << QStringLiteral("plan\nvan ### tea") << QStringList{QStringLiteral("copy 9 13")} << QString();
+        // A paste over a selection from a line of code into a task: the task's rest joins the code as the characters
+        // of its Markdown, its link kept.
+        QTest::newRow("a paste over a selection from code into a task")
+            << QStringLiteral(
+                   "*milk66* rent * van83\n## a\u00f1o95 ops rent68 [ops45](https://e.org/a\u00f1o)\n{{img:6F9619FF-"
+                   "8B86-D011-B42D-00C04FC964FF}}\n[tea plan23](https://e.org/deck) *Ana* eggs98 van van\n```\neggs38 "
+                   "van ops\n**eggs**\n```\n- [x] [milk deck76](https://e.org/plan) a\u00f1o\rAna75 deck\rvan @p(high) "
+                   "@due(2026-03-19)\n---")
+            << QStringList{QStringLiteral("cut 144 159 key"),     QStringLiteral("paste 0 key"),
+                           QStringLiteral("type 45 **"),          QStringLiteral("backspace 98"),
+                           QStringLiteral("pasteover 89 91 key"), QStringLiteral("pasteover 90 112 menu")}
+            << QString();
+        // Backspace in a word that the screen runs on across code spans of a backtick ("`rent`van31"): the word
+        // of the note it is part of may go with it.
+        QTest::newRow("Backspace in a word run on across code spans")
+            << QStringLiteral("**Ana81** ``tea`van`` rent25 milk\n- [ ] *milk84 Ana10*\n---\n`a\u00f1o92 eggs` "
+                              "[tea](https://e.org/deck) [plan47](https://e.org/rent)\nrent61 eggs23 "
+                              "[plan19](https://e.org/deck63)\nvan eggs **a\u00f1o** **van31**")
+            << QStringList{QStringLiteral("type 99 tea\nmilk"), QStringLiteral("delete 26"),
+                           QStringLiteral("return 111"),        QStringLiteral("type 40 x"),
+                           QStringLiteral("type 83 plan "),     QStringLiteral("cut 39 87 key"),
+                           QStringLiteral("type 80 `rent`"),    QStringLiteral("cut 24 38 key"),
+                           QStringLiteral("backspace 76")}
+            << QString();
+        // Delete of a task's one-character title: the item is empty again and its pills go, their values with them.
+        QTest::newRow("Delete of a task's whole title takes its pills")
+            << QStringLiteral("plan\n- [ ] ~ @p(low) @due(2026-02-10)\nend") << QStringList{QStringLiteral("delete 7")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

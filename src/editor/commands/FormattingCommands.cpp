@@ -275,6 +275,42 @@ void removeAt(QTextDocument *document, int index, int count)
     cut.removeSelectedText();
 }
 
+bool isPill(const QTextDocument *document, int at)
+{
+    if (document->characterAt(at) != ObjectCharacter)
+        return false;
+    const int type = EditorText::charFormatAt(document, at).objectType();
+    return type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject;
+}
+
+// Removes the pills between from and to, each with the spaces around it: what stands after them (a line joined
+// to the task's end, words typed between its pills) stays, one space apart from the title.
+void removePills(QTextDocument *document, int from, int to, const EditorFormats &formats)
+{
+    const auto isSpace = [document](int at) { return document->characterAt(at).isSpace(); };
+    for (int at = to - 1; at >= from; --at) {
+        if (!isPill(document, at))
+            continue;
+        int start = at;
+        int end = at + 1;
+        while (start > from && (isSpace(start - 1) || isPill(document, start - 1)))
+            --start;
+        while (end < to && (isSpace(end) || isPill(document, end)))
+            ++end;
+        QTextCursor run(document);
+        run.setPosition(start);
+        run.setPosition(end, QTextCursor::KeepAnchor);
+        if (start > from && end < to) {
+            run.insertText(QStringLiteral(" "), formats.body());
+            to -= end - start - 1;
+        } else {
+            run.removeSelectedText();
+            to -= end - start;
+        }
+        at = start;
+    }
+}
+
 // A line break before index when the caret stands at the end of a last line
 // with text; returns where the new prefix goes.
 int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFormats &formats)
@@ -408,21 +444,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
     // taken it, and the title's first character is no space of the checkbox's.
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
-    // The pills, and the spaces before the first of them, from the end.
-    int pillsStart = -1;
-    for (int at = EditorText::lineTextEnd(block) - 1; at > index; --at) {
-        if (document->characterAt(at) != ObjectCharacter)
-            continue;
-        const int type = EditorText::charFormatAt(document, at).objectType();
-        if (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject)
-            pillsStart = at;
-    }
-    if (pillsStart >= 0) {
-        int from = pillsStart;
-        while (from > index + boxLength && document->characterAt(from - 1).isSpace())
-            --from;
-        removeAt(document, from, EditorText::lineTextEnd(document->findBlock(index)) - from);
-    }
+    removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats);
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {

@@ -880,6 +880,20 @@ void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown, bool drop
     // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
     // block that no fence closes: the drag took that block's closing fence along.
     if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
+        // A selection from a line shown as it stands into a styled line goes first as a cut takes it, in the
+        // paste's step: the styled line's rest joins the line as the characters of its Markdown, links and marks
+        // kept, as a cut that joins them keeps them.
+        if (const QTextCursor selection = textCursor(); selection.hasSelection() && pastesAsItStands()
+            && !LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))) {
+            QTextCursor step(document());
+            step.beginEditBlock();
+            removeAsTheNoteWrites(selection);
+            finishPaste();
+            pasteNoteMarkdown(pastedMarkdown, dropped);
+            finishPaste();
+            step.endEditBlock();
+            return;
+        }
         const QTextBlock block = textCursor().block();
         const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
                                       : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);

@@ -498,12 +498,40 @@ QString difference(const QString &first, const QString &second)
     return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
 }
 
+// A table's lines as the note stores a table: its first row the header, one separator under it with the
+// alignments of the first separator among the lines (the others are no rows and go), every row written as the
+// note writes a row and as wide as the widest.
+QStringList asStoredTable(const QStringList &lines)
+{
+    QList<NoteBodyFormat::Alignment> alignments;
+    bool aligned = false;
+    QList<QStringList> rows;
+    qsizetype width = 1;
+    for (const QString &line : lines) {
+        if (NoteBodyFormat::isTableSeparatorRow(line)) {
+            if (!std::exchange(aligned, true))
+                alignments = NoteBodyFormat::tableAlignments(line);
+            continue;
+        }
+        rows << NoteBodyFormat::tableCells(line);
+        width = std::max(width, rows.constLast().size());
+    }
+    QStringList table;
+    for (QStringList &cells : rows) {
+        cells += QStringList(width - cells.size());
+        table << NoteBodyFormat::tableRow(cells);
+        if (table.size() == 1)
+            table << NoteBodyFormat::tableSeparator(width, alignments);
+    }
+    return table;
+}
+
 // A copy's Markdown as a line of its own holds it. The changes the note makes to copied lines, as a table's
-// rows are stored: table rows copied without their header, pasted where no table's row stands above, are a table
-// of their own, the first row its header with the separator the note puts under a header (the copy's first
-// lines, or rows of another table further down in it). Rows pasted right below a table join it, as wide as its
-// rows; those that bring their own header or are wider than the table are a table of their own, an empty line
-// between the two.
+// rows are stored: the copy's rows pasted where no table's row stands above are a table of their own in the
+// note's form (see asStoredTable: the copy's first row its header, a separator under it); a separator line is a
+// table's only below a row of it. Rows pasted right below a table join it, as wide as its rows, without
+// separators (the table has its own); those that bring their own header or are wider than the table are a table
+// of their own, an empty line between the two.
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
     QStringList lines = taken.split(u'\n');
@@ -520,37 +548,43 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
+    // The table's lines from a line on (separators among them are pipe rows).
+    const auto tableEnd = [&](qsizetype from) {
+        while (from < lines.size() && !fenced[from] && NoteBodyFormat::isPipeRow(lines[from]))
+            ++from;
+        return from;
+    };
     const QString above = stored.section(u'\n', -2, -2);
-    // A separator line is a table's only below a row of it: alone it is text.
     const qsizetype aboveStart = stored.size() - 1 - above.size();
-    bool rowAbove = isRow(above) && NoteBodyFormat::tableEndAt(stored, aboveStart) >= 0;
     QStringList pasted;
-    if (rowAbove && !fenced.constFirst() && NoteBodyFormat::isPipeRow(lines.constFirst())) {
+    qsizetype next = 0;
+    if (isRow(above) && NoteBodyFormat::tableEndAt(stored, aboveStart) >= 0 && !fenced.constFirst()
+        && NoteBodyFormat::isPipeRow(lines.constFirst())) {
         const qsizetype width = NoteBodyFormat::tableCells(above).size();
-        qsizetype run = 0;
+        const qsizetype run = tableEnd(0);
         bool apart = lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]);
-        for (; run < lines.size() && NoteBodyFormat::isPipeRow(lines[run]); ++run)
-            apart = apart || NoteBodyFormat::tableCells(lines[run]).size() > width;
+        for (qsizetype i = 0; i < run; ++i)
+            apart = apart || NoteBodyFormat::tableCells(lines[i]).size() > width;
         if (apart) {
-            rowAbove = false;
             pasted << QString();
         } else {
-            for (qsizetype i = 0; i < run; ++i)
-                lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[i]) +=
-                                                    QStringList(width - NoteBodyFormat::tableCells(lines[i]).size()));
+            for (; next < run; ++next) {
+                if (!NoteBodyFormat::isTableSeparatorRow(lines[next]))
+                    pasted << NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[next]) += QStringList(
+                                                           width - NoteBodyFormat::tableCells(lines[next]).size()));
+            }
         }
     }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        pasted << lines[i];
-        const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
-            && !NoteBodyFormat::isTableSeparatorRow(lines[i])
-            && !(i + 1 < lines.size() && NoteBodyFormat::isTableSeparatorRow(lines[i + 1]));
-        rowAbove = !fenced[i] && isRow(lines[i]) && (rowAbove || !NoteBodyFormat::isTableSeparatorRow(lines[i]));
-        if (header)
-            pasted << "| "
-                    + QStringList(NoteBodyFormat::tableCells(lines[i]).size(), QStringLiteral("---"))
-                          .join(QStringLiteral(" | "))
-                    + " |";
+    while (next < lines.size()) {
+        // A table begins at a row that is no separator.
+        if (fenced[next] || !NoteBodyFormat::isPipeRow(lines[next])
+            || NoteBodyFormat::isTableSeparatorRow(lines[next])) {
+            pasted << lines[next++];
+            continue;
+        }
+        const qsizetype end = tableEnd(next);
+        pasted << asStoredTable(lines.mid(next, end - next));
+        next = end;
     }
     return pasted.join(u'\n');
 }
@@ -1449,6 +1483,11 @@ private Q_SLOTS:
         // A row pasted below a fence that nothing closes is code, as copied.
         QTest::newRow("a row pasted into code left open") << QStringLiteral("| tea | van |\n| --- | --- |\n```")
                                                           << QStringList{QStringLiteral("copy 0 15")} << QString();
+        // A copy's rows pasted on a line of their own make a table as the note stores one: a row narrower than the
+        // header (here a text line cut inside that reads as a row, then part of a drawn row) goes as wide as it.
+        QTest::newRow("a copy's rows pasted as a table of their own")
+            << QStringLiteral("- [ ] \n| ops | plan |\n| Ana | milk57 |\n```sh\n```")
+            << QStringList{QStringLiteral("drag 55 56 7"), QStringLiteral("copy 8 41")} << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")
@@ -1996,8 +2035,7 @@ private Q_SLOTS:
                    "| rent | plan |\n| ops61 | rent66 | tea |\na\u00f1o\rops45 deck37\reggs van milk")
             << QStringList{QStringLiteral("return 100"), QStringLiteral("drag 454 458 170"),
                            QStringLiteral("type 184 \t"), QStringLiteral("copy 152 238")}
-            << QStringLiteral("a tab typed into a table row after a drag: the screen draws the rows below as a new "
-                              "table, the note keeps them in the first");
+            << QString(); // mended: a copy's rows pasted on their own make a table as the note stores one
         QTest::newRow("a tab typed into a pipe line below a closing fence")
             << QStringLiteral("| rent19 | milk |\n| a\u00f1o16 | ops |\n| Ana | eggs |\n| Ana | milk |\n> ops9\n7. "
                               "**plan**\n- ``ops15`ops``\n```sh\n**van53**\nAna57\tvan\n```\n**milk**\nvan69\tmilk73")
@@ -2074,7 +2112,7 @@ private Q_SLOTS:
                            QStringLiteral("drag 13 14 51"), QStringLiteral("drag 69 74 23"),
                            QStringLiteral("drag 62 79 22"), QStringLiteral("type 53 | tea | milk |"),
                            QStringLiteral("copy 65 119")}
-            << QStringLiteral("a copy of rows typed beside a table after drags does not paste back as copied");
+            << QString(); // mended: a copy's rows pasted on their own make a table as the note stores one
         QTest::newRow("undo of a quote typed after Return beside a code block")
             << QStringLiteral("~~eggs~~\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- [ ]  @p(high)\n> `a\u00f1o83 "
                               "tea29` plan57\n```\n| van82 | eggs36 |")

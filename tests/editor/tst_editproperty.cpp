@@ -938,13 +938,15 @@ private:
     }
 
     // The first word of a selection (as shownText gives it) that a copy or cut did not take: its words counted
-    // on the clipboard's Markdown and as that Markdown shows its links and code spans (a link's Markdown inside
-    // code is its characters). left(word, count) says how many of the word the note still holds.
+    // on the clipboard's Markdown and as that Markdown shows its links, its code spans, and both (a link's Markdown
+    // inside code is its characters; a word the screen runs on from a link's text into a code span, or from a span
+    // into a link's, is one word). left(word, count) says how many of the word the note still holds.
     static QString wordOffClipboard(const QString &selected, const QString &clipboard,
                                     const std::function<int(const QString &, int)> &left)
     {
         QHash<QString, int> taken = wordCounts(clipboard);
-        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard)}) {
+        const QString linksShown = withLinksAsShown(clipboard);
+        for (const QString &shown : {linksShown, withCodeSpansShown(clipboard), withCodeSpansShown(linksShown)}) {
             for (auto [word, count] : wordCounts(shown).asKeyValueRange())
                 taken[word] = std::max(taken.value(word), count);
         }
@@ -1580,6 +1582,10 @@ private Q_SLOTS:
         // backticks ("`` `An ``" shows "`An"): they are all on the clipboard.
         QTest::newRow("a cut of words run on across a code span")
             << QStringLiteral("deck re`` `An `` milk\nend") << QStringList{QStringLiteral("cut 5 10 key")} << QString();
+        // A cut of words the screen runs on from a code span into a link's text: they are all on the clipboard.
+        QTest::newRow("a cut of words run on from a code span into a link")
+            << QStringLiteral("deck `` eggs` ``[a\u00f1o tea](https://e.org/milk) end\nnext")
+            << QStringList{QStringLiteral("cut 5 13 menu")} << QString();
         // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
         QTest::newRow("a cut over a task's pill")
             << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "

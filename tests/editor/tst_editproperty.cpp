@@ -1497,6 +1497,15 @@ private Q_SLOTS:
         QTest::newRow("a table right below tab rows")
             << QStringLiteral("x\ty\nz\tw\n| a | b |\n| --- | --- |\n| c | d |\nend")
             << QStringList{QStringLiteral("type 0 e")} << QString();
+        // A key that breaks a fence below a table whose cell was typed into: the table, drawn again with the
+        // padding of its widened column, does not move the caret, and what is typed next goes where the key went.
+        QTest::newRow("a fence broken below a table whose cell was typed into") << QStringLiteral(
+            "- [x] ops deck @p(low)\n- [ ] *tea* tea13 plan33 a\u00f1o83\n- ops8 * milk plan58\nops Ana "
+            "eggs Ana\n| plan | Ana |\n| plan93 | milk |\n| eggs26 | ops |\n| ops14 | tea5 |\n```sh\n"
+            "a\u00f1o\teggs83") << QStringList{QStringLiteral("type 137 **"), QStringLiteral("type 0 - [ ] milk"),
+                                               QStringLiteral("delete 41"),   QStringLiteral("undo menu"),
+                                               QStringLiteral("undo key"),    QStringLiteral("type 185 eggs\n")}
+                                                                                << QString();
         // A "\r" kept in a line (drawn as its stand-in) stays in the cell of the row a tab makes of the line.
         QTest::newRow("a tab typed into a line holding a carriage return below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\nops\rtea") << QStringList{QStringLiteral("type 31 \tmilk")}

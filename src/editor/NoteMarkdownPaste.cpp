@@ -404,7 +404,8 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
             const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
             if (paste.m_caretAtLineStart) {
                 cursor.setPosition(line.position());
-            } else if (paste.m_caretColumn >= 0 && line == BodyLineMap::lineEnd(line)) {
+            } else if (paste.m_caretColumn >= 0 && line == BodyLineMap::lineEnd(line)
+                       && DrawnTableLine::isDrawn(line)) { // a line of code that reads as a row is its characters
                 cursor.setPosition(line.position() + cellStart(line.text(), paste.m_caretColumn) + paste.m_caretInCell);
             } else {
                 // Before the rest of the line, counted without the screen's cuts of a long line.

@@ -1595,6 +1595,16 @@ private Q_SLOTS:
         QTest::newRow("a cut of words run on from a code span into a link")
             << QStringLiteral("deck `` eggs` ``[a\u00f1o tea](https://e.org/milk) end\nnext")
             << QStringList{QStringLiteral("cut 5 13 menu")} << QString();
+        // A cut in code that takes a fence and leaves a line reading as a table's row: the caret stays where the cut
+        // was, so that a paste elsewhere goes where it is made, not back where the cut was taken.
+        QTest::newRow("a cut in code leaving a line that reads as a row")
+            << QStringLiteral(
+                   "---\n```sh\nAna71 milk39\n- [ ] Ana\n- [ ] deck18\n```\n> plan tea15 plan van64 milk\n"
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [ ] ~~van67~~ @p(high)\n| eggs39 | "
+                   "plan |\n| Ana46 |  |")
+            << QStringList{QStringLiteral("delete 57"), QStringLiteral("drag 141 191 10"),
+                           QStringLiteral("cut 62 175 key"), QStringLiteral("paste 99 key")}
+            << QString();
         // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
         QTest::newRow("a cut over a task's pill")
             << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "

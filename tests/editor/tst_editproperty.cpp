@@ -2113,6 +2113,13 @@ private Q_SLOTS:
                    "00C04FC964FF}}\n- [ ] milk49 ops @due(2026-07-19)\n> ops tea53 rent8 deck "
                    "``deck43`rent``\nplan a\u00f1o75 ops\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
             << QStringList{QStringLiteral("drag 2 85 88")} << QString();
+        // A task's checkbox taken by the key at the line break above it takes the task's pills, not the words a
+        // heading joined to the task's line put after them.
+        QTest::newRow("a task's checkbox taken after a heading joined its line")
+            << QStringLiteral("| eggs | deck |\n| tea25 | milk69 |\n| eggs | a\u00f1o |\n> deck\n- [ ] milk deck "
+                              "``deck40`rent`` a\u00f1o a\u00f1o\n### rent a\u00f1o85 tea92 ops")
+            << QStringList{QStringLiteral("type 62 x"), QStringLiteral("backspace 128"), QStringLiteral("delete 91")}
+            << QString();
         // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
         QTest::newRow("the line break before a task whose checkbox lost its space")
             << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")

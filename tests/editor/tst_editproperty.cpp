@@ -2120,6 +2120,10 @@ private Q_SLOTS:
                               "``deck40`rent`` a\u00f1o a\u00f1o\n### rent a\u00f1o85 tea92 ops")
             << QStringList{QStringLiteral("type 62 x"), QStringLiteral("backspace 128"), QStringLiteral("delete 91")}
             << QString();
+        // A cut that leaves a line break at a task title's start: the screen shows the title trimmed, as stored.
+        QTest::newRow("a cut leaving a line break at a task title's start")
+            << QStringLiteral("- van\n- [x] ops7\reggs14 @p(low)\nend") << QStringList{QStringLiteral("cut 9 13 key")}
+            << QString();
         // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
         QTest::newRow("the line break before a task whose checkbox lost its space")
             << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")

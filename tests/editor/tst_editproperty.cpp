@@ -1605,6 +1605,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 57"), QStringLiteral("drag 141 191 10"),
                            QStringLiteral("cut 62 175 key"), QStringLiteral("paste 99 key")}
             << QString();
+        // A paste over a selection from code into a rule's drawing replaces the whole rule, as a cut takes it: the
+        // rule's drawing never becomes characters of a line.
+        QTest::newRow("pasted over code and part of a rule")
+            << QStringLiteral(
+                   "- [ ] **tea milk** ``deck71`Ana10`` @p(medium) @due(2026-06-18)\n`ops74 plan` **Ana** deck * "
+                   "van\n[plan](https://e.org/ops) ops55 eggs97 **eggs65 eggs97**\nmilk18\n|  | milk |\n| rent | "
+                   "van |\nAna van a\u00f1o\n- ops15 Ana deck ~~eggs91~~ ``ops`milk``\n```sh\n```\n---")
+            << QStringList{QStringLiteral("type 27 eggs ops"), QStringLiteral("drag 196 199 118"),
+                           QStringLiteral("return 206"),       QStringLiteral("backspace 103"),
+                           QStringLiteral("backspace 15"),     QStringLiteral("cut 82 140 key"),
+                           QStringLiteral("return 21"),        QStringLiteral("undo key"),
+                           QStringLiteral("undo menu"),        QStringLiteral("pasteover 210 227 key")}
+            << QString();
         // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
         QTest::newRow("a cut over a task's pill")
             << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "

@@ -279,9 +279,12 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
-    // A paste over a part of a "not found" text replaces all of it, as typing does.
+    // A paste over a part of a "not found" text replaces all of it, as typing does; over a part of a line that
+    // cannot be cut there (a rule, a separator line, a fence's backticks) it replaces what a cut would take.
     if (QTextCursor selection = textCursor(); !isReadOnly() && MediaLines::takeWholePlaceholders(selection))
         setTextCursor(selection);
+    if (const QTextCursor selection = textCursor(); !isReadOnly() && selection.hasSelection())
+        setTextCursor(SelectionMarkdown::cuttable(selection));
     const ControlEdit edit(this);
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     // The selection of a table's lines goes as a cut takes it, in the paste's step.

@@ -2,6 +2,7 @@
 #include "PasteScreen.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
+#include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -1152,6 +1153,39 @@ private:
                     words[word] += count;
             }
         };
+        // A key or a selection that takes the whole of a task's title takes its pills with it: a task without a
+        // title shows none.
+        const auto emptiesTitle = [&](int from, int to) {
+            for (QTextBlock block = document()->findBlock(std::max(0, from)); block.isValid() && block.position() <= to;
+                 block = block.next()) {
+                if (!NotesMarkdownWriter::lineHasCheckbox(block))
+                    continue;
+                const int lineEnd = block.position() + block.length() - 1;
+                int titleEnd = lineEnd;
+                for (int at = block.position() + 1; at < lineEnd; ++at) {
+                    const int type = EditorText::charFormatAt(document(), at).objectType();
+                    if (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject) {
+                        titleEnd = at;
+                        break;
+                    }
+                }
+                int titleStart = block.position() + 1;
+                while (titleStart < titleEnd && document()->characterAt(titleStart).isSpace())
+                    ++titleStart;
+                while (titleEnd > titleStart && document()->characterAt(titleEnd - 1).isSpace())
+                    --titleEnd;
+                if (titleStart < titleEnd && from <= titleStart && to >= titleEnd) {
+                    for (auto [word, count] : pillWords(block.position(), lineEnd + 1).asKeyValueRange())
+                        words[word] += count;
+                }
+            }
+        };
+        if (edit.kind == u"backspace")
+            emptiesTitle(edit.at - 1, edit.at);
+        else if (edit.kind == u"delete")
+            emptiesTitle(edit.at, edit.at + 1);
+        else if (edit.kind == u"cut" || edit.kind == u"pasteover" || edit.kind == u"drag")
+            emptiesTitle(edit.from, edit.to);
         if (edit.kind == u"type" || edit.kind == u"return" || edit.kind == u"paste") {
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
@@ -2137,6 +2171,10 @@ private Q_SLOTS:
         QTest::newRow("a cut leaving a line break at a task title's start")
             << QStringLiteral("- van\n- [x] ops7\reggs14 @p(low)\nend") << QStringList{QStringLiteral("cut 9 13 key")}
             << QString();
+        // The key that takes the last character of a task's title takes its pills, a set date too: a task without a
+        // title shows none.
+        QTest::newRow("a task's last title character deleted") << QStringLiteral("milk\n- [ ] l @due(2026-08-17)\nend")
+                                                               << QStringList{QStringLiteral("delete 7")} << QString();
         // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
         QTest::newRow("the line break before a task whose checkbox lost its space")
             << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")

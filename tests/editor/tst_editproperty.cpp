@@ -2175,6 +2175,12 @@ private Q_SLOTS:
         // title shows none.
         QTest::newRow("a task's last title character deleted") << QStringLiteral("milk\n- [ ] l @due(2026-08-17)\nend")
                                                                << QStringList{QStringLiteral("delete 7")} << QString();
+        // Typed before a quote's bar, a key goes into the quote's text: the bar never becomes a character of a line.
+        QTest::newRow("typed before a quote's bar")
+            << QStringLiteral(
+                   "> Ana [van23 tea83](https://e.org/a\u00f1o)\n| a\u00f1o | tea |\n| ops | plan92 |\ndeck82 "
+                   "rent57 milk78 tea1 deck\n*ops33*\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("drag 126 135 17"), QStringLiteral("type 0  ")} << QString();
         // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
         QTest::newRow("the line break before a task whose checkbox lost its space")
             << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")

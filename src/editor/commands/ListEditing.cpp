@@ -486,4 +486,22 @@ bool atItemTextStart(const QTextCursor &caret)
                        [](QChar c) { return c.isSpace() || c == ObjectCharacter; });
 }
 
+bool moveToItemText(QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const ListKind kind = listKind(block);
+    if (caret.hasSelection() || (kind.kind != ListKind::Bullet && kind.kind != ListKind::Quote))
+        return false;
+    const QString text = block.text();
+    if (text.isEmpty() || (text.front() != bullet && text.front() != quoteBar))
+        return false;
+    qsizetype textStart = 1;
+    while (textStart < text.size() && (text[textStart] == u' ' || text[textStart] == QChar::Nbsp))
+        ++textStart;
+    if (caret.positionInBlock() >= textStart)
+        return false;
+    caret.setPosition(block.position() + int(textStart));
+    return true;
+}
+
 } // namespace ListEditing

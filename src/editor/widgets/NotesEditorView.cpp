@@ -1121,11 +1121,12 @@ void NotesEditorView::readShortenedLineAgain(const QTextCursor &at)
     finishPaste();
 }
 
-// Typed text beside a task's pills or before its checkbox is the task's title.
+// Typed text beside a task's pills or before its checkbox is the task's title; before a bullet's or a quote's mark,
+// the item's text.
 void NotesEditorView::typeIntoTitle()
 {
     QTextCursor caret = textCursor();
-    if (TaskPills::moveIntoTitle(caret))
+    if (TaskPills::moveIntoTitle(caret) || ListEditing::moveToItemText(caret))
         setTextCursor(caret);
 }
 

@@ -2181,6 +2181,16 @@ private Q_SLOTS:
                    "> Ana [van23 tea83](https://e.org/a\u00f1o)\n| a\u00f1o | tea |\n| ops | plan92 |\ndeck82 "
                    "rent57 milk78 tea1 deck\n*ops33*\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
             << QStringList{QStringLiteral("drag 126 135 17"), QStringLiteral("type 0  ")} << QString();
+        // Return before a quote's bar breaks the line where the quote's text begins: the bar stays the quote's mark.
+        QTest::newRow("return before a quote's bar")
+            << QStringLiteral(
+                   "**Ana28 deck87** *eggs*\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n| plan |  | "
+                   "milk53 |\n| a\u00f1o61 | plan51 | van57 |\n| rent70 |  |  |\n| a\u00f1o45 | deck0 |  |\nAna * "
+                   "a\u00f1o95\n> milk3\rAna68 eggs ops")
+            << QStringList{QStringLiteral("cut 170 203 key"), QStringLiteral("return 170"),
+                           QStringLiteral("return 183"),      QStringLiteral("delete 183"),
+                           QStringLiteral("type 38 \n"),      QStringLiteral("copy 186 188")}
+            << QString();
         // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
         QTest::newRow("the line break before a task whose checkbox lost its space")
             << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")

@@ -253,6 +253,9 @@ bool isEmptyListItem(const QString &lineText, const ListKind &kind)
 
 void insertNewline(QTextCursor &caret, const EditorFormats &formats)
 {
+    // Before a bullet's or a quote's mark the line breaks where its text begins: split there, the mark would stay
+    // as characters of the item below.
+    moveToItemText(caret);
     const QTextBlock block = caret.document()->findBlock(caret.selectionStart());
     // A line shown as it stands is edited as its characters: no list goes on in it.
     const bool asItStands = LongLineSlices::showsAsItStands(block);

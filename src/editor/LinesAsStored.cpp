@@ -290,10 +290,11 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     const int rest = end - caret.position();
     // A caret above the last of the lines (on a fence a key broke, which turns the lines below it) keeps its place
-    // from their start, counted without the cuts of a long line: the lines after it may read into other pieces.
+    // as its body line from the first and what stands before it on that line: the lines after it may read into
+    // other pieces, and a table above it may be drawn again with other padding.
     const QTextBlock lastLine = BodyLineMap::lineStart(replaced.document()->findBlock(end));
-    const std::optional<qsizetype> fromStart = caretInside && caret.position() < lastLine.position()
-        ? std::optional(BodyLineMap::ofRange(replaced.document(), start, caret.position()).text().size())
+    const std::optional<LinePlace> fromStart = caretInside && caret.position() < lastLine.position()
+        ? std::optional(LinePlace::beforeChange(replaced.document(), caret.position()))
         : std::nullopt;
     // A last line that the writer's lines leave long is shown as it stands, its Markdown's characters: the caret
     // goes before as much of its Markdown as stood after it (a styled line's characters are fewer).
@@ -308,7 +309,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     if (!caretInside)
         return;
     if (fromStart && (stored || !readAtCaret)) {
-        caret.setPosition(BodyLineMap::ofRange(replaced.document(), start, replaced.position()).toDocument(*fromStart));
+        caret.setPosition(fromStart->position(replaced.document()));
     } else if (stored) {
         const QTextBlock last = BodyLineMap::lineStart(replaced.block());
         caret.setPosition(fromEnd && LongLineSlices::showsAsItStands(last)

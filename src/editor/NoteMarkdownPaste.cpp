@@ -138,8 +138,33 @@ bool markFits(QStringView left, QStringView right)
     if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(QString(line).insert(left.size(), QChar(0xE000))))
         return false;
     // A line that may be a table's and is no other construct by its own text is a table's row.
-    if (NoteBodyFormat::mayBeTableLine(line) && NoteBodyFormat::lineKind(line) == NoteBodyFormat::LineKind::Text)
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+    if (NoteBodyFormat::mayBeTableLine(line) && kind == NoteBodyFormat::LineKind::Text)
         return false;
+    // Nor at a task title's edge that holds a line break or a no-break space: the note trims the title of them
+    // there, and a mark between them and the title would keep them shown inside it.
+    if (kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask) {
+        constexpr qsizetype TaskPrefix = 6; // "- [ ] "
+        QString rest = right.toString();
+        const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(rest);
+        for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker)
+            rest.remove(marker->first, marker->second - marker->first);
+        const qsizetype prefix = std::min(TaskPrefix, left.size());
+        const QString title = left.sliced(prefix).toString() + rest;
+        qsizetype start = 0;
+        while (start < title.size() && NoteBodyFormat::isTaskTitleEdge(title[start]))
+            ++start;
+        qsizetype end = title.size();
+        while (end > start && NoteBodyFormat::isTaskTitleEdge(title[end - 1]))
+            --end;
+        const qsizetype mark = left.size() - prefix; // where the mark stands in the title
+        const auto holdsBreak = [&title](qsizetype from, qsizetype to) {
+            const QStringView edge = QStringView(title).sliced(from, to - from);
+            return edge.contains(u'\r') || edge.contains(QChar::Nbsp);
+        };
+        if ((mark <= start && holdsBreak(0, start)) || (mark >= end && holdsBreak(end, title.size())))
+            return false;
+    }
     return !meetInLiteralMarks(left.toString(), right.toString());
 }
 
@@ -424,7 +449,8 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
             const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
             if (paste.m_caretAtLineStart) {
                 cursor.setPosition(line.position());
-            } else if (paste.m_caretColumn >= 0 && line == BodyLineMap::lineEnd(line)) {
+            } else if (paste.m_caretColumn >= 0 && line == BodyLineMap::lineEnd(line)
+                       && DrawnTableLine::isDrawn(line)) { // a line of code that reads as a row is its characters
                 cursor.setPosition(line.position() + cellStart(line.text(), paste.m_caretColumn) + paste.m_caretInCell);
             } else {
                 // Before the rest of the line, counted without the screen's cuts of a long line.

@@ -2,6 +2,7 @@
 #include "PasteScreen.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
+#include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -498,12 +499,40 @@ QString difference(const QString &first, const QString &second)
     return shown(a) + QStringLiteral("\n---- against ----\n") + shown(b);
 }
 
+// A table's lines as the note stores a table: its first row the header, one separator under it with the
+// alignments of the first separator among the lines (the others are no rows and go), every row written as the
+// note writes a row and as wide as the widest.
+QStringList asStoredTable(const QStringList &lines)
+{
+    QList<NoteBodyFormat::Alignment> alignments;
+    bool aligned = false;
+    QList<QStringList> rows;
+    qsizetype width = 1;
+    for (const QString &line : lines) {
+        if (NoteBodyFormat::isTableSeparatorRow(line)) {
+            if (!std::exchange(aligned, true))
+                alignments = NoteBodyFormat::tableAlignments(line);
+            continue;
+        }
+        rows << NoteBodyFormat::tableCells(line);
+        width = std::max(width, rows.constLast().size());
+    }
+    QStringList table;
+    for (QStringList &cells : rows) {
+        cells += QStringList(width - cells.size());
+        table << NoteBodyFormat::tableRow(cells);
+        if (table.size() == 1)
+            table << NoteBodyFormat::tableSeparator(width, alignments);
+    }
+    return table;
+}
+
 // A copy's Markdown as a line of its own holds it. The changes the note makes to copied lines, as a table's
-// rows are stored: table rows copied without their header, pasted where no table's row stands above, are a table
-// of their own, the first row its header with the separator the note puts under a header (the copy's first
-// lines, or rows of another table further down in it). Rows pasted right below a table join it, as wide as its
-// rows; those that bring their own header or are wider than the table are a table of their own, an empty line
-// between the two.
+// rows are stored: the copy's rows pasted where no table's row stands above are a table of their own in the
+// note's form (see asStoredTable: the copy's first row its header, a separator under it); a separator line is a
+// table's only below a row of it. Rows pasted right below a table join it, as wide as its rows, without
+// separators (the table has its own); those that bring their own header or are wider than the table are a table
+// of their own, an empty line between the two.
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
     QStringList lines = taken.split(u'\n');
@@ -524,37 +553,43 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
     };
+    // The table's lines from a line on (separators among them are pipe rows).
+    const auto tableEnd = [&](qsizetype from) {
+        while (from < lines.size() && !fenced[from] && NoteBodyFormat::isPipeRow(lines[from]))
+            ++from;
+        return from;
+    };
     const QString above = stored.section(u'\n', -2, -2);
-    // A separator line is a table's only below a row of it: alone it is text.
     const qsizetype aboveStart = stored.size() - 1 - above.size();
-    bool rowAbove = isRow(above) && NoteBodyFormat::tableEndAt(stored, aboveStart) >= 0;
     QStringList pasted;
-    if (rowAbove && !fenced.constFirst() && NoteBodyFormat::isPipeRow(lines.constFirst())) {
+    qsizetype next = 0;
+    if (isRow(above) && NoteBodyFormat::tableEndAt(stored, aboveStart) >= 0 && !fenced.constFirst()
+        && NoteBodyFormat::isPipeRow(lines.constFirst())) {
         const qsizetype width = NoteBodyFormat::tableCells(above).size();
-        qsizetype run = 0;
+        const qsizetype run = tableEnd(0);
         bool apart = lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]);
-        for (; run < lines.size() && NoteBodyFormat::isPipeRow(lines[run]); ++run)
-            apart = apart || NoteBodyFormat::tableCells(lines[run]).size() > width;
+        for (qsizetype i = 0; i < run; ++i)
+            apart = apart || NoteBodyFormat::tableCells(lines[i]).size() > width;
         if (apart) {
-            rowAbove = false;
             pasted << QString();
         } else {
-            for (qsizetype i = 0; i < run; ++i)
-                lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[i]) +=
-                                                    QStringList(width - NoteBodyFormat::tableCells(lines[i]).size()));
+            for (; next < run; ++next) {
+                if (!NoteBodyFormat::isTableSeparatorRow(lines[next]))
+                    pasted << NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[next]) += QStringList(
+                                                           width - NoteBodyFormat::tableCells(lines[next]).size()));
+            }
         }
     }
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        pasted << lines[i];
-        const bool header = !rowAbove && !fenced[i] && NoteBodyFormat::isPipeRow(lines[i])
-            && !NoteBodyFormat::isTableSeparatorRow(lines[i])
-            && !(i + 1 < lines.size() && NoteBodyFormat::isTableSeparatorRow(lines[i + 1]));
-        rowAbove = !fenced[i] && isRow(lines[i]) && (rowAbove || !NoteBodyFormat::isTableSeparatorRow(lines[i]));
-        if (header)
-            pasted << "| "
-                    + QStringList(NoteBodyFormat::tableCells(lines[i]).size(), QStringLiteral("---"))
-                          .join(QStringLiteral(" | "))
-                    + " |";
+    while (next < lines.size()) {
+        // A table begins at a row that is no separator.
+        if (fenced[next] || !NoteBodyFormat::isPipeRow(lines[next])
+            || NoteBodyFormat::isTableSeparatorRow(lines[next])) {
+            pasted << lines[next++];
+            continue;
+        }
+        const qsizetype end = tableEnd(next);
+        pasted << asStoredTable(lines.mid(next, end - next));
+        next = end;
     }
     return pasted.join(u'\n');
 }
@@ -909,15 +944,15 @@ private:
     }
 
     // The first word of a selection (as shownText gives it) that a copy or cut did not take: its words counted
-    // on the clipboard's Markdown and as that Markdown shows its links and code spans (a link's Markdown inside
-    // code is its characters), and both (a word the screen runs on from a link's text into a code span).
-    // left(word, count) says how many of the word the note still holds.
+    // on the clipboard's Markdown and as that Markdown shows its links, its code spans, and both (a link's Markdown
+    // inside code is its characters; a word the screen runs on from a link's text into a code span, or from a span
+    // into a link's, is one word). left(word, count) says how many of the word the note still holds.
     static QString wordOffClipboard(const QString &selected, const QString &clipboard,
                                     const std::function<int(const QString &, int)> &left)
     {
         QHash<QString, int> taken = wordCounts(clipboard);
-        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard),
-                                     withCodeSpansShown(withLinksAsShown(clipboard))}) {
+        const QString linksShown = withLinksAsShown(clipboard);
+        for (const QString &shown : {linksShown, withCodeSpansShown(clipboard), withCodeSpansShown(linksShown)}) {
             for (auto [word, count] : wordCounts(shown).asKeyValueRange())
                 taken[word] = std::max(taken.value(word), count);
         }
@@ -1496,6 +1531,11 @@ private Q_SLOTS:
         // A row pasted below a fence that nothing closes is code, as copied.
         QTest::newRow("a row pasted into code left open") << QStringLiteral("| tea | van |\n| --- | --- |\n```")
                                                           << QStringList{QStringLiteral("copy 0 15")} << QString();
+        // A copy's rows pasted on a line of their own make a table as the note stores one: a row narrower than the
+        // header (here a text line cut inside that reads as a row, then part of a drawn row) goes as wide as it.
+        QTest::newRow("a copy's rows pasted as a table of their own")
+            << QStringLiteral("- [ ] \n| ops | plan |\n| Ana | milk57 |\n```sh\n```")
+            << QStringList{QStringLiteral("drag 55 56 7"), QStringLiteral("copy 8 41")} << QString();
         // A tab row right below a table is a row of it, and a table right below tab rows takes them as its own.
         QTest::newRow("a tab row right below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\nx\ty\nend")
@@ -1503,6 +1543,15 @@ private Q_SLOTS:
         QTest::newRow("a table right below tab rows")
             << QStringLiteral("x\ty\nz\tw\n| a | b |\n| --- | --- |\n| c | d |\nend")
             << QStringList{QStringLiteral("type 0 e")} << QString();
+        // A key that breaks a fence below a table whose cell was typed into: the table, drawn again with the
+        // padding of its widened column, does not move the caret, and what is typed next goes where the key went.
+        QTest::newRow("a fence broken below a table whose cell was typed into") << QStringLiteral(
+            "- [x] ops deck @p(low)\n- [ ] *tea* tea13 plan33 a\u00f1o83\n- ops8 * milk plan58\nops Ana "
+            "eggs Ana\n| plan | Ana |\n| plan93 | milk |\n| eggs26 | ops |\n| ops14 | tea5 |\n```sh\n"
+            "a\u00f1o\teggs83") << QStringList{QStringLiteral("type 137 **"), QStringLiteral("type 0 - [ ] milk"),
+                                               QStringLiteral("delete 41"),   QStringLiteral("undo menu"),
+                                               QStringLiteral("undo key"),    QStringLiteral("type 185 eggs\n")}
+                                                                                << QString();
         // A "\r" kept in a line (drawn as its stand-in) stays in the cell of the row a tab makes of the line.
         QTest::newRow("a tab typed into a line holding a carriage return below a table")
             << QStringLiteral("| a | b |\n| --- | --- |\nops\rtea") << QStringList{QStringLiteral("type 31 \tmilk")}
@@ -1588,6 +1637,33 @@ private Q_SLOTS:
         // backticks ("`` `An ``" shows "`An"): they are all on the clipboard.
         QTest::newRow("a cut of words run on across a code span")
             << QStringLiteral("deck re`` `An `` milk\nend") << QStringList{QStringLiteral("cut 5 10 key")} << QString();
+        // A cut of words the screen runs on from a code span into a link's text: they are all on the clipboard.
+        QTest::newRow("a cut of words run on from a code span into a link")
+            << QStringLiteral("deck `` eggs` ``[a\u00f1o tea](https://e.org/milk) end\nnext")
+            << QStringList{QStringLiteral("cut 5 13 menu")} << QString();
+        // A cut in code that takes a fence and leaves a line reading as a table's row: the caret stays where the cut
+        // was, so that a paste elsewhere goes where it is made, not back where the cut was taken.
+        QTest::newRow("a cut in code leaving a line that reads as a row")
+            << QStringLiteral(
+                   "---\n```sh\nAna71 milk39\n- [ ] Ana\n- [ ] deck18\n```\n> plan tea15 plan van64 milk\n"
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [ ] ~~van67~~ @p(high)\n| eggs39 | "
+                   "plan |\n| Ana46 |  |")
+            << QStringList{QStringLiteral("delete 57"), QStringLiteral("drag 141 191 10"),
+                           QStringLiteral("cut 62 175 key"), QStringLiteral("paste 99 key")}
+            << QString();
+        // A paste over a selection from code into a rule's drawing replaces the whole rule, as a cut takes it: the
+        // rule's drawing never becomes characters of a line.
+        QTest::newRow("pasted over code and part of a rule")
+            << QStringLiteral(
+                   "- [ ] **tea milk** ``deck71`Ana10`` @p(medium) @due(2026-06-18)\n`ops74 plan` **Ana** deck * "
+                   "van\n[plan](https://e.org/ops) ops55 eggs97 **eggs65 eggs97**\nmilk18\n|  | milk |\n| rent | "
+                   "van |\nAna van a\u00f1o\n- ops15 Ana deck ~~eggs91~~ ``ops`milk``\n```sh\n```\n---")
+            << QStringList{QStringLiteral("type 27 eggs ops"), QStringLiteral("drag 196 199 118"),
+                           QStringLiteral("return 206"),       QStringLiteral("backspace 103"),
+                           QStringLiteral("backspace 15"),     QStringLiteral("cut 82 140 key"),
+                           QStringLiteral("return 21"),        QStringLiteral("undo key"),
+                           QStringLiteral("undo menu"),        QStringLiteral("pasteover 210 227 key")}
+            << QString();
         // A cut of the space before a task's pill and the pill: the pill stays, the space goes to the clipboard.
         QTest::newRow("a cut over a task's pill")
             << QStringLiteral("| eggs41 |  |\n| ops67 |  |\n|  |  |\n| a\u00f1o | ops2 |\n{{youtube:abc_123-x|Demo "
@@ -2043,8 +2119,7 @@ private Q_SLOTS:
                    "| rent | plan |\n| ops61 | rent66 | tea |\na\u00f1o\rops45 deck37\reggs van milk")
             << QStringList{QStringLiteral("return 100"), QStringLiteral("drag 454 458 170"),
                            QStringLiteral("type 184 \t"), QStringLiteral("copy 152 238")}
-            << QStringLiteral("a tab typed into a table row after a drag: the screen draws the rows below as a new "
-                              "table, the note keeps them in the first");
+            << QString(); // mended: a copy's rows pasted on their own make a table as the note stores one
         QTest::newRow("a tab typed into a pipe line below a closing fence")
             << QStringLiteral("| rent19 | milk |\n| a\u00f1o16 | ops |\n| Ana | eggs |\n| Ana | milk |\n> ops9\n7. "
                               "**plan**\n- ``ops15`ops``\n```sh\n**van53**\nAna57\tvan\n```\n**milk**\nvan69\tmilk73")
@@ -2096,6 +2171,37 @@ private Q_SLOTS:
                    "00C04FC964FF}}\n- [ ] milk49 ops @due(2026-07-19)\n> ops tea53 rent8 deck "
                    "``deck43`rent``\nplan a\u00f1o75 ops\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
             << QStringList{QStringLiteral("drag 2 85 88")} << QString();
+        // A task's checkbox taken by the key at the line break above it takes the task's pills, not the words a
+        // heading joined to the task's line put after them.
+        QTest::newRow("a task's checkbox taken after a heading joined its line")
+            << QStringLiteral("| eggs | deck |\n| tea25 | milk69 |\n| eggs | a\u00f1o |\n> deck\n- [ ] milk deck "
+                              "``deck40`rent`` a\u00f1o a\u00f1o\n### rent a\u00f1o85 tea92 ops")
+            << QStringList{QStringLiteral("type 62 x"), QStringLiteral("backspace 128"), QStringLiteral("delete 91")}
+            << QString();
+        // A cut that leaves a line break at a task title's start: the screen shows the title trimmed, as stored.
+        QTest::newRow("a cut leaving a line break at a task title's start")
+            << QStringLiteral("- van\n- [x] ops7\reggs14 @p(low)\nend") << QStringList{QStringLiteral("cut 9 13 key")}
+            << QString();
+        // The key that takes the last character of a task's title takes its pills, a set date too: a task without a
+        // title shows none.
+        QTest::newRow("a task's last title character deleted") << QStringLiteral("milk\n- [ ] l @due(2026-08-17)\nend")
+                                                               << QStringList{QStringLiteral("delete 7")} << QString();
+        // Typed before a quote's bar, a key goes into the quote's text: the bar never becomes a character of a line.
+        QTest::newRow("typed before a quote's bar")
+            << QStringLiteral(
+                   "> Ana [van23 tea83](https://e.org/a\u00f1o)\n| a\u00f1o | tea |\n| ops | plan92 |\ndeck82 "
+                   "rent57 milk78 tea1 deck\n*ops33*\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("drag 126 135 17"), QStringLiteral("type 0  ")} << QString();
+        // Return before a quote's bar breaks the line where the quote's text begins: the bar stays the quote's mark.
+        QTest::newRow("return before a quote's bar")
+            << QStringLiteral(
+                   "**Ana28 deck87** *eggs*\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n| plan |  | "
+                   "milk53 |\n| a\u00f1o61 | plan51 | van57 |\n| rent70 |  |  |\n| a\u00f1o45 | deck0 |  |\nAna * "
+                   "a\u00f1o95\n> milk3\rAna68 eggs ops")
+            << QStringList{QStringLiteral("cut 170 203 key"), QStringLiteral("return 170"),
+                           QStringLiteral("return 183"),      QStringLiteral("delete 183"),
+                           QStringLiteral("type 38 \n"),      QStringLiteral("copy 186 188")}
+            << QString();
         // Backspace after a task's checkbox takes the space beside it; the checkbox then goes alone.
         QTest::newRow("the line break before a task whose checkbox lost its space")
             << QStringLiteral("{{youtube:abc_123-x|Demo Ana}}\n- [ ] *milk46 rent* ``plan`milk`` @due(2026-07-12)")
@@ -2120,7 +2226,7 @@ private Q_SLOTS:
                            QStringLiteral("drag 13 14 51"), QStringLiteral("drag 69 74 23"),
                            QStringLiteral("drag 62 79 22"), QStringLiteral("type 53 | tea | milk |"),
                            QStringLiteral("copy 65 119")}
-            << QStringLiteral("a copy of rows typed beside a table after drags does not paste back as copied");
+            << QString(); // mended: a copy's rows pasted on their own make a table as the note stores one
         QTest::newRow("undo of a quote typed after Return beside a code block")
             << QStringLiteral("~~eggs~~\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- [ ]  @p(high)\n> `a\u00f1o83 "
                               "tea29` plan57\n```\n| van82 | eggs36 |")

@@ -253,6 +253,9 @@ bool isEmptyListItem(const QString &lineText, const ListKind &kind)
 
 void insertNewline(QTextCursor &caret, const EditorFormats &formats)
 {
+    // Before a bullet's or a quote's mark the line breaks where its text begins: split there, the mark would stay
+    // as characters of the item below.
+    moveToItemText(caret);
     const QTextBlock block = caret.document()->findBlock(caret.selectionStart());
     // A line shown as it stands is edited as its characters: no list goes on in it.
     const bool asItStands = LongLineSlices::showsAsItStands(block);
@@ -484,6 +487,24 @@ bool atItemTextStart(const QTextCursor &caret)
                                                              : 1;
     return std::all_of(before.begin() + prefix, before.end(),
                        [](QChar c) { return c.isSpace() || c == ObjectCharacter; });
+}
+
+bool moveToItemText(QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const ListKind kind = listKind(block);
+    if (caret.hasSelection() || (kind.kind != ListKind::Bullet && kind.kind != ListKind::Quote))
+        return false;
+    const QString text = block.text();
+    if (text.isEmpty() || (text.front() != bullet && text.front() != quoteBar))
+        return false;
+    qsizetype textStart = 1;
+    while (textStart < text.size() && (text[textStart] == u' ' || text[textStart] == QChar::Nbsp))
+        ++textStart;
+    if (caret.positionInBlock() >= textStart)
+        return false;
+    caret.setPosition(block.position() + int(textStart));
+    return true;
 }
 
 } // namespace ListEditing

@@ -93,5 +93,9 @@ bool lineIsNumbered(const QTextDocument *document, int index);
 // Whether the caret (without a selection) stands at the start of a list item's text: nothing but the item's
 // prefix and white space before it, where the note keeps no white space (it has no nested items).
 bool atItemTextStart(const QTextCursor &caret);
+// A caret (without a selection) inside a bullet's or a quote's drawn mark ("•  ", "┃ ") moved to the start of the
+// item's text, where what is typed there belongs: before the mark it would make the mark characters of a line of
+// text. False where it stood elsewhere.
+bool moveToItemText(QTextCursor &caret);
 
 } // namespace ListEditing

@@ -279,9 +279,12 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
-    // A paste over a part of a "not found" text replaces all of it, as typing does.
+    // A paste over a part of a "not found" text replaces all of it, as typing does; over a part of a line that
+    // cannot be cut there (a rule, a separator line, a fence's backticks) it replaces what a cut would take.
     if (QTextCursor selection = textCursor(); !isReadOnly() && MediaLines::takeWholePlaceholders(selection))
         setTextCursor(selection);
+    if (const QTextCursor selection = textCursor(); !isReadOnly() && selection.hasSelection())
+        setTextCursor(SelectionMarkdown::cuttable(selection));
     const ControlEdit edit(this);
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     // The selection of a table's lines goes as a cut takes it, in the paste's step.
@@ -1132,11 +1135,12 @@ void NotesEditorView::readShortenedLineAgain(const QTextCursor &at)
     finishPaste();
 }
 
-// Typed text beside a task's pills or before its checkbox is the task's title.
+// Typed text beside a task's pills or before its checkbox is the task's title; before a bullet's or a quote's mark,
+// the item's text.
 void NotesEditorView::typeIntoTitle()
 {
     QTextCursor caret = textCursor();
-    if (TaskPills::moveIntoTitle(caret))
+    if (TaskPills::moveIntoTitle(caret) || ListEditing::moveToItemText(caret))
         setTextCursor(caret);
 }
 

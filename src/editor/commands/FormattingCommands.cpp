@@ -444,40 +444,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
     // taken it, and the title's first character is no space of the checkbox's.
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
-<<<<<<< HEAD
     removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats);
-=======
-    // The pills, and the spaces before the first of them, from the end. Text after the pills (a line joined to the
-    // task after them) stays, a space between it and the title.
-    const int lineEnd = EditorText::lineTextEnd(block);
-    QList<int> pills;
-    for (int at = lineEnd - 1; at > index; --at) {
-        if (document->characterAt(at) != ObjectCharacter)
-            continue;
-        const int type = EditorText::charFormatAt(document, at).objectType();
-        if (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject)
-            pills.prepend(at);
-    }
-    if (!pills.isEmpty()) {
-        int from = pills.constFirst();
-        while (from > index + boxLength && document->characterAt(from - 1).isSpace())
-            --from;
-        int to = pills.constLast() + 1;
-        while (to < lineEnd && document->characterAt(to).isSpace())
-            ++to;
-        bool onlyPills = true;
-        for (int at = pills.constFirst() + 1; at < to && onlyPills; ++at)
-            onlyPills = pills.contains(at) || document->characterAt(at).isSpace();
-        if (!onlyPills) {
-            for (auto pill = pills.crbegin(); pill != pills.crend(); ++pill)
-                removeAt(document, *pill, 1);
-        } else if (to < lineEnd && from < pills.constFirst()) {
-            removeAt(document, from + 1, to - from - 1);
-        } else {
-            removeAt(document, from, to - from);
-        }
-    }
->>>>>>> edtables
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {

@@ -395,8 +395,9 @@ QHash<QString, int> wordCounts(const QString &text)
     QHash<QString, int> counts;
     QString word;
     static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
-    // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it.
-    static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
+    // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it. (On the
+    // screen it shows as "[x]" alone, the room around it the drawing's.)
+    static const QRegularExpression checkbox(QStringLiteral("^(?:- | )?\\[[xX]\\](?= |$)"),
                                              QRegularExpression::MultilineOption);
     for (const QChar c : QString(text).remove(checkbox).remove(marks) + u' ') {
         if (c.isLetterOrNumber()) {

@@ -126,7 +126,9 @@ void NormalTables::writeTable()
     qsizetype columns = 1;
     QList<Line *> rows;
     for (Line &line : m_tableLines) {
-        if (line.role == Role::Unknown && line.mayHoldTab && NoteBodyFormat::isTabRow(line.text)) {
+        // A pipe row holding a tab is read by its bars, as the reader reads it.
+        if (line.role == Role::Unknown && line.mayHoldTab && !NoteBodyFormat::isPipeRow(line.text)
+            && NoteBodyFormat::isTabRow(line.text)) {
             line.cells = NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(line.text));
             line.role = Role::Unknown; // its cells are not those of its text
         } else if (line.role == Role::Separator

@@ -1890,6 +1890,13 @@ private Q_SLOTS:
         // inside either end, still runs on into the word after it.
         QTest::newRow("a backtick typed before a code span holding one")
             << QStringLiteral("- [x] ``eggs68`mi``ops0") << QStringList{QStringLiteral("type 0 `rent`")} << QString();
+        // A tab typed into a pipe row typed on a line of text: the row is written by its bars, as the note reads it
+        // again, the tab inside its cell.
+        QTest::newRow("a tab typed into a typed pipe row")
+            << QStringLiteral("- [ ] \n- [ ]  @p(medium) @due(2026-01-15)\n\n{{youtube:abc_123-x|Demo Ana69}}")
+            << QStringList{QStringLiteral("cut 2 14 menu"), QStringLiteral("cut 0 8 menu"),
+                           QStringLiteral("type 0 | tea | milk |"), QStringLiteral("type 13 tea\tmilk")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")
@@ -1910,8 +1917,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 79 x"),        QStringLiteral("drag 175 184 17"),
                            QStringLiteral("type 94 eggs ops"), QStringLiteral("drag 88 173 0"),
                            QStringLiteral("type 0  milk"),     QStringLiteral("type 171 \t")}
-            << QStringLiteral(
-                   "a tab typed into a pipe line whose reading as a table changes: the screen and the note disagree");
+            << QString(); // mended: a pipe row holding a tab is written by its bars, as it is read
         QTest::newRow("undo from the menu after a heading typed on a quote")
             << QStringLiteral("eggs a\u00f1o\n- [x]  @p(high)\n## [tea19 plan](https://e.org/deck) [rent41 "
                               "van72](https://e.org/milk65)\n> Ana35 eggs")

@@ -1897,6 +1897,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 2 14 menu"), QStringLiteral("cut 0 8 menu"),
                            QStringLiteral("type 0 | tea | milk |"), QStringLiteral("type 13 tea\tmilk")}
             << QString();
+        // A tab in a task's title is no table's: the line joined to the task after its pills goes into its title
+        // at once, as the note reads it.
+        QTest::newRow("a line joined to a task whose title holds a tab")
+            << QStringLiteral("- [ ]  @p(low) @due(2026-05-19)\n``van`deck40`` eggs milk78 van61 *eggs plan*\n| plan |")
+            << QStringList{QStringLiteral("type 6 tea\tmilk"), QStringLiteral("type 10 Ana7"),
+                           QStringLiteral("backspace 19")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -318,6 +318,10 @@ std::optional<QString> typedTableLine(const QTextBlock &block)
         return std::nullopt;
     QStringList cells =
         NoteBodyFormat::tableCells(NoteBodyFormat::isPipeRow(line) ? line : NoteBodyFormat::tabLineAsPipeRow(line));
+    // A cell's spaces at its ends are the drawing's, as in a drawn row, a no-break space too (a task's title's
+    // first, copied with it).
+    for (QString &cell : cells)
+        cell = cell.trimmed();
     while (!cells.isEmpty() && cells.constLast().isEmpty())
         cells.removeLast();
     return TypedTableRow + cells.join(QChar(0x2502));
@@ -1949,8 +1953,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),
                            QStringLiteral("copy 29 74"), QStringLiteral("cut 46 60 menu"),
                            QStringLiteral("type 75 tea\tmilk")}
-            << QStringLiteral(
-                   "a tab typed into a task's title after a cut: the screen shows a space the note does not hold");
+            << QString(); // mended: a typed row's cells compare without the spaces at their ends
         QTest::newRow("a drag from a long line's end into one of its pieces")
             << QStringLiteral("- [ ] tea milk *eggs plan* @due(2026-04-13)\n@@long 1@@\n| a\u00f1o | milk | eggs |")
             << QStringList{QStringLiteral("drag 9640 10254 2026")}

@@ -137,9 +137,8 @@ bool isCode(const QTextBlock &block)
 bool touchesTable(const QTextBlock &line)
 {
     for (QTextBlock block = line; block.isValid(); block = block.next()) {
-        const QString written = NotesMarkdownWriter::markdownLine(block);
-        if (block.blockFormat().hasProperty(EditorAttribute::TableId) || NoteBodyFormat::isPipeRow(written)
-            || NoteBodyFormat::isTableSeparatorRow(written) || NoteBodyFormat::isTabRow(written))
+        if (block.blockFormat().hasProperty(EditorAttribute::TableId)
+            || NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(block)))
             return true;
         if (block == BodyLineMap::lineEnd(line))
             break;

@@ -917,6 +917,11 @@ bool mayBeTableLine(QStringView line)
     return isPipeRow(line) || isTableSeparatorRow(line) || (line.contains(u'\t') && !isBlank(line));
 }
 
+bool readsAsTableLine(QStringView line)
+{
+    return isPipeRow(line) || isTableSeparatorRow(line) || isTabRow(line);
+}
+
 std::optional<qsizetype> lastTableLine(const QList<QStringView> &lines, qsizetype index)
 {
     // No table goes on into a line from above a line that cannot be a table's.

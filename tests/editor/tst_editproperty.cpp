@@ -1908,6 +1908,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 6 tea\tmilk"), QStringLiteral("type 10 Ana7"),
                            QStringLiteral("backspace 19")}
             << QString();
+        // Delete at a file's line end above a typed tab row: the row, put back on its own line, stays as typed, to be
+        // drawn with the table below it when the note is read again.
+        QTest::newRow("Delete at a file's line above a typed tab row")
+            << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] ~~van~~ @p(low) "
+                              "@due(2026-05-10)\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\nops63\n|  |")
+            << QStringList{QStringLiteral("type 43 tea\tmilk"), QStringLiteral("delete 37")} << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

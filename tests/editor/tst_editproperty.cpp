@@ -1914,6 +1914,10 @@ private Q_SLOTS:
             << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] ~~van~~ @p(low) "
                               "@due(2026-05-10)\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\nops63\n|  |")
             << QStringList{QStringLiteral("type 43 tea\tmilk"), QStringLiteral("delete 37")} << QString();
+        // A tab typed before a separator line standing above a table: the line begins no table, and stays.
+        QTest::newRow("a tab typed before a separator line above a table")
+            << QStringLiteral("deck\n| --- | --- |\n| rent | plan40 |") << QStringList{QStringLiteral("type 5 \t")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -212,6 +212,9 @@ private Q_SLOTS:
                                                << "| a | b\tc |\n| --- | --- |";
         QTest::newRow("tab row above a pipe row holding a tab") << "a\tb\n| c | d\te |"
                                                                 << "| a | b |\n| --- | --- |\n| c | d\te |";
+        // A separator row begins no table, a tab beside it or not: it stays the line it is.
+        QTest::newRow("separator row after a tab") << "\t| --- | --- |\n| a | b |"
+                                                   << "\t| --- | --- |\n| a | b |\n| --- | --- |";
         // Task markers and the characters the document holds otherwise.
         QTest::newRow("two priority markers") << "- [ ] a @p(high) b @p(low)"
                                               << "- [ ] a  b `@p(low)` @p(high)";

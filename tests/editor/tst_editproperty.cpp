@@ -984,7 +984,17 @@ private:
         // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
         // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
-        if (now != expected && !joinsTask && !endsTitle)
+        // A copy of a table's lines not yet written as the note writes a table (typed, not drawn yet: "|a|", a row
+        // wider than the separator below it, a tab row's empty first cell) pastes as the note writes it: its cells
+        // spaced, its rows and separator as wide as its widest row. Every other line is as copied.
+        const auto withoutTables = [](const QString &body) {
+            QStringList lines = body.split(u'\n');
+            lines.removeIf([](const QString &line) { return NoteBodyFormat::readsAsTableLine(line); });
+            return lines;
+        };
+        const bool tableWritten =
+            now == NotesMarkdownWriter::normalForm(expected) && withoutTables(now) == withoutTables(expected);
+        if (now != expected && !joinsTask && !endsTitle && !tableWritten)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1081,8 +1091,9 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
-        if (edit.kind == u"return") {
-            // Return on a task or a numbered item of its marker alone ends the list: the marker goes.
+        if (edit.kind == u"return" || (edit.kind == u"type" && edit.text.startsWith(u'\n'))) {
+            // Return (alone, or the first key typed) on a task or a numbered item of its marker alone ends the list:
+            // the marker goes.
             static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
             const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
             if (markerAlone.match(line).hasMatch())
@@ -1918,6 +1929,18 @@ private Q_SLOTS:
         QTest::newRow("a tab typed before a separator line above a table")
             << QStringLiteral("deck\n| --- | --- |\n| rent | plan40 |") << QStringList{QStringLiteral("type 5 \t")}
             << QString();
+        // A copy beginning with a tab row, pasted below a narrower table: the rows stand apart from it, as pipe rows
+        // that wide would.
+        QTest::newRow("a tab row pasted below a narrower table")
+            << QStringLiteral("# ops3\n13. **plan** tea rent van\n| deck56 |")
+            << QStringList{QStringLiteral("type 4 tea\tmilk"), QStringLiteral("delete 32"),
+                           QStringLiteral("backspace 12"), QStringLiteral("backspace 12"), QStringLiteral("copy 7 37")}
+            << QString();
+        // Return typed on an empty numbered item ends the list and takes its number.
+        QTest::newRow("Return typed on an empty numbered item")
+            << QStringLiteral("> deck plan\n6. eggs62\ra\u00f1o14")
+            << QStringList{QStringLiteral("type 9 \t"), QStringLiteral("return 28"), QStringLiteral("type 31 \nplan")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")
@@ -1930,8 +1953,7 @@ private Q_SLOTS:
                    "| rent | plan |\n| ops61 | rent66 | tea |\na\u00f1o\rops45 deck37\reggs van milk")
             << QStringList{QStringLiteral("return 100"), QStringLiteral("drag 454 458 170"),
                            QStringLiteral("type 184 \t"), QStringLiteral("copy 152 238")}
-            << QStringLiteral("a tab typed into a table row after a drag: the screen draws the rows below as a new "
-                              "table, the note keeps them in the first");
+            << QString(); // mended: a copy of rows not drawn yet pastes as the note writes a table
         QTest::newRow("a tab typed into a pipe line below a closing fence")
             << QStringLiteral("| rent19 | milk |\n| a\u00f1o16 | ops |\n| Ana | eggs |\n| Ana | milk |\n> ops9\n7. "
                               "**plan**\n- ``ops15`ops``\n```sh\n**van53**\nAna57\tvan\n```\n**milk**\nvan69\tmilk73")
@@ -2005,7 +2027,7 @@ private Q_SLOTS:
                            QStringLiteral("drag 13 14 51"), QStringLiteral("drag 69 74 23"),
                            QStringLiteral("drag 62 79 22"), QStringLiteral("type 53 | tea | milk |"),
                            QStringLiteral("copy 65 119")}
-            << QStringLiteral("a copy of rows typed beside a table after drags does not paste back as copied");
+            << QString(); // mended: a copy of rows not drawn yet pastes as the note writes a table
         QTest::newRow("undo of a quote typed after Return beside a code block")
             << QStringLiteral("~~eggs~~\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- [ ]  @p(high)\n> `a\u00f1o83 "
                               "tea29` plan57\n```\n| van82 | eggs36 |")

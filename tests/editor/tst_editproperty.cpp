@@ -304,7 +304,7 @@ QString tableLineCells(const QString &line)
 }
 
 // A line of text the note reads as a table's row or separator (typed as "| a | b |", or with a tab): the cells
-// it stands for, marked TypedTableRow, or TableSeparator; none for any other line.
+// it stands for, or TableSeparator, marked TypedTableRow; none for any other line.
 std::optional<QString> typedTableLine(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
@@ -313,7 +313,7 @@ std::optional<QString> typedTableLine(const QTextBlock &block)
         return std::nullopt;
     const QString line = NotesMarkdownWriter::markdownLine(block);
     if (NoteBodyFormat::isTableSeparatorRow(line))
-        return QString(TableSeparator);
+        return QString(TypedTableRow) + TableSeparator;
     if (!NoteBodyFormat::isPipeRow(line) && !NoteBodyFormat::isTabRow(line))
         return std::nullopt;
     QStringList cells =
@@ -1175,9 +1175,10 @@ private:
     }
 
     // The stored body read again draws what the screen shows. The one exception: a table's line typed on a line
-    // of text (a row's closing "|", a tab) stays as typed until the note is read again, which draws the table
-    // (drawing it at once would take the rest of a row being typed into its first cell). Where the screen holds
-    // one, the lines compare by their cells, the separator lines that the reading adds or joins left out.
+    // of text (a row's closing "|", a tab, a separator's bars) stays as typed until the note is read again, which
+    // draws the table (drawing it at once would take the rest of a row being typed into its first cell). Where the
+    // screen holds one, the lines compare by their cells, the separator lines that the reading adds or joins left
+    // out.
     QString shownAsStored() const
     {
         QTextDocument fresh;
@@ -1187,11 +1188,11 @@ private:
         if (std::any_of(shown.cbegin(), shown.cend(),
                         [](const QString &line) { return line.startsWith(TypedTableRow); })) {
             for (QStringList *lines : {&stored, &shown}) {
-                lines->removeIf([](const QString &line) { return line.startsWith(TableSeparator); });
                 for (QString &line : *lines) {
                     if (line.startsWith(TypedTableRow))
                         line.remove(0, 1);
                 }
+                lines->removeIf([](const QString &line) { return line.startsWith(TableSeparator); });
             }
         }
         // A line shown as it stands that the note would show styled (a long line cut short), or the other way
@@ -1940,6 +1941,15 @@ private Q_SLOTS:
         QTest::newRow("Return typed on an empty numbered item")
             << QStringLiteral("> deck plan\n6. eggs62\ra\u00f1o14")
             << QStringList{QStringLiteral("type 9 \t"), QStringLiteral("return 28"), QStringLiteral("type 31 \nplan")}
+            << QString();
+        // A separator's bars typed on a line of text between two tables: the line stays as typed until the note is
+        // read again, which draws the one table the note then holds.
+        QTest::newRow("a separator typed on a line between two tables")
+            << QStringLiteral("\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n|  | rent76 | deck91 |\n| rent | "
+                              "rent35 | eggs65 |")
+            << QStringList{QStringLiteral("drag 99 102 21"), QStringLiteral("delete 45"),
+                           QStringLiteral("delete 21"),      QStringLiteral("backspace 21"),
+                           QStringLiteral("type 49 - "),     QStringLiteral("type 79  | ")}
             << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.

@@ -1064,9 +1064,12 @@ private:
             from = std::clamp(from, 0, end);
             to = std::clamp(to, from, end);
             const auto inWord = [document](int at) { return continuesWord(document, at); };
-            // A key in a drawn row's padding acts on the text of the cell beside it.
+            // A key in a drawn row's padding acts on the text of the cell beside it: a tab at a cell's end is
+            // padding too, which the note trims as it trims a space.
             if (document->findBlock(from).blockFormat().hasProperty(EditorAttribute::TableId)) {
-                const auto padding = [document](int at) { return document->characterAt(at) == u' '; };
+                const auto padding = [document](int at) {
+                    return document->characterAt(at) == u' ' || document->characterAt(at) == u'\t';
+                };
                 while (from > 0 && padding(from - 1))
                     --from;
                 while (to < end && padding(to))
@@ -1951,6 +1954,11 @@ private Q_SLOTS:
                            QStringLiteral("delete 21"),      QStringLiteral("backspace 21"),
                            QStringLiteral("type 49 - "),     QStringLiteral("type 79  | ")}
             << QString();
+        // Backspace after a tab typed at a drawn cell's end: the tab is padding, which the note trims, and the key
+        // takes the cell's last character.
+        QTest::newRow("Backspace after a tab typed at a cell's end")
+            << QStringLiteral("plan88\n| van |")
+            << QStringList{QStringLiteral("type 12 \t"), QStringLiteral("backspace 14")} << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -1959,6 +1959,16 @@ private Q_SLOTS:
         QTest::newRow("Backspace after a tab typed at a cell's end")
             << QStringLiteral("plan88\n| van |")
             << QStringList{QStringLiteral("type 12 \t"), QStringLiteral("backspace 14")} << QString();
+        // Backspace at a task's checkbox after a line was joined to the task after its pills: the joined words are
+        // the title's end, and stay when the checkbox and the pills go.
+        QTest::newRow("a task's checkbox taken after a line joined after its pills")
+            << QStringLiteral("- [ ]  @due(2026-07-10)\n- [ ] van\rops34 *plan47 plan* deck78 @due(2026-03-17)\n- [ ] "
+                              "milk\n- [ ] van47 ops a\u00f1o")
+            << QStringList{QStringLiteral("drag 53 72 0"),     QStringLiteral("drag 0 3 60"),
+                           QStringLiteral("type 88 Ana7"),     QStringLiteral("type 70 ```plan"),
+                           QStringLiteral("type 91 tea milk"), QStringLiteral("delete 102"),
+                           QStringLiteral("backspace 70")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -408,20 +408,34 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
     // taken it, and the title's first character is no space of the checkbox's.
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
-    // The pills, and the spaces before the first of them, from the end.
+    // The pills, and the spaces around them. Words after them (a line joined to the task after its pills) are the
+    // title's end, as the note writes them: they stay, a space before them.
+    const int lineEnd = EditorText::lineTextEnd(block);
     int pillsStart = -1;
-    for (int at = EditorText::lineTextEnd(block) - 1; at > index; --at) {
+    int pillsEnd = -1;
+    for (int at = lineEnd - 1; at > index; --at) {
         if (document->characterAt(at) != ObjectCharacter)
             continue;
         const int type = EditorText::charFormatAt(document, at).objectType();
-        if (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject)
+        if (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject) {
             pillsStart = at;
+            pillsEnd = std::max(pillsEnd, at + 1);
+        }
     }
     if (pillsStart >= 0) {
         int from = pillsStart;
         while (from > index + boxLength && document->characterAt(from - 1).isSpace())
             --from;
-        removeAt(document, from, EditorText::lineTextEnd(document->findBlock(index)) - from);
+        int to = pillsEnd;
+        while (to < lineEnd && document->characterAt(to).isSpace())
+            ++to;
+        removeAt(document, from, to - from);
+        if (to < lineEnd && from > index + boxLength) {
+            QTextCursor space(document);
+            space.setPosition(from);
+            space.insertText(QStringLiteral(" "),
+                             EditorAttribute::typingFormat(EditorText::charFormatAt(document, from - 1)));
+        }
     }
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));

@@ -290,10 +290,11 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     const int rest = end - caret.position();
     // A caret above the last of the lines (on a fence a key broke, which turns the lines below it) keeps its place
-    // from their start, counted without the cuts of a long line: the lines after it may read into other pieces.
+    // by its line and the Markdown before it there: the lines after it may read into other pieces, and a table
+    // among them is drawn again with other widths.
     const QTextBlock lastLine = BodyLineMap::lineStart(replaced.document()->findBlock(end));
-    const std::optional<qsizetype> fromStart = caretInside && caret.position() < lastLine.position()
-        ? std::optional(BodyLineMap::ofRange(replaced.document(), start, caret.position()).text().size())
+    const std::optional<LinePlace> fromStart = caretInside && caret.position() < lastLine.position()
+        ? std::optional(LinePlace::beforeChange(replaced.document(), caret.position()))
         : std::nullopt;
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
@@ -303,7 +304,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     if (!caretInside)
         return;
     if (fromStart && (stored || !readAtCaret)) {
-        caret.setPosition(BodyLineMap::ofRange(replaced.document(), start, replaced.position()).toDocument(*fromStart));
+        caret.setPosition(fromStart->position(replaced.document()));
     } else if (stored) {
         const QTextBlock last = BodyLineMap::lineStart(replaced.block());
         caret.setPosition(std::max(last.position(), replaced.position() - rest));

@@ -1969,6 +1969,17 @@ private Q_SLOTS:
                            QStringLiteral("type 91 tea milk"), QStringLiteral("delete 102"),
                            QStringLiteral("backspace 70")}
             << QString();
+        // A key that breaks a fence below a table: the lines read again, the table drawn with new widths, the caret
+        // keeps its line, and the keys after it go there, not into a cell.
+        QTest::newRow("typing on a fence a key broke below a table")
+            << QStringLiteral(
+                   "```sh\neggs\teggs\n- [ ] ops\n```\n8. deck21\rvan77\n> ops33 Ana52\reggs\n| a\u00f1o76 | "
+                   "eggs | rent75 |\n|  | plan | tea44 |\n```\n```\n> ``eggs`van6``")
+            << QStringList{QStringLiteral("backspace 44"),      QStringLiteral("backspace 43"),
+                           QStringLiteral("type 95 tea\nmilk"), QStringLiteral("type 6 1. "),
+                           QStringLiteral("backspace 194"),     QStringLiteral("type 192 \t"),
+                           QStringLiteral("type 186 1. plan")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -268,6 +268,11 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // rows wider than the table, go in as a table of their own, an empty line between the two.
     if (head.before.isEmpty() && standsApartFrom(pasted, startLine.previous()))
         pasted.prepend(u'\n');
+    // A separator line pasted there would be the table's second one, which the note drops: it goes in as the row
+    // of dashes it shows.
+    if (const QStringView firstPasted = firstLineOf(pasted); head.before.isEmpty()
+        && DrawnTableLine::isDrawn(startLine.previous()) && NoteBodyFormat::isTableSeparatorRow(firstPasted))
+        pasted.replace(0, firstPasted.size(), NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(firstPasted)));
     // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
     if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
         pasted.prepend(u'\n');

@@ -1980,6 +1980,10 @@ private Q_SLOTS:
                            QStringLiteral("backspace 194"),     QStringLiteral("type 192 \t"),
                            QStringLiteral("type 186 1. plan")}
             << QString();
+        // A separator line of text copied and pasted on the line below a table: a row of dashes, not a second
+        // separator that the note would drop.
+        QTest::newRow("a separator line pasted below a table")
+            << QStringLiteral("| --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 7")} << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

@@ -898,7 +898,10 @@ private:
                                     const std::function<int(const QString &, int)> &left)
     {
         QHash<QString, int> taken = wordCounts(clipboard);
-        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard)}) {
+        // A link's text and a code span beside it show as one word where they touch ("[o](…)`` ent` ``" shows
+        // "oent").
+        for (const QString &shown : {withLinksAsShown(clipboard), withCodeSpansShown(clipboard),
+                                     withCodeSpansShown(withLinksAsShown(clipboard))}) {
             for (auto [word, count] : wordCounts(shown).asKeyValueRange())
                 taken[word] = std::max(taken.value(word), count);
         }
@@ -1984,6 +1987,10 @@ private Q_SLOTS:
         // separator that the note would drop.
         QTest::newRow("a separator line pasted below a table")
             << QStringLiteral("| --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 7")} << QString();
+        // A copy of a link's text and a code span beside it, which the screen shows as one word.
+        QTest::newRow("a link and a code span copied as one word")
+            << QStringLiteral("[o](https://e.org/ops)`` ent` ``\nmilk") << QStringList{QStringLiteral("copy 0 5")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")

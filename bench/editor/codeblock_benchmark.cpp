@@ -7,23 +7,11 @@
 // measure to hold against. Return is timed too. Prints the per-key figures
 // at the end.
 
+#include "../EditorBench.h"
 #include "editor/NotesTextEditor.h"
-#include "editor/widgets/NotesEditorView.h"
-#include "editor/widgets/RichTextEditor.h"
-#include "model/Note.h"
-#include "model/QuilletSchema.h"
-#include "platform/store/ModelContainer.h"
-#include "platform/store/ModelContext.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QTemporaryDir>
-#include <QTextBlock>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -51,59 +39,26 @@ class OpenNote
 {
 public:
     OpenNote(int lineCount, bool code)
+        : m_editor(EditorBench::shownEditor(m_store.savedNote(QStringLiteral("Code"), body(lineCount, code)),
+                                            m_store.context()))
     {
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
-        StoreError error;
-        m_container = ModelContainer::create(
-            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
-        m_note = new Note(QStringLiteral("Code"), body(lineCount, code), std::nullopt);
-        m_container->mainContext()->insert(m_note);
-        m_container->mainContext()->save();
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
-        m_editor->resize(1000, 800);
-        m_editor->show();
         m_editor->textEditor()->finishLoading();
-        view()->document()->documentLayout()->documentSize();
-        const QTextBlock middle = view()->document()->findBlockByNumber(lineCount / 2 + 2);
-        QTextCursor caret = view()->textCursor();
-        caret.setPosition(middle.position() + 10);
-        view()->setTextCursor(caret);
-        view()->ensureCursorVisible();
-        QCoreApplication::processEvents();
+        EditorBench::placeCaretLaidOut(view(), lineCount / 2 + 2, 10);
     }
 
     NotesEditorView *view() const { return m_editor->editorView(); }
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ModelContainer> m_container;
-    Note *m_note = nullptr;
+    EditorBench::Store m_store;
     std::unique_ptr<RichTextEditor> m_editor;
 };
-
-void sendKey(QWidget *target, int key, const QString &text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
 
 // A key (a letter, or Return) typed, then taken back with Backspace, each
 // followed by the event loop's turn (layout, repaint, timers).
 void typeKeys(benchmark::State &state, bool code, int key, const QString &text)
 {
     const OpenNote note(int(state.range(0)), code);
-    NotesEditorView *view = note.view();
-    bool type = true;
-    for (auto _ : state) {
-        if (type)
-            sendKey(view, key, text);
-        else
-            sendKey(view, Qt::Key_Backspace, QString());
-        QCoreApplication::processEvents();
-        type = !type;
-    }
+    EditorBench::typeAndTakeBack(state, note.view(), key, text);
 }
 
 void BM_KeyInCode(benchmark::State &state)
@@ -131,7 +86,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * msPer(run.time_unit);
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * EditorBench::msPer(run.time_unit);
     }
     void Finalize() override
     {
@@ -146,16 +101,6 @@ public:
     }
 
 private:
-    static double msPer(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-6;
-        case benchmark::kMicrosecond: return 1e-3;
-        case benchmark::kMillisecond: return 1;
-        case benchmark::kSecond: return 1e3;
-        }
-        return 1;
-    }
     void line(const std::string &what, const std::string &name)
     {
         const auto found = m_ms.find(name);
@@ -170,12 +115,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     Summary reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    EditorBench::run(argc, argv, &reporter);
     return 0;
 }

@@ -9,28 +9,19 @@
 // how much the process grew, against the bytes the decoded originals take.
 // Prints the figures against the goals at the end.
 
+#include "../EditorBench.h"
 #include "editor/MediaPreviewCache.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/WrittenLineCache.h"
-#include "editor/widgets/NotesEditorView.h"
-#include "editor/widgets/RichTextEditor.h"
-#include "model/Note.h"
-#include "model/QuilletSchema.h"
-#include "platform/store/ModelContainer.h"
-#include "platform/store/ModelContext.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QMimeData>
-#include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QUuid>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -109,34 +100,15 @@ struct Figures
     qint64 originalBytes = 0;
 } figures;
 
-class Store
-{
-public:
-    Store()
-    {
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
-        StoreError error;
-        m_container = ModelContainer::create(
-            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
-    }
-    ModelContext *context() const { return m_container->mainContext(); }
-    QString documents() const { return m_home.filePath(QStringLiteral("Documents")); }
-
-private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ModelContainer> m_container;
-};
+using EditorBench::Store;
 
 // A note of that content in a store of its own, open in an editor screen that is shown.
 struct OpenNote
 {
-    explicit OpenNote(const QString &content) : note(new Note(QStringLiteral("Paste"), content, std::nullopt))
+    explicit OpenNote(const QString &content)
+        : note(store.savedNote(QStringLiteral("Paste"), content)),
+          editor(EditorBench::shownEditor(note, store.context()))
     {
-        store.context()->insert(note);
-        store.context()->save();
-        editor = std::make_unique<RichTextEditor>(note, store.context());
-        editor->resize(1000, 800);
-        editor->show();
     }
 
     Store store;
@@ -325,9 +297,7 @@ void BM_PhotoNoteRepaint(benchmark::State &state)
     store.context()->insert(note);
 
     const qint64 before = residentBytes();
-    RichTextEditor editor(note, store.context());
-    editor.resize(1000, 800);
-    editor.show();
+    const std::unique_ptr<RichTextEditor> editor = EditorBench::shownEditor(note, store.context());
     for (const QString &path : paths)
         MediaPreviewCache::shared().picture(MediaPreviewCache::Kind::Image, path);
     QElapsedTimer wait;
@@ -351,7 +321,7 @@ void BM_PhotoNoteRepaint(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        editor.editorView()->viewport()->repaint();
+        editor->editorView()->viewport()->repaint();
         figures.repaintMs = timer.nsecsElapsed() / 1e6;
     }
 }
@@ -361,12 +331,7 @@ BENCHMARK(BM_PhotoNoteRepaint)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    EditorBench::run(argc, argv);
     std::printf(
         "\nPaste of 1 MB Markdown: %.1f ms (goal under 200 ms); setMarkdown %.1f ms; ratio %.2f (goal at most 1.5)\n",
         figures.pasteMs, figures.setMarkdownMs, figures.pasteMs / qMax(figures.setMarkdownMs, 0.001));

@@ -14,35 +14,25 @@
 // with the copied text delivered (also in the 5 MB note), under X11 to
 // another program. Prints the figures against the goals at the end.
 
+#include "../EditorBench.h"
 #include "editor/EditorObjectLocator.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/WrittenLineCache.h"
-#include "editor/widgets/NotesEditorView.h"
-#include "editor/widgets/RichTextEditor.h"
-#include "model/Note.h"
-#include "model/QuilletSchema.h"
-#include "platform/store/ModelContainer.h"
-#include "platform/store/ModelContext.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTimer>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
-#include <memory>
 
 namespace {
+
+using EditorBench::sendKey;
 
 constexpr int TaskCount = 5000;
 
@@ -68,30 +58,12 @@ QString taskBody(int count)
 class OpenNote
 {
 public:
-    OpenNote()
-    {
-        qputenv("QUILLET_HOME", m_home.path().toUtf8());
-        StoreError error;
-        m_container = ModelContainer::create(
-            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
-        m_note = new Note(QStringLiteral("Tasks"), taskBody(TaskCount), std::nullopt);
-        m_container->mainContext()->insert(m_note);
-        m_container->mainContext()->save();
-        open();
-    }
+    OpenNote() : m_note(m_store.savedNote(QStringLiteral("Tasks"), taskBody(TaskCount))) { open(); }
 
     void open()
     {
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_container->mainContext());
-        m_editor->resize(1000, 800);
-        m_editor->show();
-        view()->document()->documentLayout()->documentSize(); // the whole layout, now
-        const QTextBlock middle = view()->document()->findBlockByNumber(TaskCount / 2);
-        QTextCursor caret = view()->textCursor();
-        caret.setPosition(middle.position() + 20);
-        view()->setTextCursor(caret);
-        view()->ensureCursorVisible();
-        QCoreApplication::processEvents();
+        m_editor = EditorBench::shownEditor(m_note, m_store.context());
+        EditorBench::placeCaretLaidOut(view(), TaskCount / 2, 20);
     }
 
     NotesEditorView *view() const { return m_editor->editorView(); }
@@ -115,8 +87,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ModelContainer> m_container;
+    EditorBench::Store m_store;
     Note *m_note = nullptr;
     std::unique_ptr<RichTextEditor> m_editor;
 };
@@ -128,14 +99,6 @@ OpenNote &openNote()
     if (!theNote)
         theNote = std::make_unique<OpenNote>();
     return *theNote;
-}
-
-void sendKey(QWidget *target, int key, const QString &text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
 }
 
 void sendMove(QWidget *viewport, const QPoint &point)
@@ -150,16 +113,7 @@ void sendMove(QWidget *viewport, const QPoint &point)
 void BM_Keystroke(benchmark::State &state)
 {
     NotesEditorView *view = openNote().view();
-    bool type = true;
-    for (auto _ : state) {
-        if (type)
-            sendKey(view, Qt::Key_A, QStringLiteral("a"));
-        else
-            sendKey(view, Qt::Key_Backspace, QString());
-        QCoreApplication::processEvents();
-        type = !type;
-    }
-    if (!type) {
+    if (EditorBench::typeAndTakeBack(state, view, Qt::Key_A, QStringLiteral("a"))) {
         sendKey(view, Qt::Key_Backspace, QString());
         QCoreApplication::processEvents();
     }
@@ -234,9 +188,7 @@ QString largeBody()
 // An editor screen of the note, shown, its first screen painted.
 std::unique_ptr<RichTextEditor> openAndPaint(Note *note, ModelContext *context)
 {
-    auto editor = std::make_unique<RichTextEditor>(note, context);
-    editor->resize(1000, 800);
-    editor->show();
+    auto editor = EditorBench::shownEditor(note, context);
     QCoreApplication::processEvents();
     editor->editorView()->viewport()->repaint();
     return editor;
@@ -246,21 +198,15 @@ std::unique_ptr<RichTextEditor> openAndPaint(Note *note, ModelContext *context)
 class LargeNote
 {
 public:
-    LargeNote()
+    LargeNote() : m_note(m_store.savedNote(QStringLiteral("Large"), largeBody()))
     {
-        StoreError error;
-        m_container = ModelContainer::create(
-            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
-        m_note = new Note(QStringLiteral("Large"), largeBody(), std::nullopt);
-        m_container->mainContext()->insert(m_note);
-        m_container->mainContext()->save();
         std::printf("large note: %lld characters, %d lines\n", qlonglong(m_note->content().size()), LargeLineCount);
     }
 
     // Opens the note and paints its first screen.
     RichTextEditor *open()
     {
-        m_editor = openAndPaint(m_note, m_container->mainContext());
+        m_editor = openAndPaint(m_note, m_store.context());
         return m_editor.get();
     }
 
@@ -279,8 +225,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<ModelContainer> m_container;
+    EditorBench::Store m_store{false};
     Note *m_note = nullptr;
     std::unique_ptr<RichTextEditor> m_editor;
 };
@@ -306,23 +251,13 @@ BENCHMARK(BM_LargeFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_LargeKeystroke(benchmark::State &state)
 {
     NotesEditorView *view = largeNote().openInFull()->editorView();
-    bool type = true;
-    for (auto _ : state) {
-        if (type)
-            sendKey(view, Qt::Key_A, QStringLiteral("a"));
-        else
-            sendKey(view, Qt::Key_Backspace, QString());
-        QCoreApplication::processEvents();
-        type = !type;
-    }
-    if (!type)
+    if (EditorBench::typeAndTakeBack(state, view, Qt::Key_A, QStringLiteral("a")))
         sendKey(view, Qt::Key_Backspace, QString());
 }
 BENCHMARK(BM_LargeKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The write-back after a pause in typing into the 5 MB note: the touched
-// line written again, the body joined and handed to the note.
-void BM_LargeWriteBack(benchmark::State &state)
+// A key typed into the 5 MB note before each timed run of measured, which the key is not timed with.
+template<typename Measured> void afterEachKey(benchmark::State &state, Measured measured)
 {
     RichTextEditor *editor = largeNote().openInFull();
     NotesEditorView *view = editor->editorView();
@@ -330,24 +265,23 @@ void BM_LargeWriteBack(benchmark::State &state)
         state.PauseTiming();
         sendKey(view, Qt::Key_A, QStringLiteral("a"));
         state.ResumeTiming();
-        editor->textEditor()->syncMarkdown();
+        measured(editor->textEditor());
     }
     QCoreApplication::processEvents();
+}
+
+// The write-back after a pause in typing into the 5 MB note: the touched
+// line written again, the body joined and handed to the note.
+void BM_LargeWriteBack(benchmark::State &state)
+{
+    afterEachKey(state, [](NotesTextEditor *bridge) { bridge->syncMarkdown(); });
 }
 BENCHMARK(BM_LargeWriteBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // Of that, the body alone: the touched line written and the lines joined.
 void BM_LargeBodyText(benchmark::State &state)
 {
-    RichTextEditor *editor = largeNote().openInFull();
-    NotesEditorView *view = editor->editorView();
-    for (auto _ : state) {
-        state.PauseTiming();
-        sendKey(view, Qt::Key_A, QStringLiteral("a"));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(editor->textEditor()->writtenLines()->markdown());
-    }
-    QCoreApplication::processEvents();
+    afterEachKey(state, [](NotesTextEditor *bridge) { benchmark::DoNotOptimize(bridge->writtenLines()->markdown()); });
 }
 BENCHMARK(BM_LargeBodyText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
@@ -453,20 +387,15 @@ class BigNote
 public:
     explicit BigNote(BigBody kind) : m_kind(kind)
     {
-        StoreError error;
-        m_container = ModelContainer::create(
-            QuilletSchema::schema(), ModelConfiguration{m_home.filePath(QStringLiteral("Quillet.store"))}, &error);
-        m_container->mainContext()->setAutosaveEnabled(false);
-        m_note = new Note(QStringLiteral("Big"), bigBody(kind), std::nullopt);
-        m_container->mainContext()->insert(m_note);
-        m_container->mainContext()->save();
+        m_store.context()->setAutosaveEnabled(false);
+        m_note = m_store.savedNote(QStringLiteral("Big"), bigBody(kind));
     }
 
     // Opens the note and paints its first screen.
     RichTextEditor *open()
     {
         m_editor.reset();
-        m_editor = openAndPaint(m_note, m_container->mainContext());
+        m_editor = openAndPaint(m_note, m_store.context());
         return m_editor.get();
     }
 
@@ -479,13 +408,12 @@ public:
     }
 
     RichTextEditor *editor() const { return m_editor.get(); }
-    ModelContext *context() const { return m_container->mainContext(); }
+    ModelContext *context() const { return m_store.context(); }
     const char *name() const { return bigBodyName(m_kind); }
 
 private:
     BigBody m_kind;
-    QTemporaryDir m_home;
-    std::unique_ptr<ModelContainer> m_container;
+    EditorBench::Store m_store{false};
     Note *m_note = nullptr;
     std::unique_ptr<RichTextEditor> m_editor;
 };
@@ -626,7 +554,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * unitToMs(run.time_unit);
+            m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * EditorBench::msPer(run.time_unit);
             const auto stall = run.counters.find("longest_stall_ms");
             if (stall != run.counters.end())
                 m_stallMs[run.benchmark_name()] = stall->second.value;
@@ -675,16 +603,6 @@ public:
     }
 
 private:
-    static double unitToMs(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-6;
-        case benchmark::kMicrosecond: return 1e-3;
-        case benchmark::kMillisecond: return 1;
-        case benchmark::kSecond: return 1e3;
-        }
-        return 1;
-    }
     void line(const char *what, const std::string &name, double goal)
     {
         const auto found = m_ms.find(name);
@@ -705,15 +623,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     Summary reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    theNote.reset();
-    theLargeNote.reset();
-    theBigNote.reset();
+    EditorBench::run(argc, argv, &reporter, [] {
+        theNote.reset();
+        theLargeNote.reset();
+        theBigNote.reset();
+    });
     return 0;
 }

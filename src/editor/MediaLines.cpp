@@ -1,5 +1,6 @@
 #include "MediaLines.h"
 
+#include "BodyLineMap.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
@@ -490,4 +491,12 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
     for (auto change = changes.crbegin(); change != changes.crend(); ++change)
         putApart(document, document->findBlockByNumber(change->first), change->second, caret, context);
     return true;
+}
+
+bool MediaLines::keepLineApart(QTextDocument *document, int position, const NotesMarkdownReader::Context &context)
+{
+    const QTextBlock line = document->findBlock(position);
+    QTextCursor kept(document);
+    return keepApart(kept, BodyLineMap::lineStart(line).position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(line)),
+                     context);
 }

@@ -53,4 +53,7 @@ public:
     // to apart, in an edit that joins the one before it on the undo stack. caret: a cursor of the document; where
     // it stood in words that move, it follows them. True when a line changed.
     static bool keepApart(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context);
+    // Puts the objects and words of the body line holding position (all of a long line's pieces) apart, as
+    // keepApart does: what a removal joined to a picture's, a file's or a video's line goes onto a line of its own.
+    static bool keepLineApart(QTextDocument *document, int position, const NotesMarkdownReader::Context &context);
 };

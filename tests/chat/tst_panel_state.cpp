@@ -137,6 +137,23 @@ struct WholeRecording
                            {&engine, &monitor, &calendar, &fixture.preferences, &bus, &queue, NoteTextAccess(), {}}};
 };
 
+// A language picked for the recording under way, the panel's work run: what the recording had before (its language,
+// the captures made) and the notices the panel gave from the pick on.
+struct LanguagePick
+{
+    LanguagePick(WholeRecording &r, const QString &language)
+        : before(r.engine.currentLanguage()), captures(r.backend->capturesMade),
+          notices(&r.state, &AssistantPanelState::recordingNotice)
+    {
+        r.state.pickRecordingLanguage(language);
+        r.queue.runPending();
+    }
+
+    const QString before;
+    const int captures;
+    QSignalSpy notices;
+};
+
 } // namespace
 
 class PanelStateTest : public QObject
@@ -737,26 +754,21 @@ private Q_SLOTS:
     {
         WholeRecording r;
         r.backend->localesWithoutModel = QStringList{QStringLiteral("fr-FR")};
-        r.state.startTranscription();
-        r.queue.runPending();
+        r.start(QStringLiteral("panel"));
         QVERIFY(r.state.isRecording());
-        const QString before = r.engine.currentLanguage();
-        const int captures = r.backend->capturesMade;
-        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
-        r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
-        r.queue.runPending();
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(notices.first().at(1).toString().startsWith(
+        LanguagePick pick(r, QStringLiteral("fr-FR"));
+        QCOMPARE(pick.notices.size(), 1);
+        QVERIFY(pick.notices.first().at(1).toString().startsWith(
             TranscriptionService::noSpeechModelText(QStringLiteral("fr-FR"))));
-        QCOMPARE(r.engine.currentLanguage(), before);
-        QCOMPARE(r.backend->capturesMade, captures);
+        QCOMPARE(r.engine.currentLanguage(), pick.before);
+        QCOMPARE(r.backend->capturesMade, pick.captures);
         QCOMPARE(r.state.languageMenuText(TranscriptionLanguage{QStringLiteral("fr-FR"), QStringLiteral("Français")}),
                  qtTrId("transcription.language.withoutModel").arg(QStringLiteral("Français")));
         QCOMPARE(r.state.languageMenuText(TranscriptionLanguage{QStringLiteral("de-DE"), QStringLiteral("Deutsch")}),
                  QStringLiteral("Deutsch"));
         r.state.pickRecordingLanguage(QStringLiteral("de-DE"));
         r.queue.runPending();
-        QCOMPARE(notices.size(), 1);
+        QCOMPARE(pick.notices.size(), 1);
         QCOMPARE(r.engine.currentLanguage(), QStringLiteral("de-DE"));
         r.state.stopTranscription();
     }
@@ -813,17 +825,12 @@ private Q_SLOTS:
         WholeRecording r;
         if (!onItsThread)
             r.backend->unavailableLocales = QStringList{QStringLiteral("fr-FR")};
-        r.state.startTranscription();
-        r.queue.runPending();
+        r.start(QStringLiteral("panel"));
         QVERIFY(r.state.isRecording());
-        const QString before = r.engine.currentLanguage();
-        const int captures = r.backend->capturesMade;
-        QSignalSpy notices(&r.state, &AssistantPanelState::recordingNotice);
-        r.state.pickRecordingLanguage(QStringLiteral("fr-FR"));
-        r.queue.runPending();
+        LanguagePick pick(r, QStringLiteral("fr-FR"));
         if (onItsThread) {
             QCOMPARE(r.engine.currentLanguage(), QStringLiteral("fr-FR"));
-            QVERIFY(notices.isEmpty());
+            QVERIFY(pick.notices.isEmpty());
             RecognitionError notLoaded{QStringLiteral("PocketSphinx"), int(TranscriptionError::RecognizerNotAvailable),
                                        QStringLiteral("not available")};
             Q_EMIT r.backend->lastCapture->failed(notLoaded);
@@ -831,12 +838,12 @@ private Q_SLOTS:
             QVERIFY(r.state.isRecording());
             QVERIFY(!r.engine.error());
         }
-        QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().at(1).toString().startsWith(
+        QCOMPARE(pick.notices.size(), 1);
+        QVERIFY2(pick.notices.first().at(1).toString().startsWith(
                      TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"))),
-                 qPrintable(notices.first().at(1).toString()));
-        QCOMPARE(r.engine.currentLanguage(), before);
-        QCOMPARE(r.backend->capturesMade, captures + capturesAdded);
+                 qPrintable(pick.notices.first().at(1).toString()));
+        QCOMPARE(r.engine.currentLanguage(), pick.before);
+        QCOMPARE(r.backend->capturesMade, pick.captures + capturesAdded);
         QVERIFY(!r.engine.isSwitchingLanguage());
         r.state.stopTranscription();
     }

@@ -19,7 +19,7 @@
 #include <optional>
 
 // One note open in an editor screen in an offscreen window, with the
-// write-back on a clock the test moves.
+// write-back on a clock the test moves; files dropped on it are recorded.
 class PasteScreen
 {
 public:
@@ -46,6 +46,8 @@ public:
     void closeEditor() { m_editor.reset(); }
     QTextDocument *document() const { return view()->document(); }
     Note *note() const { return m_note; }
+    ModelContext *context() const { return m_store.context(); }
+    ManualMainQueue &queue() { return m_queue; }
     // A long body comes in a part at a time: all of it, now.
     void finishLoading() { m_editor->textEditor()->finishLoading(); }
     QString root() const { return m_store.root(); }

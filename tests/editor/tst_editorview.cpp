@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "ManualMainQueue.h"
+#include "PasteScreen.h"
 #include "TestStore.h"
 #include "editor/BodyLineMap.h"
 #include "editor/CheckboxAttachment.h"
@@ -109,22 +110,13 @@ const QString missingPicture = QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C
 const QString missingFile = QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}");
 const QString videoCard = QStringLiteral("{{youtube:dQw4w9WgXcQ|Never Gonna}}");
 
-// One note open in an editor screen, in an offscreen window, on a clock the
-// test moves; links and files that the view opens are recorded, not opened.
-class Screen
+// The editor screen of the paste tests; links and files that the view opens are recorded, not opened.
+class Screen : public PasteScreen
 {
 public:
     explicit Screen(const QString &content, const std::function<void(Note *, ModelContext *)> &prepare = {})
-        : m_note(new Note(QStringLiteral("Note"), content, std::nullopt))
+        : PasteScreen(content, prepare)
     {
-        m_store.context()->insert(m_note);
-        if (prepare)
-            prepare(m_note, m_store.context());
-        m_store.context()->save();
-        m_editor = std::make_unique<RichTextEditor>(m_note, m_store.context(), nullptr, m_queue);
-        m_editor->resize(800, 600);
-        m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
         view()->setUrlOpener([this](const QUrl &url) { opened.append(url); });
         view()->setFileOpener([this](const QUrl &file) {
             opened.append(file);
@@ -135,27 +127,6 @@ public:
         });
     }
 
-    NotesEditorView *view() const { return m_editor->editorView(); }
-    RichTextEditor *editor() const { return m_editor.get(); }
-    Note *note() const { return m_note; }
-    ModelContext *context() const { return m_store.context(); }
-    ManualMainQueue &queue() { return m_queue; }
-    QTextDocument *document() const { return view()->document(); }
-    void closeEditor() { m_editor.reset(); }
-
-    void placeCaret(int position)
-    {
-        QTextCursor caret = view()->textCursor();
-        caret.setPosition(position);
-        view()->setTextCursor(caret);
-    }
-    void select(int start, int end)
-    {
-        QTextCursor selection = view()->textCursor();
-        selection.setPosition(start);
-        selection.setPosition(end, QTextCursor::KeepAnchor);
-        view()->setTextCursor(selection);
-    }
     void placeCaretAtEndOfLine(int line)
     {
         const QTextBlock block = document()->findBlockByNumber(line);
@@ -224,16 +195,6 @@ public:
             type(parts[i]);
         }
     }
-    // The note's content once the write-back delay has passed.
-    QString writtenContent()
-    {
-        m_queue.advance(NotesTextEditor::DebounceInterval);
-        // A write-back due while lines of a long text are still unwritten lands once they are written.
-        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }, 60000))
-            qWarning("the write-back did not land");
-        return m_note->content();
-    }
-
     QList<QUrl> opened;
 
 private:
@@ -241,11 +202,6 @@ private:
     {
         return QPoint(view()->horizontalScrollBar()->value(), view()->verticalScrollBar()->value());
     }
-
-    TestStore m_store;
-    ManualMainQueue m_queue;
-    Note *m_note;
-    std::unique_ptr<RichTextEditor> m_editor;
 };
 
 // A long line of words after a heading, shown in pieces.

@@ -399,11 +399,7 @@ QHash<QString, int> wordCounts(const QString &text)
     QHash<QString, int> counts;
     QString word;
     static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
-    // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it. (On the
-    // screen it shows as "[x]" alone, the room around it the drawing's.)
-    static const QRegularExpression checkbox(QStringLiteral("^(?:- | )?\\[[xX]\\](?= |$)"),
-                                             QRegularExpression::MultilineOption);
-    for (const QChar c : QString(text).remove(checkbox).remove(marks) + u' ') {
+    for (const QChar c : QString(text).remove(marks) + u' ') {
         if (c.isLetterOrNumber()) {
             word += c;
         } else if (!word.isEmpty()) {
@@ -1160,11 +1156,15 @@ private:
     // another word.
     QString lostWords(const QString &before, const QHash<QString, int> &mayGo) const
     {
-        const QHash<QString, int> had = wordCounts(before);
+        // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it.
+        static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
+                                                 QRegularExpression::MultilineOption);
+        const QString body = QString(m_body).remove(checkbox);
+        const QHash<QString, int> had = wordCounts(QString(before).remove(checkbox));
         // Counted on the Markdown and as the screen shows its code spans: a span the note writes with a space
         // inside either end (one beginning or ending with a backtick) runs on into the word beside it all the same.
-        QHash<QString, int> has = wordCounts(m_body);
-        for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
+        QHash<QString, int> has = wordCounts(body);
+        for (auto [word, count] : wordCounts(withCodeSpansShown(body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
             const int lost = count - has.value(word) - mayGo.value(word);

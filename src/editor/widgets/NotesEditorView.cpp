@@ -40,6 +40,7 @@
 #include "editor/VideoLookup.h"
 #include "editor/YouTubeCardAttachment.h"
 #include "editor/commands/FormattingCommands.h"
+#include "editor/commands/LineBreakEditing.h"
 #include "editor/commands/ListEditing.h"
 #include "editor/commands/RuleEditing.h"
 #include "editor/commands/TableEditing.h"
@@ -853,8 +854,11 @@ void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown, bool drop
         return;
     }
     placeForText();
-    const std::optional<QString> besideLine = besideRuleOrFence(pastedMarkdown);
-    const QString &markdown = besideLine ? *besideLine : pastedMarkdown;
+    const std::optional<LineBreakEditing::OwnLine> besideLine =
+        LineBreakEditing::besideRuleOrFence(textCursor(), pastedMarkdown);
+    if (besideLine && besideLine->caret)
+        setTextCursor(*besideLine->caret);
+    const QString &markdown = besideLine ? besideLine->markdown : pastedMarkdown;
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
     // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
     // block that no fence closes: the drag took that block's closing fence along.
@@ -870,21 +874,6 @@ void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown, bool drop
     const QScopedValueRollback keepPills(m_isManagingPills, true);
     const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
     m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
-}
-
-// Text put on a rule or on a code block's fence goes on a line of its own, so that the line stays what it is:
-// above it when put at the line's start, below it otherwise (the caret moved to the line's end). The text with
-// its line break; nothing when the caret is elsewhere.
-std::optional<QString> NotesEditorView::besideRuleOrFence(const QString &markdown)
-{
-    QTextCursor caret = textCursor();
-    if (caret.hasSelection() || markdown.isEmpty() || !SelectionMarkdown::isRuleOrFence(caret.block()))
-        return std::nullopt;
-    if (caret.atBlockStart())
-        return markdown + u'\n';
-    caret.movePosition(QTextCursor::EndOfBlock);
-    setTextCursor(caret);
-    return u'\n' + markdown;
 }
 
 void NotesEditorView::scrollCaretTo(int top)
@@ -1076,7 +1065,9 @@ void NotesEditorView::moveSelection(int to)
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
     removeAsTheNoteWrites(selection);
     finishPaste();
-    keepMediaApart(removedAt.position());
+    // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
+    // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
+    MediaLines::keepLineApart(document(), removedAt.position(), {m_formats.fontSize(), m_note, {}, true});
     QTextCursor caret(document());
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
     setTextCursor(caret);
@@ -1089,17 +1080,6 @@ void NotesEditorView::moveSelection(int to)
         readShortenedLineAgain(droppedAt);
     }
     step.endEditBlock();
-}
-
-// A picture's, file's or video's line that a removal joined to the line at position goes onto a line of its own
-// at once, as the line upkeep would put it after the edit: a drop placed meanwhile would take it for text.
-void NotesEditorView::keepMediaApart(int position)
-{
-    const QTextBlock line = document()->findBlock(position);
-    QTextCursor kept(document());
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    MediaLines::keepApart(kept, BodyLineMap::lineStart(line).position(),
-                          EditorText::lineTextEnd(BodyLineMap::lineEnd(line)), context);
 }
 
 // A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when
@@ -1355,8 +1335,16 @@ void NotesEditorView::insertNewlineBesideTables()
         caret.setPosition(TableEditing::returnPlace(document(), caret.position()));
         setTextCursor(caret);
     }
-    if (!breakLongLine())
+    // Return in a line shown in pieces for its length reads the line again as the two it becomes.
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    if (const std::optional<LineBreakEditing::LinesReadAgain> lineBreak =
+            LineBreakEditing::breakLongLine(textCursor(), context)) {
+        m_paste->start(lineBreak->lines, lineBreak->step, lineBreak->ending);
+        finishPaste();
+        ensureCursorVisible();
+    } else {
         insertNewline();
+    }
     if (TableEditing::splitRow(textCursor())) {
         QTextCursor lowerHalf = textCursor();
         TableEditing::keepColumnsOfLowerHalf(lowerHalf);
@@ -1368,22 +1356,6 @@ void NotesEditorView::insertNewlineBesideTables()
     TableEditing::snapToCellText(caret);
     setTextCursor(caret);
     step.endEditBlock();
-}
-
-// Return in a line shown in pieces for its length: the line is read again as the two it becomes, each shown
-// styled or in pieces by its own length, the caret at the start of the second. (A break typed into the pieces
-// would leave a short line shown as it stands, and one at a piece's start an empty line the note does not hold.)
-bool NotesEditorView::breakLongLine()
-{
-    const QTextCursor caret = textCursor();
-    const std::optional<LongLinePaste> lineBreak = LongLinePaste::ofLineBreak(caret);
-    if (!lineBreak)
-        return false;
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    m_paste->start(LongLinePaste::replacedLines(caret), lineBreak->step(context), lineBreak->ending());
-    finishPaste();
-    ensureCursorVisible();
-    return true;
 }
 
 // The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.
@@ -1431,25 +1403,6 @@ void NotesEditorView::removeLineBesideTable(QTextCursor caret, const TableEditin
     setTextCursor(caret);
     step.endEditBlock();
 }
-
-namespace {
-
-// The bullet line below a line break that Backspace or Delete at the caret would take, both lines holding something.
-std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backward)
-{
-    const QTextBlock block = caret.block();
-    const QTextBlock other = backward ? block.previous() : block.next();
-    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()) || !other.isValid()
-        || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
-        || MediaLines::holdsMarkerText(other))
-        return std::nullopt;
-    const QTextBlock lower = backward ? block : other;
-    if (LongLineSlices::showsAsItStands(lower) || !lower.text().startsWith(QStringLiteral("\u2022  ")))
-        return std::nullopt;
-    return lower;
-}
-
-} // namespace
 
 // The deletion itself is QTextEdit's (characters, words, graphemes); the
 // repair of the line joins it in one edit block.
@@ -1505,7 +1458,7 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
     }
     // The line break before a task, beside a line that holds something: the key takes the task's checkbox first,
     // as it does at the checkbox. Joined as it stands, a task's checkbox and pills would stand inside a line.
-    if (const std::optional<int> task = taskBeyondBreak(caret, backward);
+    if (const std::optional<int> task = LineBreakEditing::taskBeyondBreak(caret, backward);
         task && event->modifiers() == Qt::NoModifier) {
         FormattingCommands::removeCheckbox(document(), *task, m_formats);
         setTextCursor(caret);
@@ -1513,7 +1466,7 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
     }
     // The line break before a bullet, beside a line that holds something: the key takes the bullet first, as it does
     // a task's checkbox. Joined as it stands, the bullet's drawing would stand inside a line as its characters.
-    if (const std::optional<QTextBlock> bulleted = bulletBeyondBreak(caret, backward);
+    if (const std::optional<QTextBlock> bulleted = LineBreakEditing::bulletBeyondBreak(caret, backward);
         bulleted && event->modifiers() == Qt::NoModifier) {
         QTextCursor line(*bulleted);
         FormattingCommands::toggleBulletList(line, m_formats);
@@ -1522,7 +1475,7 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
     }
     // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
     // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
-    if (const std::optional<QTextCursor> lineBreak = breakBesideLongLine(caret, backward);
+    if (const std::optional<QTextCursor> lineBreak = LineBreakEditing::breakBesideLongLine(caret, backward);
         lineBreak && event->modifiers() == Qt::NoModifier) {
         removeAsTheNoteWrites(*lineBreak);
         finishPaste();
@@ -1537,49 +1490,6 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         m_formats);
     if (repaired)
         setTextCursor(caret);
-}
-
-std::optional<QTextCursor> NotesEditorView::breakBesideLongLine(const QTextCursor &caret, bool backward) const
-{
-    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()))
-        return std::nullopt;
-    const QTextBlock upper = backward ? caret.block().previous() : caret.block();
-    const QTextBlock lower = upper.next();
-    if (!upper.isValid() || !lower.isValid() || LongLineSlices::continuesLine(lower) || MediaLines::holdsMedia(upper)
-        || MediaLines::holdsMedia(lower))
-        return std::nullopt;
-    const auto isLong = [](const QTextBlock &block) {
-        return LongLineSlices::showsAsItStands(block) && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-    };
-    const QTextBlock upperStart = BodyLineMap::lineStart(upper);
-    const bool longBesideStyled = isLong(upperStart) != isLong(lower)
-        && (isLong(upperStart) || !LongLineSlices::showsAsItStands(upperStart))
-        && (isLong(lower) || !LongLineSlices::showsAsItStands(lower));
-    const bool styledBelowCode =
-        upperStart.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::showsAsItStands(lower);
-    if (!longBesideStyled && !styledBelowCode)
-        return std::nullopt;
-    QTextCursor lineBreak(document());
-    lineBreak.setPosition(EditorText::lineTextEnd(upper));
-    lineBreak.setPosition(lower.position(), QTextCursor::KeepAnchor);
-    return lineBreak;
-}
-
-std::optional<int> NotesEditorView::taskBeyondBreak(const QTextCursor &caret, bool backward) const
-{
-    if (caret.hasSelection())
-        return std::nullopt;
-    const QTextBlock block = caret.block();
-    const bool atBreak = backward ? caret.atBlockStart() : caret.atBlockEnd();
-    const QTextBlock other = backward ? block.previous() : block.next();
-    // A line joined to a picture's, a file's or a video's goes onto a line of its own (MediaLines).
-    if (!atBreak || !other.isValid() || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
-        || MediaLines::holdsMarkerText(other))
-        return std::nullopt;
-    const QTextBlock lower = backward ? block : other;
-    if (!ListEditing::lineHasCheckbox(document(), lower.position()))
-        return std::nullopt;
-    return lower.position();
 }
 
 void NotesEditorView::mousePressEvent(QMouseEvent *event)

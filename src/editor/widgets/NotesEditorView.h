@@ -292,12 +292,7 @@ private:
     bool landsAsRows() const;
     void typeBesideTables(QKeyEvent *event);
     void insertNewlineBesideTables();
-    bool breakLongLine();
-    std::optional<QString> besideRuleOrFence(const QString &markdown);
-    std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward) const;
-    std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool backward) const;
     void readTableAgain(const QTextCursor &at);
-    void keepMediaApart(int position);
     void readShortenedLineAgain(const QTextCursor &at);
     void insertEmptyRow(const QTextBlock &line);
     void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);

@@ -1,0 +1,93 @@
+#include "LineBreakEditing.h"
+
+#include "editor/BodyLineMap.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorText.h"
+#include "editor/LongLinePaste.h"
+#include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
+#include "editor/SelectionMarkdown.h"
+#include "editor/commands/ListEditing.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace LineBreakEditing {
+
+std::optional<LinesReadAgain> breakLongLine(const QTextCursor &caret, const NotesMarkdownReader::Context &context)
+{
+    const std::optional<LongLinePaste> lineBreak = LongLinePaste::ofLineBreak(caret);
+    if (!lineBreak)
+        return std::nullopt;
+    return LinesReadAgain{LongLinePaste::replacedLines(caret), lineBreak->step(context), lineBreak->ending()};
+}
+
+std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()))
+        return std::nullopt;
+    const QTextBlock upper = backward ? caret.block().previous() : caret.block();
+    const QTextBlock lower = upper.next();
+    if (!upper.isValid() || !lower.isValid() || LongLineSlices::continuesLine(lower) || MediaLines::holdsMedia(upper)
+        || MediaLines::holdsMedia(lower))
+        return std::nullopt;
+    const auto isLong = [](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block) && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    };
+    const QTextBlock upperStart = BodyLineMap::lineStart(upper);
+    const bool longBesideStyled = isLong(upperStart) != isLong(lower)
+        && (isLong(upperStart) || !LongLineSlices::showsAsItStands(upperStart))
+        && (isLong(lower) || !LongLineSlices::showsAsItStands(lower));
+    const bool styledBelowCode =
+        upperStart.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::showsAsItStands(lower);
+    if (!longBesideStyled && !styledBelowCode)
+        return std::nullopt;
+    QTextCursor lineBreak(caret.document());
+    lineBreak.setPosition(EditorText::lineTextEnd(upper));
+    lineBreak.setPosition(lower.position(), QTextCursor::KeepAnchor);
+    return lineBreak;
+}
+
+std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection())
+        return std::nullopt;
+    const QTextBlock block = caret.block();
+    const bool atBreak = backward ? caret.atBlockStart() : caret.atBlockEnd();
+    const QTextBlock other = backward ? block.previous() : block.next();
+    // A line joined to a picture's, a file's or a video's goes onto a line of its own (MediaLines).
+    if (!atBreak || !other.isValid() || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
+        || MediaLines::holdsMarkerText(other))
+        return std::nullopt;
+    const QTextBlock lower = backward ? block : other;
+    if (!ListEditing::lineHasCheckbox(caret.document(), lower.position()))
+        return std::nullopt;
+    return lower.position();
+}
+
+std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backward)
+{
+    const QTextBlock block = caret.block();
+    const QTextBlock other = backward ? block.previous() : block.next();
+    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()) || !other.isValid()
+        || block.length() <= 1 || other.length() <= 1 || MediaLines::holdsMedia(other)
+        || MediaLines::holdsMarkerText(other))
+        return std::nullopt;
+    const QTextBlock lower = backward ? block : other;
+    if (LongLineSlices::showsAsItStands(lower) || !lower.text().startsWith(QStringLiteral("\u2022  ")))
+        return std::nullopt;
+    return lower;
+}
+
+std::optional<OwnLine> besideRuleOrFence(const QTextCursor &caret, const QString &markdown)
+{
+    if (caret.hasSelection() || markdown.isEmpty() || !SelectionMarkdown::isRuleOrFence(caret.block()))
+        return std::nullopt;
+    if (caret.atBlockStart())
+        return OwnLine{markdown + u'\n', std::nullopt};
+    QTextCursor end = caret;
+    end.movePosition(QTextCursor::EndOfBlock);
+    return OwnLine{u'\n' + markdown, end};
+}
+
+} // namespace LineBreakEditing

@@ -131,14 +131,14 @@ bool isCode(const QTextBlock &block)
     return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
-// Whether the edited line is or may read as a table's: a table's rows are drawn when the note is read again, so
+// Whether the edited line is or reads as a table's: a table's rows are drawn when the note is read again, so
 // that a row typed by hand takes its bars as cells' edges while it is typed. A table beside the line is read
-// again with it.
+// again with it. A tab in a line that reads as no table's (a task's title, a heading) is the line's own text.
 bool touchesTable(const QTextBlock &line)
 {
     for (QTextBlock block = line; block.isValid(); block = block.next()) {
         if (block.blockFormat().hasProperty(EditorAttribute::TableId)
-            || NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block)))
+            || NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(block)))
             return true;
         if (block == BodyLineMap::lineEnd(line))
             break;

@@ -3,6 +3,7 @@
 #include "BodyLineMap.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
+#include "EditorStyle.h"
 #include "EditorText.h"
 #include "EditorTexts.h"
 #include "LongLineSlices.h"
@@ -350,17 +351,21 @@ void putApart(QTextDocument *document, const QTextBlock &block, const QList<Item
               const NotesMarkdownReader::Context &context)
 {
     // Each item's lines: read again from its Markdown, or its characters kept as they are. The words of a piece
-    // of a long line stay its characters, on the line it goes on.
+    // of a long line stay its characters, on the line it goes on; so do words that read as a table's line, which
+    // is drawn when the note is read again, with the table beside it (LinesAsStored).
     QList<QList<StyledLine>> lines;
     NotesMarkdownReader reader(context);
     const bool asItStands = LongLineSlices::showsAsItStands(block);
     for (const Item &item : items) {
+        const QString markdown = item.marker ? *item.marker : wordsMarkdown(block, item.words);
         if (item.keepsText)
             lines.append({keptMarker(block, item.from, item.to)});
         else if (asItStands && !item.marker)
             lines.append({keptWords(block, item.words)});
+        else if (!item.marker && NoteBodyFormat::readsAsTableLine(markdown))
+            lines.append({StyledLine(EditorStyle::bodyBlockFormat(), keptWords(block, item.words).runs)});
         else
-            lines.append(reader.styledLines(item.marker ? *item.marker : wordsMarkdown(block, item.words)));
+            lines.append(reader.styledLines(markdown));
     }
     if (!lines.isEmpty() && !lines.first().isEmpty())
         lines.first().first().continuesLine =

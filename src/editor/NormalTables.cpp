@@ -109,10 +109,10 @@ bool NormalTables::tableTakes(QStringView text, Role role, bool mayHoldTab)
     }
     if ((m_fence = NoteBodyFormat::fenceOpening(text)) > 0)
         return false;
-    // A table begins at a pipe row that is no separator, or at a tab row.
-    const bool pipeRow = role == Role::Row
-        || (role == Role::Unknown && NoteBodyFormat::isPipeRow(text) && !NoteBodyFormat::isTableSeparatorRow(text));
-    if (pipeRow || (mayHoldTab && NoteBodyFormat::isTabRow(text))) {
+    // A table begins at a pipe row that is no separator, or at a tab row that is none either.
+    const bool separator = role == Role::Separator || NoteBodyFormat::isTableSeparatorRow(text);
+    const bool pipeRow = role == Role::Row || (role == Role::Unknown && NoteBodyFormat::isPipeRow(text) && !separator);
+    if (pipeRow || (mayHoldTab && !separator && NoteBodyFormat::isTabRow(text))) {
         m_table = pipeRow ? Table::Pipes : Table::Tabs;
         return true;
     }
@@ -126,7 +126,9 @@ void NormalTables::writeTable()
     qsizetype columns = 1;
     QList<Line *> rows;
     for (Line &line : m_tableLines) {
-        if (line.role == Role::Unknown && line.mayHoldTab && NoteBodyFormat::isTabRow(line.text)) {
+        // A pipe row holding a tab is read by its bars, as the reader reads it.
+        if (line.role == Role::Unknown && line.mayHoldTab && !NoteBodyFormat::isPipeRow(line.text)
+            && NoteBodyFormat::isTabRow(line.text)) {
             line.cells = NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(line.text));
             line.role = Role::Unknown; // its cells are not those of its text
         } else if (line.role == Role::Separator

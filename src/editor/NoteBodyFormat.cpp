@@ -873,9 +873,11 @@ template<typename Lines> BodyBlock blockIn(const Lines &lines, qsizetype index)
         }
         return block;
     }
-    const bool pipeStart = isPipeRow(line) && !isTableSeparatorRow(line);
+    // A separator row begins no table, a tab beside it or not.
+    const bool separator = isTableSeparatorRow(line);
+    const bool pipeStart = isPipeRow(line) && !separator;
     const LineKind kind = pipeStart ? LineKind::Table : lineKind(line);
-    if (!pipeStart && (kind != LineKind::Text || !isTabRow(line)))
+    if (!pipeStart && (kind != LineKind::Text || separator || !isTabRow(line)))
         return BodyBlock{kind, 1, {}, {}};
     // Pipe rows and tab rows that stand together are one table, as the
     // writer writes them: two tables, the lower one's header and separator
@@ -915,6 +917,11 @@ BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index)
 bool mayBeTableLine(QStringView line)
 {
     return isPipeRow(line) || isTableSeparatorRow(line) || (line.contains(u'\t') && !isBlank(line));
+}
+
+bool readsAsTableLine(QStringView line)
+{
+    return isPipeRow(line) || isTableSeparatorRow(line) || isTabRow(line);
 }
 
 std::optional<qsizetype> lastTableLine(const QList<QStringView> &lines, qsizetype index)

@@ -176,6 +176,8 @@ BodyBlock blockAt(const QList<QStringView> &lines, qsizetype index);
 
 // Whether a line may be one of a table's: a pipe row, a separator row, or a line holding a tab that is not blank.
 bool mayBeTableLine(QStringView line);
+// Whether a line reads as one of a table's: a pipe row, a separator row or a tab row.
+bool readsAsTableLine(QStringView line);
 // The index of the last line of the table that holds lines[index]; none when that line is no table's. No fenced
 // code block is open before the first line.
 std::optional<qsizetype> lastTableLine(const QList<QStringView> &lines, qsizetype index);

@@ -209,7 +209,8 @@ QString takeMarkers(QString &rest)
 }
 
 // Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
-// change the table rather than join it: they bring a header with its separator, or are wider than its rows.
+// change the table rather than join it: they bring a header with its separator, or are wider than its rows. A tab
+// row counts as the pipe row it reads as.
 bool standsApartFrom(const QString &markdown, const QTextBlock &above)
 {
     std::optional<DrawnTableLine> table = DrawnTableLine::of(above);
@@ -217,12 +218,16 @@ bool standsApartFrom(const QString &markdown, const QTextBlock &above)
         table = DrawnTableLine::of(above.previous());
     if (!table)
         return false;
-    const QList<QStringView> lines = QStringView(markdown).split(u'\n');
+    QStringList lines = markdown.split(u'\n');
+    for (QString &line : lines) {
+        if (NoteBodyFormat::isTabRow(line) && !NoteBodyFormat::isPipeRow(line))
+            line = NoteBodyFormat::tabLineAsPipeRow(line);
+    }
     if (!NoteBodyFormat::isPipeRow(lines.constFirst()) || NoteBodyFormat::isTableSeparatorRow(lines.constFirst()))
         return false;
     if (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]))
         return true;
-    for (const QStringView line : lines) {
+    for (const QString &line : std::as_const(lines)) {
         if (!NoteBodyFormat::isPipeRow(line))
             break;
         if (!NoteBodyFormat::isTableSeparatorRow(line)
@@ -305,6 +310,11 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // rows wider than the table, go in as a table of their own, an empty line between the two.
     if (head.before.isEmpty() && standsApartFrom(pasted, startLine.previous()))
         pasted.prepend(u'\n');
+    // A separator line pasted there would be the table's second one, which the note drops: it goes in as the row
+    // of dashes it shows.
+    if (const QStringView firstPasted = firstLineOf(pasted); head.before.isEmpty()
+        && DrawnTableLine::isDrawn(startLine.previous()) && NoteBodyFormat::isTableSeparatorRow(firstPasted))
+        pasted.replace(0, firstPasted.size(), NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(firstPasted)));
     // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
     if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
         pasted.prepend(u'\n');

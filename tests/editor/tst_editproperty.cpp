@@ -305,7 +305,7 @@ QString tableLineCells(const QString &line)
 }
 
 // A line of text the note reads as a table's row or separator (typed as "| a | b |", or with a tab): the cells
-// it stands for, marked TypedTableRow, or TableSeparator; none for any other line.
+// it stands for, or TableSeparator, marked TypedTableRow; none for any other line.
 std::optional<QString> typedTableLine(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
@@ -314,11 +314,15 @@ std::optional<QString> typedTableLine(const QTextBlock &block)
         return std::nullopt;
     const QString line = NotesMarkdownWriter::markdownLine(block);
     if (NoteBodyFormat::isTableSeparatorRow(line))
-        return QString(TableSeparator);
+        return QString(TypedTableRow) + TableSeparator;
     if (!NoteBodyFormat::isPipeRow(line) && !NoteBodyFormat::isTabRow(line))
         return std::nullopt;
     QStringList cells =
         NoteBodyFormat::tableCells(NoteBodyFormat::isPipeRow(line) ? line : NoteBodyFormat::tabLineAsPipeRow(line));
+    // A cell's spaces at its ends are the drawing's, as in a drawn row, a no-break space too (a task's title's
+    // first, copied with it).
+    for (QString &cell : cells)
+        cell = cell.trimmed();
     while (!cells.isEmpty() && cells.constLast().isEmpty())
         cells.removeLast();
     return TypedTableRow + cells.join(QChar(0x2502));
@@ -1044,7 +1048,17 @@ private:
         // A line of the copy that holds a marker among words (cut from a list item or a task, whose text it is) is
         // read as the note reads such a line: the marker and the words beside it each on a line of their own.
         const bool mediaApart = now == NoteBodyFormat::withMediaOnOwnLines(expected);
-        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart)
+        // A copy of a table's lines not yet written as the note writes a table (typed, not drawn yet: "|a|", a row
+        // wider than the separator below it, a tab row's empty first cell) pastes as the note writes it: its cells
+        // spaced, its rows and separator as wide as its widest row. Every other line is as copied.
+        const auto withoutTables = [](const QString &body) {
+            QStringList lines = body.split(u'\n');
+            lines.removeIf([](const QString &line) { return NoteBodyFormat::readsAsTableLine(line); });
+            return lines;
+        };
+        const bool tableWritten =
+            now == NotesMarkdownWriter::normalForm(expected) && withoutTables(now) == withoutTables(expected);
+        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -1114,9 +1128,12 @@ private:
             from = std::clamp(from, 0, end);
             to = std::clamp(to, from, end);
             const auto inWord = [document](int at) { return continuesWord(document, at); };
-            // A key in a drawn row's padding acts on the text of the cell beside it.
+            // A key in a drawn row's padding acts on the text of the cell beside it: a tab at a cell's end is
+            // padding too, which the note trims as it trims a space.
             if (document->findBlock(from).blockFormat().hasProperty(EditorAttribute::TableId)) {
-                const auto padding = [document](int at) { return document->characterAt(at) == u' '; };
+                const auto padding = [document](int at) {
+                    return document->characterAt(at) == u' ' || document->characterAt(at) == u'\t';
+                };
                 while (from > 0 && padding(from - 1))
                     --from;
                 while (to < end && padding(to))
@@ -1265,9 +1282,10 @@ private:
     }
 
     // The stored body read again draws what the screen shows. The one exception: a table's line typed on a line
-    // of text (a row's closing "|", a tab) stays as typed until the note is read again, which draws the table
-    // (drawing it at once would take the rest of a row being typed into its first cell). Where the screen holds
-    // one, the lines compare by their cells, the separator lines that the reading adds or joins left out.
+    // of text (a row's closing "|", a tab, a separator's bars) stays as typed until the note is read again, which
+    // draws the table (drawing it at once would take the rest of a row being typed into its first cell). Where the
+    // screen holds one, the lines compare by their cells, the separator lines that the reading adds or joins left
+    // out.
     QString shownAsStored() const
     {
         QTextDocument fresh;
@@ -1278,15 +1296,15 @@ private:
                         [](const QString &line) { return line.startsWith(TypedTableRow); })) {
             // (A table too large to draw shows its separator as it stands.)
             for (QStringList *lines : {&stored, &shown}) {
+                for (QString &line : *lines) {
+                    if (line.startsWith(TypedTableRow))
+                        line.remove(0, 1);
+                }
                 lines->removeIf([](const QString &line) {
                     return line.startsWith(TableSeparator)
                         || (line.startsWith(AsItStands)
                             && NoteBodyFormat::isTableSeparatorRow(QStringView(line).sliced(1)));
                 });
-                for (QString &line : *lines) {
-                    if (line.startsWith(TypedTableRow))
-                        line.remove(0, 1);
-                }
             }
         }
         // A line shown as it stands that the note would show styled (a long line cut short), or the other way
@@ -2107,6 +2125,85 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("return 0"), QStringLiteral("backspace 175"),
                            QStringLiteral("drag 3062 3065 85"), QStringLiteral("copy 143 2140")}
             << QString();
+        // A tab typed into a pipe row typed on a line of text: the row is written by its bars, as the note reads it
+        // again, the tab inside its cell.
+        QTest::newRow("a tab typed into a typed pipe row")
+            << QStringLiteral("- [ ] \n- [ ]  @p(medium) @due(2026-01-15)\n\n{{youtube:abc_123-x|Demo Ana69}}")
+            << QStringList{QStringLiteral("cut 2 14 menu"), QStringLiteral("cut 0 8 menu"),
+                           QStringLiteral("type 0 | tea | milk |"), QStringLiteral("type 13 tea\tmilk")}
+            << QString();
+        // A tab in a task's title is no table's: the line joined to the task after its pills goes into its title
+        // at once, as the note reads it.
+        QTest::newRow("a line joined to a task whose title holds a tab")
+            << QStringLiteral("- [ ]  @p(low) @due(2026-05-19)\n``van`deck40`` eggs milk78 van61 *eggs plan*\n| plan |")
+            << QStringList{QStringLiteral("type 6 tea\tmilk"), QStringLiteral("type 10 Ana7"),
+                           QStringLiteral("backspace 19")}
+            << QString();
+        // Delete at a file's line end above a typed tab row: the row, put back on its own line, stays as typed, to be
+        // drawn with the table below it when the note is read again.
+        QTest::newRow("Delete at a file's line above a typed tab row")
+            << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] ~~van~~ @p(low) "
+                              "@due(2026-05-10)\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\nops63\n|  |")
+            << QStringList{QStringLiteral("type 43 tea\tmilk"), QStringLiteral("delete 37")} << QString();
+        // A tab typed before a separator line standing above a table: the line begins no table, and stays.
+        QTest::newRow("a tab typed before a separator line above a table")
+            << QStringLiteral("deck\n| --- | --- |\n| rent | plan40 |") << QStringList{QStringLiteral("type 5 \t")}
+            << QString();
+        // A copy beginning with a tab row, pasted below a narrower table: the rows stand apart from it, as pipe rows
+        // that wide would.
+        QTest::newRow("a tab row pasted below a narrower table")
+            << QStringLiteral("# ops3\n13. **plan** tea rent van\n| deck56 |")
+            << QStringList{QStringLiteral("type 4 tea\tmilk"), QStringLiteral("delete 32"),
+                           QStringLiteral("backspace 12"), QStringLiteral("backspace 12"), QStringLiteral("copy 7 37")}
+            << QString();
+        // Return typed on an empty numbered item ends the list and takes its number.
+        QTest::newRow("Return typed on an empty numbered item")
+            << QStringLiteral("> deck plan\n6. eggs62\ra\u00f1o14")
+            << QStringList{QStringLiteral("type 9 \t"), QStringLiteral("return 28"), QStringLiteral("type 31 \nplan")}
+            << QString();
+        // A separator's bars typed on a line of text between two tables: the line stays as typed until the note is
+        // read again, which draws the one table the note then holds.
+        QTest::newRow("a separator typed on a line between two tables")
+            << QStringLiteral("\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n|  | rent76 | deck91 |\n| rent | "
+                              "rent35 | eggs65 |")
+            << QStringList{QStringLiteral("drag 99 102 21"), QStringLiteral("delete 45"),
+                           QStringLiteral("delete 21"),      QStringLiteral("backspace 21"),
+                           QStringLiteral("type 49 - "),     QStringLiteral("type 79  | ")}
+            << QString();
+        // Backspace after a tab typed at a drawn cell's end: the tab is padding, which the note trims, and the key
+        // takes the cell's last character.
+        QTest::newRow("Backspace after a tab typed at a cell's end")
+            << QStringLiteral("plan88\n| van |")
+            << QStringList{QStringLiteral("type 12 \t"), QStringLiteral("backspace 14")} << QString();
+        // Backspace at a task's checkbox after a line was joined to the task after its pills: the joined words are
+        // the title's end, and stay when the checkbox and the pills go.
+        QTest::newRow("a task's checkbox taken after a line joined after its pills")
+            << QStringLiteral("- [ ]  @due(2026-07-10)\n- [ ] van\rops34 *plan47 plan* deck78 @due(2026-03-17)\n- [ ] "
+                              "milk\n- [ ] van47 ops a\u00f1o")
+            << QStringList{QStringLiteral("drag 53 72 0"),     QStringLiteral("drag 0 3 60"),
+                           QStringLiteral("type 88 Ana7"),     QStringLiteral("type 70 ```plan"),
+                           QStringLiteral("type 91 tea milk"), QStringLiteral("delete 102"),
+                           QStringLiteral("backspace 70")}
+            << QString();
+        // A key that breaks a fence below a table: the lines read again, the table drawn with new widths, the caret
+        // keeps its line, and the keys after it go there, not into a cell.
+        QTest::newRow("typing on a fence a key broke below a table")
+            << QStringLiteral(
+                   "```sh\neggs\teggs\n- [ ] ops\n```\n8. deck21\rvan77\n> ops33 Ana52\reggs\n| a\u00f1o76 | "
+                   "eggs | rent75 |\n|  | plan | tea44 |\n```\n```\n> ``eggs`van6``")
+            << QStringList{QStringLiteral("backspace 44"),      QStringLiteral("backspace 43"),
+                           QStringLiteral("type 95 tea\nmilk"), QStringLiteral("type 6 1. "),
+                           QStringLiteral("backspace 194"),     QStringLiteral("type 192 \t"),
+                           QStringLiteral("type 186 1. plan")}
+            << QString();
+        // A separator line of text copied and pasted on the line below a table: a row of dashes, not a second
+        // separator that the note would drop.
+        QTest::newRow("a separator line pasted below a table")
+            << QStringLiteral("| --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 7")} << QString();
+        // A copy of a link's text and a code span beside it, which the screen shows as one word.
+        QTest::newRow("a link and a code span copied as one word")
+            << QStringLiteral("[o](https://e.org/ops)`` ent` ``\nmilk") << QStringList{QStringLiteral("copy 0 5")}
+            << QString();
         // Faults the property found beyond the seeds of the ordinary run, not mended yet: each row is expected to
         // fail, saying what goes wrong, until a change mends it.
         QTest::newRow("a tab typed into a table row after a drag")
@@ -2126,8 +2223,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 79 x"),        QStringLiteral("drag 175 184 17"),
                            QStringLiteral("type 94 eggs ops"), QStringLiteral("drag 88 173 0"),
                            QStringLiteral("type 0  milk"),     QStringLiteral("type 171 \t")}
-            << QStringLiteral(
-                   "a tab typed into a pipe line whose reading as a table changes: the screen and the note disagree");
+            << QString(); // mended: a pipe row holding a tab is written by its bars, as it is read
         QTest::newRow("undo from the menu after a heading typed on a quote")
             << QStringLiteral("eggs a\u00f1o\n- [x]  @p(high)\n## [tea19 plan](https://e.org/deck) [rent41 "
                               "van72](https://e.org/milk65)\n> Ana35 eggs")
@@ -2152,8 +2248,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),
                            QStringLiteral("copy 29 74"), QStringLiteral("cut 46 60 menu"),
                            QStringLiteral("type 75 tea\tmilk")}
-            << QStringLiteral(
-                   "a tab typed into a task's title after a cut: the screen shows a space the note does not hold");
+            << QString(); // mended: a typed row's cells compare without the spaces at their ends
         QTest::newRow("a drag from a long line's end into one of its pieces")
             << QStringLiteral("- [ ] tea milk *eggs plan* @due(2026-04-13)\n@@long 1@@\n| a\u00f1o | milk | eggs |")
             << QStringList{QStringLiteral("drag 9640 10254 2026")}

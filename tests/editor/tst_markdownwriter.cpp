@@ -218,6 +218,14 @@ private Q_SLOTS:
                                        << "| Item | Price |\n| --- | --- |\n| Tea | - |\n| \\- | \\- |";
         QTest::newRow("tab table above a pipe table") << "a\tb\n| c | d |"
                                                       << "| a | b |\n| --- | --- |\n| c | d |";
+        // A pipe row holding a tab is read by its bars, the tab inside its cell.
+        QTest::newRow("tab inside a pipe row") << "| a | b\tc |"
+                                               << "| a | b\tc |\n| --- | --- |";
+        QTest::newRow("tab row above a pipe row holding a tab") << "a\tb\n| c | d\te |"
+                                                                << "| a | b |\n| --- | --- |\n| c | d\te |";
+        // A separator row begins no table, a tab beside it or not: it stays the line it is.
+        QTest::newRow("separator row after a tab") << "\t| --- | --- |\n| a | b |"
+                                                   << "\t| --- | --- |\n| a | b |\n| --- | --- |";
         // Task markers and the characters the document holds otherwise.
         QTest::newRow("two priority markers") << "- [ ] a @p(high) b @p(low)"
                                               << "- [ ] a  b `@p(low)` @p(high)";

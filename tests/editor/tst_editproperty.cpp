@@ -577,8 +577,10 @@ QString asPastedAlone(const QString &stored, const QString &taken)
         if (apart) {
             pasted << QString();
         } else {
+            // A separator among the rows would be the table's second, which the note drops; the first line
+            // pasted, a separator, goes in as the row of dashes it shows.
             for (; next < run; ++next) {
-                if (!NoteBodyFormat::isTableSeparatorRow(lines[next]))
+                if (next == 0 || !NoteBodyFormat::isTableSeparatorRow(lines[next]))
                     pasted << NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(lines[next]) += QStringList(
                                                            width - NoteBodyFormat::tableCells(lines[next]).size()));
             }

@@ -1253,15 +1253,15 @@ private:
     QString lostWords(const QString &before, const QHash<QString, int> &mayGo,
                       const QHash<QString, int> &shownBefore) const
     {
+        const QHash<QString, int> had = wordCounts(before);
+        // Counted on the Markdown and as the screen shows its code spans: a span the note writes with a space
+        // inside either end (one beginning or ending with a backtick) runs on into the word beside it all the same.
+        QHash<QString, int> has = wordCounts(m_body);
         // A done task's checkbox is no word of the user's: Return on an empty task ends the list and takes it.
         static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
                                                  QRegularExpression::MultilineOption);
-        const QString body = QString(m_body).remove(checkbox);
-        const QHash<QString, int> had = wordCounts(QString(before).remove(checkbox));
-        // Counted on the Markdown and as the screen shows its code spans: a span the note writes with a space
-        // inside either end (one beginning or ending with a backtick) runs on into the word beside it all the same.
-        QHash<QString, int> has = wordCounts(body);
-        for (auto [word, count] : wordCounts(withCodeSpansShown(body)).asKeyValueRange())
+        has[QStringLiteral("x")] += int(before.count(checkbox));
+        for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
             const QString &gone = word;

@@ -480,11 +480,17 @@ QString ofCopy(const QTextCursor &selection)
         return markdown;
     const QTextDocument *document = selection.document();
     // Begun inside the opening fence, the selection takes it whole: a part of it opens nothing, and the code
-    // below would go as other lines.
+    // below would go as other lines. Begun on a closing fence, with backticks enough left to open code on a line of
+    // their own, it leaves them out and begins with the line break after them: the fence closes code the copy does
+    // not hold, and pasted alone it would open code, turning what the copy holds below it.
     if (const std::optional<CodeLine> head =
             codeLineOf(BodyLineMap::lineStart(document->findBlock(selection.selectionStart())));
-        head && head->opens && firstBreak > 0)
-        markdown.replace(0, firstBreak, head->opening);
+        head && firstBreak > 0) {
+        if (head->opens)
+            markdown.replace(0, firstBreak, head->opening);
+        else if (head->closes && NoteBodyFormat::fenceAfter(0, QStringView(markdown).first(firstBreak)) > 0)
+            markdown.remove(0, firstBreak);
+    }
     // Ended inside the closing fence, it takes that whole, so that the code stays closed.
     const qsizetype lastBreak = markdown.lastIndexOf(u'\n');
     if (const std::optional<CodeLine> tail =

@@ -442,6 +442,9 @@ private Q_SLOTS:
         QTest::newRow("over the whole closing fence") << "x" << 0 << "after" << -1 << "```sh\nx\ttab\n- [ ] y\n````";
         QTest::newRow("inside the opening fence only") << "sh" << 0 << "sh" << 2 << "sh";
         QTest::newRow("from inside the closing fence") << "after" << -3 << "after" << 2 << "``\naf";
+        // Begun on the closing fence with backticks enough to open code, the copy leaves them out: alone they would.
+        QTest::newRow("from the closing fence's start") << "after" << -5 << "after" << 2 << "\naf";
+        QTest::newRow("from inside the closing fence, a fence left") << "after" << -4 << "after" << 2 << "\naf";
     }
     void copiedCode()
     {

@@ -2447,6 +2447,11 @@ private Q_SLOTS:
         QTest::newRow("Delete of a task's whole title takes its pills")
             << QStringLiteral("plan\n- [ ] ~ @p(low) @due(2026-02-10)\nend") << QStringList{QStringLiteral("delete 7")}
             << QString();
+        // A copy that begins on a code block's closing fence leaves the fence out: on a line of its own it would
+        // open code, the code copied below it would be text and the rest of the note code.
+        QTest::newRow("a copy begun on a code block's closing fence")
+            << QStringLiteral("```\na\n```\n```\n| b | c |\n- [ ] d\n```") << QStringList{QStringLiteral("copy 6 28")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -543,13 +543,15 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
     // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
-    // without the spaces around it (a copy that began inside a line before one). A heading's marks alone (a copy of
-    // a line's "### ") are a heading without text, which the note stores as an empty line.
+    // without the spaces around it (a copy that began inside a line before one). A separator line is left as copied:
+    // below a row it goes with the row's table, which is written as the note writes a table, and below no row it is
+    // text, which the note keeps as it stands. A heading's marks alone (a copy of a line's "### ") are a heading
+    // without text, which the note stores as an empty line.
     static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} \\s*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
-        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]))
+        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]) && !NoteBodyFormat::isTableSeparatorRow(lines[i]))
             lines[i] = lines[i].trimmed();
         else if (!fenced[i] && headingMarksAlone.match(lines[i]).hasMatch())
             lines[i].clear();
@@ -2452,6 +2454,9 @@ private Q_SLOTS:
         QTest::newRow("a copy begun on a code block's closing fence")
             << QStringLiteral("```\na\n```\n```\n| b | c |\n- [ ] d\n```") << QStringList{QStringLiteral("copy 6 28")}
             << QString();
+        // A copy ending inside a separator line that no row heads, after a space: the line is text, kept as copied.
+        QTest::newRow("a copy ending inside a separator line below text")
+            << QStringLiteral("plan\n| --- | --- |\nend") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -546,8 +546,9 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     // without the spaces around it (a copy that began inside a line before one). A separator line is left as copied:
     // below a row it goes with the row's table, which is written as the note writes a table, and below no row it is
     // text, which the note keeps as it stands. A heading's marks alone (a copy of a line's "### ") are a heading
-    // without text, which the note stores as an empty line.
-    static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} \\s*$"));
+    // without text, which the note stores as an empty line; a space after them is the heading's text ("#  "), which
+    // it keeps.
+    static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} $"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
@@ -2457,6 +2458,10 @@ private Q_SLOTS:
         // A copy ending inside a separator line that no row heads, after a space: the line is text, kept as copied.
         QTest::newRow("a copy ending inside a separator line below text")
             << QStringLiteral("plan\n| --- | --- |\nend") << QStringList{QStringLiteral("copy 0 13")} << QString();
+        // A copy of the space that begins a heading's text: the heading's marks and the space, a heading of that
+        // text, which the note keeps.
+        QTest::newRow("a copy of the space beginning a heading's text")
+            << QStringLiteral("#  van\nend") << QStringList{QStringLiteral("copy 0 1")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -547,8 +547,10 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     // below a row it goes with the row's table, which is written as the note writes a table, and below no row it is
     // text, which the note keeps as it stands. A heading's marks alone (a copy of a line's "### ") are a heading
     // without text, which the note stores as an empty line; a space after them is the heading's text ("#  "), which
-    // it keeps.
+    // it keeps. A line of a rule's characters alone ("─", a copy that ended after the first of a line's) is how the
+    // note draws a rule, and the note stores such a line as one.
     static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} $"));
+    static const QRegularExpression ruleCharactersAlone(QStringLiteral("^[ \u2500]*\u2500[ \u2500]*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
@@ -556,6 +558,8 @@ QString asPastedAlone(const QString &stored, const QString &taken)
             lines[i] = lines[i].trimmed();
         else if (!fenced[i] && headingMarksAlone.match(lines[i]).hasMatch())
             lines[i].clear();
+        else if (!fenced[i] && ruleCharactersAlone.match(lines[i]).hasMatch())
+            lines[i] = QStringLiteral("---");
     }
     const auto isRow = [](const QString &line) {
         return NoteBodyFormat::isPipeRow(line) || NoteBodyFormat::isTabRow(line);
@@ -2462,6 +2466,10 @@ private Q_SLOTS:
         // text, which the note keeps.
         QTest::newRow("a copy of the space beginning a heading's text")
             << QStringLiteral("#  van\nend") << QStringList{QStringLiteral("copy 0 1")} << QString();
+        // A copy ending after a text line's first character, a rule's: pasted alone, a line of that character is the
+        // rule the note draws with it, and stores.
+        QTest::newRow("a copy ending after a rule's character beginning a line")
+            << QStringLiteral("plan\n\u2500tea\nend") << QStringList{QStringLiteral("copy 0 6")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -543,13 +543,15 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
     // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
-    // without the spaces around it (a copy that began inside a line before one). A heading's marks alone (a copy of
-    // a line's "### ") are a heading without text, which the note stores as an empty line.
+    // without the spaces around it (a copy that began inside a line before one). A separator line is written anew
+    // from its cells where it is a table's, and where no row heads it (a copy that ends inside a line after it) it
+    // is text, kept as copied, its spaces too. A heading's marks alone (a copy of a line's "### ") are a heading
+    // without text, which the note stores as an empty line.
     static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} \\s*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
-        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]))
+        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]) && !NoteBodyFormat::isTableSeparatorRow(lines[i]))
             lines[i] = lines[i].trimmed();
         else if (!fenced[i] && headingMarksAlone.match(lines[i]).hasMatch())
             lines[i].clear();
@@ -994,6 +996,18 @@ private:
         return words;
     }
 
+    // Whether a selection takes characters of a long line shown as it stands (no code).
+    bool takesLineAsItStands(int from, int to) const
+    {
+        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.boolProperty(EditorAttribute::PlainLine) && !format.boolProperty(EditorAttribute::CodeBlock))
+                return true;
+        }
+        return false;
+    }
+
     // Copied, then pasted on a new empty line at the end: the note is what it stored with a line break and the
     // copy's Markdown after it, byte for byte.
     QString copyToANewLine(const Edit &edit)
@@ -1060,7 +1074,14 @@ private:
         };
         const bool tableWritten =
             now == NotesMarkdownWriter::normalForm(expected) && withoutTables(now) == withoutTables(expected);
-        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten)
+        // A long line shown as it stands shows its Markdown's characters, as typed there, in no written form: a
+        // copy of it pasted on a short line of its own is read as Markdown, as the long line itself is once a cut
+        // leaves it short, and stored as the note writes what it reads ("`*` ``a` b" reads with its stars round
+        // a code span; code is never written italic).
+        const bool readAsWritten =
+            takesLineAsItStands(edit.from, edit.to) && now == NotesMarkdownWriter::normalForm(expected);
+        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten
+            && !readAsWritten)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -2245,6 +2266,23 @@ private Q_SLOTS:
                            QStringLiteral("type 5905 ``")}
             << QStringLiteral("backticks typed into a styled line that turns long: a literal \"``\" inside a word "
                               "elsewhere in it is written as a code span with spaces, shown as it stands");
+        // A copy from inside a long line that typing left holding a lone backtick: on a line of its own it is read
+        // as Markdown, its stars round a code span, and stored as the note writes what it reads.
+        QTest::newRow("a copy from a long line read as Markdown on its own")
+            << QStringLiteral("[milk](https://e.org/plan48) [milk](https://e.org/tea) *deck46*\n@@long 11@@")
+            << QStringList{QStringLiteral("drag 8654 8890 14"), QStringLiteral("type 6147 `rent`"),
+                           QStringLiteral("copy 4362 8710")}
+            << QString();
+        // A copy ending inside a separator line that no row heads: the line is text, kept with its spaces.
+        QTest::newRow("a copy ending inside a separator line that heads no table")
+            << QStringLiteral("6. ops26 eggs78 rent eggs90 tea\n``ops31`ops`` ops31\rrent eggs88 * milk26\n| ops58 | "
+                              "milk |  |\n| plan25 | a\u00f1o | plan |\n| milk18 | eggs38 |  |\n| eggs48 | ops93 | ops "
+                              "|\n> van34 milk ops62 plan a\u00f1o28\n| plan |\n| tea19 |\n\nAna86 * Ana39\n> "
+                              "a\u00f1o43 rent milk\nmilk87 van20 *van van* ~~Ana~~\n@@long 8@@")
+            << QStringList{QStringLiteral("delete 3504"),          QStringLiteral("delete 8262"),
+                           QStringLiteral("type 0 plan "),         QStringLiteral("drag 8339 10337 104"),
+                           QStringLiteral("drag 2311 10318 2070"), QStringLiteral("copy 1894 10115")}
+            << QString();
         QTest::newRow("a tab typed into a task's title after a cut")
             << QStringLiteral("- [ ] `ops tea`\n> Ana65 eggs5\n- [ ] ops59 ops64 tea deck")
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),

@@ -480,11 +480,14 @@ QString ofCopy(const QTextCursor &selection)
         return markdown;
     const QTextDocument *document = selection.document();
     // Begun inside the opening fence, the selection takes it whole: a part of it opens nothing, and the code
-    // below would go as other lines.
-    if (const std::optional<CodeLine> head =
-            codeLineOf(BodyLineMap::lineStart(document->findBlock(selection.selectionStart())));
-        head && head->opens && firstBreak > 0)
+    // below would go as other lines. Begun at a closing fence, it takes the fence with the opening of its block:
+    // alone, the fence would open code over the lines below it.
+    const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(selection.selectionStart()));
+    if (const std::optional<CodeLine> head = codeLineOf(startLine); head && head->opens && firstBreak > 0)
         markdown.replace(0, firstBreak, head->opening);
+    else if (head && head->closes && selection.selectionStart() == startLine.position()
+             && NoteBodyFormat::closesFence(QStringView(markdown).first(firstBreak), head->ticks))
+        markdown.prepend(head->opening + u'\n');
     // Ended inside the closing fence, it takes that whole, so that the code stays closed.
     const qsizetype lastBreak = markdown.lastIndexOf(u'\n');
     if (const std::optional<CodeLine> tail =

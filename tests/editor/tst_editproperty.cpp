@@ -2283,6 +2283,16 @@ private Q_SLOTS:
                            QStringLiteral("type 0 plan "),         QStringLiteral("drag 8339 10337 104"),
                            QStringLiteral("drag 2311 10318 2070"), QStringLiteral("copy 1894 10115")}
             << QString();
+        // A copy begun at a code block's closing fence takes the fence with its block's opening: alone, the fence
+        // would open code over the lines copied below it.
+        QTest::newRow("a copy begun at a closing fence")
+            << QStringLiteral(
+                   "```\n```\n``deck`tea15``\n6. **van23 deck98** plan14 eggs\n```sh\n**a\u00f1o92**\n**Ana77**\ndeck6 "
+                   "deck deck\n```\n> van\rtea\n- `van25 eggs2` deck70\n@@long 6@@")
+            << QStringList{QStringLiteral("cut 3084 9916 menu"), QStringLiteral("copy 125 3411"),
+                           QStringLiteral("copy 6508 6659"),     QStringLiteral("paste 3 key"),
+                           QStringLiteral("paste 167 menu"),     QStringLiteral("copy 164 989")}
+            << QString();
         QTest::newRow("a tab typed into a task's title after a cut")
             << QStringLiteral("- [ ] `ops tea`\n> Ana65 eggs5\n- [ ] ops59 ops64 tea deck")
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),

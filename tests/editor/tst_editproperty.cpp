@@ -2293,6 +2293,13 @@ private Q_SLOTS:
                            QStringLiteral("copy 6508 6659"),     QStringLiteral("paste 3 key"),
                            QStringLiteral("paste 167 menu"),     QStringLiteral("copy 164 989")}
             << QString();
+        // A paste over a long line's end and a styled line holding code spans: the text lands before the whole rest
+        // of that line, whose code spans the long line it joins shows with their backticks.
+        QTest::newRow("a paste over a long line's end and a line holding code spans")
+            << QStringLiteral("@@long 2@@\n6. tea21 milk38 ops43 ``plan`deck5``")
+            << QStringList{QStringLiteral("copy 6264 8589"), QStringLiteral("cut 8051 10049 menu"),
+                           QStringLiteral("paste 7813 menu"), QStringLiteral("pasteover 9517 11973 key")}
+            << QString();
         QTest::newRow("a tab typed into a task's title after a cut")
             << QStringLiteral("- [ ] `ops tea`\n> Ana65 eggs5\n- [ ] ops59 ops64 tea deck")
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),

@@ -182,10 +182,15 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
         return std::nullopt;
     LongLinePaste paste;
     paste.m_lines = around->first + text + around->second;
-    paste.m_rest =
-        BodyLineMap::ofRange(document, selection.selectionEnd(), EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
-            .text()
-            .size();
+    // The caret goes before the rest of the last line: its Markdown where that line is long, shown as it stands,
+    // else the characters it shows (a styled rest shows a code span without its backticks).
+    const bool lastLineLong =
+        LongLineSlices::isLong(QStringView(paste.m_lines).sliced(paste.m_lines.lastIndexOf(u'\n') + 1));
+    paste.m_rest = lastLineLong
+        ? around->second.size()
+        : BodyLineMap::ofRange(document, selection.selectionEnd(), EditorText::lineTextEnd(BodyLineMap::lineEnd(end)))
+              .text()
+              .size();
     paste.readWithTableAround(selection);
     return paste;
 }

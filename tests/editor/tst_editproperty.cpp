@@ -1001,6 +1001,18 @@ private:
         return words;
     }
 
+    // Whether a selection takes characters of a long line shown as it stands (no code).
+    bool takesLineAsItStands(int from, int to) const
+    {
+        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.boolProperty(EditorAttribute::PlainLine) && !format.boolProperty(EditorAttribute::CodeBlock))
+                return true;
+        }
+        return false;
+    }
+
     // Copied, then pasted on a new empty line at the end: the note is what it stored with a line break and the
     // copy's Markdown after it, byte for byte.
     QString copyToANewLine(const Edit &edit)
@@ -1067,7 +1079,14 @@ private:
         };
         const bool tableWritten =
             now == NotesMarkdownWriter::normalForm(expected) && withoutTables(now) == withoutTables(expected);
-        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten)
+        // A long line shown as it stands shows its Markdown's characters, as typed there, in no written form: a
+        // copy of it pasted on a short line of its own is read as Markdown, as the long line itself is once a cut
+        // leaves it short, and stored as the note writes what it reads ("`*` ``a` b" reads with its stars round
+        // a code span; code is never written italic).
+        const bool readAsWritten =
+            takesLineAsItStands(edit.from, edit.to) && now == NotesMarkdownWriter::normalForm(expected);
+        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten
+            && !readAsWritten)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -2252,6 +2271,40 @@ private Q_SLOTS:
                            QStringLiteral("type 5905 ``")}
             << QStringLiteral("backticks typed into a styled line that turns long: a literal \"``\" inside a word "
                               "elsewhere in it is written as a code span with spaces, shown as it stands");
+        // A copy from inside a long line that typing left holding a lone backtick: on a line of its own it is read
+        // as Markdown, its stars round a code span, and stored as the note writes what it reads.
+        QTest::newRow("a copy from a long line read as Markdown on its own")
+            << QStringLiteral("[milk](https://e.org/plan48) [milk](https://e.org/tea) *deck46*\n@@long 11@@")
+            << QStringList{QStringLiteral("drag 8654 8890 14"), QStringLiteral("type 6147 `rent`"),
+                           QStringLiteral("copy 4362 8710")}
+            << QString();
+        // A copy ending inside a separator line that no row heads: the line is text, kept with its spaces.
+        QTest::newRow("a copy ending inside a separator line that heads no table")
+            << QStringLiteral("6. ops26 eggs78 rent eggs90 tea\n``ops31`ops`` ops31\rrent eggs88 * milk26\n| ops58 | "
+                              "milk |  |\n| plan25 | a\u00f1o | plan |\n| milk18 | eggs38 |  |\n| eggs48 | ops93 | ops "
+                              "|\n> van34 milk ops62 plan a\u00f1o28\n| plan |\n| tea19 |\n\nAna86 * Ana39\n> "
+                              "a\u00f1o43 rent milk\nmilk87 van20 *van van* ~~Ana~~\n@@long 8@@")
+            << QStringList{QStringLiteral("delete 3504"),          QStringLiteral("delete 8262"),
+                           QStringLiteral("type 0 plan "),         QStringLiteral("drag 8339 10337 104"),
+                           QStringLiteral("drag 2311 10318 2070"), QStringLiteral("copy 1894 10115")}
+            << QString();
+        // A copy begun at a code block's closing fence takes the fence with its block's opening: alone, the fence
+        // would open code over the lines copied below it.
+        QTest::newRow("a copy begun at a closing fence")
+            << QStringLiteral(
+                   "```\n```\n``deck`tea15``\n6. **van23 deck98** plan14 eggs\n```sh\n**a\u00f1o92**\n**Ana77**\ndeck6 "
+                   "deck deck\n```\n> van\rtea\n- `van25 eggs2` deck70\n@@long 6@@")
+            << QStringList{QStringLiteral("cut 3084 9916 menu"), QStringLiteral("copy 125 3411"),
+                           QStringLiteral("copy 6508 6659"),     QStringLiteral("paste 3 key"),
+                           QStringLiteral("paste 167 menu"),     QStringLiteral("copy 164 989")}
+            << QString();
+        // A paste over a long line's end and a styled line holding code spans: the text lands before the whole rest
+        // of that line, whose code spans the long line it joins shows with their backticks.
+        QTest::newRow("a paste over a long line's end and a line holding code spans")
+            << QStringLiteral("@@long 2@@\n6. tea21 milk38 ops43 ``plan`deck5``")
+            << QStringList{QStringLiteral("copy 6264 8589"), QStringLiteral("cut 8051 10049 menu"),
+                           QStringLiteral("paste 7813 menu"), QStringLiteral("pasteover 9517 11973 key")}
+            << QString();
         QTest::newRow("a tab typed into a task's title after a cut")
             << QStringLiteral("- [ ] `ops tea`\n> Ana65 eggs5\n- [ ] ops59 ops64 tea deck")
             << QStringList{QStringLiteral("copy 33 50"), QStringLiteral("type 28 eggs ops"),

@@ -2447,6 +2447,11 @@ private Q_SLOTS:
         QTest::newRow("Delete of a task's whole title takes its pills")
             << QStringLiteral("plan\n- [ ] ~ @p(low) @due(2026-02-10)\nend") << QStringList{QStringLiteral("delete 7")}
             << QString();
+        // A drag that takes a code block's opening fence reads the lines below again as text, where a row of tabs
+        // gains its separator: the drop still lands on the line it was aimed at, counted from the note's start.
+        QTest::newRow("a drag taking a fence's backticks, dropped below")
+            << QStringLiteral("---\n- [ ] `ops91 rent59` @due(2026-02-12)\n```\n**rent**\n- [ ] deck89\neggs\tvan7")
+            << QStringList{QStringLiteral("drag 31 37 57")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -1087,6 +1087,17 @@ void NotesEditorView::moveSelection(int to)
     // place in a table the removal reads again by its row and cell.
     const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
                                                              : LinePlace::afterChange(document(), to);
+    // A removal that opens or closes code running on to the note's end reads every line below it again, and their
+    // count may change (a row of tabs gains its separator): a place below it is counted from the first line then.
+    const auto codeAtEnd = [this] {
+        return document()->lastBlock().blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    };
+    const bool wasCodeAtEnd = codeAtEnd();
+    const bool below = to > selection.selectionEnd();
+    const LinePlace belowRemoval =
+        LinePlace::belowRemoval(document(), to,
+                                BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
+                                    - BodyLineMap::lineNumber(document()->findBlock(selection.selectionStart())));
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // One step on the undo stack: the removal and the paste.
@@ -1103,7 +1114,8 @@ void NotesEditorView::moveSelection(int to)
     // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
     MediaLines::keepLineApart(document(), removedAt.position(), {m_formats.fontSize(), m_note, {}, true});
     QTextCursor caret(document());
-    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
+    const LinePlace &place = below && codeAtEnd() != wasCodeAtEnd ? belowRemoval : target;
+    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
     pasteNoteMarkdown(markdown, true);

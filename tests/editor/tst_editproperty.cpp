@@ -2452,6 +2452,14 @@ private Q_SLOTS:
         QTest::newRow("a drag taking a fence's backticks, dropped below")
             << QStringLiteral("---\n- [ ] `ops91 rent59` @due(2026-02-12)\n```\n**rent**\n- [ ] deck89\neggs\tvan7")
             << QStringList{QStringLiteral("drag 31 37 57")} << QString();
+        // A paste over a selection across a table that joins a missing picture's line to an empty task goes before
+        // the picture's marker, which the task's title holds as its characters, not into the marker.
+        QTest::newRow("a paste joining a missing picture to an empty task")
+            << QStringLiteral(
+                   "`eggs`\n- [ ] plan\n| a | b |\n| --- | --- |\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("copy 0 4"), QStringLiteral("return 11"),
+                           QStringLiteral("pasteover 18 43 key")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

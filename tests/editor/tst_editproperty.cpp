@@ -2460,6 +2460,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 0 4"), QStringLiteral("return 11"),
                            QStringLiteral("pasteover 18 43 key")}
             << QString();
+        // A line of task markers joined below a task stays a line of its own; the styled words inside its markers
+        // keep their style, as the screen shows them.
+        QTest::newRow("styled task markers kept apart below a task")
+            << QStringLiteral("- [ ] plan\n\n@p(medium**deck**)") << QStringList{QStringLiteral("backspace 12")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -33,19 +33,27 @@ int lastLineNumber(const QTextDocument *document)
 
 LinePlace LinePlace::beforeChange(const QTextDocument *document, int position)
 {
-    return LinePlace(document, position, false);
+    return LinePlace(document, position, false, false);
 }
 
 LinePlace LinePlace::afterChange(const QTextDocument *document, int position)
 {
-    return LinePlace(document, position, true);
+    return LinePlace(document, position, true, true);
 }
 
-LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd) : m_fromEnd(fromEnd)
+LinePlace LinePlace::belowRemoval(const QTextDocument *document, int position, int removedLines)
+{
+    LinePlace place(document, position, true, false);
+    place.m_lines = std::max(0, place.m_lines - removedLines);
+    return place;
+}
+
+LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd)
+    : m_fromEnd(fromEnd), m_linesFromEnd(linesFromEnd)
 {
     const QTextBlock block = document->findBlock(position);
     const int line = BodyLineMap::lineNumber(block);
-    m_lines = m_fromEnd ? lastLineNumber(document) - line : line;
+    m_lines = m_linesFromEnd ? lastLineNumber(document) - line : line;
     m_size = sizeAt(document, position, BodyLineMap::lineStart(block).position(),
                     EditorText::lineTextEnd(BodyLineMap::lineEnd(block)), LongLineSlices::showsAsItStands(block));
 }
@@ -65,7 +73,7 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
 
 int LinePlace::position(const QTextDocument *document) const
 {
-    const QTextBlock line = lineAt(document, m_lines, m_fromEnd);
+    const QTextBlock line = lineAt(document, m_lines, m_linesFromEnd);
     const int start = line.position();
     const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
     // A line shown as it stands holds its Markdown's characters: a place named by one measure is found by the

@@ -22,16 +22,21 @@ public:
     // A place at position, which lies before the change or after it.
     static LinePlace beforeChange(const QTextDocument *document, int position);
     static LinePlace afterChange(const QTextDocument *document, int position);
+    // A place after a removal of removedLines line breaks which reads the lines after the place again too (it
+    // opened or closed code that ran on to the note's end, so a row of tabs there may gain its separator): its
+    // body line counted from the first, less the lines taken, and its Markdown from the line's end.
+    static LinePlace belowRemoval(const QTextDocument *document, int position, int removedLines);
 
     // The document position of the place once the change is in, within its line.
     int position(const QTextDocument *document) const;
 
 private:
-    LinePlace(const QTextDocument *document, int position, bool fromEnd);
+    LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd);
 
     qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, bool asItStands) const;
 
-    bool m_fromEnd = false; // counted from the document's last line and the line's end
-    int m_lines = 0;        // body lines from the first (or the last) to the place's
-    qsizetype m_size = 0;   // what stands between the line's start (or end) and the place
+    bool m_fromEnd = false;      // measured from the line's end
+    bool m_linesFromEnd = false; // counted from the document's last line
+    int m_lines = 0;             // body lines from the first (or the last) to the place's
+    qsizetype m_size = 0;        // what stands between the line's start (or end) and the place
 };

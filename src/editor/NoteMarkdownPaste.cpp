@@ -104,6 +104,12 @@ bool meetInLiteralMarks(const QString &left, const QString &right)
     return reader.renderLine(left).text().endsWith(c) && reader.renderLine(right).text().startsWith(c);
 }
 
+bool isTask(QStringView line)
+{
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+    return kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask;
+}
+
 bool isMediaLine(QStringView line)
 {
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
@@ -128,13 +134,16 @@ bool endsInTrimmedSpace(QStringView left, QStringView rest)
 // Whether a mark may stand where a part of a line meets the pasted text: both sides hold characters (a mark
 // at a line's edge would change what the line is), the line is no table row, whose cells are drawn to the
 // width of what they hold (a heading holding a tab is a heading), and the mark splits no run of literal marks.
-// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is. Nor
+// Beside a media marker the text goes onto a line of its own when read, and begins that line as it is; a task's
+// title holds the marker as its characters, where a mark may stand beside it. Nor
 // does a mark stand inside the prefix that makes the line what it is ("#" and " tea" make a heading).
 bool markFits(QStringView left, QStringView right)
 {
-    if (left.isEmpty() || right.isEmpty() || isMediaLine(left) || isMediaLine(right))
+    if (left.isEmpty() || right.isEmpty())
         return false;
     const QString line = left.toString() + right.toString();
+    if ((isMediaLine(left) || isMediaLine(right)) && !isTask(line))
+        return false;
     if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(QString(line).insert(left.size(), QChar(0xE000))))
         return false;
     // A line that may be a table's and is no other construct by its own text is a table's row.
@@ -297,10 +306,6 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.
     QString markersKept;
-    const auto isTask = [](QStringView line) {
-        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
-        return kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask;
-    };
     if (markdown.contains(u'\n') && isTask(lastLineOf(head.before))
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))

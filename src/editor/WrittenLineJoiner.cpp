@@ -3,18 +3,24 @@
 #include "InlineMarkup.h"
 #include "NoteBodyFormat.h"
 
+#include <algorithm>
+
 namespace {
 
-// A line of task markers as code, its white space at both ends kept.
+// A line of task markers as code, its white space at both ends kept. Where the markers hold styled words, only the
+// first "@" goes in code, so that the words keep their style.
 QString keptApart(QStringView line)
 {
     qsizetype start = 0;
     while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
         ++start;
     const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
+    const bool styled =
+        std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return QStringView(u"*_~`[").contains(c); });
+    const QStringView code = styled ? trimmed.first(1) : trimmed;
     QString kept = line.left(start).toString();
-    kept += InlineMarkup::codeSpan(trimmed);
-    kept += line.sliced(start + trimmed.size());
+    kept += InlineMarkup::codeSpan(code);
+    kept += line.sliced(start + code.size());
     return kept;
 }
 

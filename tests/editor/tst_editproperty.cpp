@@ -2523,6 +2523,24 @@ private Q_SLOTS:
         // rule the note draws with it, and stores.
         QTest::newRow("a copy ending after a rule's character beginning a line")
             << QStringLiteral("plan\n\u2500tea\nend") << QStringList{QStringLiteral("copy 0 6")} << QString();
+        // A drag that takes a code block's opening fence reads the lines below again as text, where a row of tabs
+        // gains its separator: the drop still lands on the line it was aimed at, counted from the note's start.
+        QTest::newRow("a drag taking a fence's backticks, dropped below")
+            << QStringLiteral("---\n- [ ] `ops91 rent59` @due(2026-02-12)\n```\n**rent**\n- [ ] deck89\neggs\tvan7")
+            << QStringList{QStringLiteral("drag 31 37 57")} << QString();
+        // A paste over a selection across a table that joins a missing picture's line to an empty task goes before
+        // the picture's marker, which the task's title holds as its characters, not into the marker.
+        QTest::newRow("a paste joining a missing picture to an empty task")
+            << QStringLiteral(
+                   "`eggs`\n- [ ] plan\n| a | b |\n| --- | --- |\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("copy 0 4"), QStringLiteral("return 11"),
+                           QStringLiteral("pasteover 18 43 key")}
+            << QString();
+        // A line of task markers joined below a task stays a line of its own; the styled words inside its markers
+        // keep their style, as the screen shows them.
+        QTest::newRow("styled task markers kept apart below a task")
+            << QStringLiteral("- [ ] plan\n\n@p(medium**deck**)") << QStringList{QStringLiteral("backspace 12")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -27,6 +27,7 @@
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NoteMarkdownPaste.h"
+#include "editor/NotesMarkdownWriter.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PasteInParts.h"
 #include "editor/PastedMarkdownReader.h"
@@ -1087,6 +1088,19 @@ void NotesEditorView::moveSelection(int to)
     // place in a table the removal reads again by its row and cell.
     const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
                                                              : LinePlace::afterChange(document(), to);
+    // A removal that opens or closes code (it takes a fence) reads the lines below it again, and their count may
+    // change (a row of tabs gains its separator): where the place's line, counted from the last, is another now,
+    // and counted from the first (less the lines taken) it is the one aimed at, the place goes there.
+    const auto lineOf = [this](int position) {
+        const QTextBlock block = document()->findBlock(position);
+        return NotesMarkdownWriter::markdown(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
+    };
+    const QString targetLine = lineOf(to);
+    const bool below = to > selection.selectionEnd();
+    const LinePlace belowRemoval =
+        LinePlace::belowRemoval(document(), to,
+                                BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
+                                    - BodyLineMap::lineNumber(document()->findBlock(selection.selectionStart())));
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // One step on the undo stack: the removal and the paste.
@@ -1103,7 +1117,10 @@ void NotesEditorView::moveSelection(int to)
     // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
     MediaLines::keepLineApart(document(), removedAt.position(), {m_formats.fontSize(), m_note, {}, true});
     QTextCursor caret(document());
-    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : target.position(document()));
+    const bool linesMoved = below && lineOf(target.position(document())) != targetLine
+        && lineOf(belowRemoval.position(document())) == targetLine;
+    const LinePlace &place = linesMoved ? belowRemoval : target;
+    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
     pasteNoteMarkdown(markdown, true);

@@ -543,13 +543,16 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
     // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
-    // without the spaces around it (a copy that began inside a line before one). A heading's marks alone (a copy of
-    // a line's "### ") are a heading without text, which the note stores as an empty line.
+    // without the spaces around it (a copy that began inside a line before one). A separator line is no row: below
+    // no row it is a line of text, which the note stores as it stands, spaces and all (" | --- |" copied from the
+    // middle of a line of bars and dashes that is no table's, as the screen shows it); below a row it is written
+    // with its table. A heading's marks alone (a copy of a line's "### ") are a heading without text, which the
+    // note stores as an empty line.
     static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} \\s*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
-        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]))
+        else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]) && !NoteBodyFormat::isTableSeparatorRow(lines[i]))
             lines[i] = lines[i].trimmed();
         else if (!fenced[i] && headingMarksAlone.match(lines[i]).hasMatch())
             lines[i].clear();
@@ -2447,6 +2450,11 @@ private Q_SLOTS:
         QTest::newRow("Delete of a task's whole title takes its pills")
             << QStringLiteral("plan\n- [ ] ~ @p(low) @due(2026-02-10)\nend") << QStringList{QStringLiteral("delete 7")}
             << QString();
+        // Part of a line of bars and dashes that is no table's (no row above it) is text: pasted on a line of its
+        // own it stays as copied, the spaces at its ends kept, and rows copied with it are a table of their own.
+        QTest::newRow("a separator line's part, no table's, pasted alone")
+            << QStringLiteral("plan | --- | --- |\n| a | b |\n| --- | --- |\n| c | d |\nend")
+            << QStringList{QStringLiteral("copy 4 12"), QStringLiteral("copy 4 24")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

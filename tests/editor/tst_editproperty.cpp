@@ -2205,6 +2205,10 @@ private Q_SLOTS:
         // separator that the note would drop.
         QTest::newRow("a separator line pasted below a table")
             << QStringLiteral("| --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 7")} << QString();
+        // One wider than the table is a row wider than it: the table stays as it is, the line goes below it after an
+        // empty line, a line of text again.
+        QTest::newRow("a wider separator line pasted below a table")
+            << QStringLiteral("| --- | --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 13")} << QString();
         // A copy of a link's text and a code span beside it, which the screen shows as one word.
         QTest::newRow("a link and a code span copied as one word")
             << QStringLiteral("[o](https://e.org/ops)`` ent` ``\nmilk") << QStringList{QStringLiteral("copy 0 5")}

@@ -218,8 +218,8 @@ QString takeMarkers(QString &rest)
 }
 
 // Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
-// change the table rather than join it: they bring a header with its separator, or are wider than its rows. A tab
-// row counts as the pipe row it reads as.
+// change the table rather than join it: they bring a header with its separator, or are wider than its rows (a
+// separator first among them as well). A tab row counts as the pipe row it reads as.
 bool standsApartFrom(const QString &markdown, const QTextBlock &above)
 {
     std::optional<DrawnTableLine> table = DrawnTableLine::of(above);
@@ -232,15 +232,14 @@ bool standsApartFrom(const QString &markdown, const QTextBlock &above)
         if (NoteBodyFormat::isTabRow(line) && !NoteBodyFormat::isPipeRow(line))
             line = NoteBodyFormat::tabLineAsPipeRow(line);
     }
-    if (!NoteBodyFormat::isPipeRow(lines.constFirst()) || NoteBodyFormat::isTableSeparatorRow(lines.constFirst()))
+    if (!NoteBodyFormat::isPipeRow(lines.constFirst()))
         return false;
     if (lines.size() > 1 && NoteBodyFormat::isTableSeparatorRow(lines[1]))
         return true;
-    for (const QString &line : std::as_const(lines)) {
-        if (!NoteBodyFormat::isPipeRow(line))
-            break;
-        if (!NoteBodyFormat::isTableSeparatorRow(line)
-            && NoteBodyFormat::tableCells(line).size() > table->columnCount())
+    // A separator pasted first goes in as the row of dashes it shows: a row, as wide as its cells.
+    for (qsizetype i = 0; i < lines.size() && NoteBodyFormat::isPipeRow(lines[i]); ++i) {
+        if ((i == 0 || !NoteBodyFormat::isTableSeparatorRow(lines[i]))
+            && NoteBodyFormat::tableCells(lines[i]).size() > table->columnCount())
             return true;
     }
     return false;

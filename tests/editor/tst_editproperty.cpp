@@ -2228,6 +2228,10 @@ private Q_SLOTS:
         // separator that the note would drop.
         QTest::newRow("a separator line pasted below a table")
             << QStringLiteral("| --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 7")} << QString();
+        // One wider than the table is a row wider than it: the table stays as it is, the line goes below it after an
+        // empty line, a line of text again.
+        QTest::newRow("a wider separator line pasted below a table")
+            << QStringLiteral("| --- | --- |\nmilk\n| deck |") << QStringList{QStringLiteral("copy 0 13")} << QString();
         // A copy of a link's text and a code span beside it, which the screen shows as one word.
         QTest::newRow("a link and a code span copied as one word")
             << QStringLiteral("[o](https://e.org/ops)`` ent` ``\nmilk") << QStringList{QStringLiteral("copy 0 5")}
@@ -2541,6 +2545,11 @@ private Q_SLOTS:
         QTest::newRow("styled task markers kept apart below a task")
             << QStringLiteral("- [ ] plan\n\n@p(medium**deck**)") << QStringList{QStringLiteral("backspace 12")}
             << QString();
+        // Part of a line of bars and dashes that is no table's (no row above it) is text: pasted on a line of its
+        // own it stays as copied, the spaces at its ends kept, and rows copied with it are a table of their own.
+        QTest::newRow("a separator line's part, no table's, pasted alone")
+            << QStringLiteral("plan | --- | --- |\n| a | b |\n| --- | --- |\n| c | d |\nend")
+            << QStringList{QStringLiteral("copy 4 12"), QStringLiteral("copy 4 24")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -774,6 +774,56 @@ private Q_SLOTS:
         QCOMPARE(shown(screen.document()), shown(again.document()));
     }
 
+    // Keys at a bullet's or a quote's line start, before its drawn mark: what is typed goes into the item's text
+    // with the text's look (a quote's italic and colour, not its bar's), Return breaks the line where the text
+    // begins, and Tab there types nothing into the mark.
+    void keysBeforeAnItemsMark_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("keys"); // typed at the start of the last line; "\n" is Return, "\u21e5" Tab
+        QTest::addColumn<QString>("written");
+        QTest::newRow("typed before a quote's bar")
+            << QStringLiteral("> tea plan") << QStringLiteral("xy") << QStringLiteral("> xytea plan");
+        QTest::newRow("typed before a bullet")
+            << QStringLiteral("- tea plan") << QStringLiteral("xy") << QStringLiteral("- xytea plan");
+        QTest::newRow("Return, then typed, before a quote's bar")
+            << QStringLiteral("> tea plan") << QStringLiteral("\nfirst") << QStringLiteral("> \n> firsttea plan");
+        QTest::newRow("Tab before a quote's bar")
+            << QStringLiteral("> tea plan") << QStringLiteral("\u21e5") << QStringLiteral("> tea plan");
+    }
+    void keysBeforeAnItemsMark()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        screen.view()->setFocus();
+        screen.placeCaret(screen.document()->lastBlock().position());
+        for (const QChar c : keys) {
+            if (c == u'\n')
+                screen.key(Qt::Key_Return);
+            else if (c == u'\u21e5')
+                screen.key(Qt::Key_Tab);
+            else
+                screen.type(QString(c));
+        }
+        QCOMPARE(screen.writtenContent(), written);
+        // Every character of the last line looks as it does in the note read again.
+        const Screen again(screen.note()->content());
+        const QTextBlock shown = screen.document()->lastBlock();
+        const QTextBlock read = again.document()->lastBlock();
+        QCOMPARE(shown.text(), read.text());
+        for (int at = 1; at <= shown.length() - 1; ++at) {
+            QTextCursor left(shown);
+            QTextCursor right(read);
+            left.setPosition(shown.position() + at);
+            right.setPosition(read.position() + at);
+            QVERIFY2(left.charFormat().fontItalic() == right.charFormat().fontItalic()
+                         && left.charFormat().foreground() == right.charFormat().foreground(),
+                     qPrintable(QStringLiteral("character %1 of \"%2\"").arg(at).arg(shown.text())));
+        }
+    }
+
     // A code fence typed on a line of its own opens code as the note reads it: the lines below it are code up to
     // the fence that closes it, on the screen as in the stored note, and the fence is stored as typed.
     void typedFencesMakeCode_data()

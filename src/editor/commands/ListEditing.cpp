@@ -485,26 +485,52 @@ bool atItemTextStart(const QTextCursor &caret)
     const qsizetype prefix = kind.kind == ListKind::Numbered ? NoteBodyFormat::numberedPrefixLength(before)
         : kind.kind == ListKind::Checkbox                    ? 0
                                                              : 1;
+    // Before a bullet's or a quote's mark is where its text starts too: what is typed there goes into the text.
+    if (before.size() < prefix)
+        return true;
     return std::all_of(before.begin() + prefix, before.end(),
                        [](QChar c) { return c.isSpace() || c == ObjectCharacter; });
 }
 
-bool moveToItemText(QTextCursor &caret)
+namespace {
+
+// Where a bullet's or a quote's text begins in its line, after the drawn mark and the spaces beside it; none for
+// any other line.
+std::optional<int> markedItemTextStart(const QTextBlock &block)
 {
-    const QTextBlock block = caret.block();
     const ListKind kind = listKind(block);
-    if (caret.hasSelection() || (kind.kind != ListKind::Bullet && kind.kind != ListKind::Quote))
-        return false;
+    if (kind.kind != ListKind::Bullet && kind.kind != ListKind::Quote)
+        return std::nullopt;
     const QString text = block.text();
     if (text.isEmpty() || (text.front() != bullet && text.front() != quoteBar))
-        return false;
+        return std::nullopt;
     qsizetype textStart = 1;
     while (textStart < text.size() && (text[textStart] == u' ' || text[textStart] == QChar::Nbsp))
         ++textStart;
-    if (caret.positionInBlock() >= textStart)
+    return int(textStart);
+}
+
+} // namespace
+
+bool moveToItemText(QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const std::optional<int> textStart = markedItemTextStart(block);
+    if (caret.hasSelection() || !textStart || caret.positionInBlock() >= *textStart)
         return false;
-    caret.setPosition(block.position() + int(textStart));
+    caret.setPosition(block.position() + *textStart);
     return true;
+}
+
+std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const std::optional<int> textStart = markedItemTextStart(block);
+    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart || *textStart >= block.length() - 1)
+        return std::nullopt;
+    QTextCursor first(block);
+    first.setPosition(block.position() + *textStart + 1);
+    return first.charFormat();
 }
 
 } // namespace ListEditing

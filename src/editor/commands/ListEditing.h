@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QTextCharFormat>
 #include <functional>
+#include <optional>
 
 class EditorFormats;
 class QTextCursor;
@@ -91,11 +93,15 @@ bool lineHasCheckbox(const QTextDocument *document, int index);
 bool lineHasBullet(const QTextDocument *document, int index);
 bool lineIsNumbered(const QTextDocument *document, int index);
 // Whether the caret (without a selection) stands at the start of a list item's text: nothing but the item's
-// prefix and white space before it, where the note keeps no white space (it has no nested items).
+// prefix and white space before it, where the note keeps no white space (it has no nested items); before a
+// bullet's or a quote's mark counts too, what is typed there going into the text.
 bool atItemTextStart(const QTextCursor &caret);
 // A caret (without a selection) inside a bullet's or a quote's drawn mark ("•  ", "┃ ") moved to the start of the
 // item's text, where what is typed there belongs: before the mark it would make the mark characters of a line of
 // text. False where it stood elsewhere.
 bool moveToItemText(QTextCursor &caret);
+// At the start of a bullet's or a quote's text, the format of its first character, which what is typed there
+// takes (the mark beside it is drawn in its own colour); none elsewhere or where the item holds no text.
+std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret);
 
 } // namespace ListEditing

@@ -1883,8 +1883,10 @@ void NotesEditorView::updateTypingFormat()
     const QTextCursor caret = textCursor();
     if (caret.hasSelection())
         return;
+    // At the start of a bullet's or a quote's text, typing goes on in the text's format, not the mark's.
+    const std::optional<QTextCharFormat> itemText = ListEditing::itemTextFormat(caret);
     const QTextCharFormat current = caret.charFormat();
-    const QTextCharFormat typing = EditorAttribute::typingFormat(current);
+    const QTextCharFormat typing = EditorAttribute::typingFormat(itemText.value_or(current));
     if (typing != current)
         setCurrentCharFormat(typing);
 }

@@ -152,6 +152,23 @@ bool tableLineBeside(const QTextBlock &block)
         && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
+// Whether the body line that block shows is a table's line before the paste: drawn as a table's, or reading as
+// one (a row of a table too large to draw, shown as it stands). Its table's lines beside it are read again with
+// whatever takes its place, or they would stay drawn as the table it no longer makes with them.
+bool wasTableLine(const QTextBlock &block)
+{
+    if (block.blockFormat().hasProperty(EditorAttribute::TableId))
+        return true;
+    if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        return false;
+    const QTextBlock start = BodyLineMap::lineStart(block);
+    const QTextBlock end = BodyLineMap::lineEnd(block);
+    if (start == end)
+        return NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(start));
+    return NoteBodyFormat::mayBeTableLine(
+        BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text());
+}
+
 // The Markdown of the lines from..to (both included), each as written on its own: a table's rows as they stand.
 QString linesAlone(QTextBlock from, const QTextBlock &to)
 {
@@ -260,17 +277,18 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         return !LongLineSlices::isLong(line) && NoteBodyFormat::mayBeTableLine(line);
     };
     const QTextDocument *document = selection.document();
-    if (const QTextBlock first = document->findBlock(m_from);
-        readsAsTableLine(QStringView(m_lines).first(m_lines.contains(u'\n') ? m_lines.indexOf(u'\n') : m_lines.size()))
-        && tableLineBeside(first.previous())) {
+    if (const QTextBlock first = document->findBlock(m_from); tableLineBeside(first.previous())
+        && (readsAsTableLine(
+                QStringView(m_lines).first(m_lines.contains(u'\n') ? m_lines.indexOf(u'\n') : m_lines.size()))
+            || wasTableLine(first))) {
         QTextBlock above = first.previous();
         while (tableLineBeside(above.previous()))
             above = above.previous();
         m_lines.prepend(linesAlone(above, first.previous()) + u'\n');
         m_from = above.position();
     }
-    if (const QTextBlock last = document->findBlock(m_to);
-        readsAsTableLine(QStringView(m_lines).sliced(m_lines.lastIndexOf(u'\n') + 1)) && tableLineBeside(last.next())) {
+    if (const QTextBlock last = document->findBlock(m_to); tableLineBeside(last.next())
+        && (readsAsTableLine(QStringView(m_lines).sliced(m_lines.lastIndexOf(u'\n') + 1)) || wasTableLine(last))) {
         QTextBlock below = last.next();
         while (tableLineBeside(below.next()))
             below = below.next();

@@ -41,7 +41,7 @@ public:
     static std::optional<QString> styledRestOf(const QTextCursor &selection);
 
     // The lines this reads again, selected: those a paste at its selection touches, and a table's lines beside
-    // them where a line it leaves short reads as a row of that table.
+    // them where a line it leaves short reads as a row of that table, or where the line it replaces was one.
     QTextCursor replacedLines(QTextDocument *document) const;
     // Reads the paste's lines in at the cursor, part after part (PasteInParts).
     PasteInParts::Step step(const NotesMarkdownReader::Context &context) const;
@@ -61,7 +61,8 @@ private:
     // The lines a removal of the selection (or none) leaves, read again when a line shown as it stands is short.
     static std::optional<LongLinePaste> shortLine(const QTextCursor &selection);
     // Reads the lines of a table above and below the selection's lines with them, when the line left reads as a
-    // table's line: read alone it would be a table of its own.
+    // table's line (read alone it would be a table of its own) or the line replaced was the table's (its other
+    // lines would stay drawn as a table it no longer makes with them).
     void readWithTableAround(const QTextCursor &selection);
 
     QString m_lines;

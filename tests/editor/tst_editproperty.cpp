@@ -2550,6 +2550,14 @@ private Q_SLOTS:
         QTest::newRow("a separator line's part, no table's, pasted alone")
             << QStringLiteral("plan | --- | --- |\n| a | b |\n| --- | --- |\n| c | d |\nend")
             << QStringList{QStringLiteral("copy 4 12"), QStringLiteral("copy 4 24")} << QString();
+        // A paste that leaves a drawn table's row too long to draw reads the table's other lines again with it:
+        // all of them are shown as they stand, and a mark typed after the row's last bar leaves the separator below
+        // a line of text, as the note reads it.
+        QTest::newRow("a table's row made long by a paste, then no row")
+            << QStringLiteral("| plan | tea |\n| --- | --- |\n@@long 1@@")
+            << QStringList{QStringLiteral("copy 60 10150"), QStringLiteral("pasteover 2 6 menu"),
+                           QStringLiteral("type 10100 `")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

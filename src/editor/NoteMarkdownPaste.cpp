@@ -22,15 +22,20 @@
 namespace {
 
 // A line read with the lines around it: a table's row or separator, a line of a fenced code block (shown in
-// pieces too: its fence holds the lines after it). Any other line shown in pieces is none.
+// pieces too: its fence holds the lines after it). A line shown in pieces that reads as a table's row is the row
+// of a table too large to draw: rows pasted beside it are that table's, shown as they stand with it.
 bool readWithNeighbours(const QTextBlock &block)
 {
     if (!block.isValid())
         return false;
     if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
         return true;
-    return BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
-        && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
+    const QTextBlock start = BodyLineMap::lineStart(block);
+    const QTextBlock end = BodyLineMap::lineEnd(block);
+    if (start == end)
+        return NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
+    return NoteBodyFormat::mayBeTableLine(
+        BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text());
 }
 
 // The last line below last whose reading the lines' fences change: a fence they leave open makes code of the

@@ -531,6 +531,28 @@ QStringList asStoredTable(const QStringList &lines)
     return table;
 }
 
+// Whether the line above a body's last, empty line is a row of a table too large to draw: a table one of whose
+// lines is longer than a long line, which the note shows as it stands.
+bool belowTableTooLargeToDraw(const QString &stored)
+{
+    const QStringList lines = stored.split(u'\n').sliced(0, stored.count(u'\n'));
+    const qsizetype above = lines.size() - 1;
+    if (above < 0 || !NoteBodyFormat::readsAsTableLine(lines[above]) || NoteBodyFormat::fencedLines(lines).constLast())
+        return false;
+    qsizetype first = above;
+    while (first > 0 && NoteBodyFormat::mayBeTableLine(lines[first - 1]))
+        --first;
+    for (qsizetype at = first; at <= above;) {
+        const qsizetype count = std::max<qsizetype>(1, NoteBodyFormat::blockAt(lines, at).lineCount);
+        if (at + count > above)
+            return NoteBodyFormat::blockAt(lines, at).kind == NoteBodyFormat::LineKind::Table
+                && std::any_of(lines.cbegin() + at, lines.cbegin() + at + count,
+                               [](const QString &line) { return LongLineSlices::isLong(line); });
+        at += count;
+    }
+    return false;
+}
+
 // A copy's Markdown as a line of its own holds it. The changes the note makes to copied lines, as a table's
 // rows are stored: the copy's rows pasted where no table's row stands above are a table of their own in the
 // note's form (see asStoredTable: the copy's first row its header, a separator under it); a separator line is a
@@ -539,7 +561,21 @@ QStringList asStoredTable(const QStringList &lines)
 // of their own, an empty line between the two.
 QString asPastedAlone(const QString &stored, const QString &taken)
 {
+    // Below a row of a table too large to draw (a row of it longer than a long line), the copy's first lines that
+    // read as a table's go on that table, which the note shows as it stands and keeps as its characters: they are
+    // added as copied, not written as rows of a drawn table.
     QStringList lines = taken.split(u'\n');
+    if (belowTableTooLargeToDraw(stored)) {
+        qsizetype joined = 0;
+        while (joined < lines.size() && NoteBodyFormat::readsAsTableLine(lines[joined]))
+            ++joined;
+        if (joined == lines.size())
+            return taken;
+        if (joined > 0) {
+            const QString rows = lines.first(joined).join(u'\n');
+            return rows + u'\n' + asPastedAlone(stored + rows + u'\n', lines.sliced(joined).join(u'\n'));
+        }
+    }
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
     // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
@@ -2558,6 +2594,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("copy 60 10150"), QStringLiteral("pasteover 2 6 menu"),
                            QStringLiteral("type 10100 `")}
             << QString();
+        // Part of a long line holding a tab, copied and pasted on a new line below it: the long line is a row of a
+        // table too large to draw, and the pasted line a row of it, both shown as they stand; it goes in as copied.
+        QTest::newRow("a copy holding a tab from a long line, pasted below it")
+            << QStringLiteral("@@long 4@@")
+            << QStringList{QStringLiteral("type 5894 tea\tmilk"), QStringLiteral("copy 3294 8445")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

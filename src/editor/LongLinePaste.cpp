@@ -152,23 +152,6 @@ bool tableLineBeside(const QTextBlock &block)
         && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
-// Whether the body line that block shows is a table's line before the paste: drawn as a table's, or reading as
-// one (a row of a table too large to draw, shown as it stands). Its table's lines beside it are read again with
-// whatever takes its place, or they would stay drawn as the table it no longer makes with them.
-bool wasTableLine(const QTextBlock &block)
-{
-    if (block.blockFormat().hasProperty(EditorAttribute::TableId))
-        return true;
-    if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
-        return false;
-    const QTextBlock start = BodyLineMap::lineStart(block);
-    const QTextBlock end = BodyLineMap::lineEnd(block);
-    if (start == end)
-        return NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(start));
-    return NoteBodyFormat::mayBeTableLine(
-        BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text());
-}
-
 // The Markdown of the lines from..to (both included), each as written on its own: a table's rows as they stand.
 QString linesAlone(QTextBlock from, const QTextBlock &to)
 {
@@ -280,7 +263,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
     if (const QTextBlock first = document->findBlock(m_from); tableLineBeside(first.previous())
         && (readsAsTableLine(
                 QStringView(m_lines).first(m_lines.contains(u'\n') ? m_lines.indexOf(u'\n') : m_lines.size()))
-            || wasTableLine(first))) {
+            || mayBeTableLine(first))) {
         QTextBlock above = first.previous();
         while (tableLineBeside(above.previous()))
             above = above.previous();
@@ -288,7 +271,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         m_from = above.position();
     }
     if (const QTextBlock last = document->findBlock(m_to); tableLineBeside(last.next())
-        && (readsAsTableLine(QStringView(m_lines).sliced(m_lines.lastIndexOf(u'\n') + 1)) || wasTableLine(last))) {
+        && (readsAsTableLine(QStringView(m_lines).sliced(m_lines.lastIndexOf(u'\n') + 1)) || mayBeTableLine(last))) {
         QTextBlock below = last.next();
         while (tableLineBeside(below.next()))
             below = below.next();
@@ -323,6 +306,18 @@ void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const Not
         at = BodyLineMap::lineStart(document->findBlock(at).previous()).position();
         readAgain(QTextCursor(document->findBlock(at)));
     }
+}
+
+bool LongLinePaste::mayBeTableLine(const QTextBlock &block)
+{
+    if (!block.isValid() || block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        return false;
+    const QTextBlock start = BodyLineMap::lineStart(block);
+    const QTextBlock end = BodyLineMap::lineEnd(block);
+    if (start == end)
+        return NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(start));
+    return NoteBodyFormat::mayBeTableLine(
+        BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text());
 }
 
 std::optional<QString> LongLinePaste::styledRestOf(const QTextCursor &selection)

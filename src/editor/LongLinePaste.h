@@ -35,6 +35,10 @@ public:
     // opened; the cursor keeps its place in the text.
     static void readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context);
 
+    // Whether the body line that block shows, its pieces as one line, may be a table's line (not code): drawn as
+    // a table's, or reading as one, a long one as the row of a table too large to draw, shown as it stands.
+    static bool mayBeTableLine(const QTextBlock &block);
+
     // The Markdown of the end line after the selection, when the selection begins on a line shown as it stands
     // and ends on a styled one: what a removal of it joins to the line as its characters (a task's pills as their
     // markers, marks as the note writes them); nothing otherwise.

@@ -26,16 +26,8 @@ namespace {
 // of a table too large to draw: rows pasted beside it are that table's, shown as they stand with it.
 bool readWithNeighbours(const QTextBlock &block)
 {
-    if (!block.isValid())
-        return false;
-    if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
-        return true;
-    const QTextBlock start = BodyLineMap::lineStart(block);
-    const QTextBlock end = BodyLineMap::lineEnd(block);
-    if (start == end)
-        return NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
-    return NoteBodyFormat::mayBeTableLine(
-        BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text());
+    return block.isValid()
+        && (block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || LongLinePaste::mayBeTableLine(block));
 }
 
 // The last line below last whose reading the lines' fences change: a fence they leave open makes code of the

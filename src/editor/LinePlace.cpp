@@ -1,8 +1,11 @@
 #include "LinePlace.h"
 
 #include "BodyLineMap.h"
+#include "EditorAttributes.h"
 #include "EditorText.h"
+#include "InlineMarkup.h"
 #include "LongLineSlices.h"
+#include "NoteBodyFormat.h"
 #include "SelectionMarkdown.h"
 
 #include <QTextBlock>
@@ -27,6 +30,30 @@ QTextBlock lineAt(const QTextDocument *document, int lines, bool fromEnd)
 int lastLineNumber(const QTextDocument *document)
 {
     return BodyLineMap::lineNumber(document->lastBlock());
+}
+
+// The part of a task line after a place, without the markers the note writes after the title: a line joined to a
+// task's end goes on before them, and a place among them is at the title's end.
+QString beforeTaskMarkers(const SelectionMarkdown::LineParts &parts)
+{
+    const QString line = parts.before + parts.after;
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+    if (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask)
+        return parts.after;
+    constexpr qsizetype TaskPrefix = 6; // "- [ ] "
+    const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(line.mid(TaskPrefix));
+    const QString markers = NoteBodyFormat::taskLine(false, QString(), task.priority, task.dueDate).sliced(TaskPrefix);
+    if (parts.after.endsWith(markers))
+        return parts.after.chopped(markers.size());
+    return markers.endsWith(parts.after) ? QString() : parts.after;
+}
+
+// The characters a part of a styled line's Markdown shows, its objects' Markdown counted: the marks of its styles
+// are not counted, which a quote or a heading drops from the text joined to it, and a code span cut where its text
+// begins or ends with a backtick writes a space inside. A line of code shows its Markdown as it stands.
+qsizetype shownSize(const QString &part, bool code)
+{
+    return code ? part.size() : InlineMarkup::plainText(InlineMarkup::parse(part)).size();
 }
 
 } // namespace
@@ -54,21 +81,29 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, 
     const QTextBlock block = document->findBlock(position);
     const int line = BodyLineMap::lineNumber(block);
     m_lines = m_linesFromEnd ? lastLineNumber(document) - line : line;
-    m_size = sizeAt(document, position, BodyLineMap::lineStart(block).position(),
-                    EditorText::lineTextEnd(BodyLineMap::lineEnd(block)), LongLineSlices::showsAsItStands(block));
+    const int start = BodyLineMap::lineStart(block).position();
+    const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(block));
+    m_asItStands = LongLineSlices::showsAsItStands(block);
+    m_size = sizeAt(document, position, start, end, m_asItStands ? Measure::AsItStands : Measure::Markdown);
+    if (!m_asItStands)
+        m_shown = sizeAt(document, position, start, end, Measure::Shown);
 }
 
-// The characters shown, or the Markdown written, between the line's start (or end) and position.
+// The characters shown, the Markdown written, or the characters that Markdown shows between the line's start (or
+// end) and position.
 qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd,
-                            bool asItStands) const
+                            Measure measure) const
 {
-    if (asItStands)
+    if (measure == Measure::AsItStands)
         return (m_fromEnd ? BodyLineMap::ofRange(document, position, lineEnd)
                           : BodyLineMap::ofRange(document, lineStart, position))
             .text()
             .size();
     const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
-    return m_fromEnd ? parts.after.size() : parts.before.size();
+    if (measure == Measure::Markdown)
+        return m_fromEnd ? parts.after.size() : parts.before.size();
+    const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    return shownSize(m_fromEnd ? beforeTaskMarkers(parts) : parts.before, code);
 }
 
 int LinePlace::position(const QTextDocument *document) const
@@ -83,15 +118,19 @@ int LinePlace::position(const QTextDocument *document) const
         const qsizetype size = shown.text().size();
         return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
     }
-    // The first position with as much of the line's Markdown before it, or as little after it: the measure
-    // grows from the line's start to its end (or the other way), and objects that write nothing (pills without
-    // a value) leave it as it was, so the place goes before them.
+    // The first position with as much of the line before it, or as little after it: the measure grows from the
+    // line's start to its end (or the other way), and objects that write nothing (pills without a value) leave it
+    // as it was, so the place goes before them. A place in a styled line is found by what its Markdown shows,
+    // which the line joined to it keeps, whatever marks it writes now; one in a line shown as it stands by the
+    // Markdown's characters.
+    const Measure measure = m_asItStands ? Measure::Markdown : Measure::Shown;
+    const qsizetype aimed = m_asItStands ? m_size : m_shown;
     int low = start;
     int high = end;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const qsizetype size = sizeAt(document, middle, start, end, false);
-        if (m_fromEnd ? size <= m_size : size >= m_size)
+        const qsizetype size = sizeAt(document, middle, start, end, measure);
+        if (m_fromEnd ? size <= aimed : size >= aimed)
             high = middle;
         else
             low = middle + 1;

@@ -32,20 +32,24 @@ int lastLineNumber(const QTextDocument *document)
     return BodyLineMap::lineNumber(document->lastBlock());
 }
 
-// The part of a task line after a place, without the markers the note writes after the title: a line joined to a
-// task's end goes on before them, and a place among them is at the title's end.
-QString beforeTaskMarkers(const SelectionMarkdown::LineParts &parts)
+// The part of a line after a place, without the markers that end the line and the spaces before them: a task
+// writes its markers after its title, where the text of a line joined to its end goes on before them, and a place
+// among them is where they begin.
+QString beforeEndingMarkers(const SelectionMarkdown::LineParts &parts)
 {
     const QString line = parts.before + parts.after;
-    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
-    if (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask)
+    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(line);
+    qsizetype end = line.size();
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        if (!QStringView(line).sliced(marker->second, end - marker->second).trimmed().isEmpty())
+            break;
+        end = marker->first;
+    }
+    if (end == line.size())
         return parts.after;
-    constexpr qsizetype TaskPrefix = 6; // "- [ ] "
-    const NoteBodyFormat::TaskLineMetadata task = NoteBodyFormat::TaskLineMetadata::parse(line.mid(TaskPrefix));
-    const QString markers = NoteBodyFormat::taskLine(false, QString(), task.priority, task.dueDate).sliced(TaskPrefix);
-    if (parts.after.endsWith(markers))
-        return parts.after.chopped(markers.size());
-    return markers.endsWith(parts.after) ? QString() : parts.after;
+    while (end > 0 && NoteBodyFormat::isTaskTitleEdge(line[end - 1]))
+        --end;
+    return parts.after.chopped(std::min(parts.after.size(), line.size() - end));
 }
 
 // The characters a part of a styled line's Markdown shows, its objects' Markdown counted: the marks of its styles
@@ -103,7 +107,7 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     if (measure == Measure::Markdown)
         return m_fromEnd ? parts.after.size() : parts.before.size();
     const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
-    return shownSize(m_fromEnd ? beforeTaskMarkers(parts) : parts.before, code);
+    return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }
 
 int LinePlace::position(const QTextDocument *document) const
@@ -121,10 +125,11 @@ int LinePlace::position(const QTextDocument *document) const
     // The first position with as much of the line before it, or as little after it: the measure grows from the
     // line's start to its end (or the other way), and objects that write nothing (pills without a value) leave it
     // as it was, so the place goes before them. A place in a styled line is found by what its Markdown shows,
-    // which the line joined to it keeps, whatever marks it writes now; one in a line shown as it stands by the
-    // Markdown's characters.
-    const Measure measure = m_asItStands ? Measure::Markdown : Measure::Shown;
-    const qsizetype aimed = m_asItStands ? m_size : m_shown;
+    // which the line joined to it keeps, whatever marks it writes now; one in a line shown as it stands, or at a
+    // line's end, by the Markdown's characters.
+    const bool byMarkdown = m_asItStands || (m_fromEnd && m_size == 0);
+    const Measure measure = byMarkdown ? Measure::Markdown : Measure::Shown;
+    const qsizetype aimed = byMarkdown ? m_size : m_shown;
     int low = start;
     int high = end;
     while (low < high) {

@@ -15,10 +15,11 @@ class QTextDocument;
 // where the line reads otherwise now (it became a task and got pills, or
 // lost its checkbox and shows its markers as text). What counts of that
 // Markdown is the text it shows, its objects' markers included: a quote or
-// a heading the line is joined to drops its marks, and a task it is joined
-// to writes its markers after it, which do not count. In a line shown as it
-// stands the characters shown count, which are its Markdown's: the place
-// is found again whether the change left the line so or styled it.
+// a heading the line is joined to drops its marks, and the markers that end
+// a line (a task it is joined to writes them after it) do not count. In a
+// line shown as it stands the characters shown count, which are its
+// Markdown's: the place is found again whether the change left the line so
+// or styled it.
 class LinePlace
 {
 public:

@@ -2576,6 +2576,19 @@ private Q_SLOTS:
                            QStringLiteral("drag 90 213 236"),       QStringLiteral("pasteover 3 84 menu"),
                            QStringLiteral("drag 123 190 56"),       QStringLiteral("drag 222 240 26")}
             << QString();
+        // A drag from a table's separator line to code below that takes the fence opening it: the separator stays
+        // under its header, and the drop goes on the line aimed at, though the lines below, read again, gain one.
+        QTest::newRow("a drag from a table's separator line over a fence")
+            << QStringLiteral(
+                   "rent van ops Ana milk88 a\u00f1o11\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n```\n| "
+                   "van73 | plan |\n**a\u00f1o82**\nplan\n```")
+            << QStringList{QStringLiteral("type 0 ---milk"), QStringLiteral("copy 67 84"),
+                           QStringLiteral("type 107 `"),     QStringLiteral("delete 99"),
+                           QStringLiteral("undo menu"),      QStringLiteral("return 53"),
+                           QStringLiteral("paste 112 menu"), QStringLiteral("delete 103"),
+                           QStringLiteral("backspace 67"),   QStringLiteral("return 148"),
+                           QStringLiteral("drag 92 125 145")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -1,8 +1,11 @@
 #include "LinePlace.h"
 
 #include "BodyLineMap.h"
+#include "EditorAttributes.h"
 #include "EditorText.h"
+#include "InlineMarkup.h"
 #include "LongLineSlices.h"
+#include "NoteBodyFormat.h"
 #include "SelectionMarkdown.h"
 
 #include <QTextBlock>
@@ -27,6 +30,34 @@ QTextBlock lineAt(const QTextDocument *document, int lines, bool fromEnd)
 int lastLineNumber(const QTextDocument *document)
 {
     return BodyLineMap::lineNumber(document->lastBlock());
+}
+
+// The part of a line after a place, without the markers that end the line and the spaces before them: a task
+// writes its markers after its title, where the text of a line joined to its end goes on before them, and a place
+// among them is where they begin.
+QString beforeEndingMarkers(const SelectionMarkdown::LineParts &parts)
+{
+    const QString line = parts.before + parts.after;
+    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(line);
+    qsizetype end = line.size();
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        if (!QStringView(line).sliced(marker->second, end - marker->second).trimmed().isEmpty())
+            break;
+        end = marker->first;
+    }
+    if (end == line.size())
+        return parts.after;
+    while (end > 0 && NoteBodyFormat::isTaskTitleEdge(line[end - 1]))
+        --end;
+    return parts.after.chopped(std::min(parts.after.size(), line.size() - end));
+}
+
+// The characters a part of a styled line's Markdown shows, its objects' Markdown counted: the marks of its styles
+// are not counted, which a quote or a heading drops from the text joined to it, and a code span cut where its text
+// begins or ends with a backtick writes a space inside. A line of code shows its Markdown as it stands.
+qsizetype shownSize(const QString &part, bool code)
+{
+    return code ? part.size() : InlineMarkup::plainText(InlineMarkup::parse(part)).size();
 }
 
 } // namespace
@@ -54,21 +85,29 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, 
     const QTextBlock block = document->findBlock(position);
     const int line = BodyLineMap::lineNumber(block);
     m_lines = m_linesFromEnd ? lastLineNumber(document) - line : line;
-    m_size = sizeAt(document, position, BodyLineMap::lineStart(block).position(),
-                    EditorText::lineTextEnd(BodyLineMap::lineEnd(block)), LongLineSlices::showsAsItStands(block));
+    const int start = BodyLineMap::lineStart(block).position();
+    const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(block));
+    m_asItStands = LongLineSlices::showsAsItStands(block);
+    m_size = sizeAt(document, position, start, end, m_asItStands ? Measure::AsItStands : Measure::Markdown);
+    if (!m_asItStands)
+        m_shown = sizeAt(document, position, start, end, Measure::Shown);
 }
 
-// The characters shown, or the Markdown written, between the line's start (or end) and position.
+// The characters shown, the Markdown written, or the characters that Markdown shows between the line's start (or
+// end) and position.
 qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd,
-                            bool asItStands) const
+                            Measure measure) const
 {
-    if (asItStands)
+    if (measure == Measure::AsItStands)
         return (m_fromEnd ? BodyLineMap::ofRange(document, position, lineEnd)
                           : BodyLineMap::ofRange(document, lineStart, position))
             .text()
             .size();
     const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
-    return m_fromEnd ? parts.after.size() : parts.before.size();
+    if (measure == Measure::Markdown)
+        return m_fromEnd ? parts.after.size() : parts.before.size();
+    const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }
 
 int LinePlace::position(const QTextDocument *document) const
@@ -83,15 +122,20 @@ int LinePlace::position(const QTextDocument *document) const
         const qsizetype size = shown.text().size();
         return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
     }
-    // The first position with as much of the line's Markdown before it, or as little after it: the measure
-    // grows from the line's start to its end (or the other way), and objects that write nothing (pills without
-    // a value) leave it as it was, so the place goes before them.
+    // The first position with as much of the line before it, or as little after it: the measure grows from the
+    // line's start to its end (or the other way), and objects that write nothing (pills without a value) leave it
+    // as it was, so the place goes before them. A place in a styled line is found by what its Markdown shows,
+    // which the line joined to it keeps, whatever marks it writes now; one in a line shown as it stands, or at a
+    // line's end, by the Markdown's characters.
+    const bool byMarkdown = m_asItStands || (m_fromEnd && m_size == 0);
+    const Measure measure = byMarkdown ? Measure::Markdown : Measure::Shown;
+    const qsizetype aimed = byMarkdown ? m_size : m_shown;
     int low = start;
     int high = end;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        const qsizetype size = sizeAt(document, middle, start, end, false);
-        if (m_fromEnd ? size <= m_size : size >= m_size)
+        const qsizetype size = sizeAt(document, middle, start, end, measure);
+        if (m_fromEnd ? size <= aimed : size >= aimed)
             high = middle;
         else
             low = middle + 1;

@@ -13,9 +13,13 @@ class QTextDocument;
 // the last and the Markdown of that line after it. The change reads the
 // line again from that very Markdown, so it leads back to the place even
 // where the line reads otherwise now (it became a task and got pills, or
-// lost its checkbox and shows its markers as text). In a line shown as it
-// stands the characters shown count, which are its Markdown's: the place
-// is found again whether the change left the line so or styled it.
+// lost its checkbox and shows its markers as text). What counts of that
+// Markdown is the text it shows, its objects' markers included: a quote or
+// a heading the line is joined to drops its marks, and the markers that end
+// a line (a task it is joined to writes them after it) do not count. In a
+// line shown as it stands the characters shown count, which are its
+// Markdown's: the place is found again whether the change left the line so
+// or styled it.
 class LinePlace
 {
 public:
@@ -33,10 +37,15 @@ public:
 private:
     LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd);
 
-    qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, bool asItStands) const;
+    // The characters of a line shown as it stands, its Markdown's characters, or the characters that Markdown
+    // shows (a styled line's, its marks not counted).
+    enum class Measure { AsItStands, Markdown, Shown };
+    qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, Measure measure) const;
 
     bool m_fromEnd = false;      // measured from the line's end
     bool m_linesFromEnd = false; // counted from the document's last line
+    bool m_asItStands = false;   // measured in a line shown as it stands
     int m_lines = 0;             // body lines from the first (or the last) to the place's
     qsizetype m_size = 0;        // what stands between the line's start (or end) and the place
+    qsizetype m_shown = 0;       // what that Markdown shows, in a styled line
 };

@@ -2599,6 +2599,45 @@ private Q_SLOTS:
         QTest::newRow("a copy holding a tab from a long line, pasted below it")
             << QStringLiteral("@@long 4@@")
             << QStringList{QStringLiteral("type 5894 tea\tmilk"), QStringLiteral("copy 3294 8445")} << QString();
+        // A drag whose removal joins the line it drops on to a quote: the quote drops that line's bold, and the drop
+        // goes where it was aimed in the line's text, not as many characters of Markdown from its end.
+        QTest::newRow("a drop on a line a drag joins to a quote") << QStringLiteral(
+            "~~deck53~~\n| eggs83 | milk |\n| milk17 | ops |\n7. [deck rent](https://e.org/Ana18)\nmilk "
+            "tea52\rrent deck2\rrent\n---\n> tea plan16 Ana68\n- [x] a\u00f1o68 Ana23 deck20 @due(2026-01-12)\n11. "
+            "**van deck** rent * rent [Ana43](https://e.org/deck24)\n> plan rent eggs "
+            "rent\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n``deck88`deck31`` **rent61 van** deck")
+                                                                  << QStringList{QStringLiteral("drag 202 259 269")}
+                                                                  << QString();
+        // A drag whose removal joins a heading to a task with a priority: the task writes its markers after the
+        // heading's text, and the drop goes where it was aimed in that text.
+        QTest::newRow("a drop on a heading a drag joins to a task's end")
+            << QStringLiteral("- [ ] ``tea75`ops79`` **tea84** @p(medium)\n# a\u00f1o plan14 deck97 milkman eggs tea")
+            << QStringList{QStringLiteral("drag 23 26 41")} << QString();
+        // A drop at the end of a task's title that ends in a code span holding a backtick: the span cut before its
+        // last character is written with a space inside, and the drop still goes after the span, not inside it.
+        QTest::newRow("a drop after a code span ending a task's title")
+            << QStringLiteral(
+                   "- [ ]  @p(low) @due(2026-05-19)\n- rent97 milk87 plan ~~van~~ ops25\rvan57\nrent * tea **ops "
+                   "plan** **Ana**\n~~a\u00f1o~~ *van a\u00f1o*\n- [x] ``van96`Ana20`` `a\u00f1o` *eggs2* "
+                   "@due(2026-09-13)\n### ``ops41`plan``\n| ops | rent | plan |\n| a\u00f1o | plan58 | van82 "
+                   "|\n| eggs | deck75 |  |")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("return 208"),
+                           QStringLiteral("drag 90 213 236"),       QStringLiteral("pasteover 3 84 menu"),
+                           QStringLiteral("drag 123 190 56"),       QStringLiteral("drag 222 240 26")}
+            << QString();
+        // A drag from a table's separator line to code below that takes the fence opening it: the separator stays
+        // under its header, and the drop goes on the line aimed at, though the lines below, read again, gain one.
+        QTest::newRow("a drag from a table's separator line over a fence")
+            << QStringLiteral(
+                   "rent van ops Ana milk88 a\u00f1o11\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n```\n| "
+                   "van73 | plan |\n**a\u00f1o82**\nplan\n```")
+            << QStringList{QStringLiteral("type 0 ---milk"), QStringLiteral("copy 67 84"),
+                           QStringLiteral("type 107 `"),     QStringLiteral("delete 99"),
+                           QStringLiteral("undo menu"),      QStringLiteral("return 53"),
+                           QStringLiteral("paste 112 menu"), QStringLiteral("delete 103"),
+                           QStringLiteral("backspace 67"),   QStringLiteral("return 148"),
+                           QStringLiteral("drag 92 125 145")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

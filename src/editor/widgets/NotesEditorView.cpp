@@ -1097,10 +1097,12 @@ void NotesEditorView::moveSelection(int to)
     };
     const QString targetLine = lineOf(to);
     const bool below = to > selection.selectionEnd();
-    const LinePlace belowRemoval =
-        LinePlace::belowRemoval(document(), to,
-                                BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
-                                    - BodyLineMap::lineNumber(document()->findBlock(selection.selectionStart())));
+    // A removal that begins on a table's separator line leaves it under the header, which stays.
+    const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
+    const std::optional<DrawnTableLine> startLine = DrawnTableLine::of(removalStart);
+    const int linesTaken = BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
+        - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0);
+    const LinePlace belowRemoval = LinePlace::belowRemoval(document(), to, linesTaken);
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // One step on the undo stack: the removal and the paste.

@@ -2638,6 +2638,20 @@ private Q_SLOTS:
                            QStringLiteral("backspace 67"),   QStringLiteral("return 148"),
                            QStringLiteral("drag 92 125 145")}
             << QString();
+        // A drag whose removal joins a typed pipe row to the separator line below it, so that the row is drawn as a
+        // table: the drop aimed inside the row, where a strikethrough begun in an earlier cell was open, lands where it
+        // was aimed, not on by the marks that closed that style at the place.
+        QTest::newRow("a drop into a typed row that the drag's removal draws as a table")
+            << QStringLiteral("``eggs`ops`` rent61 milk35 ~~eggs14~~\n- ~~a\u00f1o~~\n- [ ] rent\reggs14 @p(low)")
+            << QStringList{QStringLiteral("type 51 x"),
+                           QStringLiteral("type 30 1. eggs ops"),
+                           QStringLiteral("drag 48 66 47"),
+                           QStringLiteral("type 24 tea\tmilk"),
+                           QStringLiteral("copy 52 83"),
+                           QStringLiteral("paste 83 menu"),
+                           QStringLiteral("pasteover 45 151 menu"),
+                           QStringLiteral("drag 56 80 31")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -2652,6 +2652,14 @@ private Q_SLOTS:
                            QStringLiteral("pasteover 45 151 menu"),
                            QStringLiteral("drag 56 80 31")}
             << QString();
+        // A paste of lines over a drawn table's separator goes in at the header's end; where it leaves the header
+        // long, the header's line is read again with the table's other lines: the separator, below a line that is no
+        // row now, is shown as the note stores it.
+        QTest::newRow("lines pasted over a separator line below a long header")
+            << QStringLiteral("@@long 1@@\n- rent67\rAna79")
+            << QStringList{QStringLiteral("type 1 tea\tmilk"), QStringLiteral("cut 9124 10220 key"),
+                           QStringLiteral("pasteover 10130 11660 menu")}
+            << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -480,6 +480,22 @@ bool continuesWord(const QTextDocument *document, int at)
     return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
 }
 
+// The word a text begins with and the one it ends with, where they stand at its very ends (marks round them
+// aside): none where it begins or ends with a space.
+QString wordsAtEnds(const QString &text)
+{
+    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
+    static const QRegularExpression first(QStringLiteral("^[*~`]*([\\p{L}\\p{N}]+)"));
+    static const QRegularExpression last(QStringLiteral("([\\p{L}\\p{N}]+)[*~`]*$"));
+    const QString words = QString(text).remove(marks);
+    const QRegularExpressionMatch begins = first.match(words);
+    const QRegularExpressionMatch ends = last.match(words);
+    if (!begins.hasMatch() || !ends.hasMatch())
+        return begins.hasMatch() ? begins.captured(1) : ends.captured(1);
+    return begins.capturedStart(1) == ends.capturedStart(1) ? begins.captured(1)
+                                                            : begins.captured(1) + u' ' + ends.captured(1);
+}
+
 void addWords(QHash<QString, int> &to, const QString &text)
 {
     for (auto [word, count] : wordCounts(text).asKeyValueRange())
@@ -1304,6 +1320,15 @@ private:
             // selection holds a word of the same name (a line of copies of its own words), that one moves and the
             // word at the drop may go all the same.
             touched(edit.at, edit.at);
+            // Between the parts of that word, the moved text's first and last words run on into them ("nt8|1" with
+            // "eck1 **deck**" dropped in is "nt8eck1 **deck**1"): they may go under their own names, as typed
+            // text would run on.
+            if (edit.at > 0 && continuesWord(document(), edit.at - 1) && continuesWord(document(), edit.at)) {
+                QTextCursor selection(const_cast<QTextDocument *>(document()));
+                selection.setPosition(edit.from);
+                selection.setPosition(edit.to, QTextCursor::KeepAnchor);
+                addWords(words, wordsAtEnds(SelectionMarkdown::of(SelectionMarkdown::cuttable(selection))));
+            }
         }
         return words;
     }
@@ -2659,6 +2684,20 @@ private Q_SLOTS:
             << QStringLiteral("@@long 1@@\n- rent67\rAna79")
             << QStringList{QStringLiteral("type 1 tea\tmilk"), QStringLiteral("cut 9124 10220 key"),
                            QStringLiteral("pasteover 10130 11660 menu")}
+            << QString();
+        // A drop inside a word ("nt8|1") puts the moved text between its parts, and the moved text's last word runs on
+        // into the part after it ("**deck**1"): a word of that name which the drag's start split ("d|eck1") is no
+        // proof that the moved word is kept.
+        QTest::newRow("a drop inside a word, the moved text's last word running on into it")
+            << QStringLiteral("## ops plan rent81 plan84 rent\n- [x] deck14 rent milk7 deck @p(low) @due(2026-06-14)\n"
+                              "- [x]  @p(low) @due(2026-03-11)\n| ops |  |\n| ops57 |  |\n| a\u00f1o92 | eggs |")
+            << QStringList{QStringLiteral("delete 56"),       QStringLiteral("type 57 > tea"),
+                           QStringLiteral("undo key"),        QStringLiteral("undo menu"),
+                           QStringLiteral("return 93"),       QStringLiteral("drag 57 61 76"),
+                           QStringLiteral("return 94"),       QStringLiteral("drag 11 44 189"),
+                           QStringLiteral("type 93 ---plan"), QStringLiteral("copy 152 188"),
+                           QStringLiteral("delete 186"),      QStringLiteral("type 241 **deck**"),
+                           QStringLiteral("cut 16 183 menu"), QStringLiteral("drag 62 73 45")}
             << QString();
     }
     void replayedEditsKeepTheNote()

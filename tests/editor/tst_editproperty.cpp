@@ -480,6 +480,25 @@ bool continuesWord(const QTextDocument *document, int at)
     return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
 }
 
+// The addresses of links that stand right after a link to the same address ("[tea](a)[milk](a)" gives the second
+// "a"), one per such link, on lines of text and of code alike (code read again once its fence goes).
+QString addressesOfLinksBesideTheirLike(const QString &text)
+{
+    static const QRegularExpression pair(
+        QStringLiteral("\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\(([^)\\s]+)\\)\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\(\\2\\)"));
+    QString joined = text;
+    QStringList addresses;
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch match = pair.match(joined, from);
+        if (!match.hasMatch())
+            return addresses.join(u' ');
+        addresses << match.captured(2);
+        from = match.capturedStart();
+        joined.replace(from, match.capturedLength(),
+                       QStringLiteral("[%1%2](%3)").arg(match.captured(1), match.captured(3), match.captured(2)));
+    }
+}
+
 // The word a text begins with and the one it ends with, where they stand at its very ends (marks round them
 // aside): none where it begins or ends with a space.
 QString wordsAtEnds(const QString &text)
@@ -1348,6 +1367,12 @@ private:
         static const QRegularExpression checkbox(QStringLiteral("^- \\[[xX]\\](?= |$)"),
                                                  QRegularExpression::MultilineOption);
         has[QStringLiteral("x")] += int(before.count(checkbox));
+        // Two links side by side to one address show as one link, and the note writes them as one, its address
+        // once ("[tea](a)[milk](a)" is "[teamilk](a)"): an edit that reads such links again keeps the address.
+        const QHash<QString, int> wasOnce = wordCounts(addressesOfLinksBesideTheirLike(before));
+        const QHash<QString, int> isOnce = wordCounts(addressesOfLinksBesideTheirLike(m_body));
+        for (auto [word, count] : wasOnce.asKeyValueRange())
+            has[word] += std::max(0, count - isOnce.value(word));
         for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
@@ -2698,6 +2723,18 @@ private Q_SLOTS:
                            QStringLiteral("type 93 ---plan"), QStringLiteral("copy 152 188"),
                            QStringLiteral("delete 186"),      QStringLiteral("type 241 **deck**"),
                            QStringLiteral("cut 16 183 menu"), QStringLiteral("drag 62 73 45")}
+            << QString();
+        // Two links to one address side by side in a line of code, which a drag taking the code's fence reads as the
+        // note's text: they show as one link, which the note writes with its address once.
+        QTest::newRow("links to one address side by side, read again out of code by a drag")
+            << QStringLiteral("### plan71 a\u00f1o\n```\nplan1\tdeck67\n```\n- [x]  @due(2026-01-15)\n`a\u00f1o71 "
+                              "deck37` [milk74](https://e.org/van84)")
+            << QStringList{QStringLiteral("drag 21 31 11"),        QStringLiteral("delete 65"),
+                           QStringLiteral("backspace 40"),         QStringLiteral("type 40 | tea | milk |"),
+                           QStringLiteral("type 15 \n"),           QStringLiteral("undo menu"),
+                           QStringLiteral("type 78 **deck**"),     QStringLiteral("copy 78 129"),
+                           QStringLiteral("paste 21 key"),         QStringLiteral("drag 73 76 72"),
+                           QStringLiteral("pasteover 26 157 key"), QStringLiteral("drag 2 46 105")}
             << QString();
     }
     void replayedEditsKeepTheNote()

@@ -2702,6 +2702,15 @@ private Q_SLOTS:
                            QStringLiteral("pasteover 45 151 menu"),
                            QStringLiteral("drag 56 80 31")}
             << QString();
+        // A drag out of a table whose removal draws a tab row below it as a table: the drop aimed into that row lands
+        // where it was aimed, counted from the row's end.
+        QTest::newRow("a drop into a tab row that the drag's removal draws as a table")
+            << QStringLiteral(
+                   "| a\u00f1o | a\u00f1o | van84 |\n| ops | a\u00f1o | plan45 |\n| ops | plan | deck |\n*tea75*\n"
+                   "@@long 6@@")
+            << QStringList{QStringLiteral("type 8457 \n"), QStringLiteral("type 3913 \t"),
+                           QStringLiteral("drag 101 105 3165")}
+            << QString();
         // A paste of lines over a drawn table's separator goes in at the header's end; where it leaves the header
         // long, the header's line is read again with the table's other lines: the separator, below a line that is no
         // row now, is shown as the note stores it.

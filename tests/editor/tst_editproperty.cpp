@@ -500,19 +500,14 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
 }
 
 // The word a text begins with and the one it ends with, where they stand at its very ends (marks round them
-// aside): none where it begins or ends with a space.
-QString wordsAtEnds(const QString &text)
+// aside); an empty one where it begins or ends with a space.
+std::pair<QString, QString> wordsAtEnds(const QString &text)
 {
     static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
     static const QRegularExpression first(QStringLiteral("^[*~`]*([\\p{L}\\p{N}]+)"));
     static const QRegularExpression last(QStringLiteral("([\\p{L}\\p{N}]+)[*~`]*$"));
     const QString words = QString(text).remove(marks);
-    const QRegularExpressionMatch begins = first.match(words);
-    const QRegularExpressionMatch ends = last.match(words);
-    if (!begins.hasMatch() || !ends.hasMatch())
-        return begins.hasMatch() ? begins.captured(1) : ends.captured(1);
-    return begins.capturedStart(1) == ends.capturedStart(1) ? begins.captured(1)
-                                                            : begins.captured(1) + u' ' + ends.captured(1);
+    return {first.match(words).captured(1), last.match(words).captured(1)};
 }
 
 void addWords(QHash<QString, int> &to, const QString &text)
@@ -929,6 +924,8 @@ public:
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
         QHash<QString, int> mayGo = removable(edit);
+        const QList<std::pair<QString, QString>> runOn =
+            edit.kind == u"drag" ? runOnAtDrop(edit) : QList<std::pair<QString, QString>>();
         const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
@@ -941,6 +938,9 @@ public:
             addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
         record(stepsBefore);
+        const QHash<QString, int> words = wordCounts(m_body);
+        for (const auto &[word, joined] : runOn)
+            mayGo[word] += words.value(joined) > 0 ? 1 : 0;
         if (const QString lost = lostWords(before, mayGo, shownBefore); !lost.isEmpty())
             return lost;
         return shownAsStored();
@@ -1185,6 +1185,34 @@ private:
         return shownAsStored();
     }
 
+    // A drop inside a word ("nt8|1") puts the moved text between its parts, and the moved text's first and last words
+    // run on into them ("nt8eck1 **deck**1" with "eck1 **deck**" dropped in): each such word with the word it makes,
+    // which the note holds after the drop where the word ran on. (One word dropped in runs on into both parts: the
+    // word made holds it, as a word joined to another.)
+    QList<std::pair<QString, QString>> runOnAtDrop(const Edit &edit) const
+    {
+        const QTextDocument *document = this->document();
+        if (edit.at <= 0 || !continuesWord(document, edit.at - 1) || !continuesWord(document, edit.at))
+            return {};
+        int start = edit.at;
+        while (start > 0 && continuesWord(document, start - 1))
+            --start;
+        int end = edit.at;
+        while (end < document->characterCount() - 1 && continuesWord(document, end))
+            ++end;
+        QTextCursor selection(const_cast<QTextDocument *>(document));
+        selection.setPosition(edit.from);
+        selection.setPosition(edit.to, QTextCursor::KeepAnchor);
+        const auto [first, last] = wordsAtEnds(SelectionMarkdown::of(SelectionMarkdown::cuttable(selection)));
+        const auto joined = [](const QString &text) { return wordCounts(text).keys().value(0); };
+        QList<std::pair<QString, QString>> runOn;
+        if (!first.isEmpty())
+            runOn.append({first, joined(shownText(document, start, edit.at) + first)});
+        if (!last.isEmpty())
+            runOn.append({last, joined(last + shownText(document, edit.at, end))});
+        return runOn;
+    }
+
     // The Markdown a drag moves: the selection as a cut would take it.
     QString movedMarkdown(const Edit &edit)
     {
@@ -1339,15 +1367,6 @@ private:
             // selection holds a word of the same name (a line of copies of its own words), that one moves and the
             // word at the drop may go all the same.
             touched(edit.at, edit.at);
-            // Between the parts of that word, the moved text's first and last words run on into them ("nt8|1" with
-            // "eck1 **deck**" dropped in is "nt8eck1 **deck**1"): they may go under their own names, as typed
-            // text would run on.
-            if (edit.at > 0 && continuesWord(document(), edit.at - 1) && continuesWord(document(), edit.at)) {
-                QTextCursor selection(const_cast<QTextDocument *>(document()));
-                selection.setPosition(edit.from);
-                selection.setPosition(edit.to, QTextCursor::KeepAnchor);
-                addWords(words, wordsAtEnds(SelectionMarkdown::of(SelectionMarkdown::cuttable(selection))));
-            }
         }
         return words;
     }

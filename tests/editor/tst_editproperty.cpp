@@ -393,14 +393,19 @@ QString withoutSpaceRuns(const QString &text)
     return QString(text).replace(runs, QStringLiteral(" ")).remove(ends);
 }
 
-// The words of a text: runs of letters and digits, with how often each stands there. Marks inside a word (part
-// of it bold, "tea9*a91*") are no break.
+// A text without the marks inside its words (part of a word bold, "tea9*a91*"): they are no break.
+QString withoutMarksInWords(const QString &text)
+{
+    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
+    return QString(text).remove(marks);
+}
+
+// The words of a text: runs of letters and digits, with how often each stands there, marks inside a word no break.
 QHash<QString, int> wordCounts(const QString &text)
 {
     QHash<QString, int> counts;
     QString word;
-    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
-    for (const QChar c : QString(text).remove(marks) + u' ') {
+    for (const QChar c : withoutMarksInWords(text) + u' ') {
         if (c.isLetterOrNumber()) {
             word += c;
         } else if (!word.isEmpty()) {
@@ -503,10 +508,9 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
 // aside); an empty one where it begins or ends with a space.
 std::pair<QString, QString> wordsAtEnds(const QString &text)
 {
-    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
     static const QRegularExpression first(QStringLiteral("^[*~`]*([\\p{L}\\p{N}]+)"));
     static const QRegularExpression last(QStringLiteral("([\\p{L}\\p{N}]+)[*~`]*$"));
-    const QString words = QString(text).remove(marks);
+    const QString words = withoutMarksInWords(text);
     return {first.match(words).captured(1), last.match(words).captured(1)};
 }
 

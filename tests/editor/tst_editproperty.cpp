@@ -2742,9 +2742,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 1 tea\tmilk"), QStringLiteral("cut 9124 10220 key"),
                            QStringLiteral("pasteover 10130 11660 menu")}
             << QString();
-        // A drop inside a word ("nt8|1") puts the moved text between its parts, and the moved text's last word runs on
-        // into the part after it ("**deck**1"): a word of that name which the drag's start split ("d|eck1") is no
-        // proof that the moved word is kept.
+        // A drop inside a word ("nt8|1") puts the moved text between its parts: the moved text's last word runs on
+        // into the part after it ("**deck**1"), making a word of the name that the drag's start split ("d|eck1").
         QTest::newRow("a drop inside a word, the moved text's last word running on into it")
             << QStringLiteral("## ops plan rent81 plan84 rent\n- [x] deck14 rent milk7 deck @p(low) @due(2026-06-14)\n"
                               "- [x]  @p(low) @due(2026-03-11)\n| ops |  |\n| ops57 |  |\n| a\u00f1o92 | eggs |")

@@ -1121,7 +1121,18 @@ void NotesEditorView::moveSelection(int to)
     QTextCursor caret(document());
     const bool linesMoved = below && lineOf(target.position(document())) != targetLine
         && lineOf(belowRemoval.position(document())) == targetLine;
-    const LinePlace &place = linesMoved ? belowRemoval : target;
+    LinePlace place = linesMoved ? belowRemoval : target;
+    // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
+    // on either side tables with separators), neither count finds the line: the place goes to the nearest line
+    // that reads as its line did.
+    const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
+    const int lastLine = BodyLineMap::lineNumber(document()->lastBlock());
+    for (int shift = 1; below && !inTable && !onItsLine(place) && shift <= lastLine; ++shift) {
+        if (onItsLine(target.shifted(shift)))
+            place = target.shifted(shift);
+        else if (onItsLine(target.shifted(-shift)))
+            place = target.shifted(-shift);
+    }
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));

@@ -1681,6 +1681,13 @@ private Q_SLOTS:
         QTest::newRow("a cut joining a picture's line to a long line")
             << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
             << QStringList{QStringLiteral("backspace 9997"), QStringLiteral("cut 10019 10226 key")} << QString();
+        // A cut from a long line, across its line break, into an empty task leaves the line short: the line read
+        // again keeps its words in place, the task's checkbox none of its pieces' text.
+        QTest::newRow("a cut joining an empty task to a long line it leaves short")
+            << QStringLiteral("### ``Ana`a\u00f1o``\n@@long 1@@\n- [ ] ")
+            << QStringList{QStringLiteral("delete 3833"), QStringLiteral("backspace 8001"),
+                           QStringLiteral("cut 9474 10216 key")}
+            << QString();
         // Words dragged from a long line with the line break above a picture's line, dropped earlier in the long
         // line: the picture's line, joined to the long line, goes onto a line of its own before the drop is placed.
         QTest::newRow("a drag joining a picture's line to a long line")
@@ -2568,6 +2575,11 @@ private Q_SLOTS:
         QTest::newRow("a drag taking a fence's backticks, dropped below")
             << QStringLiteral("---\n- [ ] `ops91 rent59` @due(2026-02-12)\n```\n**rent**\n- [ ] deck89\neggs\tvan7")
             << QStringList{QStringLiteral("drag 31 37 57")} << QString();
+        // A drag that takes a table's rows and a fence's opening line reads the lines on either side of the drop
+        // again, rows of both gaining separators: the drop still lands on the line it was aimed at, by its text.
+        QTest::newRow("a drag of rows and a fence, dropped between rows it turns to tables") << QStringLiteral(
+            "| a\u00f1o | eggs |  |\n| milk | van82 | a\u00f1o27 |\n```sh\n| ops17 | milk |\nrent84 eggs "
+            "ops67\ntea\tAna46") << QStringList{QStringLiteral("drag 49 92 123")} << QString();
         // A paste over a selection across a table that joins a missing picture's line to an empty task goes before
         // the picture's marker, which the task's title holds as its characters, not into the marker.
         QTest::newRow("a paste joining a missing picture to an empty task")

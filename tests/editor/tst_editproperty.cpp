@@ -930,6 +930,8 @@ private:
     {
         if (edit.kind == u"type") {
             m_screen.placeCaret(edit.at);
+            const int stepsBefore = document()->availableUndoSteps();
+            bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
             for (const QChar c : edit.text) {
                 if (c == u'\n')
@@ -938,6 +940,8 @@ private:
                     QTest::keyClick(view(), Qt::Key_Tab);
                 else
                     QTest::keyClicks(view(), QString(c));
+                if (std::exchange(first, false))
+                    m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
             }
         } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete") {
             m_screen.placeCaret(edit.at);
@@ -1171,11 +1175,15 @@ private:
     }
 
     // The body stored after the undo stack's last step; steps made since stepsBefore whose bodies were not seen
-    // (an edit the stack keeps as several) are unknown.
+    // (an edit the stack keeps as several) are unknown. Typing that runs on where the last typing ended goes into
+    // that typing's step, as a user expects of a run of keys: where the edit made steps after it (a Return typed
+    // on), the body that step stands for is the one with the keys that ran on, which was never seen.
     void record(int stepsBefore)
     {
         const int steps = document()->availableUndoSteps();
         m_bodies.resize(steps + 1);
+        if (std::exchange(m_ranOn, false) && steps > stepsBefore)
+            m_bodies[stepsBefore].reset();
         for (int step = stepsBefore + 1; step < steps; ++step)
             m_bodies[step].reset();
         m_bodies[steps] = m_body;
@@ -1388,6 +1396,8 @@ private:
     QString m_body;
     PasteScreen m_screen;
     bool m_hasCopy = false;
+    // The first key of the last typing went into the undo stack's last step (it ran on from a typing before).
+    bool m_ranOn = false;
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
 };
@@ -2305,6 +2315,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("backspace 41"), QStringLiteral("type 11 tea"), QStringLiteral("type 43 ## "),
                            QStringLiteral("undo menu")}
             << QString(); // mended: a heading prefix typed is read as the note reads it after each key, one step with it
+        // Typing that runs on where the last typing ended is one step with it, a Return typed on a step of its
+        // own: undo takes the Return, then the whole run.
+        QTest::newRow("typing run on at a task's end with a Return, undone from the menu")
+            << QStringLiteral("a\u00f1o58 rent * rent9\n[milk79](https://e.org/a\u00f1o67) eggs * van54 deck eggs "
+                              "eggs\n- [ ] *ops34 eggs28* **ops** ~~Ana~~")
+            << QStringList{QStringLiteral("type 79  "), QStringLiteral("type 80 eggs\n"), QStringLiteral("undo menu"),
+                           QStringLiteral("undo menu")}
+            << QString();
         QTest::newRow("a tab typed into a long line below a row, then a cut")
             << QStringLiteral("| rent |\n@@long 3@@")
             << QStringList{QStringLiteral("type 8331 \t"), QStringLiteral("cut 5875 7870 menu")}

@@ -2598,6 +2598,11 @@ private Q_SLOTS:
         QTest::newRow("a drag of rows and a fence, dropped between rows it turns to tables") << QStringLiteral(
             "| a\u00f1o | eggs |  |\n| milk | van82 | a\u00f1o27 |\n```sh\n| ops17 | milk |\nrent84 eggs "
             "ops67\ntea\tAna46") << QStringList{QStringLiteral("drag 49 92 123")} << QString();
+        // Another program's text pasted over a selection from a task's end into the task below joins the two lines:
+        // the first task keeps its date beside the priority of the second.
+        QTest::newRow("a paste over the end of a task into the task below")
+            << QStringLiteral("- [ ] rent @due(2026-08-16)\n- [ ] deck tea @p(high)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 10 14 key")} << QString();
         // A paste over a selection across a table that joins a missing picture's line to an empty task goes before
         // the picture's marker, which the task's title holds as its characters, not into the marker.
         QTest::newRow("a paste joining a missing picture to an empty task")

@@ -129,6 +129,15 @@ QIcon dotIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
+// Whether a selection runs from a task's line into a line below it: removed character by character, it would
+// join the rest of that line, pills and all, to the task, whose own pills would give way to them.
+bool joinsLineToTask(const QTextCursor &selection)
+{
+    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
+    return start != selection.document()->findBlock(selection.selectionEnd())
+        && NotesMarkdownWriter::lineHasCheckbox(start);
+}
+
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
@@ -338,6 +347,18 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
         // it: shown as the characters they are, those lines would be a table or a card once the note is read.
         if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
             pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+            return;
+        }
+        // A selection from a task's line into the lines below goes first as a cut takes it, in the paste's step: the
+        // task keeps its pills.
+        if (joinsLineToTask(textCursor())) {
+            QTextCursor step(document());
+            step.beginEditBlock();
+            removeAsTheNoteWrites(textCursor());
+            finishPaste();
+            pasteText(paste.text, copiedMarkdown(source));
+            finishPaste();
+            step.endEditBlock();
             return;
         }
         pasteText(paste.text, copiedMarkdown(source));

@@ -1107,8 +1107,10 @@ private:
         // pasted: its markers are its pills, which the note writes after its title.
         const bool marksTasks = !intoCode && now == stored + withTaskMarkersAfterTitles(expected.sliced(stored.size()));
         // A line of the copy that holds a marker among words (cut from a list item or a task, whose text it is) is
-        // read as the note reads such a line: the marker and the words beside it each on a line of their own.
-        const bool mediaApart = now == NoteBodyFormat::withMediaOnOwnLines(expected);
+        // read as the note reads such a line: the marker and the words beside it each on a line of their own. The
+        // copy may end inside a task's title after a space all the same (see endsTitle).
+        const QString mediaLines = NoteBodyFormat::withMediaOnOwnLines(expected);
+        const bool mediaApart = now == mediaLines || now == withTitleEndTrimmed(mediaLines);
         // A copy of a table's lines not yet written as the note writes a table (typed, not drawn yet: "|a|", a row
         // wider than the separator below it, a tab row's empty first cell) pastes as the note writes it: its cells
         // spaced, its rows and separator as wide as its widest row. Every other line is as copied.
@@ -2603,6 +2605,11 @@ private Q_SLOTS:
         QTest::newRow("a paste over the end of a task into the task below")
             << QStringLiteral("- [ ] rent @due(2026-08-16)\n- [ ] deck tea @p(high)")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 10 14 key")} << QString();
+        // A copy from a task's title holding a video's marker after a word, into the next task's title after a
+        // space: pasted on a line of its own, the marker goes on a line of its own and the task ends with its word.
+        QTest::newRow("a copy of a video's marker in a task's title into the next task's title")
+            << QStringLiteral("- [ ] eggs deck{{youtube:abc_123-x|Demo Ana}}\n- [ ] rent milk tea")
+            << QStringList{QStringLiteral("copy 7 58")} << QString();
         // A paste over a selection across a table that joins a missing picture's line to an empty task goes before
         // the picture's marker, which the task's title holds as its characters, not into the marker.
         QTest::newRow("a paste joining a missing picture to an empty task")

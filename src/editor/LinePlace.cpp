@@ -79,6 +79,13 @@ LinePlace LinePlace::belowRemoval(const QTextDocument *document, int position, i
     return place;
 }
 
+LinePlace LinePlace::shifted(int lines) const
+{
+    LinePlace place = *this;
+    place.m_lines = std::max(0, m_lines + lines);
+    return place;
+}
+
 LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd)
     : m_fromEnd(fromEnd), m_linesFromEnd(linesFromEnd)
 {

@@ -31,6 +31,9 @@ public:
     // body line counted from the first, less the lines taken, and its Markdown from the line's end.
     static LinePlace belowRemoval(const QTextDocument *document, int position, int removedLines);
 
+    // The same place counted lines further from the line it counts from (fewer where lines is negative).
+    LinePlace shifted(int lines) const;
+
     // The document position of the place once the change is in, within its line.
     int position(const QTextDocument *document) const;
 

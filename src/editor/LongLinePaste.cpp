@@ -106,11 +106,14 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     const QTextBlock end = document->findBlock(selection.selectionEnd());
     const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(end));
     const bool restAsItStands = LongLineSlices::showsAsItStands(end);
+    // A styled rest after a line shown as it stands is written on its own (styledRest): copied after the
+    // character, its objects (a task's checkbox) would make the line's last piece a line of their kind.
+    const bool restCopied = !restAsItStands && !LongLineSlices::showsAsItStands(start);
     const QTextBlock firstBlock = BodyLineMap::lineStart(start);
     const int from = firstBlock.position();
     const std::optional<QChar> mark = unusedCharacter(
         BodyLineMap::ofRange(document, from, selection.selectionStart()).text()
-        + (restAsItStands ? QString() : BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).text()));
+        + (restCopied ? BodyLineMap::ofRange(document, selection.selectionEnd(), lineEnd).text() : QString()));
     if (!mark)
         return std::nullopt;
     QTextDocument copy;
@@ -121,7 +124,7 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     into.setBlockCharFormat(firstBlock.charFormat());
     copyRange(into, document, from, selection.selectionStart());
     into.insertText(QString(*mark), QTextCharFormat());
-    if (!restAsItStands)
+    if (restCopied)
         copyRange(into, document, selection.selectionEnd(), lineEnd);
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
     const qsizetype at = line.indexOf(*mark);

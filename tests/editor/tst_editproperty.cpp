@@ -969,6 +969,8 @@ private:
     {
         if (edit.kind == u"type") {
             m_screen.placeCaret(edit.at);
+            const int stepsBefore = document()->availableUndoSteps();
+            bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
             for (const QChar c : edit.text) {
                 if (c == u'\n')
@@ -977,6 +979,8 @@ private:
                     QTest::keyClick(view(), Qt::Key_Tab);
                 else
                     QTest::keyClicks(view(), QString(c));
+                if (std::exchange(first, false))
+                    m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
             }
         } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete") {
             m_screen.placeCaret(edit.at);
@@ -1142,8 +1146,10 @@ private:
         // pasted: its markers are its pills, which the note writes after its title.
         const bool marksTasks = !intoCode && now == stored + withTaskMarkersAfterTitles(expected.sliced(stored.size()));
         // A line of the copy that holds a marker among words (cut from a list item or a task, whose text it is) is
-        // read as the note reads such a line: the marker and the words beside it each on a line of their own.
-        const bool mediaApart = now == NoteBodyFormat::withMediaOnOwnLines(expected);
+        // read as the note reads such a line: the marker and the words beside it each on a line of their own. The
+        // copy may end inside a task's title after a space all the same (see endsTitle).
+        const QString mediaLines = NoteBodyFormat::withMediaOnOwnLines(expected);
+        const bool mediaApart = now == mediaLines || now == withTitleEndTrimmed(mediaLines);
         // A copy of a table's lines not yet written as the note writes a table (typed, not drawn yet: "|a|", a row
         // wider than the separator below it, a tab row's empty first cell) pastes as the note writes it: its cells
         // spaced, its rows and separator as wide as its widest row. Every other line is as copied.
@@ -1238,11 +1244,15 @@ private:
     }
 
     // The body stored after the undo stack's last step; steps made since stepsBefore whose bodies were not seen
-    // (an edit the stack keeps as several) are unknown.
+    // (an edit the stack keeps as several) are unknown. Typing that runs on where the last typing ended goes into
+    // that typing's step, as a user expects of a run of keys: where the edit made steps after it (a Return typed
+    // on), the body that step stands for is the one with the keys that ran on, which was never seen.
     void record(int stepsBefore)
     {
         const int steps = document()->availableUndoSteps();
         m_bodies.resize(steps + 1);
+        if (std::exchange(m_ranOn, false) && steps > stepsBefore)
+            m_bodies[stepsBefore].reset();
         for (int step = stepsBefore + 1; step < steps; ++step)
             m_bodies[step].reset();
         m_bodies[steps] = m_body;
@@ -1461,6 +1471,8 @@ private:
     QString m_body;
     PasteScreen m_screen;
     bool m_hasCopy = false;
+    // The first key of the last typing went into the undo stack's last step (it ran on from a typing before).
+    bool m_ranOn = false;
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
 };
@@ -1754,6 +1766,13 @@ private Q_SLOTS:
         QTest::newRow("a cut joining a picture's line to a long line")
             << QStringLiteral("Ana\n@@long 2@@\na\u00f1o * eggs23\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
             << QStringList{QStringLiteral("backspace 9997"), QStringLiteral("cut 10019 10226 key")} << QString();
+        // A cut from a long line, across its line break, into an empty task leaves the line short: the line read
+        // again keeps its words in place, the task's checkbox none of its pieces' text.
+        QTest::newRow("a cut joining an empty task to a long line it leaves short")
+            << QStringLiteral("### ``Ana`a\u00f1o``\n@@long 1@@\n- [ ] ")
+            << QStringList{QStringLiteral("delete 3833"), QStringLiteral("backspace 8001"),
+                           QStringLiteral("cut 9474 10216 key")}
+            << QString();
         // Words dragged from a long line with the line break above a picture's line, dropped earlier in the long
         // line: the picture's line, joined to the long line, goes onto a line of its own before the drop is placed.
         QTest::newRow("a drag joining a picture's line to a long line")
@@ -2371,6 +2390,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("backspace 41"), QStringLiteral("type 11 tea"), QStringLiteral("type 43 ## "),
                            QStringLiteral("undo menu")}
             << QString(); // mended: a heading prefix typed is read as the note reads it after each key, one step with it
+        // Typing that runs on where the last typing ended is one step with it, a Return typed on a step of its
+        // own: undo takes the Return, then the whole run.
+        QTest::newRow("typing run on at a task's end with a Return, undone from the menu")
+            << QStringLiteral("a\u00f1o58 rent * rent9\n[milk79](https://e.org/a\u00f1o67) eggs * van54 deck eggs "
+                              "eggs\n- [ ] *ops34 eggs28* **ops** ~~Ana~~")
+            << QStringList{QStringLiteral("type 79  "), QStringLiteral("type 80 eggs\n"), QStringLiteral("undo menu"),
+                           QStringLiteral("undo menu")}
+            << QString();
         QTest::newRow("a tab typed into a long line below a row, then a cut")
             << QStringLiteral("| rent |\n@@long 3@@")
             << QStringList{QStringLiteral("type 8331 \t"), QStringLiteral("cut 5875 7870 menu")}
@@ -2641,6 +2668,21 @@ private Q_SLOTS:
         QTest::newRow("a drag taking a fence's backticks, dropped below")
             << QStringLiteral("---\n- [ ] `ops91 rent59` @due(2026-02-12)\n```\n**rent**\n- [ ] deck89\neggs\tvan7")
             << QStringList{QStringLiteral("drag 31 37 57")} << QString();
+        // A drag that takes a table's rows and a fence's opening line reads the lines on either side of the drop
+        // again, rows of both gaining separators: the drop still lands on the line it was aimed at, by its text.
+        QTest::newRow("a drag of rows and a fence, dropped between rows it turns to tables") << QStringLiteral(
+            "| a\u00f1o | eggs |  |\n| milk | van82 | a\u00f1o27 |\n```sh\n| ops17 | milk |\nrent84 eggs "
+            "ops67\ntea\tAna46") << QStringList{QStringLiteral("drag 49 92 123")} << QString();
+        // Another program's text pasted over a selection from a task's end into the task below joins the two lines:
+        // the first task keeps its date beside the priority of the second.
+        QTest::newRow("a paste over the end of a task into the task below")
+            << QStringLiteral("- [ ] rent @due(2026-08-16)\n- [ ] deck tea @p(high)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 10 14 key")} << QString();
+        // A copy from a task's title holding a video's marker after a word, into the next task's title after a
+        // space: pasted on a line of its own, the marker goes on a line of its own and the task ends with its word.
+        QTest::newRow("a copy of a video's marker in a task's title into the next task's title")
+            << QStringLiteral("- [ ] eggs deck{{youtube:abc_123-x|Demo Ana}}\n- [ ] rent milk tea")
+            << QStringList{QStringLiteral("copy 7 58")} << QString();
         // A paste over a selection across a table that joins a missing picture's line to an empty task goes before
         // the picture's marker, which the task's title holds as its characters, not into the marker.
         QTest::newRow("a paste joining a missing picture to an empty task")

@@ -129,6 +129,15 @@ QIcon dotIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
+// Whether a selection runs from a task's line into a line below it: removed character by character, it would
+// join the rest of that line, pills and all, to the task, whose own pills would give way to them.
+bool joinsLineToTask(const QTextCursor &selection)
+{
+    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
+    return start != selection.document()->findBlock(selection.selectionEnd())
+        && NotesMarkdownWriter::lineHasCheckbox(start);
+}
+
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
@@ -338,6 +347,18 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
         // it: shown as the characters they are, those lines would be a table or a card once the note is read.
         if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
             pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+            return;
+        }
+        // A selection from a task's line into the lines below goes first as a cut takes it, in the paste's step: the
+        // task keeps its pills.
+        if (joinsLineToTask(textCursor())) {
+            QTextCursor step(document());
+            step.beginEditBlock();
+            removeAsTheNoteWrites(textCursor());
+            finishPaste();
+            pasteText(paste.text, copiedMarkdown(source));
+            finishPaste();
+            step.endEditBlock();
             return;
         }
         pasteText(paste.text, copiedMarkdown(source));
@@ -1121,7 +1142,18 @@ void NotesEditorView::moveSelection(int to)
     QTextCursor caret(document());
     const bool linesMoved = below && lineOf(target.position(document())) != targetLine
         && lineOf(belowRemoval.position(document())) == targetLine;
-    const LinePlace &place = linesMoved ? belowRemoval : target;
+    LinePlace place = linesMoved ? belowRemoval : target;
+    // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
+    // on either side tables with separators), neither count finds the line: the place goes to the nearest line
+    // that reads as its line did.
+    const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
+    const int lastLine = BodyLineMap::lineNumber(document()->lastBlock());
+    for (int shift = 1; below && !inTable && !onItsLine(place) && shift <= lastLine; ++shift) {
+        if (onItsLine(target.shifted(shift)))
+            place = target.shifted(shift);
+        else if (onItsLine(target.shifted(-shift)))
+            place = target.shifted(-shift);
+    }
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));

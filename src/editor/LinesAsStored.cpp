@@ -279,6 +279,25 @@ bool turnsByFences(const QTextDocument *document, int from, int to)
     return false;
 }
 
+// The Markdown of a body line that no table takes, where the note reads it alone as it reads it among the lines from
+// the one holding position start (read: their reading, shown: what the screen shows of them) and the screen shows
+// it otherwise: a line beside a table that its reading would draw otherwise goes on being read as typed. None for
+// any other line.
+std::optional<QString> lineReadAlone(const QTextBlock &line, int start, const QStringList &read,
+                                     const QStringList &shown, const NotesMarkdownReader::Context &context)
+{
+    if (touchesTable(line) || read.size() != shown.size())
+        return std::nullopt;
+    qsizetype index = 0;
+    for (QTextBlock block = BodyLineMap::lineStart(line.document()->findBlock(start)); block.isValid() && block != line;
+         block = BodyLineMap::lineEnd(block).next())
+        ++index;
+    if (index >= read.size() || read[index] == shown[index])
+        return std::nullopt;
+    const QString markdown = NotesMarkdownWriter::markdown(line, BodyLineMap::lineEnd(line));
+    return readLines(markdown, context) == QStringList{read[index]} ? std::optional(markdown) : std::nullopt;
+}
+
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
 // where it stood in the text (when the reading was made at the caret); with it: from the writer's lines, the caret
 // before as many characters of the last line as stood after it.
@@ -407,6 +426,16 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     // The caret goes on at the title's start, after the checkbox and its space.
                     if (task)
                         caret.setPosition(std::min(start + 2, EditorText::lineTextEnd(document->findBlock(start))));
+                } else if (const std::optional<QString> alone =
+                               fencesMoved ? std::nullopt : lineReadAlone(line, start, read, shown, context)) {
+                    // A table beside the line stays as drawn where a reading would draw it otherwise (the key did
+                    // not touch it): the line alone is read again.
+                    if (!step)
+                        step.emplace(document, EditBlock::JoinPrevious);
+                    QTextCursor lineText(document);
+                    lineText.setPosition(line.position());
+                    lineText.setPosition(EditorText::lineTextEnd(BodyLineMap::lineEnd(line)), QTextCursor::KeepAnchor);
+                    readAgain(caret, reading, lineText, alone, caretOnLine, context);
                 }
             }
         }

@@ -21,8 +21,9 @@ class QTextDocument;
 // a title's end stays until the next word), as are a drawn table's padding and
 // column widths. A table's lines are left to be drawn when the note is read
 // again: a row typed by hand takes its bars as the edges of its cells while
-// it is typed; a table beside a line read again is read with it. Lines shown
-// as they stand keep their characters.
+// it is typed; a table beside a line read again is read with it, where it
+// reads as drawn (otherwise the line that no table takes is read alone).
+// Lines shown as they stand keep their characters.
 class LinesAsStored
 {
 public:

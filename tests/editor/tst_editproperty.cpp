@@ -2809,6 +2809,11 @@ private Q_SLOTS:
                            QStringLiteral("paste 21 key"),         QStringLiteral("drag 73 76 72"),
                            QStringLiteral("pasteover 26 157 key"), QStringLiteral("drag 2 46 105")}
             << QString();
+        // A line typed below a table that a tab typed into a long line above it joins, too large to draw: the
+        // table stays drawn as the key left it, and the typed line reads as the note reads it, a bullet.
+        QTest::newRow("a bullet typed below a table that a long line's tab joins")
+            << QStringLiteral("@@long 1@@\n| plan20 |\n| --- |\n|  |\nmilktea")
+            << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10244 - tea")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

@@ -679,7 +679,9 @@ QString asPastedAlone(const QString &stored, const QString &taken)
 
 // The body with the white space at the end of its last line taken off where that line is a task, a bullet or a
 // quote: a task's title ends where its words do (the space after them is the drawing's, before its pills), and
-// the note writes a bullet's or a quote's text trimmed.
+// the note writes a bullet's or a quote's text trimmed. A bullet whose text begins with a box ("-  [ ] ") has a
+// space more only where the box and a space after it would make it a task: trimmed after the box, it is written
+// "- [ ]", a bullet all the same.
 QString withTitleEndTrimmed(const QString &body)
 {
     using Kind = NoteBodyFormat::LineKind;
@@ -695,7 +697,13 @@ QString withTitleEndTrimmed(const QString &body)
     qsizetype end = body.size();
     while (end > lastStart && isEdge(body[end - 1]))
         --end;
-    return body.first(end);
+    if (kind != Kind::Bullet || end < lastStart + 2)
+        return body.first(end);
+    QString bullet = QStringLiteral("- ")
+        + NoteBodyFormat::trimSpacesAndTabs(QStringView(body).sliced(lastStart + 2, end - lastStart - 2)).toString();
+    if (NoteBodyFormat::lineKind(bullet) != Kind::Bullet)
+        bullet.insert(2, u' ');
+    return body.first(lastStart) + bullet;
 }
 
 // Pasted lines with each task line's markers after its title, where the note writes a task's pills: a task line
@@ -2814,6 +2822,10 @@ private Q_SLOTS:
         QTest::newRow("a bullet typed below a table that a long line's tab joins")
             << QStringLiteral("@@long 1@@\n| plan20 |\n| --- |\n|  |\nmilktea")
             << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10244 - tea")} << QString();
+        // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
+        // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
+        QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
+            << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }
     void replayedEditsKeepTheNote()
     {

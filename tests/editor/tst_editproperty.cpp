@@ -2273,8 +2273,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 19338 ``"), QStringLiteral("return 12275"),
                            QStringLiteral("drag 12226 20244 10275"), QStringLiteral("cut 7731 16340 menu"),
                            QStringLiteral("type 5905 ``")}
-            << QStringLiteral("backticks typed into a styled line that turns long: a literal \"``\" inside a word "
-                              "elsewhere in it is written as a code span with spaces, shown as it stands");
+            << QString(); // mended: backticks of a word that pair with none stay as typed when the line is written
         // A copy from inside a long line that typing left holding a lone backtick: on a line of its own it is read
         // as Markdown, its stars round a code span, and stored as the note writes what it reads.
         QTest::newRow("a copy from a long line read as Markdown on its own")

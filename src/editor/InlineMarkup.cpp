@@ -794,6 +794,56 @@ bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
     return true;
 }
 
+// How many single runs of backticks withLiteralBackticks() tries as text, after trying them all at once.
+constexpr qsizetype MostBacktickRunsTried = 8;
+
+// The markup of runs, escaped for writing, with backticks that were text before (typed's plain text) written as
+// text again where the line still reads back as the runs: a run of backticks that pairs with no other run reads
+// as the characters it is, where a code span holding it would need spaces inside its backticks, which cut the
+// word it stands in ("a``b", not "a``` `` ```b"). Nothing when no such backticks read back as text.
+std::optional<QString> withLiteralBackticks(const QList<Run> &runs, const QList<Run> &typed, Keep keep)
+{
+    if (plainText(runs) != plainText(typed))
+        return std::nullopt;
+    std::vector<bool> wasText;
+    for (const Run &run : typed)
+        wasText.insert(wasText.end(), size_t(run.text.size()), run.style == Plain);
+    QList<qsizetype> candidates; // the runs of code that are backticks typed as text
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const QString &text = runs[i].text;
+        const bool backticks = std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'`'; });
+        if (runs[i].style == Code && backticks
+            && std::all_of(wasText.begin() + at, wasText.begin() + at + text.size(), std::identity()))
+            candidates.append(i);
+        at += text.size();
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    const auto readsBack = [&](const QList<qsizetype> &asText) -> std::optional<QString> {
+        QList<Run> tried;
+        for (qsizetype i = 0; i < runs.size(); ++i)
+            appendMerged(tried, asText.contains(i) ? Run{runs[i].text, Plain, {}} : runs[i]);
+        QString written = render(tried).text;
+        if (reduced(parse(written), keep) == tried)
+            return written;
+        return std::nullopt;
+    };
+    if (std::optional<QString> all = readsBack(candidates))
+        return all;
+    // One by one: a run that pairs with another (or would open a span round code after it) stays code.
+    QList<qsizetype> asText;
+    std::optional<QString> written;
+    for (qsizetype c = 0; c < std::min(candidates.size(), MostBacktickRunsTried); ++c) {
+        asText.append(candidates[c]);
+        if (std::optional<QString> tried = readsBack(asText))
+            written = std::move(tried);
+        else
+            asText.removeLast();
+    }
+    return written;
+}
+
 } // namespace
 
 QList<Run> parse(const QString &text)
@@ -1204,6 +1254,7 @@ QString Writer::finish()
     // them, or that would not stay, are written as code, which holds them
     // literally; so are those of an emphasis, written plain then, whose
     // brackets and marks would pair with others.
+    const QList<Run> typed = runs;
     if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
         runs = withCode(plainWhereMarked(runs), markupCharacters);
     // What still reads back otherwise is written as what it reads back as.
@@ -1212,8 +1263,12 @@ QString Writer::finish()
     for (int attempt = 0; attempt < 12; ++attempt) {
         rendered = render(runs);
         readBack = reduced(parse(rendered.text), m_keep);
-        if (readBack == runs)
+        if (readBack == runs) {
+            // Backticks of the text written as code stay text where they pair with nothing.
+            if (std::optional<QString> literal = withLiteralBackticks(runs, typed, m_keep))
+                return *literal;
             break;
+        }
         if (!literalBacktickLinks(runs, readBack))
             runs = std::move(readBack);
         if (attempt > 0)

@@ -30,7 +30,8 @@
 // around code spans between two of its runs, white space at the edges of an
 // emphasis stands outside its marks (an emphasis of white space alone is
 // written plain), and a line whose markup would read back differently is
-// written in the form that does.
+// written in the form that does: its markup characters as code, except runs
+// of backticks inside text that pair with no other run, which stay text.
 namespace InlineMarkup {
 
 enum Style : unsigned {

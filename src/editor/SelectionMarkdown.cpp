@@ -461,20 +461,35 @@ QString of(const QTextCursor &selection)
     return markdown;
 }
 
+namespace {
+
+// Whether a line of its own reads as a construct whose text keeps no emphasis: a heading or a quote.
+bool keepsNoEmphasis(QStringView line)
+{
+    using NoteBodyFormat::LineKind;
+    const LineKind kind = NoteBodyFormat::lineKind(line);
+    return kind == LineKind::Heading1 || kind == LineKind::Heading2 || kind == LineKind::Heading3
+        || kind == LineKind::Quote;
+}
+
+} // namespace
+
 QString ofCopy(const QTextCursor &selection)
 {
     QString markdown = of(selection);
     // Begun inside a line, at a bullet's or a quote bar's character, the copy's first line is what the note
-    // writes of it on a line of its own: the bullet or the quote that the character draws.
+    // writes of it on a line of its own: the bullet or the quote that the character draws. So it is where the
+    // copy's first line begins with the marks of a heading or a quote typed as text ("# ", "> "): on a line of its
+    // own it is that heading or quote, whose text keeps no emphasis.
     const int start = selection.selectionStart();
     const QTextBlock startBlock = selection.document()->findBlock(start);
     const QChar first = selection.document()->characterAt(start);
-    if ((first == QChar(0x2022) || first == QChar(0x2503)) && start > startBlock.position() && !isCode(startBlock)
-        && !markdown.startsWith(u'\n')) {
-        const qsizetype lineEnd = markdown.indexOf(u'\n');
-        const qsizetype length = lineEnd < 0 ? markdown.size() : lineEnd;
+    const qsizetype lineEnd = markdown.indexOf(u'\n');
+    const qsizetype length = lineEnd < 0 ? markdown.size() : lineEnd;
+    const bool drawnMark = first == QChar(0x2022) || first == QChar(0x2503);
+    if ((drawnMark || (!LongLineSlices::showsAsItStands(startBlock) && keepsNoEmphasis(markdown.first(length))))
+        && start > startBlock.position() && !isCode(startBlock) && length > 0)
         markdown.replace(0, length, NotesMarkdownWriter::normalForm(markdown.first(length)));
-    }
     const qsizetype firstBreak = markdown.indexOf(u'\n');
     if (firstBreak < 0)
         return markdown;

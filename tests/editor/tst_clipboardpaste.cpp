@@ -2,6 +2,7 @@
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
 #include "editor/NoteImageAttachment.h"
+#include "editor/NotesMarkdownWriter.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PastedMarkdownReader.h"
 #include "editor/SelectionMarkdown.h"
@@ -474,6 +475,44 @@ private Q_SLOTS:
         selection.setPosition(document->find(from).selectionStart() + fromShift);
         selection.setPosition(document->find(to).selectionStart() + toShift, QTextCursor::KeepAnchor);
         QCOMPARE(SelectionMarkdown::of(selection), markdown);
+    }
+
+    // A copy begun inside a line at marks typed as text that begin a heading or a quote: its first line is what
+    // the note writes of it on a line of its own, that heading or quote, whose text keeps no emphasis; the lines
+    // after it, and a first line of any other kind, go as they are.
+    void copyBegunAtTypedMarks_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from"); // the copy runs from there to the note's end
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("a heading's marks") << "milk ## van *plan* **ops**"
+                                           << "# van"
+                                           << "# van plan ops";
+        QTest::newRow("a quote's mark") << "milk > van *plan*"
+                                        << "> van"
+                                        << "> van plan";
+        QTest::newRow("a line after it") << "milk # van *plan*\n*it*"
+                                         << "# van"
+                                         << "# van plan\n*it*";
+        QTest::newRow("a bullet's dash") << "milk - van *plan*"
+                                         << "- van"
+                                         << "- van *plan*";
+        QTest::newRow("a mark with no space after it") << "milk #van *plan*"
+                                                       << "#van"
+                                                       << "#van *plan*";
+    }
+    void copyBegunAtTypedMarks()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, markdown);
+        const auto document = EditorTestSupport::read(body, NotesMarkdownReader::Context{18, nullptr, {}, false});
+        QTextCursor selection(document.get());
+        selection.setPosition(document->find(from).selectionStart());
+        selection.setPosition(document->characterCount() - 1, QTextCursor::KeepAnchor);
+        QCOMPARE(SelectionMarkdown::ofCopy(selection), markdown);
+        // On a line of its own, it reads back as copied.
+        QCOMPARE(NotesMarkdownWriter::normalForm(markdown), markdown);
     }
 
     void pageTitle_data()

@@ -2417,8 +2417,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 19338 ``"), QStringLiteral("return 12275"),
                            QStringLiteral("drag 12226 20244 10275"), QStringLiteral("cut 7731 16340 menu"),
                            QStringLiteral("type 5905 ``")}
-            << QStringLiteral("backticks typed into a styled line that turns long: a literal \"``\" inside a word "
-                              "elsewhere in it is written as a code span with spaces, shown as it stands");
+            << QString(); // mended: backticks of a word that pair with none stay as typed when the line is written
         // A copy from inside a long line that typing left holding a lone backtick: on a line of its own it is read
         // as Markdown, its stars round a code span, and stored as the note writes what it reads.
         QTest::newRow("a copy from a long line read as Markdown on its own")
@@ -2585,6 +2584,11 @@ private Q_SLOTS:
         QTest::newRow("a copy begun at a bullet's character inside a line")
             << QStringLiteral("6. ~~ops74~~ [milk79 deck](https://e.org/plan31)\n- ~~tea12~~\n```sh\n```")
             << QStringList{QStringLiteral("type 21  "), QStringLiteral("copy 22 39")} << QString();
+        // A copy begun at a heading's marks typed inside a line: its first line goes as the heading the note writes,
+        // whose text keeps no emphasis.
+        QTest::newRow("a copy begun at a heading's marks inside a line")
+            << QStringLiteral("milk28 ## van37 deck *plan rent27* **ops**\nend")
+            << QStringList{QStringLiteral("copy 8 38")} << QString();
         // A link's text run on into a code span holding a fence: the copy's words as its Markdown shows them.
         QTest::newRow("a copy of a link run on into a code span")
             << QStringLiteral("## milk69 a\u00f1o16 [van](https://e.org/rent)\n- [x] ops deck98 Ana1 `a\u00f1o59 "

@@ -172,6 +172,8 @@ private Q_SLOTS:
         // the backticks they were written with stay.
         QTest::newRow("padded code spans") << "` a ` and `  b  ` and `` `c` ``"
                                            << "` a ` and `  b  ` and `` `c` ``";
+        QTest::newRow("backticks in a word, a lone one written as code") << "w1`` ` ``2 `q` x``y"
+                                                                         << "w1`` ` ``2 `q` x``y";
         QTest::newRow("code span of fewer backticks than a run it holds") << "x `q``rent` y"
                                                                           << "x `q``rent` y";
         QTest::newRow("padded code in link text") << "[` a `](u)"
@@ -622,6 +624,55 @@ private Q_SLOTS:
         const auto document = lineOf({{QStringLiteral("x "), body}, {text, code}, {QStringLiteral(" y"), body}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), "x " + expected + " y");
         QVERIFY(writtenAgainAlike("x " + expected + " y"));
+    }
+
+    // Backticks typed inside a word, in a line whose markup must be written otherwise (a lone backtick would
+    // pair with a code span's): a run of them that pairs with no other run stays as typed, where a code span
+    // holding it would need spaces inside its backticks; one that would pair with another is written as code.
+    // Either way the line reads back as the same characters, its backticks text.
+    void literalBackticksInWordsReadBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("backticksAsText"); // how many backticks read back outside code
+        QTest::newRow("two in a word") << "w1`2 "
+                                       << " x``y"
+                                       << "w1`` ` ``2 `q` x``y" << 2;
+        QTest::newRow("three in a word") << "w1`2 "
+                                         << " x```y"
+                                         << "w1`` ` ``2 `q` x```y" << 3;
+        QTest::newRow("two in two words, the first pairing") << "w1`2 "
+                                                             << " c``d e``f"
+                                                             << "w1`` ` ``2 `q` c``` `` ```d e``f" << 2;
+        QTest::newRow("two before a lone backtick") << "c``d w1`2 " << QString() << "c``` `` ```d w1`` ` ``2 `q`" << 0;
+        QTest::newRow("two among stars") << "a * b ` c "
+                                         << " d``e * f"
+                                         << "a `*` b `` ` `` c `q` d``e `*` f" << 2;
+    }
+    void literalBackticksInWordsReadBackAsTyped()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, expected);
+        QFETCH(int, backticksAsText);
+        const QTextCharFormat body = fontFormat(EditorStyle::shared().systemFont(18));
+        QTextCharFormat code = fontFormat(EditorStyle::shared().monospacedFont(14));
+        code.setProperty(EditorAttribute::CodeSpan, true);
+        const QString q = QStringLiteral("q");
+        const auto document = lineOf({{before, body}, {q, code}, {after, body}});
+        const QString written = NotesMarkdownWriter::markdown(document.get());
+        QCOMPARE(written, expected);
+        QVERIFY(writtenAgainAlike(written));
+        // Read back: the characters typed, the code span's still code, the backticks kept as typed text.
+        const auto readBack = read(written);
+        const QTextBlock line = readBack->begin();
+        QCOMPARE(line.text(), before + q + after);
+        QVERIFY(formatAt(line, int(before.size())).boolProperty(EditorAttribute::CodeSpan));
+        int asText = 0;
+        for (int at = 0; at < line.length() - 1; ++at)
+            asText += line.text()[at] == u'`' && !formatAt(line, at).boolProperty(EditorAttribute::CodeSpan);
+        QCOMPARE(asText, backticksAsText);
     }
 
     // Code in a link's text typed or styled in the editor, whose span has no form of its own, takes the

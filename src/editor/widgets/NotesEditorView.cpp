@@ -1124,6 +1124,7 @@ void NotesEditorView::moveSelection(int to)
     const int linesTaken = BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
         - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0);
     const LinePlace belowRemoval = LinePlace::belowRemoval(document(), to, linesTaken);
+    const int linesLeft = BodyLineMap::lineNumber(document()->lastBlock()) - linesTaken;
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // One step on the undo stack: the removal and the paste.
@@ -1145,10 +1146,10 @@ void NotesEditorView::moveSelection(int to)
     LinePlace place = linesMoved ? belowRemoval : target;
     // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
     // on either side tables with separators), neither count finds the line: the place goes to the nearest line
-    // that reads as its line did.
+    // that reads as its line did, no further off than the lines the removal added or took beyond its own.
     const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
-    const int lastLine = BodyLineMap::lineNumber(document()->lastBlock());
-    for (int shift = 1; below && !inTable && !onItsLine(place) && shift <= lastLine; ++shift) {
+    const int linesChanged = std::abs(BodyLineMap::lineNumber(document()->lastBlock()) - linesLeft);
+    for (int shift = 1; below && !inTable && !onItsLine(place) && shift <= linesChanged; ++shift) {
         if (onItsLine(target.shifted(shift)))
             place = target.shifted(shift);
         else if (onItsLine(target.shifted(-shift)))

@@ -4,8 +4,9 @@
 // stands where its fences put it), the bridge's write-back timer and the
 // repaint that follows. The caret stands in the middle of a block of 2,000,
 // 8,000 and 32,000 lines; a note of as many lines of plain text is the
-// measure to hold against. Return is timed too. Prints the per-key figures
-// at the end.
+// measure to hold against. Return is timed too, and a drag in the middle of
+// a note of text that joins two lines (its drop on the second, after the
+// selection). Prints the per-key figures at the end.
 
 #include "../EditorBench.h"
 #include "editor/NotesTextEditor.h"
@@ -79,6 +80,30 @@ void BM_KeyInText(benchmark::State &state)
 }
 BENCHMARK(BM_KeyInText)->Arg(Sizes[2])->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Words from the middle of one line to the middle of the next dragged further along that next line, which the
+// removal joins to the first: the drop's line reads otherwise afterwards. Each drag is taken back by undo.
+void BM_DragJoiningLines(benchmark::State &state)
+{
+    const int lineCount = int(state.range(0));
+    const OpenNote note(lineCount, false);
+    NotesEditorView *view = note.view();
+    const QTextBlock first = view->document()->findBlockByNumber(lineCount / 2);
+    const int from = first.position() + 20;
+    const int to = first.next().position() + 10;
+    const int drop = first.next().position() + 30;
+    for (auto _ : state) {
+        QTextCursor selection = view->textCursor();
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        view->setTextCursor(selection);
+        view->moveSelection(drop);
+        QCoreApplication::processEvents();
+        view->document()->undo();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DragJoiningLines)->Arg(Sizes[0])->Arg(Sizes[1])->Unit(benchmark::kMillisecond)->UseRealTime();
+
 class Summary : public benchmark::ConsoleReporter
 {
 public:
@@ -98,6 +123,9 @@ public:
         std::printf("Return and Backspace in the middle of a code block:\n");
         for (const int size : {Sizes[0], Sizes[2]})
             line(std::to_string(size) + " lines of code", "BM_ReturnInCode/" + std::to_string(size) + "/real_time");
+        std::printf("A drag joining two lines in the middle of a note, and its undo:\n");
+        for (const int size : {Sizes[0], Sizes[1]})
+            line(std::to_string(size) + " lines of text", "BM_DragJoiningLines/" + std::to_string(size) + "/real_time");
     }
 
 private:

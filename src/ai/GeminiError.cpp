@@ -56,13 +56,26 @@ QString settingFaultDescription(int status, const GeminiError::SettingsPlace &pl
         + wherePut(ServiceSettings::Setting::AiProxyUrl, place.addressFromEnvironment, place.file, spanish);
 }
 
-QString apiErrorDescription(int status, const QString &message, const GeminiError::SettingsPlace &place, bool spanish)
+bool holdsRefusalWords(const QString &message)
 {
-    // A refused response is told as such whatever the status: trying again,
-    // or mending a setting, would not help.
-    if (message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked")))
-        return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
-                    "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
+    return message.contains(QLatin1String("RECITATION")) || message.contains(QLatin1String("blocked"));
+}
+
+QString refusalDescription(bool spanish)
+{
+    return pick(spanish, "I cannot generate that response. Try rephrasing your question.",
+                "No puedo generar esa respuesta. Intenta reformular tu pregunta.");
+}
+
+// The status decides first where it has a text of its own: a proxy may repeat
+// the user's request in its error answer, and the request may hold the
+// refusal words. Only an answer that came with no failing status (a 200 with
+// an error text) or with a status of no text of its own is told by its words.
+QString apiErrorDescription(int status, const QString &message, bool inSuccessfulAnswer,
+                            const GeminiError::SettingsPlace &place, bool spanish)
+{
+    if (inSuccessfulAnswer && holdsRefusalWords(message))
+        return refusalDescription(spanish);
     if (status == 502 || status == 503)
         return pick(spanish, "Service temporarily unavailable. Please try again in a moment.",
                     "El servicio está temporalmente no disponible. Intenta en unos momentos.");
@@ -72,8 +85,12 @@ QString apiErrorDescription(int status, const QString &message, const GeminiErro
     if (status == 429)
         return pick(spanish, "Too many requests. Please wait a moment before trying again.",
                     "Demasiadas solicitudes. Espera un momento antes de intentar de nuevo.");
+    // A refused key (a "blocked key" too) or an address not found: trying
+    // again, or rephrasing, cannot mend a setting.
     if (refusesKey(status) || status == 404)
         return settingFaultDescription(status, place, spanish);
+    if (holdsRefusalWords(message))
+        return refusalDescription(spanish);
     // The proxy's own words (English, or an error page) are not shown: the
     // user reads our sentence, in the interface's language, with the status.
     return spanish ? QStringLiteral("Error del servidor (código %1). Intenta de nuevo.").arg(status)
@@ -119,6 +136,19 @@ GeminiError GeminiError::apiError(int statusCode, const QString &message, const 
     return error;
 }
 
+GeminiError GeminiError::answerError(const QString &message, const SettingsPlace &place)
+{
+    GeminiError error = apiError(502, message, place);
+    error.m_inSuccessfulAnswer = true;
+    return error;
+}
+
+bool GeminiError::isSettingFault() const
+{
+    return m_kind == Kind::NotConfigured
+        || (m_kind == Kind::ApiError && !m_inSuccessfulAnswer && (refusesKey(m_statusCode) || m_statusCode == 404));
+}
+
 GeminiError GeminiError::notConfigured(const SettingsPlace &place)
 {
     GeminiError error(Kind::NotConfigured);
@@ -159,7 +189,7 @@ QString GeminiError::errorDescription() const
 QString GeminiError::errorDescription(bool spanish) const
 {
     switch (m_kind) {
-    case Kind::ApiError: return apiErrorDescription(m_statusCode, m_message, m_place, spanish);
+    case Kind::ApiError: return apiErrorDescription(m_statusCode, m_message, m_inSuccessfulAnswer, m_place, spanish);
     case Kind::NotConfigured: return notConfiguredDescription(m_place.file, spanish);
     case Kind::InvalidUrl: return pick(spanish, "Could not connect to server", "No se pudo conectar al servidor");
     case Kind::InvalidResponse:

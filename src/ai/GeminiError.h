@@ -32,6 +32,9 @@ public:
 
     static GeminiError apiError(int statusCode, const QString &message);
     static GeminiError apiError(int statusCode, const QString &message, const SettingsPlace &place);
+    // A 200 answer whose "error" field is a text: told as a 502, except that
+    // its refusal words ("blocked", "RECITATION") are told as a refusal.
+    static GeminiError answerError(const QString &message, const SettingsPlace &place);
     static GeminiError notConfigured(const SettingsPlace &place);
     static GeminiError invalidUrl() { return GeminiError(Kind::InvalidUrl); }
     static GeminiError invalidResponse() { return GeminiError(Kind::InvalidResponse); }
@@ -52,6 +55,10 @@ public:
     // The proxy's message (ApiError), or the transport's or reader's text.
     QString message() const { return m_message; }
     int transportCode() const { return m_transportCode; }
+    // Nothing to try again: no service is set up, the service refused the
+    // key (401, 403) or has no such address (404). The texts say where the
+    // setting is.
+    bool isSettingFault() const;
 
     // In the current locale's language. A transport error is described in the
     // language of the installed texts (Translations), which the application
@@ -65,6 +72,7 @@ private:
     Kind m_kind;
     int m_statusCode = 0;
     int m_transportCode = 0;
+    bool m_inSuccessfulAnswer = false;
     QString m_message;
     SettingsPlace m_place;
 };

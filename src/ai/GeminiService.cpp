@@ -200,7 +200,7 @@ GeminiResult<QJsonObject> GeminiService::decode(const RawReply &reply)
     const QJsonValue error = object.value(QStringLiteral("error"));
     if (error.isString()) {
         logRefusal(reply);
-        return GeminiError::apiError(502, error.toString(), reply.endpoint.place);
+        return GeminiError::answerError(error.toString(), reply.endpoint.place);
     }
     return object;
 }

@@ -3,19 +3,29 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <cmath>
 
 namespace {
 
-// {"code": 429} or {"error": {"code": 429}}: a whole number, nothing else.
+// The largest code told: a status or a service's own error number has a few
+// digits; anything wider is no code, and converting it would overflow.
+constexpr double kLargestCode = 999999999.0;
+
+// {"code": 429} or {"error": {"code": 429}}: a whole number from 0 to
+// kLargestCode, nothing else (no fraction, no sign, no text, nothing huge).
 QString numericCode(const QJsonObject &object)
 {
     QJsonValue code = object.value(QStringLiteral("error")).toObject().value(QStringLiteral("code"));
     if (!code.isDouble())
         code = object.value(QStringLiteral("code"));
-    const double number = code.toDouble();
-    if (!code.isDouble() || number != double(qint64(number)))
+    if (!code.isDouble())
         return {};
-    return QStringLiteral(" (code %1)").arg(qint64(number));
+    const double number = code.toDouble();
+    // Compared as doubles first: a NaN fails every comparison, and the
+    // conversion below only meets numbers an int holds.
+    if (!(number >= 0.0 && number <= kLargestCode) || number != std::floor(number))
+        return {};
+    return QStringLiteral(" (code %1)").arg(int(number));
 }
 
 } // namespace

@@ -25,6 +25,8 @@ DashboardSummary::DashboardSummary(DashboardModel *model, Preferences &preferenc
                                    QObject *parent)
     : QObject(parent), m_model(model), m_preferences(preferences), m_gateway(gateway)
 {
+    if (model)
+        connect(model, &DashboardModel::figuresChanged, this, &DashboardSummary::libraryChanged);
 }
 
 QString DashboardSummary::title()
@@ -71,14 +73,21 @@ QString DashboardSummary::updatedText() const
 
 bool DashboardSummary::showsFooter() const
 {
-    const bool empty = !m_model || m_model->figures().noteCount == 0;
-    return !(empty && m_text.contains(QString::fromUtf8("👋")));
+    // The welcome and the failure text were made at no time.
+    return !m_showsWelcome && m_lastGeneratedAt.has_value();
 }
 
 void DashboardSummary::appear()
 {
     if (!m_model)
         return;
+    m_model->refresh(); // its figuresChanged comes before the card counts as shown
+    m_appeared = true;
+    follow();
+}
+
+void DashboardSummary::follow()
+{
     // The stored summary is read before the check, so that a valid one is
     // never asked for again.
     if (!m_isLoading)
@@ -87,6 +96,16 @@ void DashboardSummary::appear()
         welcome();
     else if (!isCacheValid())
         generate();
+}
+
+void DashboardSummary::libraryChanged()
+{
+    // Between an empty library and one with notes (the first note, an import
+    // or a restore into an empty library, deleting all notes) the card
+    // changes at once; other changes wait for the next showing of Home.
+    if (!m_model || !m_appeared || (m_model->figures().noteCount == 0) == m_showsWelcome)
+        return;
+    follow();
 }
 
 bool DashboardSummary::isCacheValid()
@@ -123,31 +142,51 @@ void DashboardSummary::generate()
 void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply)
 {
     m_isLoading = false;
+    if (!m_model || m_model->figures().noteCount == 0) {
+        // Every note went while the request ran: its summary is of nothing.
+        welcome();
+        return;
+    }
     if (reply) {
-        m_text = SummaryText::sanitize(*reply);
+        m_showsWelcome = false;
+        m_text = SummaryText::shownForm(*reply);
         m_lastGeneratedAt = Date::fromDateTime(m_model ? m_model->now() : QDateTime::currentDateTime());
         store(signature);
-    } else if (m_text.isEmpty()) {
+    } else if (m_text.isEmpty() || m_showsWelcome) {
+        m_showsWelcome = false;
         m_text = failureText(CurrentLocale::isSpanish());
+        m_lastGeneratedAt.reset();
     }
     Q_EMIT changed();
 }
 
 void DashboardSummary::welcome()
 {
+    // Shown, never stored: it summarises nothing, and notes added later must
+    // not find it as the day's summary.
+    m_showsWelcome = true;
     m_text = welcomeText(CurrentLocale::isSpanish());
-    m_lastGeneratedAt = Date::fromDateTime(m_model->now());
-    store(SummaryPrompt::signature(m_model->figures()));
+    m_lastGeneratedAt.reset();
     Q_EMIT changed();
 }
 
 void DashboardSummary::loadCache()
 {
+    m_showsWelcome = false;
     m_text.clear();
     m_lastGeneratedAt.reset();
+    m_cachedSignature.clear();
     const QString stored = m_preferences.stringValue(kTextKey);
+    // A welcome stored by an older version is no summary: as if none were stored.
+    if (stored == welcomeText(false) || stored == welcomeText(true)) {
+        Q_EMIT changed();
+        return;
+    }
     if (!stored.isEmpty())
-        m_text = SummaryText::sanitize(stored);
+        m_text = SummaryText::shownForm(stored);
+    // A reply stored whole by an older version is stored again as far as it is shown.
+    if (stored.size() > 2 * SummaryText::kShownLength && m_text.size() < stored.size())
+        m_preferences.setValue(kTextKey, m_text);
     m_lastGeneratedAt = m_preferences.dateValue(kDateKey);
     m_cachedSignature = m_preferences.stringValue(kSignatureKey);
     Q_EMIT changed();

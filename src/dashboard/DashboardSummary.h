@@ -18,7 +18,10 @@ class Preferences;
 // ("dashboardAISummary", "dashboardAISummaryDate" as a date,
 // "dashboardAISummaryContext"). A card shows what it holds and asks it to
 // check each time it is shown; a reply that arrives while no card shows is
-// kept all the same. Main thread only.
+// kept all the same. The welcome over an empty library is shown, never
+// stored, and gives way at once when notes come (and back when all go).
+// Replies of any size are kept and shown only as far as the card shows them.
+// Main thread only.
 class DashboardSummary : public QObject
 {
     Q_OBJECT
@@ -38,7 +41,8 @@ public:
     std::optional<Date> lastGeneratedAt() const { return m_lastGeneratedAt; }
     // The footer: "Updated " and how long ago; empty before any summary.
     QString updatedText() const;
-    // The welcome text over an empty store goes without a footer.
+    // Only a summary has a footer: the welcome text over an empty library
+    // and the failure text go without one.
     bool showsFooter() const;
     // The card's title, "AI Summary" or "Resumen IA".
     static QString title();
@@ -61,6 +65,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Decides what the card shows from the library as it stands: the
+    // welcome over an empty one, else the stored summary, made anew when it
+    // no longer holds.
+    void follow();
+    void libraryChanged();
     void loadCache();
     void store(const QString &signature);
     void welcome();
@@ -74,4 +83,6 @@ private:
     bool m_isLoading = false;
     std::optional<Date> m_lastGeneratedAt;
     QString m_cachedSignature;
+    bool m_showsWelcome = false;
+    bool m_appeared = false; // a card has been shown
 };

@@ -27,6 +27,29 @@ void strongToBold(QString &text)
     }
 }
 
+// How much of a reply is cleaned before it is cut: enough for the marks and
+// tags the cleaning takes out of the shown part.
+constexpr qsizetype kReadLength = 4 * SummaryText::kShownLength;
+
+// At most length characters of text, never half of a surrogate pair.
+QString leftOf(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+// The runs written back as text, with their bold tags.
+QString joined(const QList<SummaryText::Run> &runs)
+{
+    QString text;
+    for (const SummaryText::Run &run : runs)
+        text += run.bold ? QStringLiteral("<b>") + run.text + QStringLiteral("</b>") : run.text;
+    return text;
+}
+
 } // namespace
 
 namespace SummaryText {
@@ -47,6 +70,44 @@ QString sanitize(const QString &reply)
     text.remove(QLatin1Char('`'));
     text.remove(QLatin1Char('#'));
     return text.trimmed();
+}
+
+QString shownForm(const QString &reply)
+{
+    const bool readWhole = reply.size() <= kReadLength;
+    const QString clean = sanitize(readWhole ? reply : leftOf(reply, kReadLength));
+    const QList<Run> all = runs(clean);
+    qsizetype length = 0;
+    for (const Run &run : all)
+        length += run.text.size();
+    if (readWhole && length <= kShownLength)
+        return clean;
+    QList<Run> shown;
+    bool wordCut = false;
+    qsizetype room = kShownLength - 1; // the "…" takes the last place
+    for (const Run &run : all) {
+        if (room <= 0)
+            break;
+        shown.append({leftOf(run.text, room), run.bold});
+        wordCut = shown.constLast().text.size() < run.text.size();
+        room -= shown.constLast().text.size();
+    }
+    if (wordCut) {
+        // The run ends at the space before the word cut in two, when it has one.
+        QString &last = shown.last().text;
+        const qsizetype space = last.lastIndexOf(u' ');
+        if (space > 0)
+            last.truncate(space);
+    }
+    if (!shown.isEmpty()) {
+        QString &last = shown.last().text;
+        while (!last.isEmpty() && last.back().isSpace())
+            last.chop(1);
+    }
+    if (shown.isEmpty() || shown.constLast().bold)
+        shown.append({QString(), false});
+    shown.last().text += QChar(0x2026);
+    return joined(shown);
 }
 
 QList<Run> runs(const QString &text)

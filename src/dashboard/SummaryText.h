@@ -13,6 +13,18 @@ namespace SummaryText {
 // every other tag reduced to their text, leftover marks removed.
 QString sanitize(const QString &reply);
 
+// The most characters of a summary the card shows (its words, without the
+// bold tags): a summary of two or three sentences is far shorter, and a
+// reply of any size is laid out, stored and read back at this cost at most.
+inline constexpr qsizetype kShownLength = 1200;
+
+// The clean form (sanitize) of a reply or a stored summary, cut after
+// kShownLength - 1 characters of words, at a space where there is one, and
+// ended with "…"; a shorter one unchanged. Only the reply's beginning is
+// read, so the cost does not grow with the reply's size. Applying it again
+// changes nothing.
+QString shownForm(const QString &reply);
+
 struct Run
 {
     QString text;

@@ -304,22 +304,71 @@ private Q_SLOTS:
         QCOMPARE(described(error, "pt_BR"), english);
     }
 
-    // An answer that refuses to generate the response is told so whatever its status: a 200 with a text error,
-    // a status that refuses the key or a server error.
-    void aRefusedResponseIsToldWhateverTheStatus_data()
+    // The refusal words ("blocked", "RECITATION") in an error answer, as a proxy that repeats the user's
+    // question puts them there: a status with a text of its own keeps it (unavailable, too slow, too many, a
+    // refused key, an address not found); only a 200 with an error text and the other statuses are refusals.
+    void refusalWordsGiveWayToTheStatus_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        for (const int status : {200, 403, 500}) {
-            const QByteArray code = QByteArray::number(status);
-            QTest::newRow(code + " blocked") << status << QByteArray(R"({"error":"Response blocked by safety"})");
-            QTest::newRow(code + " RECITATION") << status << QByteArray(R"({"error":"finish reason: RECITATION"})");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("spanish");
+        const QString refusal = QStringLiteral("I cannot generate that response. Try rephrasing your question.");
+        const QString refusalEs = QStringLiteral("No puedo generar esa respuesta. Intenta reformular tu pregunta.");
+        const struct
+        {
+            int status;
+            QString english;
+            QString spanish;
+        } statuses[] = {
+            {200, refusal, refusalEs},
+            {400, refusal, refusalEs},
+            {500, refusal, refusalEs},
+            {401,
+             QStringLiteral("The AI service refused its key. The key is set by the environment variable "
+                            "QUILLET_AI_PROXY_KEY."),
+             QStringLiteral("El servicio de IA rechazó su clave. La clave se define con la variable de entorno "
+                            "QUILLET_AI_PROXY_KEY.")},
+            {403,
+             QStringLiteral("The AI service refused its key. The key is set by the environment variable "
+                            "QUILLET_AI_PROXY_KEY."),
+             QStringLiteral("El servicio de IA rechazó su clave. La clave se define con la variable de entorno "
+                            "QUILLET_AI_PROXY_KEY.")},
+            {404,
+             QStringLiteral("The AI service's address was not found. The address is set by the environment "
+                            "variable QUILLET_AI_PROXY_URL."),
+             QStringLiteral("No se encontró la dirección del servicio de IA. La dirección se define con la "
+                            "variable de entorno QUILLET_AI_PROXY_URL.")},
+            {502, QStringLiteral("Service temporarily unavailable. Please try again in a moment."),
+             QStringLiteral("El servicio está temporalmente no disponible. Intenta en unos momentos.")},
+            {503, QStringLiteral("Service temporarily unavailable. Please try again in a moment."),
+             QStringLiteral("El servicio está temporalmente no disponible. Intenta en unos momentos.")},
+            {408, QStringLiteral("Request took too long. Try something shorter or simpler."),
+             QStringLiteral("La solicitud tardó demasiado. Intenta con algo más corto o simple.")},
+            {504, QStringLiteral("Request took too long. Try something shorter or simpler."),
+             QStringLiteral("La solicitud tardó demasiado. Intenta con algo más corto o simple.")},
+            {429, QStringLiteral("Too many requests. Please wait a moment before trying again."),
+             QStringLiteral("Demasiadas solicitudes. Espera un momento antes de intentar de nuevo.")},
+        };
+        // The service's own refusals, a blocked key, and the user's question repeated in English or Spanish.
+        const QByteArray bodies[] = {
+            R"({"error":"Response blocked by safety"})",
+            R"({"error":"finish reason: RECITATION"})",
+            R"({"error":"API key blocked"})",
+            R"({"error":"cannot answer: why was my card blocked?"})",
+            R"({"error":"no se pudo: ¿qué es RECITATION en mi nota?"})",
+        };
+        for (const auto &[status, english, spanish] : statuses) {
+            for (const QByteArray &body : bodies)
+                QTest::addRow("%d %s", status, body.constData()) << status << body << english << spanish;
         }
     }
-    void aRefusedResponseIsToldWhateverTheStatus()
+    void refusalWordsGiveWayToTheStatus()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(QString, english);
+        QFETCH(QString, spanish);
         FakeAiProxy proxy;
         proxy.answerChat(HttpReply::json(status, body));
         Gateway gateway;
@@ -327,10 +376,8 @@ private Q_SLOTS:
         QCOMPARE(proxy.chatRequests().size(), 1);
         QVERIFY(!result.isOk());
         QCOMPARE(result.error().kind(), GeminiError::Kind::ApiError);
-        QCOMPARE(described(result.error(), "en_US"),
-                 QStringLiteral("I cannot generate that response. Try rephrasing your question."));
-        QCOMPARE(described(result.error(), "es_MX"),
-                 QStringLiteral("No puedo generar esa respuesta. Intenta reformular tu pregunta."));
+        QCOMPARE(described(result.error(), "en_US"), english);
+        QCOMPARE(described(result.error(), "es_MX"), spanish);
     }
 
     // With the proxy's key or address in the settings file (no variable set), the text names that file.
@@ -402,6 +449,35 @@ private Q_SLOTS:
         QTest::newRow("503 JSON without an error text")
             << HttpReply::json(503, R"({"code":503,"detail":"diagnosis is flu"})")
             << QStringLiteral("JSON without an error text (code 503)");
+        // Codes no status or service number has are left out, however large, small or odd.
+        const struct
+        {
+            const char *name;
+            QByteArray code;
+        } oddCodes[] = {
+            {"huge", "1e300"},
+            {"beyond 64 bits", "18446744073709551616"},
+            {"the 64-bit edge", "9223372036854775808"},
+            {"most negative", "-9223372036854775808"},
+            {"negative", "-1"},
+            {"fraction", "429.5"},
+            {"tiny", "1e-300"},
+            {"text", R"("NaN")"},
+            {"infinity as text", R"("Infinity")"},
+            {"null", "null"},
+        };
+        for (const auto &[name, code] : oddCodes) {
+            QTest::addRow("500 error object, %s code", name)
+                << HttpReply::json(500, R"({"error":{"code":)" + code + R"(,"message":"diagnosis is flu"}})")
+                << QStringLiteral("JSON with an error object");
+            QTest::addRow("400 error text, %s code", name)
+                << HttpReply::json(400, R"({"error":"flu","code":)" + code + "}")
+                << QStringLiteral("JSON with an error text");
+        }
+        // Beyond a double, the reader takes it for no JSON at all.
+        QTest::newRow("500 error object, code beyond a double")
+            << HttpReply::json(500, R"({"error":{"code":1e400,"message":"diagnosis is flu"}})")
+            << QStringLiteral("text that is not JSON");
     }
     void theLogHoldsNoWordOfTheAnswer()
     {

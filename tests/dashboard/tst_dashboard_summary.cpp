@@ -275,8 +275,111 @@ private Q_SLOTS:
         QVERIFY(fixture.summary.text().startsWith(spanish ? QStringLiteral("¡Bienvenido a Quillet!")
                                                           : QStringLiteral("Welcome to Quillet!")));
         QVERIFY(!fixture.summary.showsFooter());
-        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kSignatureKey), QStringLiteral("#"));
-        QCOMPARE(fixture.preferences.dateValue(DashboardSummary::kDateKey), Date::fromDateTime(fixture.now));
+        // Shown, never stored as the day's summary.
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kTextKey));
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kDateKey));
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kSignatureKey));
+    }
+
+    // The card follows the library at once between empty and not: the welcome goes when notes come (an import,
+    // a restore) and a summary is made for them; it comes back when every note is deleted, over any summary.
+    void theWelcomeFollowsTheLibrary_data()
+    {
+        QTest::addColumn<bool>("replies");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown"); // once notes came
+        QTest::newRow("a summary is made") << true << "en_US"
+                                           << "Fresh";
+        QTest::newRow("no summary can be made") << false << "en_US"
+                                                << "Could not generate summary.";
+        QTest::newRow("no summary can be made, Spanish") << false << "es_ES"
+                                                         << "No se pudo generar el resumen.";
+    }
+    void theWelcomeFollowsTheLibrary()
+    {
+        QFETCH(bool, replies);
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        QLocale::setDefault(QLocale(language));
+        const bool spanish = language.startsWith(QLatin1String("es"));
+        SummaryFixture fixture;
+        fixture.proxy->answerChat(replies ? HttpReply::json(200, R"({"text":"Fresh"})")
+                                          : HttpReply::json(500, R"({"error":"down"})"));
+        fixture.summary.appear();
+        QCOMPARE(fixture.summary.text(), DashboardSummary::welcomeText(spanish));
+
+        fixture.addTwoNotes(); // the library changes while Home shows
+        QVERIFY(QTest::qWaitFor([&] { return fixture.requests() == 1 && !fixture.summary.isLoading(); }, 5000));
+        QCOMPARE(fixture.summary.text(), shown);
+        QCOMPARE(fixture.summary.showsFooter(), replies);
+        QCOMPARE(fixture.summary.updatedText().isEmpty(), !replies);
+        QCOMPARE(fixture.preferences.contains(DashboardSummary::kTextKey), replies);
+
+        // Delete all: the welcome again, with no footer and no request.
+        fixture.store.context()->remove(QList<Record *>{fixture.recent, fixture.old});
+        QVERIFY(
+            QTest::qWaitFor([&] { return fixture.summary.text() == DashboardSummary::welcomeText(spanish); }, 5000));
+        QVERIFY(!fixture.summary.showsFooter());
+        QVERIFY(requestsEnded(fixture.gateway));
+        QCOMPARE(fixture.requests(), 1);
+        // Shown again, the empty library keeps the welcome.
+        fixture.summary.appear();
+        QCOMPARE(fixture.summary.text(), DashboardSummary::welcomeText(spanish));
+    }
+
+    // A welcome stored as the summary by an older version is as if none were stored: beside notes, the card
+    // says when no summary can be made, with no "Updated" footer.
+    void aStoredWelcomeIsNoSummary_data()
+    {
+        QTest::addColumn<bool>("spanish");
+        QTest::newRow("English welcome") << false;
+        QTest::newRow("Spanish welcome") << true;
+    }
+    void aStoredWelcomeIsNoSummary()
+    {
+        QFETCH(bool, spanish);
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.storeCache(DashboardSummary::welcomeText(spanish), fixture.now.addSecs(-60),
+                           SummaryPrompt::signature(fixture.figures()));
+        fixture.proxy->answerChat(HttpReply::json(500, R"({"error":"down"})"));
+        fixture.summary.appear();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.requests(), 1);
+        QCOMPARE(fixture.summary.text(), DashboardSummary::failureText(false));
+        QVERIFY(!fixture.summary.showsFooter());
+    }
+
+    // A reply of any size is kept, stored and shown only as far as the card shows it: the work of showing
+    // Home stays that of a normal summary, whether the reply has just come or was stored before.
+    void aHugeReplyIsKeptAsFarAsTheCardShows_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("reply") << false;
+        QTest::newRow("stored before") << true;
+    }
+    void aHugeReplyIsKeptAsFarAsTheCardShows()
+    {
+        QFETCH(bool, stored);
+        const QString huge = QStringLiteral("Busy **week** with notes and tasks. ").repeated(36000); // about 1.3 MB
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        if (stored)
+            fixture.storeCache(huge, fixture.now.addSecs(-60), SummaryPrompt::signature(fixture.figures()));
+        else
+            fixture.proxy->answerChatJson({{"text", huge}});
+        fixture.summary.appear();
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.requests(), stored ? 0 : 1);
+        const QString text = fixture.summary.text();
+        QVERIFY(text.startsWith(QStringLiteral("Busy <b>week</b> with notes and tasks. Busy <b>week</b>")));
+        QVERIFY(text.endsWith(QChar(0x2026)));
+        qsizetype words = 0;
+        for (const SummaryText::Run &run : SummaryText::runs(text))
+            words += run.text.size();
+        QVERIFY2(words <= SummaryText::kShownLength, qPrintable(QString::number(words)));
+        // What is stored is what is shown, a summary stored before as well.
+        QCOMPARE(fixture.preferences.stringValue(DashboardSummary::kTextKey), text);
     }
 
     void sanitizing_data()
@@ -322,6 +425,46 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QString, clean);
         QCOMPARE(SummaryText::sanitize(reply), clean);
+    }
+
+    // Cut to what the card shows, at a space, ended with "…", a bold run closed; shorter texts as they are.
+    void shownForm_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("begins"); // the shown form's beginning; all of it when it is not cut
+        QTest::addColumn<bool>("cut");
+        const qsizetype most = SummaryText::kShownLength;
+        QTest::newRow("short") << "A **good** week."
+                               << "A <b>good</b> week." << false;
+        QTest::newRow("as long as shown") << QString(most, u'a') << QString(most, u'a') << false;
+        QTest::newRow("one more than shown") << QString(most + 1, u'a') << QString(most - 1, u'a') << true;
+        QTest::newRow("words") << QStringLiteral("twelve chars ").repeated(200) << "twelve chars twelve" << true;
+        QTest::newRow("one huge word") << QString(1300000, u'x') << QString(most - 1, u'x') << true;
+        QTest::newRow("bold throughout") << QStringLiteral("**bold words** ").repeated(20000) << "<b>bold words</b> "
+                                         << true;
+        QTest::newRow("marks only") << QStringLiteral("## ").repeated(400000) << QString() << true;
+        QTest::newRow("emoji at the edge")
+            << QString(most - 2, u'a') + QStringLiteral("😀😀 tail") << QString(most - 2, u'a') << true;
+    }
+    void shownForm()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, begins);
+        QFETCH(bool, cut);
+        const QString shown = SummaryText::shownForm(reply);
+        QVERIFY2(shown.startsWith(begins), qPrintable(shown.left(80)));
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+        if (!cut)
+            QCOMPARE(shown, begins);
+        qsizetype words = 0;
+        for (const SummaryText::Run &run : SummaryText::runs(shown)) {
+            words += run.text.size();
+            QVERIFY(!run.text.back().isHighSurrogate());
+        }
+        QVERIFY(!shown.contains(QStringLiteral(" \u2026")));
+        QVERIFY2(words <= SummaryText::kShownLength, qPrintable(QString::number(words)));
+        // Read back from the store, it stays as it is.
+        QCOMPARE(SummaryText::shownForm(shown), shown);
     }
 
     void boldRuns()

@@ -4,6 +4,8 @@
 #include "ai/GeminiService.h"
 #include "dashboard/DashboardEnvironment.h"
 #include "dashboard/DashboardSummary.h"
+#include "dashboard/SummaryPrompt.h"
+#include "dashboard/SummaryText.h"
 #include "dashboard/widgets/AISummaryWidget.h"
 #include "dashboard/widgets/AddWidgetSheet.h"
 #include "dashboard/widgets/CalendarWidget.h"
@@ -34,6 +36,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -469,6 +472,46 @@ private Q_SLOTS:
         QVERIFY(card.findChild<QWidget *>(QStringLiteral("summaryText")));
         QCOMPARE(card.shownText(), QString());
         QVERIFY2(card.footerText().startsWith(QStringLiteral("Updated ")), qPrintable(card.footerText()));
+    }
+
+    // A summary of about 1.3 MB, just made or stored before: each showing of Home lays out no more text than
+    // the card shows, so it costs what a normal summary costs.
+    void aHugeSummaryIsLaidOutAsFarAsTheCardShows_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("reply") << false;
+        QTest::newRow("stored before") << true;
+    }
+    void aHugeSummaryIsLaidOutAsFarAsTheCardShows()
+    {
+        QFETCH(bool, stored);
+        const QString huge = QStringLiteral("Busy **week** with notes and tasks. ").repeated(36000);
+        FakeAiProxy proxy;
+        proxy.answerChatJson({{"text", huge}});
+        ViewFixture fixture;
+        fixture.addNote(QStringLiteral("Plan"), QStringLiteral("- [ ] Call Ana"));
+        if (stored) {
+            fixture.preferences.setValue(DashboardSummary::kTextKey, huge);
+            fixture.preferences.setDateValue(DashboardSummary::kDateKey, Date::fromDateTime(fixture.now));
+            fixture.preferences.setValue(DashboardSummary::kSignatureKey, SummaryPrompt::signature(fixture.figures()));
+        }
+        QVERIFY(fixture.show());
+        const auto laidOut = [&fixture]() -> int {
+            auto *text = fixture.card<AISummaryWidget>(WidgetType::AiSummary)->findChild<SummaryTextView *>();
+            return text ? text->document()->characterCount() : -1;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !fixture.summary.isLoading() && laidOut() > 1; }, 5000));
+        QCOMPARE(proxy.chatRequests().size(), stored ? 0 : 1);
+        for (int showing = 0; showing < 2; ++showing) {
+            QVERIFY2(laidOut() <= SummaryText::kShownLength + 1, qPrintable(QString::number(laidOut())));
+            QVERIFY(fixture.card<AISummaryWidget>(WidgetType::AiSummary)
+                        ->shownText()
+                        .startsWith(QStringLiteral("Busy week with notes and tasks.")));
+            // Home shown again reads the stored summary again.
+            fixture.view->hide();
+            fixture.view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
+        }
     }
 
     void summaryHeightFollowsItsText()

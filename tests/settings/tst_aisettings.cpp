@@ -86,10 +86,23 @@ void TestAISettings::connectionTest_data()
     const QString failed = u"✕ Could not connect"_s;
     QTest::newRow("any text") << 200 << R"({"text":"Sure"})"_ba << true << u"en"_s << true << u"✓ Connected"_s;
     QTest::newRow("empty reply") << 200 << R"({})"_ba << true << u"en"_s << true << u"✓ Connected"_s;
-    // Only the tab's own text, never the service's: a refused key and an address not found included.
+    // The tab's own text, never the service's words.
     QTest::newRow("error status") << 500 << R"({"error":"down"})"_ba << true << u"en"_s << false << failed;
-    QTest::newRow("key refused") << 401 << R"({"error":"Invalid API key"})"_ba << true << u"en"_s << false << failed;
-    QTest::newRow("address not found") << 404 << R"({"error":"Not found"})"_ba << true << u"en"_s << false << failed;
+    QTest::newRow("refusal words") << 500 << R"({"error":"blocked"})"_ba << true << u"en"_s << false << failed;
+    // The connection worked but a setting is at fault: said as such, with where it is set, whatever the words.
+    const QString keyRefused = u"✕ The AI service refused its key. The key is set by the environment variable "
+                               u"QUILLET_AI_PROXY_KEY."_s;
+    QTest::newRow("key refused") << 401 << R"({"error":"Invalid API key"})"_ba << true << u"en"_s << false
+                                 << keyRefused;
+    QTest::newRow("blocked key") << 403 << R"({"error":"blocked key ending 3f0"})"_ba << true << u"en"_s << false
+                                 << keyRefused;
+    QTest::newRow("blocked key, Spanish")
+        << 401 << R"({"error":"API key blocked"})"_ba << true << u"es_ES"_s << false
+        << u"✕ El servicio de IA rechazó su clave. La clave se define con la variable de entorno "
+           u"QUILLET_AI_PROXY_KEY."_s;
+    QTest::newRow("address not found") << 404 << R"({"error":"Not found"})"_ba << true << u"en"_s << false
+                                       << u"✕ The AI service's address was not found. The address is set by the "
+                                          u"environment variable QUILLET_AI_PROXY_URL."_s;
     // Nothing was tried: the tab says that no service is set up, and where it is set.
     QTest::newRow("not configured") << 0 << QByteArray() << false << u"en"_s << false
                                     << u"✕ No AI service is set up. Set its address and key as services/AI_PROXY_URL "

@@ -128,10 +128,11 @@ void AISettingsView::testConnection()
     connect(watcher, &QFutureWatcher<GeminiResult<QString>>::finished, this, [this, watcher] {
         watcher->deleteLater();
         const GeminiResult<QString> result = watcher->result();
-        // A failure shows the tab's own text alone, never the service's; with no service set up nothing was
-        // sent, and the tab says so and where it is set.
-        const bool notConfigured = !result && result.error().kind() == GeminiError::Kind::NotConfigured;
-        m_notConfigured = notConfigured ? result.error().errorDescription() : QString();
+        // A failure shows the tab's own text, never the service's words, unless a setting is at fault: no
+        // service set up (nothing was sent), a refused key or an address not found (the connection worked),
+        // each told as such with where it is set.
+        const bool settingFault = !result && result.error().isSettingFault();
+        m_settingFault = settingFault ? result.error().errorDescription() : QString();
         setStatus(result ? ConnectionStatus::Success : ConnectionStatus::Failure);
         Q_EMIT connectionTested();
     });
@@ -155,7 +156,7 @@ void AISettingsView::setStatus(ConnectionStatus status)
         break;
     case ConnectionStatus::Failure:
         m_statusLabel->setText(u"✕ "_qs
-                               + (m_notConfigured.isEmpty() ? qtTrId("settings.connectionError") : m_notConfigured));
+                               + (m_settingFault.isEmpty() ? qtTrId("settings.connectionError") : m_settingFault));
         palette.setColor(QPalette::WindowText, QColor(0xff, 0x3b, 0x30));
         break;
     }

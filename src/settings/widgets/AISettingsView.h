@@ -49,7 +49,8 @@ private:
     QCheckBox *m_silent;
     QPushButton *m_testButton;
     QLabel *m_statusLabel;
-    // Set when the last test found no AI service set up: says so, and where to set it, in place of the
-    // tab's failure text (nothing was tried, so nothing failed to connect).
-    QString m_notConfigured;
+    // Set when the last test found a setting at fault (no AI service set up, a refused key, an address not
+    // found): says so, and where to set it, in place of the tab's failure text, since the connection itself
+    // did not fail.
+    QString m_settingFault;
 };

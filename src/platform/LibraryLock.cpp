@@ -45,16 +45,17 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
     AppPaths::ensurePrivateFolder(QFileInfo(m_file.fileName()).absolutePath());
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
+        // No Quillet ever leaves these: waiting would not help, and taking them over would remove what is not
+        // ours. Known before anything opens the place: opening a pipe waits for a writer that never comes.
+        m_fault = faultAtPlace();
+        if (m_fault != Fault::None)
+            return State::Blocked;
         // QLockFile takes over, by itself, a file whose process is gone on this machine, and one dated more
         // than StaleMs away from now.
         if (m_file.tryLock(0))
             return State::Held;
         if (m_file.error() != QLockFile::LockFailedError)
             return State::Unavailable;
-        // No Quillet ever leaves these: waiting would not help, and taking them over would remove what is not ours.
-        m_fault = faultAtPlace();
-        if (m_fault != Fault::None)
-            return State::Blocked;
         if (takeOver())
             continue;
         if (deadline.hasExpired())
@@ -67,9 +68,18 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
 // QLockFile writes them (the last two since Qt 5.10).
 std::optional<LibraryLock::Holder> LibraryLock::holder() const
 {
-    QFile file(m_file.fileName());
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without following a link nor waiting on a pipe, and read only when it is a file.
+    const int descriptor =
+        ::open(QFile::encodeName(m_file.fileName()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
+    QFile file;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
     const QList<QByteArray> lines = file.read(kLockFileMaxBytes).split('\n');
     bool isNumber = false;
     Holder holder;

@@ -1,0 +1,119 @@
+#include "platform/LibraryLock.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Puts a pipe or a socket at the lock file's place.
+bool makeSpecialFile(const QString &path, const QString &kind)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"pipe")
+        return ::mkfifo(name.constData(), 0600) == 0;
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (socket >= 0)
+        ::close(socket); // the socket file stays behind, as one a process that ended leaves
+    return bound;
+}
+
+mode_t typeAt(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+// Whether some process has the pipe open for reading (or waits in opening it
+// so): only then may a writer open it without waiting.
+bool hasReader(const QByteArray &pipe)
+{
+    const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0)
+        return false;
+    ::close(writer);
+    return true;
+}
+
+// Lets go whoever waits in opening the pipe for writing.
+void releaseWriters(const QByteArray &pipe)
+{
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader >= 0)
+        ::close(reader);
+}
+
+} // namespace
+
+class TestLibraryLock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Should the lock open the pipe after all, nothing here may end the process by writing into it.
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+
+    // A pipe, a socket or a device at the lock file's place is known for what it is before anything opens
+    // it: opening a pipe waits for a writer that never comes, and the start with it.
+    void aSpecialFileIsRefusedWithoutOpeningIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<mode_t>("type");
+        QTest::newRow("pipe") << QStringLiteral("pipe") << mode_t(S_IFIFO);
+        QTest::newRow("socket") << QStringLiteral("socket") << mode_t(S_IFSOCK);
+    }
+    void aSpecialFileIsRefusedWithoutOpeningIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(mode_t, type);
+        QTemporaryDir dir;
+        const QString lockPath = LibraryLock::fileName(dir.path());
+        QVERIFY(makeSpecialFile(lockPath, kind));
+
+        LibraryLock lock(dir.path());
+        std::optional<LibraryLock::State> state;
+        std::atomic<bool> done = false;
+        std::thread taking([&] {
+            state = lock.acquire(2000);
+            done = true;
+        });
+        // Until the lock answers, whoever opened the pipe is let go again, so that the test ends either way.
+        const QByteArray pipe = QFile::encodeName(lockPath);
+        bool opened = false;
+        while (!done) {
+            if (type == S_IFIFO) {
+                opened = hasReader(pipe) || opened;
+                releaseWriters(pipe);
+            }
+            QThread::yieldCurrentThread();
+        }
+        taking.join();
+
+        QVERIFY2(!opened, "the lock opened the pipe");
+        QCOMPARE(state, LibraryLock::State::Blocked);
+        QCOMPARE(lock.fault(), LibraryLock::Fault::NotAFile);
+        QCOMPARE(typeAt(lockPath), type);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryLock)
+#include "tst_librarylock.moc"

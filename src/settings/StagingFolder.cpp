@@ -103,6 +103,10 @@ bool StagingFolder::isInPlace() const
 
 bool StagingFolder::addFile(const QString &name, const QByteArray &bytes, QString *error)
 {
+    if (!isInPlace()) {
+        *error = qt_error_string(ENOENT);
+        return false;
+    }
     const QByteArray encoded = QFile::encodeName(name);
     const OwnedDescriptor file(
         ::openat(m_folder.get(), encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));

@@ -47,8 +47,7 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
     for (;;) {
         // No Quillet ever leaves these: waiting would not help, and taking them over would remove what is not
         // ours. Known before anything opens the place: opening a pipe waits for a writer that never comes.
-        m_fault = faultAtPlace();
-        if (m_fault != Fault::None)
+        if (blockedAtPlace())
             return State::Blocked;
         // QLockFile takes over, by itself, a file whose process is gone on this machine, and one dated more
         // than StaleMs away from now.
@@ -141,28 +140,50 @@ bool LibraryLock::isLeftBehind() const
 // takes, so that two launches never remove each other's new lock.
 bool LibraryLock::takeOver()
 {
-    QLockFile guard(m_file.fileName() + QStringLiteral(".rmlock"));
+    QLockFile guard(guardFileName());
     if (!isLeftBehind() || !guard.tryLock(0))
         return false;
     return isLeftBehind() && m_file.removeStaleLockFile();
 }
 
-// What stands at the lock file's place, when it is not a lock file a Quillet
-// may hold: a Quillet only ever makes a regular file it can read and write.
-LibraryLock::Fault LibraryLock::faultAtPlace() const
+QString LibraryLock::guardFileName() const
 {
-    const QByteArray path = QFile::encodeName(m_file.fileName());
+    return m_file.fileName() + QStringLiteral(".rmlock");
+}
+
+// Whether the lock file's place, or that of the guard a takeover locks
+// (QLockFile's own included), holds what no Quillet leaves there; sets the
+// fault and where it stands.
+bool LibraryLock::blockedAtPlace()
+{
+    m_faultPath = m_file.fileName();
+    m_fault = faultAt(m_faultPath, true);
+    if (m_fault == Fault::None) {
+        m_faultPath = guardFileName();
+        m_fault = faultAt(m_faultPath, false);
+    }
+    return m_fault != Fault::None;
+}
+
+// What stands at path, when it is not a lock file a Quillet may hold: a
+// Quillet only ever makes a regular file it can read and write. At the
+// guard's place only what opening could wait on for ever counts (a link may
+// lead to a pipe); anything else there merely fails to lock.
+LibraryLock::Fault LibraryLock::faultAt(const QString &path, bool isLockFile)
+{
+    const QByteArray name = QFile::encodeName(path);
     struct stat status = {};
-    if (::lstat(path.constData(), &status) != 0)
+    if (::lstat(name.constData(), &status) != 0)
         return Fault::None; // gone meanwhile: the next try takes it
     if (S_ISLNK(status.st_mode))
         return Fault::Link;
     if (S_ISDIR(status.st_mode))
-        return Fault::Folder;
+        return isLockFile ? Fault::Folder : Fault::None;
     if (!S_ISREG(status.st_mode))
         return Fault::NotAFile;
     // As this process may open it, not as its real user may.
-    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+    if (isLockFile && ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM))
         return Fault::Unreadable;
     return Fault::None;
 }

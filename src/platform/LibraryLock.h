@@ -42,6 +42,8 @@ public:
     State acquire(int waitMs);
     QString path() const { return m_file.fileName(); }
     Fault fault() const { return m_fault; }
+    // Where the fault stands: the lock file, or the guard beside it that a takeover locks ("Quillet.lock.rmlock").
+    QString faultPath() const { return m_faultPath; }
 
 private:
     // What the lock file says of the process that wrote it.
@@ -59,8 +61,11 @@ private:
     bool isDatedNow() const;
     bool isLeftBehind() const;
     bool takeOver();
-    Fault faultAtPlace() const;
+    QString guardFileName() const;
+    bool blockedAtPlace();
+    static Fault faultAt(const QString &path, bool isLockFile);
 
     QLockFile m_file;
     Fault m_fault = Fault::None;
+    QString m_faultPath;
 };

@@ -34,6 +34,18 @@ bool makeSpecialFile(const QString &path, const QString &kind)
     return bound;
 }
 
+// A lock file as a Quillet that ended a day ago left it, naming a process that is gone.
+bool leaveLockFileBehind(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("2147483646\nquillet\n") < 0)
+        return false;
+    file.close();
+    const timespec dayAgo{::time(nullptr) - 24 * 3600, 0};
+    const timespec times[2]{dayAgo, dayAgo};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 mode_t typeAt(const QString &path)
 {
     struct stat status = {};
@@ -72,21 +84,28 @@ private Q_SLOTS:
         std::signal(SIGPIPE, SIG_IGN);
     }
 
-    // A pipe, a socket or a device at the lock file's place is known for what it is before anything opens
-    // it: opening a pipe waits for a writer that never comes, and the start with it.
+    // A pipe, a socket or a device at the lock file's place, or at that of the guard a takeover of a lock
+    // file left behind locks, is known for what it is before anything opens it: opening a pipe waits for a
+    // writer that never comes, and the start with it.
     void aSpecialFileIsRefusedWithoutOpeningIt_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<mode_t>("type");
-        QTest::newRow("pipe") << QStringLiteral("pipe") << mode_t(S_IFIFO);
-        QTest::newRow("socket") << QStringLiteral("socket") << mode_t(S_IFSOCK);
+        QTest::addColumn<bool>("atTheGuard");
+        QTest::newRow("pipe") << QStringLiteral("pipe") << mode_t(S_IFIFO) << false;
+        QTest::newRow("socket") << QStringLiteral("socket") << mode_t(S_IFSOCK) << false;
+        QTest::newRow("pipe at the takeover's guard") << QStringLiteral("pipe") << mode_t(S_IFIFO) << true;
     }
     void aSpecialFileIsRefusedWithoutOpeningIt()
     {
         QFETCH(QString, kind);
         QFETCH(mode_t, type);
+        QFETCH(bool, atTheGuard);
         QTemporaryDir dir;
-        const QString lockPath = LibraryLock::fileName(dir.path());
+        const QString lockFile = LibraryLock::fileName(dir.path());
+        const QString lockPath = atTheGuard ? lockFile + QStringLiteral(".rmlock") : lockFile;
+        if (atTheGuard) // a lock file left behind by a process that ended long ago: one to take over
+            QVERIFY(leaveLockFileBehind(lockFile));
         QVERIFY(makeSpecialFile(lockPath, kind));
 
         LibraryLock lock(dir.path());
@@ -111,6 +130,7 @@ private Q_SLOTS:
         QVERIFY2(!opened, "the lock opened the pipe");
         QCOMPARE(state, LibraryLock::State::Blocked);
         QCOMPARE(lock.fault(), LibraryLock::Fault::NotAFile);
+        QCOMPARE(lock.faultPath(), lockPath);
         QCOMPARE(typeAt(lockPath), type);
     }
 };

@@ -151,6 +151,11 @@ QString LibraryLock::guardFileName() const
     return m_file.fileName() + QStringLiteral(".rmlock");
 }
 
+bool LibraryLock::mayTryLockAt(const QString &path)
+{
+    return faultAt(path, false) == Fault::None && faultAt(path + QStringLiteral(".rmlock"), false) == Fault::None;
+}
+
 // Whether the lock file's place, or that of the guard a takeover locks
 // (QLockFile's own included), holds what no Quillet leaves there; sets the
 // fault and where it stands.

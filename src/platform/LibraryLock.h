@@ -37,6 +37,9 @@ public:
     explicit LibraryLock(const QString &folder);
 
     static QString fileName(const QString &folder);
+    // Whether a QLockFile at path may be tried without waiting for ever: no
+    // pipe, socket, device or link stands at its place or at its guard's.
+    static bool mayTryLockAt(const QString &path);
 
     // Takes the library, waiting up to waitMs for a Quillet that is ending.
     State acquire(int waitMs);

@@ -1,3 +1,4 @@
+#include "PipeWatch.h"
 #include "platform/LibraryLock.h"
 
 #include <QFile>
@@ -52,25 +53,6 @@ mode_t typeAt(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
 }
 
-// Whether some process has the pipe open for reading (or waits in opening it
-// so): only then may a writer open it without waiting.
-bool hasReader(const QByteArray &pipe)
-{
-    const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (writer < 0)
-        return false;
-    ::close(writer);
-    return true;
-}
-
-// Lets go whoever waits in opening the pipe for writing.
-void releaseWriters(const QByteArray &pipe)
-{
-    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (reader >= 0)
-        ::close(reader);
-}
-
 } // namespace
 
 class TestLibraryLock : public QObject
@@ -78,12 +60,6 @@ class TestLibraryLock : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Should the lock open the pipe after all, nothing here may end the process by writing into it.
-        std::signal(SIGPIPE, SIG_IGN);
-    }
-
     // A pipe, a socket or a device at the lock file's place, or at that of the guard a takeover of a lock
     // file left behind locks, is known for what it is before anything opens it: opening a pipe waits for a
     // writer that never comes, and the start with it.
@@ -115,19 +91,11 @@ private Q_SLOTS:
             state = lock.acquire(2000);
             done = true;
         });
-        // Until the lock answers, whoever opened the pipe is let go again, so that the test ends either way.
-        const QByteArray pipe = QFile::encodeName(lockPath);
-        bool opened = false;
-        while (!done) {
-            if (type == S_IFIFO) {
-                opened = hasReader(pipe) || opened;
-                releaseWriters(pipe);
-            }
-            QThread::yieldCurrentThread();
-        }
+        PipeWatch watch(lockPath);
+        watch.until([&done] { return done.load(); });
         taking.join();
 
-        QVERIFY2(!opened, "the lock opened the pipe");
+        QVERIFY2(!watch.wasOpened(), "the lock opened the pipe");
         QCOMPARE(state, LibraryLock::State::Blocked);
         QCOMPARE(lock.fault(), LibraryLock::Fault::NotAFile);
         QCOMPARE(lock.faultPath(), lockPath);

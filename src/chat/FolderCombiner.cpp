@@ -8,6 +8,7 @@
 #include "model/Note.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
+#include "tasks/NoteTaskSync.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -87,7 +88,7 @@ Result combine(ChatWorkspace &workspace)
     else
         title = folderName + (isSpanish() ? QStringLiteral(" — Completa") : QStringLiteral(" — Complete"));
     auto *note = new Note(title, sections.join(QStringLiteral("\n\n---\n\n")), folderId);
-    workspace.context()->insert(note);
+    NoteTaskSync::insert(note, *workspace.context());
     workspace.save();
     if (workspace.appState())
         workspace.appState()->setSelectedNote(note);

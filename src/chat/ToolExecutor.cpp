@@ -16,6 +16,7 @@
 #include "platform/FutureResult.h"
 #include "platform/store/ModelContext.h"
 #include "shell/AppState.h"
+#include "tasks/NoteTaskSync.h"
 #include "tasks/ParsedTask.h"
 #include "tasks/TaskLine.h"
 
@@ -371,7 +372,7 @@ ToolOutcome ToolExecutor::createTask(const ToolArgumentMap &arguments, QStringLi
             return ToolOutcome::Refused;
         setBody(withoutTrailingSpace(body()) + u'\n' + line);
     } else {
-        m_workspace.context()->insert(new Note(qtTrId("note.new"), line, std::nullopt));
+        NoteTaskSync::insert(new Note(qtTrId("note.new"), line, std::nullopt), *m_workspace.context());
         m_workspace.save();
     }
     results.append(lineAbout(active, "chat.tool.taskCreated", {title}, "chat.tool.lockedNoteChanged"));
@@ -487,7 +488,7 @@ ToolOutcome ToolExecutor::createNote(const ToolArgumentMap &arguments, QStringLi
         folderId = m_workspace.scopeFolderId();
     }
     auto *note = new Note(title, content, folderId);
-    m_workspace.context()->insert(note);
+    NoteTaskSync::insert(note, *m_workspace.context());
     m_workspace.save();
     if (m_workspace.appState())
         m_workspace.appState()->setSelectedNote(note);

@@ -51,6 +51,11 @@ QString NoteFileAttachment::filePath(const QTextFormat &format)
     return format.stringProperty(EditorAttribute::FilePath);
 }
 
+QString NoteFileAttachment::fileName(const QTextFormat &format)
+{
+    return format.stringProperty(EditorAttribute::FileName);
+}
+
 bool NoteFileAttachment::isPreviewForm(const QTextFormat &format)
 {
     const AttachmentType type = fileType(format);

@@ -29,6 +29,8 @@ public:
     static QTextCharFormat format(const Attachment &attachment, const QString &filePath, const QString &marker = {});
     static QUuid attachmentId(const QTextFormat &format);
     static QString filePath(const QTextFormat &format);
+    // The name the card shows: the attached file's own, not the library's name for its copy.
+    static QString fileName(const QTextFormat &format);
     static bool isPreviewForm(const QTextFormat &format);
     // "PDF • 1.2 MB".
     static QString detailText(const QTextFormat &format);

@@ -3,6 +3,7 @@
 #include "NoteLockController.h"
 #include "NoteLockService.h"
 #include "model/Note.h"
+#include "tasks/NoteTaskSync.h"
 
 namespace NoteEditedText {
 
@@ -37,7 +38,7 @@ bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QStr
              NoteLockService *given)
 {
     if (!note.isLocked()) {
-        note.setContent(change(note.content()));
+        NoteTaskSync::setContent(note, change(note.content()));
         return true;
     }
     if (isOpen(shownLock)) {

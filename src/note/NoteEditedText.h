@@ -21,8 +21,9 @@ namespace NoteEditedText {
 // The text; none for a closed locked note.
 std::optional<QString> read(const Note &note, NoteLockController *shownLock, NoteLockService *lockService = nullptr);
 
-// Replaces the text with change(text); a locked note's draft is sealed at
-// once. False, changing nothing, for a closed locked note.
+// Replaces the text with change(text), the task records of the note's
+// checklist lines following it; a locked note's draft is sealed at once.
+// False, changing nothing, for a closed locked note.
 bool rewrite(Note &note, NoteLockController *shownLock, const std::function<QString(const QString &)> &change,
              NoteLockService *lockService = nullptr);
 

@@ -45,16 +45,16 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
     AppPaths::ensurePrivateFolder(QFileInfo(m_file.fileName()).absolutePath());
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
+        // No Quillet ever leaves these: waiting would not help, and taking them over would remove what is not
+        // ours. Known before anything opens the place: opening a pipe waits for a writer that never comes.
+        if (blockedAtPlace())
+            return State::Blocked;
         // QLockFile takes over, by itself, a file whose process is gone on this machine, and one dated more
         // than StaleMs away from now.
         if (m_file.tryLock(0))
             return State::Held;
         if (m_file.error() != QLockFile::LockFailedError)
             return State::Unavailable;
-        // No Quillet ever leaves these: waiting would not help, and taking them over would remove what is not ours.
-        m_fault = faultAtPlace();
-        if (m_fault != Fault::None)
-            return State::Blocked;
         if (takeOver())
             continue;
         if (deadline.hasExpired())
@@ -67,9 +67,18 @@ LibraryLock::State LibraryLock::acquire(int waitMs)
 // QLockFile writes them (the last two since Qt 5.10).
 std::optional<LibraryLock::Holder> LibraryLock::holder() const
 {
-    QFile file(m_file.fileName());
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without following a link nor waiting on a pipe, and read only when it is a file.
+    const int descriptor =
+        ::open(QFile::encodeName(m_file.fileName()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return std::nullopt;
+    QFile file;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
     const QList<QByteArray> lines = file.read(kLockFileMaxBytes).split('\n');
     bool isNumber = false;
     Holder holder;
@@ -131,28 +140,55 @@ bool LibraryLock::isLeftBehind() const
 // takes, so that two launches never remove each other's new lock.
 bool LibraryLock::takeOver()
 {
-    QLockFile guard(m_file.fileName() + QStringLiteral(".rmlock"));
+    QLockFile guard(guardFileName());
     if (!isLeftBehind() || !guard.tryLock(0))
         return false;
     return isLeftBehind() && m_file.removeStaleLockFile();
 }
 
-// What stands at the lock file's place, when it is not a lock file a Quillet
-// may hold: a Quillet only ever makes a regular file it can read and write.
-LibraryLock::Fault LibraryLock::faultAtPlace() const
+QString LibraryLock::guardFileName() const
 {
-    const QByteArray path = QFile::encodeName(m_file.fileName());
+    return m_file.fileName() + QStringLiteral(".rmlock");
+}
+
+bool LibraryLock::mayTryLockAt(const QString &path)
+{
+    return faultAt(path, false) == Fault::None && faultAt(path + QStringLiteral(".rmlock"), false) == Fault::None;
+}
+
+// Whether the lock file's place, or that of the guard a takeover locks
+// (QLockFile's own included), holds what no Quillet leaves there; sets the
+// fault and where it stands.
+bool LibraryLock::blockedAtPlace()
+{
+    m_faultPath = m_file.fileName();
+    m_fault = faultAt(m_faultPath, true);
+    if (m_fault == Fault::None) {
+        m_faultPath = guardFileName();
+        m_fault = faultAt(m_faultPath, false);
+    }
+    return m_fault != Fault::None;
+}
+
+// What stands at path, when it is not a lock file a Quillet may hold: a
+// Quillet only ever makes a regular file it can read and write. At the
+// guard's place only what opening could wait on for ever counts (a link may
+// lead to a pipe); anything else there merely fails to lock.
+LibraryLock::Fault LibraryLock::faultAt(const QString &path, bool isLockFile)
+{
+    const QByteArray name = QFile::encodeName(path);
     struct stat status = {};
-    if (::lstat(path.constData(), &status) != 0)
+    if (::lstat(name.constData(), &status) != 0)
         return Fault::None; // gone meanwhile: the next try takes it
     if (S_ISLNK(status.st_mode))
         return Fault::Link;
     if (S_ISDIR(status.st_mode))
-        return Fault::Folder;
+        return isLockFile ? Fault::Folder : Fault::None;
     if (!S_ISREG(status.st_mode))
         return Fault::NotAFile;
     // As this process may open it, not as its real user may.
-    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+    if (isLockFile && ::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM))
         return Fault::Unreadable;
     return Fault::None;
 }

@@ -37,11 +37,16 @@ public:
     explicit LibraryLock(const QString &folder);
 
     static QString fileName(const QString &folder);
+    // Whether a QLockFile at path may be tried without waiting for ever: no
+    // pipe, socket, device or link stands at its place or at its guard's.
+    static bool mayTryLockAt(const QString &path);
 
     // Takes the library, waiting up to waitMs for a Quillet that is ending.
     State acquire(int waitMs);
     QString path() const { return m_file.fileName(); }
     Fault fault() const { return m_fault; }
+    // Where the fault stands: the lock file, or the guard beside it that a takeover locks ("Quillet.lock.rmlock").
+    QString faultPath() const { return m_faultPath; }
 
 private:
     // What the lock file says of the process that wrote it.
@@ -59,8 +64,11 @@ private:
     bool isDatedNow() const;
     bool isLeftBehind() const;
     bool takeOver();
-    Fault faultAtPlace() const;
+    QString guardFileName() const;
+    bool blockedAtPlace();
+    static Fault faultAt(const QString &path, bool isLockFile);
 
     QLockFile m_file;
     Fault m_fault = Fault::None;
+    QString m_faultPath;
 };

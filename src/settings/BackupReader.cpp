@@ -28,8 +28,8 @@ class StrictReader
 public:
     static constexpr auto kCheckedOnly = "checked";
 
-    StrictReader(QString documentsFolder, QString stagingFolder)
-        : m_documents(std::move(documentsFolder)), m_staging(std::move(stagingFolder))
+    StrictReader(QString documentsFolder, StagingFolder *staging)
+        : m_documents(std::move(documentsFolder)), m_staging(staging)
     {
     }
 
@@ -277,16 +277,14 @@ private:
             fail(pathKey, BackupError::unsafePath());
             return {};
         }
-        if (m_staging.isEmpty())
+        if (!m_staging)
             return QString::fromLatin1(kCheckedOnly);
-        const QString staged = m_staging + u'/' + QString::number(++m_staged);
-        QFile file(staged);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || file.write(*data) != data->size() || !file.flush()) {
-            m_error = BackupError::stagingFailed(file.errorString());
+        const QString name = QString::number(++m_staged);
+        if (QString why; !m_staging->addFile(name, *data, &why)) {
+            m_error = BackupError::stagingFailed(why);
             return {};
         }
-        return staged;
+        return m_staging->path() + u'/' + name;
     }
 
     std::optional<Backup::ImageRecord> image(const QJsonObject &o)
@@ -341,24 +339,11 @@ private:
     }
 
     QString m_documents;
-    QString m_staging;
+    StagingFolder *m_staging;
     QString m_where;
     QString m_error;
     int m_staged = 0;
 };
-
-QString makeStagingFolder(const QString &documents)
-{
-    if (!AppPaths::ensurePrivateFolder(documents))
-        return {};
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = BackupReader::kStagingPrefix + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        const QString path = documents + u'/' + name;
-        if (QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-            return path;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -405,25 +390,25 @@ BackupReader::Result BackupReader::read(const QString &filePath, const QString &
     // Every record is checked before anything on disk is touched: a refused
     // file leaves the documents folder as it was, mode included.
     const QString documents = documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder;
-    StrictReader check(documents, QString());
+    StrictReader check(documents, nullptr);
     check.library(root, qint64(version.toDouble()));
     if (check.failed()) {
         result.error = check.error();
         return result;
     }
-    const QString staging = makeStagingFolder(documents);
-    if (staging.isEmpty()) {
+    const std::shared_ptr<StagingFolder> staging = StagingFolder::make(documents);
+    if (!staging) {
         result.error = BackupError::stagingFailed(documents);
         return result;
     }
-    StrictReader reader(documents, staging);
+    StrictReader reader(documents, staging.get());
     Backup::Library library = reader.library(root, qint64(version.toDouble()));
     if (reader.failed()) {
-        QDir(staging).removeRecursively();
+        staging->remove();
         result.error = reader.error();
         return result;
     }
     result.library = std::move(library);
-    result.stagingFolder = staging;
+    result.staging = staging;
     return result;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "BackupRecords.h"
+#include "StagingFolder.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Reads a backup document from an untrusted file. Meant for a worker thread.
@@ -21,7 +23,7 @@ public:
     struct Result
     {
         std::optional<Backup::Library> library;
-        QString stagingFolder; // remove it once the files are moved
+        std::shared_ptr<StagingFolder> staging; // remove it once the files are moved
         QString error;
     };
 

@@ -3,6 +3,7 @@
 #include "BackupError.h"
 #include "BackupReader.h"
 #include "RestoreMoves.h"
+#include "StagingFolder.h"
 #include "attachments/LocalAttachmentIndex.h"
 #include "platform/WholeFile.h"
 
@@ -34,14 +35,14 @@ void BackupRestore::start(const QString &filePath, ImportMode mode)
             return;
         }
         if (const QString refusal = m_beforeApply ? m_beforeApply() : QString(); !refusal.isEmpty()) {
-            QDir(read.stagingFolder).removeRecursively();
+            read.staging->remove();
             finish(refusal, {});
             return;
         }
         QString error;
         const std::optional<ImportResult> result = DataMigrationService::importLibrary(
-            m_context, std::move(*read.library), mode, &error, m_documents, read.stagingFolder);
-        QDir(read.stagingFolder).removeRecursively();
+            m_context, std::move(*read.library), mode, &error, m_documents, *read.staging);
+        read.staging->remove();
         if (!result) {
             finish(error, {});
             return;
@@ -68,9 +69,12 @@ QFuture<void> BackupRestore::removeLeftovers(const QString &documentsFolder, Mod
         journaled && context ? DataMigrationService::referencedFiles(context, documentsFolder) : QSet<QString>();
     return QtConcurrent::run([leftovers, referenced, documentsFolder, finishMoves = journaled && context] {
         for (const QString &folder : leftovers) {
-            if (const std::optional<RestoreMoves> moves = RestoreMoves::read(folder); moves && finishMoves)
-                moves->finish(documentsFolder, referenced);
-            QDir(folder).removeRecursively();
+            const std::shared_ptr<StagingFolder> staging = StagingFolder::open(folder);
+            if (!staging)
+                continue; // a link (or anything else) came to its place: left alone
+            if (const std::optional<RestoreMoves> moves = RestoreMoves::read(*staging); moves && finishMoves)
+                moves->finish(documentsFolder, referenced, *staging);
+            staging->remove();
         }
         // Pictures and attachment copies cut short beside their places.
         for (const QString &sub : {u"NoteImages"_s, u"Attachments"_s})

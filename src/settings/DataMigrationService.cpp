@@ -332,7 +332,7 @@ Backup::Library snapshot(ModelContext *context)
 }
 
 std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library library, ImportMode mode,
-                                          QString *error, const QString &documentsFolder, const QString &stagingFolder)
+                                          QString *error, const QString &documentsFolder, const StagingFolder &staging)
 {
     const QString documents = documentsFolder.isEmpty() ? AppPaths::documentsFolder() : documentsFolder;
     Restorer restorer(context, mode, documents);
@@ -346,10 +346,8 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
 
     // The moves are written down before the store refers to their files, so
     // that a restore cut short after its save is finished at the next start.
-    for (RestoreMoves::Move &move : restorer.planned.moves)
-        move.stagingFolder = stagingFolder;
     QString journalError;
-    if (!stagingFolder.isEmpty() && !restorer.planned.write(stagingFolder, &journalError)) {
+    if (!restorer.planned.write(staging, &journalError)) {
         context->rollback();
         if (error)
             *error = BackupError::stagingFailed(journalError);
@@ -363,7 +361,7 @@ std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library
     }
     AppPaths::ensurePrivateFolder(documents + u'/' + kImages);
     AppPaths::ensurePrivateFolder(documents + u'/' + kAttachments);
-    restorer.result.linksRefused = int(restorer.planned.carryOut(documents).size());
+    restorer.result.linksRefused = int(restorer.planned.carryOut(documents, staging).size());
     return restorer.result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupRecords.h"
+#include "StagingFolder.h"
 
 #include <QList>
 #include <QSet>
@@ -53,13 +54,13 @@ Backup::Library snapshot(ModelContext *context);
 // move into place (merge never overwrites another record's file: such a file
 // is renamed "<folder>/<uuid>.<ext>"; a staged file is renamed over the file
 // it replaces, never after removing it) and, when replacing, the files of the
-// old records that were not rewritten are removed. With a staging folder the
-// planned moves are first written there as a journal (RestoreMoves) that the
-// next start finishes should the application end before they are done; a
-// journal that cannot be written refuses the restore, nothing changed.
+// old records that were not rewritten are removed. The planned moves are
+// first written into the staging folder the files were decoded into, as a
+// journal (RestoreMoves) that the next start finishes should the application
+// end before they are done; a journal that cannot be written (the folder no
+// longer at its place included) refuses the restore, nothing changed.
 std::optional<ImportResult> importLibrary(ModelContext *context, Backup::Library library, ImportMode mode,
-                                          QString *error, const QString &documentsFolder = {},
-                                          const QString &stagingFolder = {});
+                                          QString *error, const QString &documentsFolder, const StagingFolder &staging);
 
 // The places of every stored picture and attachment file below the
 // documents folder (AppPaths' when empty), resolved.

@@ -1,7 +1,7 @@
 #include "RestoreMoves.h"
 
 #include "platform/DocumentPath.h"
-#include "platform/WholeFile.h"
+#include "platform/OwnedDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,77 +29,63 @@ RestoreMoves::Interruption &interruption()
     return stop;
 }
 
-// A descriptor closed when it goes out of scope.
-class OwnedDescriptor
-{
-public:
-    explicit OwnedDescriptor(int fd = -1) : m_fd(fd) {}
-    OwnedDescriptor(OwnedDescriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    OwnedDescriptor &operator=(OwnedDescriptor &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    ~OwnedDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-// Whether name in the folder at is a link itself.
-bool isLinkInFolder(int at, const QByteArray &name)
-{
-    struct stat status = {};
-    return ::fstatat(at, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
-}
-
 // A staged file, reached from the staging folder one name at a time without
-// following a link: its folder's descriptor and its own name there.
+// following a link: its folder's descriptor, its own name there, and the file
+// itself, open.
 struct StagedFile
 {
     OwnedDescriptor folder;
     QByteArray name;
+    OwnedDescriptor file;
+    struct stat status = {};
 };
 
 // The staged file at relative (checked to stay in the staging folder) when
 // every part of the way is a real folder and the file a regular one; none
 // when anything on the way is missing or is a link (then *isLink is set).
-std::optional<StagedFile> openStagedFile(const QString &stagingFolder, const QString &relative, bool *isLink)
+std::optional<StagedFile> openStagedFile(const StagingFolder &staging, const QString &relative, bool *isLink)
 {
-    const QByteArray staging = QFile::encodeName(stagingFolder);
-    StagedFile staged{OwnedDescriptor(::open(staging.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
-                      {}};
-    *isLink = !staged.folder.isValid() && isLinkInFolder(AT_FDCWD, staging);
-    const QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; staged.folder.isValid() && i + 1 < parts.size(); ++i) {
-        const QByteArray name = QFile::encodeName(parts.at(i));
-        OwnedDescriptor next(
-            ::openat(staged.folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        *isLink = !next.isValid() && isLinkInFolder(staged.folder.get(), name);
-        staged.folder = std::move(next);
-    }
-    if (!staged.folder.isValid() || parts.isEmpty())
+    QStringList parts = relative.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
         return std::nullopt;
-    staged.name = QFile::encodeName(parts.last());
-    struct stat status = {};
-    if (::fstatat(staged.folder.get(), staged.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    const QString name = parts.takeLast();
+    StagedFile staged{OwnedDescriptor::openFolderBelow(staging.descriptor(), parts, false, isLink),
+                      QFile::encodeName(name), OwnedDescriptor()};
+    if (!staged.folder.isValid())
         return std::nullopt;
-    *isLink = S_ISLNK(status.st_mode);
-    if (!S_ISREG(status.st_mode))
+    *isLink = OwnedDescriptor::isLinkIn(staged.folder.get(), staged.name);
+    staged.file = OwnedDescriptor(
+        ::openat(staged.folder.get(), staged.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!staged.file.isValid() || ::fstat(staged.file.get(), &staged.status) != 0 || !S_ISREG(staged.status.st_mode))
         return std::nullopt;
     return staged;
 }
 
-// Copies the open regular file from into a new file at path, synced; false when any step fails.
-bool copyOpenFile(int from, const QByteArray &path)
+// Whether the staged file is the one the restore made there, and its only name.
+bool isMadeByRestore(const StagedFile &staged, const std::optional<StagingFolder::Identity> &made)
 {
-    OwnedDescriptor to(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return made && StagingFolder::Identity::of(staged.status) == *made && staged.status.st_nlink == 1;
+}
+
+// A file's place below the documents folder: its folder, open (made when
+// missing, if create is set) without following a link, and its name there.
+struct Place
+{
+    OwnedDescriptor folder;
+    QByteArray name;
+};
+
+Place placeOf(int documents, const QString &localPath, bool create)
+{
+    QStringList parts = QDir::cleanPath(localPath).split(u'/', Qt::SkipEmptyParts);
+    const QString name = parts.takeLast();
+    return {OwnedDescriptor::openFolderBelow(documents, parts, create), QFile::encodeName(name)};
+}
+
+// Copies the open regular file from into a new file name in the folder at, synced; false when any step fails.
+bool copyOpenFile(int from, int at, const QByteArray &name)
+{
+    OwnedDescriptor to(::openat(at, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!to.isValid())
         return false;
     QByteArray block(1 << 20, Qt::Uninitialized);
@@ -120,35 +106,46 @@ bool copyOpenFile(int from, const QByteArray &path)
     }
 }
 
-// Renames the staged file over target, which is replaced at once; on another
-// disk a copy beside the target is renamed over it. The staged file stays
-// when neither works. Nothing here follows a link: the staged file was
-// reached without one, a rename moves names, and the copy reads the file
-// already open.
-void moveInto(const StagedFile &staged, const QString &target)
+// Renames the staged file over its place, which is replaced at once; on
+// another disk a copy beside the place is renamed over it. The staged file
+// stays when neither works. Nothing here follows a link or changes a file
+// through a name: the rename moves names, the copy reads the file already
+// open, and what the rename brought is checked to be that file (else its name
+// goes again: the file came there in the staged file's place meanwhile).
+enum class Moved { Done, Failed, Foreign };
+
+Moved moveInto(const StagedFile &staged, const Place &place)
 {
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    const QByteArray to = QFile::encodeName(target);
-    if (::renameat(staged.folder.get(), staged.name.constData(), AT_FDCWD, to.constData()) != 0) {
-        const QByteArray copy = to + ".restoring";
-        ::unlink(copy.constData());
-        OwnedDescriptor from(::openat(staged.folder.get(), staged.name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!from.isValid() || !copyOpenFile(from.get(), copy) || ::rename(copy.constData(), to.constData()) != 0) {
-            ::unlink(copy.constData());
-            return;
-        }
-        ::unlinkat(staged.folder.get(), staged.name.constData(), 0);
+    const int at = place.folder.get();
+    if (::renameat(staged.folder.get(), staged.name.constData(), at, place.name.constData()) == 0) {
+        struct stat moved = {};
+        if (::fstatat(at, place.name.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0
+            && StagingFolder::Identity::of(moved) == StagingFolder::Identity::of(staged.status))
+            return Moved::Done;
+        ::unlinkat(at, place.name.constData(), 0);
+        return Moved::Foreign;
     }
-    OwnedDescriptor moved(::open(to.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (moved.isValid())
-        ::fchmod(moved.get(), 0600);
+    if (errno != EXDEV)
+        return Moved::Failed;
+    const QByteArray copy = place.name + ".restoring";
+    ::unlinkat(at, copy.constData(), 0);
+    if (::lseek(staged.file.get(), 0, SEEK_SET) != 0 || !copyOpenFile(staged.file.get(), at, copy)
+        || ::renameat(at, copy.constData(), at, place.name.constData()) != 0) {
+        ::unlinkat(at, copy.constData(), 0);
+        return Moved::Failed;
+    }
+    ::unlinkat(staged.folder.get(), staged.name.constData(), 0);
+    return Moved::Done;
 }
 
-// Whether path names a regular file itself, not a link.
-bool isPlainFileItself(const QString &path)
+// Removes a replaced file at its place when it is a regular file itself, not a link.
+void removePlainFile(const Place &place)
 {
     struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    if (place.folder.isValid()
+        && ::fstatat(place.folder.get(), place.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(status.st_mode))
+        ::unlinkat(place.folder.get(), place.name.constData(), 0);
 }
 
 // A name the journal gives inside the staging folder; empty when it would lead out.
@@ -157,6 +154,29 @@ QString stagedPath(const QString &stagingFolder, const QString &name)
     if (name.isEmpty() || QDir::isAbsolutePath(name) || name.split(u'/').contains(u".."_s))
         return {};
     return QDir(stagingFolder).filePath(name);
+}
+
+QJsonValue identityJson(const std::optional<StagingFolder::Identity> &identity)
+{
+    if (!identity)
+        return QJsonValue();
+    return QJsonObject{{u"device"_s, QString::number(identity->device)},
+                       {u"inode"_s, QString::number(identity->inode)}};
+}
+
+std::optional<StagingFolder::Identity> identityFromJson(const QJsonValue &value)
+{
+    bool deviceRead = false;
+    bool inodeRead = false;
+    const StagingFolder::Identity identity{value[u"device"_s].toString().toULongLong(&deviceRead),
+                                           value[u"inode"_s].toString().toULongLong(&inodeRead)};
+    return deviceRead && inodeRead ? std::optional(identity) : std::nullopt;
+}
+
+// The file a move takes: as the journal recorded it, or as the staging folder made it.
+std::optional<StagingFolder::Identity> madeIdentity(const RestoreMoves::Move &move, const StagingFolder &staging)
+{
+    return move.identity ? move.identity : staging.identityOf(QDir(staging.path()).relativeFilePath(move.staged));
 }
 
 } // namespace
@@ -168,44 +188,37 @@ void RestoreMoves::setInterruption(Interruption stop)
     interruption() = std::move(stop);
 }
 
-bool RestoreMoves::write(const QString &stagingFolder, QString *error) const
+bool RestoreMoves::write(const StagingFolder &staging, QString *error) const
 {
     QJsonArray movesJson;
     for (const Move &move : moves) {
-        movesJson.append(QJsonObject{{u"staged"_s, QDir(stagingFolder).relativeFilePath(move.staged)},
+        movesJson.append(QJsonObject{{u"staged"_s, QDir(staging.path()).relativeFilePath(move.staged)},
                                      {u"folder"_s, move.folder},
-                                     {u"localPath"_s, move.localPath}});
+                                     {u"localPath"_s, move.localPath},
+                                     {u"made"_s, identityJson(madeIdentity(move, staging))}});
     }
     QJsonArray removalsJson;
     for (const Removal &removal : removals)
         removalsJson.append(QJsonObject{{u"folder"_s, removal.folder}, {u"localPath"_s, removal.localPath}});
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{u"moves"_s, movesJson}, {u"removals"_s, removalsJson}}).toJson();
-    return WholeFile::save(QDir(stagingFolder).filePath(kJournalName), bytes, error,
-                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return staging.save(kJournalName, bytes, error);
 }
 
-std::optional<RestoreMoves> RestoreMoves::read(const QString &stagingFolder)
+std::optional<RestoreMoves> RestoreMoves::read(const StagingFolder &staging)
 {
     // A journal is never read through a link.
-    const int fd = ::open(QFile::encodeName(QDir(stagingFolder).filePath(kJournalName)).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return std::nullopt;
-    }
-    const QJsonObject journal = QJsonDocument::fromJson(file.readAll()).object();
+    const std::optional<QByteArray> bytes = staging.read(kJournalName);
+    const QJsonObject journal = bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
     if (journal.isEmpty())
         return std::nullopt;
     RestoreMoves read;
     for (const QJsonValue &value : journal.value(u"moves"_s).toArray()) {
         const QJsonObject o = value.toObject();
-        const QString staged = stagedPath(stagingFolder, o.value(u"staged"_s).toString());
+        const QString staged = stagedPath(staging.path(), o.value(u"staged"_s).toString());
         if (!staged.isEmpty())
-            read.moves.append(
-                {staged, o.value(u"folder"_s).toString(), o.value(u"localPath"_s).toString(), stagingFolder});
+            read.moves.append({staged, o.value(u"folder"_s).toString(), o.value(u"localPath"_s).toString(),
+                               identityFromJson(o.value(u"made"_s))});
     }
     for (const QJsonValue &value : journal.value(u"removals"_s).toArray()) {
         const QJsonObject o = value.toObject();
@@ -214,20 +227,23 @@ std::optional<RestoreMoves> RestoreMoves::read(const QString &stagingFolder)
     return read;
 }
 
-QStringList RestoreMoves::carryOut(const QString &documentsFolder) const
+QStringList RestoreMoves::carryOut(const QString &documentsFolder, const StagingFolder &staging) const
 {
-    return carryOut(documentsFolder, nullptr);
+    return carryOut(documentsFolder, staging, nullptr);
 }
 
-QStringList RestoreMoves::finish(const QString &documentsFolder, const QSet<QString> &referenced) const
+QStringList RestoreMoves::finish(const QString &documentsFolder, const QSet<QString> &referenced,
+                                 const StagingFolder &staging) const
 {
-    return carryOut(documentsFolder, &referenced);
+    return carryOut(documentsFolder, staging, &referenced);
 }
 
-QStringList RestoreMoves::carryOut(const QString &documentsFolder, const QSet<QString> *referenced) const
+QStringList RestoreMoves::carryOut(const QString &documentsFolder, const StagingFolder &staging,
+                                   const QSet<QString> *referenced) const
 {
     QStringList refused;
     const Interruption stop = referenced ? Interruption() : interruption();
+    const OwnedDescriptor documents = OwnedDescriptor::openFolder(QFile::encodeName(documentsFolder));
     for (int i = 0; i < moves.size(); ++i) {
         if (stop && stop(i))
             return refused;
@@ -235,25 +251,27 @@ QStringList RestoreMoves::carryOut(const QString &documentsFolder, const QSet<QS
         const QString target = DocumentPath::resolve(move.localPath, move.folder, documentsFolder);
         if (target.isEmpty() || (referenced && !referenced->contains(target)))
             continue;
-        const QString stagingFolder =
-            move.stagingFolder.isEmpty() ? QFileInfo(move.staged).absolutePath() : move.stagingFolder;
-        bool isLink = false;
-        const std::optional<StagedFile> staged =
-            openStagedFile(stagingFolder, QDir(stagingFolder).relativeFilePath(move.staged), &isLink);
+        bool isLink = !staging.isInPlace();
+        const std::optional<StagedFile> staged = isLink
+            ? std::nullopt
+            : openStagedFile(staging, QDir(staging.path()).relativeFilePath(move.staged), &isLink);
+        if (staged && !isLink) {
+            const Place place = placeOf(documents.get(), move.localPath, true);
+            isLink = !isMadeByRestore(*staged, madeIdentity(move, staging)) || !place.folder.isValid()
+                || moveInto(*staged, place) == Moved::Foreign;
+        }
         if (isLink) {
             qCWarning(lcRestoreMoves).noquote()
-                << "A restore refused a link in its staging folder instead of a file:" << move.staged;
+                << "A restore refused a link or a file it did not make in its staging folder:" << move.staged;
             refused.append(move.staged);
         }
-        if (staged)
-            moveInto(*staged, target);
     }
     if (stop && stop(int(moves.size())))
         return refused;
     for (const Removal &removal : removals) {
         const QString path = DocumentPath::resolve(removal.localPath, removal.folder, documentsFolder);
-        if (!path.isEmpty() && (!referenced || !referenced->contains(path)) && isPlainFileItself(path))
-            ::unlink(QFile::encodeName(path).constData());
+        if (!path.isEmpty() && (!referenced || !referenced->contains(path)))
+            removePlainFile(placeOf(documents.get(), removal.localPath, false));
     }
     return refused;
 }

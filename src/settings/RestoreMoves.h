@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StagingFolder.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -23,7 +25,8 @@ public:
         QString staged; // the staged file's path
         QString folder; // "NoteImages" or "Attachments"
         QString localPath;
-        QString stagingFolder = {}; // the folder staged lies in (below it, perhaps); its own folder when empty
+        std::optional<StagingFolder::Identity> identity =
+            {}; // the staged file as the restore made it; read from the journal
     };
     struct Removal
     {
@@ -37,22 +40,28 @@ public:
     // The journal's name in the staging folder.
     static const QString kJournalName;
 
-    // Writes the journal whole into stagingFolder, synced; false with error set when it cannot.
-    bool write(const QString &stagingFolder, QString *error) const;
-    // The journal in stagingFolder; none when it is missing or unreadable.
-    static std::optional<RestoreMoves> read(const QString &stagingFolder);
+    // Writes the journal whole into the staging folder, synced, with the file
+    // each move takes as the folder made it; false with error set when it cannot.
+    bool write(const StagingFolder &staging, QString *error) const;
+    // The journal in the staging folder; none when it is missing or unreadable.
+    static std::optional<RestoreMoves> read(const StagingFolder &staging);
 
     // Moves every staged file into place below documentsFolder, then removes
-    // the replaced files. No link is followed: a staged file that is a link,
-    // or lies below one, is refused and stays where it is; so is a link at a
-    // replaced file's place. Answers the staged paths refused as links.
-    QStringList carryOut(const QString &documentsFolder) const;
+    // the replaced files. Every file is reached one name at a time from the
+    // staging folder's descriptor and the documents folder, and no link is
+    // followed: a staged file that is a link or lies below one, a file that is
+    // not the one the restore made (another file, a hard link to one), a file
+    // whose place lies below a link, and every file once the staging folder
+    // no longer stands at its place, are refused and stay where they are; so
+    // is a link at a replaced file's place. Answers the staged paths refused.
+    QStringList carryOut(const QString &documentsFolder, const StagingFolder &staging) const;
     // At start, after a restore was cut short: moves only the files whose
     // place the store refers to (referenced: the resolved paths of every
     // stored picture and attachment) and removes only replaced files it does
     // not refer to. A staged file already moved is skipped, so this may run
     // again after being cut short itself.
-    QStringList finish(const QString &documentsFolder, const QSet<QString> &referenced) const;
+    QStringList finish(const QString &documentsFolder, const QSet<QString> &referenced,
+                       const StagingFolder &staging) const;
 
     // A stop as a process ended at that point would make: called before each
     // move with the count of moves done, and before the removals with all of
@@ -61,5 +70,6 @@ public:
     static void setInterruption(Interruption interruption);
 
 private:
-    QStringList carryOut(const QString &documentsFolder, const QSet<QString> *referenced) const;
+    QStringList carryOut(const QString &documentsFolder, const StagingFolder &staging,
+                         const QSet<QString> *referenced) const;
 };

@@ -84,9 +84,12 @@ bool SingleInstance::isListening() const
 
 SingleInstance::Role SingleInstance::start(const QStringList &arguments)
 {
-    // Two launches at the same moment must not both decide to be the first.
-    QLockFile lock(m_serverName + QStringLiteral(".lock"));
-    lock.tryLock(kLockTimeoutMs);
+    // Two launches at the same moment must not both decide to be the first. A guard whose place holds what
+    // opening would wait on for ever (a pipe) is left untaken: the library's lock still keeps one Quillet on it.
+    const QString guard = m_serverName + QStringLiteral(".lock");
+    QLockFile lock(guard);
+    if (LibraryLock::mayTryLockAt(guard))
+        lock.tryLock(kLockTimeoutMs);
 
     switch (handOver(arguments)) {
     case Delivery::Delivered: return Role::HandedOver;

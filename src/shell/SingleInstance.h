@@ -42,7 +42,7 @@ public:
     ~SingleInstance() override;
 
     QString serverName() const { return m_serverName; }
-    QString lockFilePath() const { return m_library.path(); }
+    QString lockFilePath() const { return m_library.faultPath(); }
     LibraryLock::Fault lockFault() const { return m_library.fault(); }
     bool isListening() const;
 

@@ -105,4 +105,17 @@ void sync(Note &note, ModelContext &context)
     }
 }
 
+void setContent(Note &note, const QString &content)
+{
+    note.setContent(content);
+    if (ModelContext *context = note.modelContext())
+        sync(note, *context);
+}
+
+void insert(Note *note, ModelContext &context)
+{
+    context.insert(note);
+    sync(*note, context);
+}
+
 } // namespace NoteTaskSync

@@ -30,4 +30,11 @@ QList<TaskLine> parse(const QString &content);
 // each title, and inserts a record for every other line.
 void sync(Note &note, ModelContext &context);
 
+// Writes content as the note's body with its task records in step: the way
+// every writer outside the editor changes a body. A note in no context gets
+// its records when it is inserted (insert()).
+void setContent(Note &note, const QString &content);
+// Inserts a new note into the context with the task records of its body.
+void insert(Note *note, ModelContext &context);
+
 } // namespace NoteTaskSync

@@ -569,7 +569,7 @@ private Q_SLOTS:
     }
 
     // A double-click on a file's card opens it with the desktop's application for its kind; with none, the
-    // screen says that nothing opens it.
+    // screen says that nothing opens it, naming the file as its card does (not the library's name for its copy).
     void aFileCardOpensWithItsApplication_data()
     {
         QTest::addColumn<QString>("name");
@@ -587,9 +587,11 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         FakeMailDesktop desktop; // its one application opens plain text
         Fixture f;
-        const QString path = f.writeFile(QStringLiteral("Attachments/") + name, bytes);
+        const QString copy =
+            QStringLiteral("Attachments/E8EC2C40-5B1D-4E4A-9C3F-1A2B3C4D5E6F.") + QFileInfo(name).suffix();
+        const QString path = f.writeFile(copy, bytes);
         QVERIFY(!path.isEmpty());
-        Attachment *attachment = f.attach(QStringLiteral("Attachments/") + name, name);
+        Attachment *attachment = f.attach(copy, name);
         f.note->setContent(NoteBodyFormat::attachmentMarker(attachment->id()));
         f.context()->save();
         f.open();

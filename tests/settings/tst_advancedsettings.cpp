@@ -16,6 +16,7 @@
 #include "settings/widgets/AdvancedSettingsView.h"
 #include "settings/widgets/ImportModeSheet.h"
 #include "shell/AppState.h"
+#include "shell/widgets/MessageBoxText.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <cmath>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void fiveSectionsWithVersionAndBuild();
     void deleteIsConfirmedWithCancelAndDelete();
     void importModeSheetShowsBothDescriptionsWhole_data();
+    void deleteConfirmationShowsItsWholeQuestion_data();
+    void deleteConfirmationShowsItsWholeQuestion();
     void importModeSheetShowsBothDescriptionsWhole();
     void aProgressIndicatorStandsInForTheButtonWhileABackupRuns_data();
     void aProgressIndicatorStandsInForTheButtonWhileABackupRuns();
@@ -376,6 +380,36 @@ void TestAdvancedSettings::importModeSheetShowsBothDescriptionsWhole_data()
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << u"en"_s;
     QTest::newRow("Spanish") << u"es"_s;
+}
+
+void TestAdvancedSettings::deleteConfirmationShowsItsWholeQuestion_data()
+{
+    importModeSheetShowsBothDescriptionsWhole_data();
+}
+
+// The question of Delete all notes is laid out whole, its last sentence
+// included, in a box wide enough for its title.
+void TestAdvancedSettings::deleteConfirmationShowsItsWholeQuestion()
+{
+    QFETCH(QString, language);
+    Translations::install(QLocale(language));
+    const auto english = qScopeGuard([] { Translations::install(QLocale(QLocale::English)); });
+    AdvancedSettingsView view(m_jobs.get(), m_store->context());
+    std::unique_ptr<QMessageBox> box(view.deleteConfirmation());
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+    QVERIFY(label);
+    QCOMPARE(label->text(), qtTrId("settings.deleteConfirmMessage"));
+    // The whole text, wrapped at the label's width, fits in the label.
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100 * room.height()),
+                                                           Qt::TextWordWrap, label->text());
+    QVERIFY2(
+        needed.height() <= room.height(),
+        qPrintable(u"%1x%2 for %3x%4"_s.arg(room.width()).arg(room.height()).arg(needed.width()).arg(needed.height())));
+    QVERIFY(box->rect().contains(QRect(label->mapTo(box.get(), QPoint()), label->size())));
+    QVERIFY(box->width() >= MessageBoxText::titleWidth(box.get()));
 }
 
 // The descriptions wrap and the cards grow with them: nothing is cut off.

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void aReplaceCutShortIsFinishedAtTheNextStart();
     void aLinkInTheStagingFolderIsRefused_data();
     void aLinkInTheStagingFolderIsRefused();
+    void aStagingFolderSwappedForALinkReachesNothingOutside_data();
+    void aStagingFolderSwappedForALinkReachesNothingOutside();
     void aKilledExportIsClearedByTheNextExport();
     void mergeSkipsKnownRecordsAndKeepsOtherFiles();
     void restoredNotesBringTheirTasks_data();
@@ -417,7 +419,7 @@ void TestBackup::aReplaceCutShortIsFinishedAtTheNextStart()
     const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
     QString error;
     QVERIFY2(DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
-                                                 read.stagingFolder),
+                                                 *read.staging),
              qPrintable(error));
     QCOMPARE(stoppedAt, stopAt);
     QCOMPARE(missing, QStringList());
@@ -433,18 +435,23 @@ void TestBackup::aLinkInTheStagingFolderIsRefused_data()
 {
     QTest::addColumn<bool>("atNextStart");
     QTest::addColumn<bool>("folderOnTheWay");
-    QTest::newRow("during the restore, a staged file") << false << false;
-    QTest::newRow("at the next start, a staged file") << true << false;
-    QTest::newRow("at the next start, a folder on the way") << true << true;
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("during the restore, a staged file") << false << false << false;
+    QTest::newRow("at the next start, a staged file") << true << false << false;
+    QTest::newRow("at the next start, a folder on the way") << true << true << false;
+    QTest::newRow("during the restore, a hard link") << false << false << true;
+    QTest::newRow("at the next start, a hard link") << true << false << true;
 }
 
 // A link put in the staging folder, in a staged file's place or on its way, is
-// refused and told; the file it leads to, outside the library, stays as it
-// was, and every other file moves into place.
+// refused and told; so is a hard link to a file outside. The file it leads
+// to, outside the library, stays as it was (bytes, inode, mode, and no name
+// of it in the library), and every other file moves into place.
 void TestBackup::aLinkInTheStagingFolderIsRefused()
 {
     QFETCH(bool, atNextStart);
     QFETCH(bool, folderOnTheWay);
+    QFETCH(bool, hardLink);
     ModelContext *ctx = m_store->context();
     fillLibrary(ctx);
     const QString file = m_out.filePath(u"library.quillet"_s);
@@ -456,10 +463,15 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
     // No earlier copy stands in for a file left out.
     QString error;
     QVERIFY2(DataMigrationService::deleteAllNotes(ctx, &error), qPrintable(error));
+    struct stat outsideBefore = {};
+    QCOMPARE(::stat(QFile::encodeName(outsideFile).constData(), &outsideBefore), 0);
     const auto plant = [&](const QString &staging) {
+        const QString staged = QDir(staging).filePath(u"1"_s);
+        if (hardLink)
+            return QFile::remove(staged)
+                && ::link(QFile::encodeName(outsideFile).constData(), QFile::encodeName(staged).constData()) == 0;
         if (!folderOnTheWay)
-            return QFile::remove(QDir(staging).filePath(u"1"_s))
-                && QFile::link(outsideFile, QDir(staging).filePath(u"1"_s));
+            return QFile::remove(staged) && QFile::link(outsideFile, staged);
         // The journal names "sub/1", and "sub" leads out.
         const QString journalPath = QDir(staging).filePath(RestoreMoves::kJournalName);
         QJsonObject journal = QJsonDocument::fromJson(fileBytes(journalPath)).object();
@@ -483,9 +495,9 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
         QVERIFY(read.library);
         RestoreMoves::setInterruption([](int) { return true; }); // ended right after the save
         QVERIFY2(DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
-                                                     read.stagingFolder),
+                                                     *read.staging),
                  qPrintable(error));
-        planted = plant(read.stagingFolder);
+        planted = plant(read.staging->path());
         QVERIFY(m_store->reopen());
         ctx = m_store->context();
         BackupRestore::removeLeftovers(AppPaths::documentsFolder(), ctx).waitForFinished();
@@ -506,6 +518,10 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
     QCOMPARE(fileBytes(outsideFile), QByteArray("outside words"));
     QCOMPARE(modeOf(outsideFile), 0644u);
     QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"1"_s});
+    struct stat outsideAfter = {};
+    QCOMPARE(::stat(QFile::encodeName(outsideFile).constData(), &outsideAfter), 0);
+    QCOMPARE(outsideAfter.st_ino, outsideBefore.st_ino);
+    QCOMPARE(outsideAfter.st_nlink, nlink_t(1));
     QDirIterator it(AppPaths::documentsFolder(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -515,6 +531,80 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
     for (const QString &path : referenced)
         inPlace += QFileInfo(path).isFile() ? 1 : 0;
     QCOMPARE(inPlace, referenced.size() - 1);
+}
+
+void TestBackup::aStagingFolderSwappedForALinkReachesNothingOutside_data()
+{
+    QTest::addColumn<ImportMode>("mode");
+    QTest::addColumn<bool>("afterTheSave");
+    QTest::newRow("merge, before the journal") << ImportMode::Merge << false;
+    QTest::newRow("replace, before the journal") << ImportMode::Replace << false;
+    QTest::newRow("merge, before the files move") << ImportMode::Merge << true;
+    QTest::newRow("replace, before the files move") << ImportMode::Replace << true;
+}
+
+// The staging folder taken away while a restore runs and a link to a folder
+// outside the library put at its name: nothing is written, moved, changed or
+// removed there, whether it comes before the journal (the restore is refused)
+// or after the save.
+void TestBackup::aStagingFolderSwappedForALinkReachesNothingOutside()
+{
+    QFETCH(ImportMode, mode);
+    QFETCH(bool, afterTheSave);
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    QString error;
+    QVERIFY2(DataMigrationService::deleteAllNotes(ctx, &error), qPrintable(error));
+    QTemporaryDir outside;
+    for (const QString &name : {u"1"_s, u"notes.txt"_s, RestoreMoves::kJournalName})
+        QVERIFY(writeFile(outside.filePath(name), "outside words: " + name.toUtf8()));
+    // Each file outside: its bytes, inode and mode.
+    const auto outsideState = [&] {
+        QStringList state;
+        for (const QFileInfo &info : QDir(outside.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            struct stat status = {};
+            ::lstat(QFile::encodeName(info.filePath()).constData(), &status);
+            state << u"%1 %2 %3 %4"_s.arg(info.fileName(), QString::fromUtf8(fileBytes(info.filePath())))
+                         .arg(status.st_ino)
+                         .arg(status.st_mode, 0, 8);
+        }
+        return state;
+    };
+    const QStringList before = outsideState();
+
+    bool swapped = false;
+    const auto swap = [&] {
+        const QStringList staging = QDir(AppPaths::documentsFolder())
+                                        .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden);
+        if (swapped || staging.size() != 1)
+            return;
+        const QString path = QDir(AppPaths::documentsFolder()).filePath(staging.first());
+        swapped = QFile::rename(path, QDir(AppPaths::documentsFolder()).filePath(u"taken away"_s))
+            && QFile::link(outside.path(), path);
+    };
+    const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
+    if (afterTheSave) {
+        RestoreMoves::setInterruption([&](int) {
+            swap();
+            return false;
+        });
+    }
+    BackupRestore restorer(ctx);
+    restorer.setBeforeApply([&] {
+        if (!afterTheSave)
+            swap();
+        return QString();
+    });
+    QSignalSpy done(&restorer, &BackupRestore::finished);
+    QSignalSpy indexed(&restorer, &BackupRestore::indexed);
+    restorer.start(file, mode);
+    QVERIFY(done.wait(20000));
+    QVERIFY(swapped);
+    QCOMPARE(done.first().at(0).toString().isEmpty(), afterTheSave);
+    QVERIFY(!afterTheSave || !indexed.isEmpty() || indexed.wait(20000));
+    QCOMPARE(outsideState(), before);
 }
 
 // An export killed half-way leaves its new file beside the name it chose;

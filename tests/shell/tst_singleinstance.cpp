@@ -1,4 +1,5 @@
 #include "BlockedLock.h"
+#include "PipeWatch.h"
 #include "PlainUser.h"
 #include "platform/LibraryLock.h"
 #include "shell/SingleInstance.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <atomic>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
 
@@ -200,6 +202,19 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(LibraryLock::fileName(library())));
         SingleInstance afterwards(otherServerName(), library());
         QCOMPARE(afterwards.start({}), SingleInstance::Role::Primary);
+    }
+
+    // A pipe at the place of the guard that keeps two launches from both deciding to be the first is never
+    // opened (opening it would wait for ever): the launch goes on and is the first.
+    void aPipeAtTheLaunchGuardDoesNotHoldTheLaunch()
+    {
+        const QString guard = serverName() + QStringLiteral(".lock");
+        QCOMPARE(::mkfifo(QFile::encodeName(guard).constData(), 0600), 0);
+        PipeWatch watch(guard);
+        SecondLaunch launch(serverName(), library(), {});
+        watch.until([&launch] { return launch.isDone(); });
+        QVERIFY2(!watch.wasOpened(), "the launch opened the pipe");
+        QCOMPARE(launch.role(), SingleInstance::Role::Primary);
     }
 
     // What stands at the lock's place but is no lock is neither waited for nor taken over: the launch ends,

@@ -1,5 +1,8 @@
+#include "../chat/FakeEmailOpener.h"
 #include "MenuBarFixture.h"
 #include "PlainTextOnDisk.h"
+#include "chat/ChatWorkspace.h"
+#include "chat/ToolExecutor.h"
 #include "editor/NoteBodyFormat.h"
 #include "model/CalendarEvent.h"
 #include "model/Note.h"
@@ -129,6 +132,60 @@ private Q_SLOTS:
                                        QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f")});
         m_f->controller->handleTaskCompletion(taskTitled(note, QStringLiteral("a")));
         QCOMPARE(titles(m_f->controller->displayedTasks()), QStringList({"b", "c", "d", "e", "f"}));
+    }
+
+    // A note the assistant's tools write has task records of its new lines at once, in the panel and to be
+    // ticked there: no record of a line that went, none missing, and a tick changes the note's line.
+    void aNoteTheAssistantWritesHasItsTasksAtOnce_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("selected"); // the note with the old lines is the open one
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        const QString lines = QStringLiteral("- [ ] new a\n- [x] done b\n- [ ] new c");
+        QTest::newRow("another note rewritten")
+            << "replace_other_note_content" << false << QVariantMap{{"title", "Tasks"}, {"new_content", lines}}
+            << QStringList{"new a", "new c"};
+        QTest::newRow("the open note rewritten")
+            << "replace_note_content" << true << QVariantMap{{"new_content", lines}} << QStringList{"new a", "new c"};
+        QTest::newRow("added to the open note") << "append_to_note" << true << QVariantMap{{"content", "- [ ] new c"}}
+                                                << QStringList{"old a", "old b", "new c"};
+        QTest::newRow("a new note") << "create_note" << false << QVariantMap{{"title", "Made"}, {"content", lines}}
+                                    << QStringList{"old a", "old b", "new a", "new c"};
+        QTest::newRow("a task with no note open")
+            << "create_task" << false << QVariantMap{{"title", "new c"}} << QStringList{"old a", "old b", "new c"};
+    }
+    void aNoteTheAssistantWritesHasItsTasksAtOnce()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, selected);
+        QFETCH(QVariantMap, arguments);
+        QFETCH(QStringList, expected);
+        Note *old = addNoteWithTasks({QStringLiteral("old a"), QStringLiteral("old b")});
+        QVERIFY(context()->save());
+        m_f->appState->setSelectedNote(selected ? old : nullptr);
+        ChatWorkspace workspace(context(), m_f->appState.get());
+        FakeEmailOpener email;
+        ToolExecutor executor(workspace, email);
+        QHash<QString, QString> toolArguments;
+        for (auto it = arguments.cbegin(); it != arguments.cend(); ++it)
+            toolArguments.insert(it.key(), it.value().toString());
+        QStringList results;
+        QCOMPARE(executor.execute(tool, toolArguments, results), ToolOutcome::Changed);
+
+        QCOMPARE(titles(m_f->controller->displayedTasks()), expected);
+        NoteTask *last = nullptr;
+        for (NoteTask *task : m_f->controller->displayedTasks())
+            last = task;
+        QVERIFY(last);
+        auto *written = qobject_cast<Note *>(last->owner());
+        QVERIFY(written);
+        for (NoteTask *task : written->tasks()) // every record stands for a line of the note
+            QVERIFY2(written->content().contains(task->title()), qPrintable(task->title()));
+        m_f->controller->handleTaskCompletion(last);
+        QVERIFY2(written->content().contains(QStringLiteral("- [x] ") + expected.last()),
+                 qPrintable(written->content()));
+        QVERIFY(!context()->hasChanges());
     }
 
     void aSecondTickWithinTheTimeReopensForGood()

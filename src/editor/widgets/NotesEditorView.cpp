@@ -1716,7 +1716,7 @@ bool NotesEditorView::dispatchClick(const QPoint &viewportPoint, int clickCount,
             return false;
         const QUrl file = EditorLinks::attachmentFileUrl(NoteFileAttachment::filePath(format));
         if (!file.isEmpty())
-            openFile(file);
+            openFile(file, NoteFileAttachment::fileName(format));
         return true;
     }
     default: return false;
@@ -1729,11 +1729,11 @@ void NotesEditorView::openUrl(const QUrl &url)
         m_urlOpener(url);
 }
 
-void NotesEditorView::openFile(const QUrl &file)
+void NotesEditorView::openFile(const QUrl &file, const QString &shownName)
 {
-    FutureResult::onResult(m_fileOpener(file), this, [this, file](const UriSchemeHandler::Launch &launch) {
+    FutureResult::onResult(m_fileOpener(file), this, [this, shownName](const UriSchemeHandler::Launch &launch) {
         if (!launch.started)
-            Q_EMIT fileNotOpened(file.fileName(), launch.handler.isEmpty());
+            Q_EMIT fileNotOpened(shownName, launch.handler.isEmpty());
     });
 }
 

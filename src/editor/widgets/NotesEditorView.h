@@ -227,7 +227,7 @@ Q_SIGNALS:
     void chosenImagesNotRead(const QList<ChosenPicture> &pictures);
     // An attached file opened from its card went to no application: none is set
     // up for its type here (noApplication), or the one named did not start.
-    void fileNotOpened(const QString &fileName, bool noApplication);
+    void fileNotOpened(const QString &fileName, bool noApplication); // the name on the card
 
 protected:
     bool event(QEvent *event) override;
@@ -278,7 +278,8 @@ private:
     void applyPalette();
     void applyTextInsets();
     void openUrl(const QUrl &url);
-    void openFile(const QUrl &file);
+    // shownName: the name on the file's card, which a notice that it did not open names.
+    void openFile(const QUrl &file, const QString &shownName);
     void updatePointer(const QPoint &viewportPoint);
     void updateTypingFormat();
     void runCommand(const std::function<void(QTextCursor &)> &command);

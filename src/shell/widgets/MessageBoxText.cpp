@@ -1,6 +1,7 @@
 #include "MessageBoxText.h"
 
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -28,9 +29,12 @@ int titleWidth(const QMessageBox *box)
 
 void fitTitle(QMessageBox *box)
 {
-    // The box sets its own size from its parts when it shows; its text's label is the one to widen.
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(titleWidth(box));
+    // The box sets its own size from its layout's when it shows, wrapping its text only when the text is wider
+    // than the layout needs: a row as wide as the title widens the layout and leaves the text free to wrap (a
+    // minimum width on the text's label would have it shown on one line, cut at that width).
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
 }
 
 } // namespace MessageBoxText

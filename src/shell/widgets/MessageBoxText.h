@@ -12,8 +12,9 @@ void setPlain(QMessageBox *box);
 
 // Makes the box wide enough for the desktop to show its whole window title
 // (a question such as "Delete note?"): the title bar draws it in bold,
-// centred between its buttons, and cuts what does not fit. Call it once the
-// title is set.
+// centred between its buttons, and cuts what does not fit; the box's text
+// still wraps within that width. Call it once the title and the informative
+// text are set.
 void fitTitle(QMessageBox *box);
 // The width fitTitle() makes room for: the title in bold, with room on each
 // side for three of the title bar's buttons.

@@ -156,7 +156,9 @@ private Q_SLOTS:
     // that would go on (a big model on a busy machine) holds neither the session nor a process of its own.
     void aCancelledSessionEndsTheTrialOfItsModel()
     {
-        QVERIFY(!InstalledSpeechModel::install(m_home->path(), QStringLiteral("de-DE")).isEmpty());
+        // A locale no other case loads a model for: a decoder kept idle for it would be taken without a trial.
+        const QString locale = QStringLiteral("it-IT");
+        QVERIFY(!InstalledSpeechModel::install(m_home->path(), locale).isEmpty());
         // A check program that tells its process id and then takes far longer than a trial may.
         QTemporaryDir programs;
         const QString told = programs.filePath(QStringLiteral("trial.pid"));
@@ -175,11 +177,12 @@ private Q_SLOTS:
             else
                 qunsetenv("QUILLET_MODULE_DIR");
         });
-        const std::shared_ptr<SpeechRecognizer> german = PocketSphinxRecognizer::create(QStringLiteral("de-DE"));
-        QVERIFY(german);
+        const std::shared_ptr<SpeechRecognizer> recognizer = PocketSphinxRecognizer::create(locale);
+        QVERIFY(recognizer);
         SessionEnd end;
-        std::unique_ptr<SpeechRecognitionTask> task = german->startTask(end.callbacks());
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(told); }, kSessionEndMs));
+        std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(end.callbacks());
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(told) || end.ended(); }, kSessionEndMs));
+        QVERIFY2(QFile::exists(told), "the session ended without trying its model");
         QFile pidFile(told);
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
         const pid_t trial = pid_t(pidFile.readAll().trimmed().toInt());
@@ -196,8 +199,7 @@ private Q_SLOTS:
         QCOMPARE(::kill(trial, 0), -1);
         QCOMPARE(errno, ESRCH);
         // Cancelled, the trial leaves no verdict: the next session tries the model again.
-        QCOMPARE(SpeechModelCheck::shared().knownProblem(*SpeechModels::filesFor(QStringLiteral("de-DE"))),
-                 std::nullopt);
+        QCOMPARE(SpeechModelCheck::shared().knownProblem(*SpeechModels::filesFor(locale)), std::nullopt);
     }
 
     // "auto" passes over a model found damaged as over a missing one, and says where it records instead.

@@ -11,8 +11,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+std::atomic<qint64> lookupCount = 0;
 
 // The body line `lines` lines from the first, or from the last; the nearest there is.
 QTextBlock lineAt(const QTextDocument *document, int lines, bool fromEnd)
@@ -117,8 +120,14 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }
 
+qint64 LinePlace::lookups()
+{
+    return lookupCount.load(std::memory_order_relaxed);
+}
+
 int LinePlace::position(const QTextDocument *document) const
 {
+    lookupCount.fetch_add(1, std::memory_order_relaxed);
     const QTextBlock line = lineAt(document, m_lines, m_linesFromEnd);
     const int start = line.position();
     const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));

@@ -36,6 +36,9 @@ public:
 
     // The document position of the place once the change is in, within its line.
     int position(const QTextDocument *document) const;
+    // How many places position() has looked for in their lines so far in this process (for tests: how many lines
+    // a search through the lines near a place looks at).
+    static qint64 lookups();
 
 private:
     LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd);

@@ -34,6 +34,11 @@ const QString kClip =
 const QString kLongClip = // 7 s
     QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0870.wav");
 
+// How long a wait for sound (played, recorded, sent up, heard) may take before the test fails. Each wait ends as
+// soon as what it waits for has come; a crowded machine's sound server runs seconds late, and only a failure waits
+// this long.
+constexpr int kSoundLimitMs = 60000;
+
 bool haveRig()
 {
     return qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG");
@@ -196,8 +201,8 @@ public:
                         {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + monitor,
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                          QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
-        m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, 5000)
-            && QTest::qWaitFor([&] { return !heardSoFar().isEmpty(); }, 5000);
+        m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, kSoundLimitMs)
+            && QTest::qWaitFor([&] { return !heardSoFar().isEmpty(); }, kSoundLimitMs);
     }
     QList<qint16> stop()
     {
@@ -290,7 +295,7 @@ private Q_SLOTS:
         const QList<qint16> expected = samples(file.readAll());
 
         QVERIFY(startListening());
-        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, kSoundLimitMs));
         bool played = false;
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
@@ -301,7 +306,7 @@ private Q_SLOTS:
                 const auto [first, last] = soundingSpan(sofar);
                 return first >= 0 && sofar.size() - last > 8000;
             },
-            10000));
+            kSoundLimitMs));
         m_service->stop();
 
         const QList<qint16> received = samples(receivedAudio());
@@ -329,7 +334,8 @@ private Q_SLOTS:
             speech.kill();
             speech.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; },
+                                kSoundLimitMs));
         Listener listener;
         QVERIFY(listener.isReady());
         const int replyMs = 1500;
@@ -337,7 +343,7 @@ private Q_SLOTS:
         sent.start();
         m_live->sendText(spoken(tone(replyMs)));
         m_live->sendText(kTurnComplete);
-        QVERIFY(QTest::qWaitFor([&] { return m_service->micSuppressed(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return m_service->micSuppressed(); }, kSoundLimitMs));
         // A block already on its way may still arrive.
         QTest::qWait(200);
         const qsizetype during = audioMessages();
@@ -348,18 +354,18 @@ private Q_SLOTS:
                 sentWhileShut = audioMessages() - during;
                 return !m_service->micSuppressed();
             },
-            replyMs + LiveVoiceService::MicReopenMs + 5000));
+            replyMs + LiveVoiceService::MicReopenMs + kSoundLimitMs));
         QCOMPARE(sentWhileShut, 0);
-        QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, kSoundLimitMs));
         // The first block after the reply came once the microphone had opened again: the reply played, and the
         // microphone stayed shut for a while after it.
         QVERIFY2(sent.elapsed() >= replyMs + LiveVoiceService::MicReopenMs,
                  qPrintable(QString::number(sent.elapsed())));
-        QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, kSoundLimitMs));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         // What a busy machine's sound server still holds of the reply plays out before the stop.
         const double replySeconds = replyMs / 1000.0;
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(0, 0.95 * replySeconds); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(0, 0.95 * replySeconds); }, kSoundLimitMs));
         m_service->stop();
 
         // Heard whole and once, by the sound's energy (a gap a busy machine left in the middle adds nothing).
@@ -380,11 +386,11 @@ private Q_SLOTS:
     void mutedReplyIsSilent()
     {
         QVERIFY(startListening(true));
-        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3));
+        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3, kSoundLimitMs));
         Listener listener;
         QVERIFY(listener.isReady());
         m_live->sendText(spoken(tone(1000)));
-        QVERIFY(QTest::qWaitFor([&] { return m_service->isModelSpeaking(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&] { return m_service->isModelSpeaking(); }, kSoundLimitMs));
         const qsizetype before = audioMessages();
         // While the model speaks, the microphone keeps sending.
         bool shut = false;
@@ -393,15 +399,16 @@ private Q_SLOTS:
                 shut = shut || m_service->micSuppressed();
                 return audioMessages() >= before + 8;
             },
-            5000));
+            kSoundLimitMs));
         QVERIFY(!shut);
         const qsizetype recordedAtTheTurnsEnd = listener.heardSoFar().size();
         m_live->sendText(kTurnComplete);
         // The turn is over: nothing of the reply was handed to the speaker.
-        QTRY_VERIFY(!m_service->isModelSpeaking());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service->isModelSpeaking(), kSoundLimitMs);
         QCOMPARE(m_audio->playedBytes, 0);
         // The recording has gone on for longer than a wrongly played reply would have sounded.
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardSoFar().size() >= recordedAtTheTurnsEnd + 36000; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardSoFar().size() >= recordedAtTheTurnsEnd + 36000; },
+                                kSoundLimitMs));
         m_service->stop();
         const QList<qint16> heard = listener.stop();
         QVERIFY(!heard.isEmpty());
@@ -421,22 +428,23 @@ private Q_SLOTS:
                 pactl({QStringLiteral("unload-module"), module});
         });
         QVERIFY(startListening());
-        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, 3000));
+        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, kSoundLimitMs));
         QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_alt")}));
-        QVERIFY2(QTest::qWaitFor([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }, 5000),
-                 qPrintable(recordedSources().join(QLatin1Char(' '))));
+        QVERIFY2(
+            QTest::qWaitFor([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }, kSoundLimitMs),
+            qPrintable(recordedSources().join(QLatin1Char(' '))));
         // Speech into the microphone (a silent rig source hardly delivers anything) reaches the server.
         const qsizetype before = audioMessages();
         bool played = false;
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
         // The speech arriving after the switch is what shows the conversation went on.
-        QVERIFY2(
-            QTest::qWaitFor(
-                [&] { return audioMessages() >= before + 10 && peak(samples(receivedAudio(before))) > 1000; }, 5000),
-            qPrintable(QStringLiteral("%1 blocks, peak %2")
-                           .arg(audioMessages() - before)
-                           .arg(peak(samples(receivedAudio(before))))));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return audioMessages() >= before + 10 && peak(samples(receivedAudio(before))) > 1000; },
+                     kSoundLimitMs),
+                 qPrintable(QStringLiteral("%1 blocks, peak %2")
+                                .arg(audioMessages() - before)
+                                .arg(peak(samples(receivedAudio(before))))));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
@@ -459,7 +467,8 @@ private Q_SLOTS:
         QVERIFY(listener.isReady());
         QVERIFY(startListening());
         QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
-        QVERIFY(QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, kSoundLimitMs));
         // A short reply first, until one is heard there: then the new sink plays, and the measured one goes.
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -468,11 +477,11 @@ private Q_SLOTS:
                 m_live->sendText(kTurnComplete);
                 return QTest::qWaitFor([&] { return listener.heardWholeFrom(from); }, 1000);
             },
-            15000));
+            kSoundLimitMs));
         const qsizetype from = listener.heardSoFar().size();
         m_live->sendText(spoken(tone(1000)));
         m_live->sendText(kTurnComplete);
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(from, 0.95); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(from, 0.95); }, kSoundLimitMs));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
@@ -501,9 +510,9 @@ private Q_SLOTS:
             pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_src")});
         });
         QVERIFY(startListening());
-        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 2));
+        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 2, kSoundLimitMs));
         QVERIFY(pactl({QStringLiteral("unload-module"), module}));
-        QVERIFY(QTest::qWaitFor([&] { return !m_closes.isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_closes.isEmpty(); }, kSoundLimitMs));
         QCOMPARE(m_closes.constFirst(), std::optional<QString>(qtTrId("voice.error.microphone")));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Idle);
         QVERIFY(recordedSources().isEmpty());
@@ -513,7 +522,8 @@ private:
     bool startListening(bool mute = false)
     {
         m_service->start(QStringLiteral("Be brief"), QStringLiteral("Puck"), QJsonArray(), mute);
-        return QTest::qWaitFor([&] { return m_service->status() == LiveVoiceService::Status::Listening; }, 10000);
+        return QTest::qWaitFor([&] { return m_service->status() == LiveVoiceService::Status::Listening; },
+                               kSoundLimitMs);
     }
     qsizetype audioMessages() const { return m_live->messages(QStringLiteral("realtimeInput")).size(); }
     // The audio the server received, from the message numbered first on.

@@ -126,16 +126,16 @@ class TestNoteDeletion : public QObject
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // A moment after every time of the entries of folder and before that of any file written from now on. The
-    // disk's clock is coarse: a marker beside the folder is written again until its time has passed theirs.
+    // A moment after every entry of folder was last written or moved (their times of change: a time of writing
+    // may be set to any moment) and before the time of any file written from now on. The disk's clock is coarse:
+    // a marker beside the folder is written again until its time has passed theirs.
     static QDateTime momentAfter(const QString &folder)
     {
         const auto nanoseconds = [](const QString &path) {
             struct stat status = {};
             if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
                 return qint64(-1);
-            return qMax(qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-                        qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec);
+            return qint64(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
         };
         qint64 latest = 0;
         for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
@@ -682,11 +682,27 @@ private Q_SLOTS:
         QCOMPARE(index().chunkCount(importing), 1);
     }
 
-    // Without a readable store nothing is taken for an orphan.
+    // Without a readable store nothing is taken for an orphan: not when the store file is missing, nor when it is
+    // there and cannot be read (it is no store, or it holds no attachments table).
+    void theSweepRemovesNothingWithoutTheStore_data()
+    {
+        QTest::addColumn<QString>("store"); // what stands at the store's path
+        QTest::newRow("no store file") << QStringLiteral("nothing");
+        QTest::newRow("a file that is no store") << QStringLiteral("text");
+        QTest::newRow("a store without attachments") << QStringLiteral("another store");
+    }
     void theSweepRemovesNothingWithoutTheStore()
     {
+        QFETCH(QString, store);
         const QUuid keptFile = m_kept->attachments().constFirst()->id();
-        const QString missing = m_store->root() + QStringLiteral("/missing.store");
+        const QString missing = m_store->root() + QStringLiteral("/unreadable.store");
+        if (store == u"text") {
+            QVERIFY(writeFile(missing, QByteArray("not a store at all, ").repeated(300)));
+        } else if (store == u"another store") {
+            SQLite::Database other(missing.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            other.exec("CREATE TABLE Other (id INTEGER)");
+        }
+        const auto removeStore = qScopeGuard([&missing] { QFile::remove(missing); });
         const QFuture<std::optional<int>> sweep = AttachmentIndexSweep::run(missing, index());
         QVERIFY(futureSettled(sweep));
         QCOMPARE(sweep.result(), std::nullopt);
@@ -701,8 +717,9 @@ private Q_SLOTS:
 
     // The copies of attachments the store no longer holds (a run that ended between saving a deletion and
     // removing its files) go at the next start, on a worker. What a stored record names stays, and so do files
-    // written since the run began (an import's copy waiting for its record), files being written (hidden),
-    // links and folders.
+    // written since the run began (an import's copy waiting for its record), files moved into the folder since
+    // (a copy written aside and renamed into place), files whose time of writing is after the run's start
+    // (set so, as a restore that keeps files' times may), files being written (hidden), links and folders.
     void copiesOfAttachmentsNoLongerStoredGoAtTheNextStart()
     {
         // The earlier run saved the deletion and ended before removing the file.
@@ -715,11 +732,22 @@ private Q_SLOTS:
         QTemporaryDir outside;
         QVERIFY(writeFile(outside.filePath(QStringLiteral("elsewhere.txt")), "outside"));
         QVERIFY(QFile::link(outside.filePath(QStringLiteral("elsewhere.txt")), folder + QStringLiteral("/link.txt")));
-        const QStringList earlier = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        // This run began here; an import of it copied a file whose record is not saved yet.
+        QVERIFY(writeFile(folder + QStringLiteral("/.moving.txt"), "written aside"));
+        QVERIFY(writeFile(folder + QStringLiteral("/dated-later.txt"), "dated later"));
+        {
+            QFile dated(folder + QStringLiteral("/dated-later.txt"));
+            QVERIFY(dated.open(QIODevice::ReadWrite));
+            QVERIFY(dated.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+        }
+        QStringList earlier = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // This run began here; an import of it copied a file whose record is not saved yet, and another one
+        // moved the copy it had written aside into place.
         const QDateTime runStart = momentAfter(folder);
         QVERIFY(runStart.isValid());
         QVERIFY(writeFile(folder + QStringLiteral("/importing.png"), "new copy"));
+        QVERIFY(QFile::rename(folder + QStringLiteral("/.moving.txt"), folder + QStringLiteral("/moved-in.txt")));
+        earlier.removeAll(QStringLiteral(".moving.txt"));
+        earlier.append(QStringLiteral("moved-in.txt"));
 
         const QFuture<std::optional<int>> sweep =
             AttachmentFileSweep::run(m_store->path(), AppPaths::documentsFolder(), runStart);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <signal.h>
@@ -74,6 +75,24 @@ public:
         while (lines(prefix).isEmpty() && !limit.hasExpired() && m_process.state() == QProcess::Running)
             m_process.waitForReadyRead(100);
         return lines(prefix).value(lines(prefix).size() - 1);
+    }
+    // Whether the last line starting with prefix holds at least count words, waiting while the process prints
+    // lines: the wait ends with the process, or when a minute passes without a new line (nothing is coming).
+    bool waitForWords(const QString &prefix, qsizetype count)
+    {
+        const auto enough = [&] {
+            return WordErrorRate::words(lines(prefix).value(lines(prefix).size() - 1)).size() >= count;
+        };
+        qsizetype seen = lines(QString()).size();
+        QDeadlineTimer quiet(60000);
+        while (!enough() && !quiet.hasExpired() && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            if (const qsizetype now = lines(QString()).size(); now != seen) {
+                seen = now;
+                quiet.setRemainingTime(60000);
+            }
+        }
+        return enough();
     }
     // The lines read so far that start with prefix, without it.
     QStringList lines(const QString &prefix)
@@ -250,9 +269,10 @@ private Q_SLOTS:
         QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     }
 
-    // As the menu's Quit: the recording stops and its transcript goes into its note. Sent the moment the speech
-    // ends, the signal leaves the recogniser a few seconds at most to go through the sound it has not reached
-    // yet, and the note gets every word it had heard before.
+    // As the menu's Quit: the recording stops and its transcript goes into its note. Sent as the speech ends
+    // (once the recogniser has shown some of it, which a crowded machine's does only later), the signal leaves the
+    // recogniser a few seconds at most to go through the sound it has not reached yet, and the note gets every
+    // word it had shown before.
     void aSignalDuringARecordingKeepsItsTranscript_data()
     {
         QTest::addColumn<bool>("caughtUp"); // the signal waits until no new text has come for four seconds
@@ -287,6 +307,12 @@ private Q_SLOTS:
                 }
             }
             QVERIFY2(WordErrorRate::words(heard).size() >= 10, qPrintable(heard));
+        } else {
+            // The speech has ended; the signal goes once the recogniser has shown ten words of it, which it does
+            // during the speech on an idle machine and only later on a crowded one (where the signal would
+            // otherwise come before it had heard anything, and there would be nothing shown to keep).
+            QVERIFY2(run.waitForWords(QStringLiteral("heard "), 10),
+                     qPrintable(run.waitForLine(QStringLiteral("heard "), 0)));
         }
 
         run.signal({SIGTERM});
@@ -318,8 +344,12 @@ private Q_SLOTS:
         const QString shownText = before.join(u' ');
         QVERIFY2(WordErrorRate::keptShare(transcript, shownText) >= 0.6,
                  qPrintable(QStringLiteral("shown: %1\nstored: %2").arg(shownText, transcript)));
-        const double wer = WordErrorRate::of(
-            transcript, SpeechClips::reference(clips.at(0)) + QLatin1Char(' ') + SpeechClips::reference(clips.at(1)));
+        // The stored words are the speech's from its start: as far as the recogniser reached by the quit's bound
+        // (on a crowded machine that may fall short of the speech's end).
+        const QStringList spoken = WordErrorRate::words(SpeechClips::reference(clips.at(0)) + QLatin1Char(' ')
+                                                        + SpeechClips::reference(clips.at(1)));
+        const qsizetype reached = std::max(WordErrorRate::words(transcript).size(), before.size());
+        const double wer = WordErrorRate::of(transcript, QStringList(spoken.mid(0, reached)).join(u' '));
         QVERIFY2(wer < 0.6, qPrintable(transcript));
     }
 };

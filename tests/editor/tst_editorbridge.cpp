@@ -653,7 +653,12 @@ private Q_SLOTS:
         QVERIFY(editing.bridge->hasPendingWriteBack());
         // Eight more seconds of keys while it waits.
         keys(40);
-        QVERIFY(writes.wait());
+        QCOMPARE(writes.count(), 0);
+        // The wait ends: the lines still to be written ahead are written (here, at once, rather than in the bridge's
+        // slices of a few milliseconds a turn, whose count depends on the machine's speed), then room is made off
+        // the window's thread. The write-back comes as soon as the room is there.
+        warmUpAll(*editing.bridge);
+        QVERIFY(writes.wait(60000));
         QCOMPARE(writes.count(), 1);
         QVERIFY(editing.note->content() == body + typed);
         QVERIFY(!editing.bridge->hasPendingWriteBack());

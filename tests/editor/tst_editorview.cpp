@@ -11,6 +11,7 @@
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LinePlace.h"
 #include "editor/LinesAsStored.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
@@ -1217,6 +1218,39 @@ private Q_SLOTS:
         QFETCH(QString, written);
         Screen again(written);
         QCOMPARE(again.writtenContent(), written);
+    }
+
+    // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further along
+    // that next line) leaves its drop's line reading otherwise: the search for the line the drop aimed at goes no
+    // further than the lines the removal added or took, so a note ten times as long costs it no more lines looked
+    // at. The words land where they were dropped, once.
+    void aDragJoiningLinesLooksAtAsManyLinesInALongerNote()
+    {
+        // The lines looked at, or -1 when the words did not land where they were dropped.
+        const auto lookupsOfADrag = [](int lineCount) {
+            QStringList lines;
+            for (int line = 0; line < lineCount; ++line)
+                lines.append(
+                    QStringLiteral("line %1 of a note of plain words to drag").arg(line, 5, 10, QLatin1Char('0')));
+            const QString body = lines.join(u'\n');
+            Screen screen(body);
+            screen.finishLoading();
+            const QTextBlock first = screen.document()->findBlockByNumber(lineCount / 2);
+            const int from = first.position() + 20;
+            const int to = first.next().position() + 10;
+            const int drop = first.next().position() + 30;
+            screen.select(from, to);
+            const qint64 before = LinePlace::lookups();
+            screen.view()->moveSelection(drop);
+            const qint64 lookups = LinePlace::lookups() - before;
+            // Plain lines: a position in the document is one in the body.
+            const QString dropped =
+                body.left(from) + body.mid(to, drop - to) + body.mid(from, to - from) + body.mid(drop);
+            return screen.writtenContent() == dropped ? lookups : qint64(-1);
+        };
+        const qint64 shortNote = lookupsOfADrag(100);
+        QVERIFY(shortNote > 0);
+        QCOMPARE(lookupsOfADrag(1000), shortNote);
     }
 
     void backspaceOverABulletIsOneUndoStep()

@@ -955,11 +955,25 @@ public:
             mayGo[word] += words.value(joined) > 0 ? 1 : 0;
         if (const QString lost = lostWords(before, mayGo, shownBefore); !lost.isEmpty())
             return lost;
+        if (const QString drawn = drawingStoredByKey(edit, before); !drawn.isEmpty())
+            return drawn;
         return shownAsStored();
     }
 
 private:
     NotesEditorView *view() const { return m_screen.view(); }
+
+    // Return, Backspace and Delete bring no text: a bullet's drawing ("\u2022") the note did not hold before the
+    // key is one the key left inside a line as its characters (the line break before a bullet joined as it stood).
+    QString drawingStoredByKey(const Edit &edit, const QString &before) const
+    {
+        if (edit.kind != u"return" && edit.kind != u"backspace" && edit.kind != u"delete")
+            return {};
+        const QChar drawing(0x2022);
+        if (m_body.count(drawing) <= before.count(drawing))
+            return {};
+        return QStringLiteral("the key stored a bullet's drawing as text: %1").arg(m_body);
+    }
 
     void settle()
     {
@@ -2123,6 +2137,15 @@ private Q_SLOTS:
         QTest::newRow("Backspace twice at a bullet's start below a closing fence")
             << QStringLiteral("```\ncode\n```\n- [see docs](https://e.org/Ana) rent\nlast")
             << QStringList{QStringLiteral("backspace 13"), QStringLiteral("backspace 13")} << QString();
+        // The line break before a bullet, Backspace at the bullet's start or Delete at the end of the line above:
+        // the key takes the bullet, and the lines stay apart; joined as it stands, the bullet's drawing would be
+        // stored as the line's characters.
+        QTest::newRow("Backspace at a bullet's start below a line of text")
+            << QStringLiteral("Above\n- [see docs](https://e.org/Ana) rent\nlast")
+            << QStringList{QStringLiteral("backspace 6")} << QString();
+        QTest::newRow("Delete at a line's end above a bullet")
+            << QStringLiteral("Above\n- [see docs](https://e.org/Ana) rent\nlast")
+            << QStringList{QStringLiteral("delete 5")} << QString();
         // Code copied with its fences and pasted over words of a long line of code below a fence nothing closes:
         // the rest of the long line stays code.
         QTest::newRow("code pasted with its fences into a long line of an unclosed code block")

@@ -55,6 +55,12 @@ protected:
         environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_dir.filePath(QStringLiteral("pulse")));
         environment.insert(QStringLiteral("PULSE_STATE_PATH"), m_dir.filePath(QStringLiteral("state")));
         environment.insert(QStringLiteral("PULSE_COOKIE"), m_dir.filePath(QStringLiteral("cookie")));
+        // Off every D-Bus bus: on a session bus each PulseAudio takes the name org.PulseAudio1, so a second one
+        // (this beside the audio rig's or the desktop's) would refuse to start. An address that leads nowhere
+        // also keeps libdbus from launching a bus of its own.
+        const QString noBus = QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("no-bus"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), noBus);
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), noBus);
         QStringList arguments{QStringLiteral("-D"),
                               QStringLiteral("-n"),
                               QStringLiteral("--exit-idle-time=60"),

@@ -4,8 +4,8 @@
 # The default sink "vsink" (its monitor is the computer's sound) and a second null sink "vmic" whose
 # monitor, remapped as the default source "vmic_src", is the microphone: what is played into "vmic" is
 # heard by the microphone. Sets QUILLET_AUDIO_RIG=1 when it runs. Without a working pulseaudio it says so
-# and, on a desktop, returns 0 (the audio tests then skip, saying why); under CI, where every rig must be
-# there, it returns 1. A rig already running (QUILLET_AUDIO_RIG set) is reused.
+# and, on a desktop (CI unset or empty), returns 0 (the audio tests then skip, saying why); under CI (CI not
+# empty), where every rig must be there, it returns 1. A rig already running (QUILLET_AUDIO_RIG set) is reused.
 
 audio_rig_dir=""
 
@@ -43,6 +43,11 @@ start_audio_rig() {
   export XDG_RUNTIME_DIR="$audio_rig_dir" PULSE_RUNTIME_PATH="$audio_rig_dir/pulse"
   export PULSE_SERVER="unix:$audio_rig_dir/pulse/native"
   export PULSE_STATE_PATH="$audio_rig_dir/state" PULSE_COOKIE="$audio_rig_dir/cookie"
+  # The server keeps off every D-Bus bus: on a desktop's session bus a PulseAudio takes the name
+  # org.PulseAudio1, and a second one (a test's own server, or this one beside the desktop's) then refuses to
+  # start. A bus address that leads nowhere also stops libdbus from launching a bus of its own.
+  local no_bus="unix:path=$audio_rig_dir/no-bus"
+  DBUS_SESSION_BUS_ADDRESS="$no_bus" DBUS_SYSTEM_BUS_ADDRESS="$no_bus" \
   pulseaudio -D -n --exit-idle-time=-1 --use-pid-file=yes --log-target=file:"$audio_rig_dir/pulse.log" \
     --load="module-native-protocol-unix socket=$audio_rig_dir/pulse/native auth-anonymous=1" \
     --load="module-null-sink sink_name=vsink" \

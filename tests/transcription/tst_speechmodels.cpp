@@ -12,9 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <csignal>
 #include <mutex>
+#include <sys/types.h>
 
 namespace {
 
@@ -146,6 +150,56 @@ private Q_SLOTS:
         }
         QCOMPARE(SpeechModelCheck::shared().trialsRun(), trials + 1);
         QVERIFY(german->isAvailable());
+    }
+
+    // A session cancelled while its model is being tried ends at once, and so does the trial's process: a trial
+    // that would go on (a big model on a busy machine) holds neither the session nor a process of its own.
+    void aCancelledSessionEndsTheTrialOfItsModel()
+    {
+        // A locale no other case loads a model for: a decoder kept idle for it would be taken without a trial.
+        const QString locale = QStringLiteral("it-IT");
+        QVERIFY(!InstalledSpeechModel::install(m_home->path(), locale).isEmpty());
+        // A check program that tells its process id and then takes far longer than a trial may.
+        QTemporaryDir programs;
+        const QString told = programs.filePath(QStringLiteral("trial.pid"));
+        QFile program(programs.filePath(QStringLiteral("quillet-speech-check")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(told) + ".part' && mv '" + QFile::encodeName(told)
+                      + ".part' '" + QFile::encodeName(told) + "'\nexec sleep 100000\n");
+        program.close();
+        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray modules = qgetenv("QUILLET_MODULE_DIR");
+        const bool hadModules = qEnvironmentVariableIsSet("QUILLET_MODULE_DIR");
+        qputenv("QUILLET_MODULE_DIR", QFile::encodeName(programs.path()));
+        const auto restore = qScopeGuard([&] {
+            if (hadModules)
+                qputenv("QUILLET_MODULE_DIR", modules);
+            else
+                qunsetenv("QUILLET_MODULE_DIR");
+        });
+        const std::shared_ptr<SpeechRecognizer> recognizer = PocketSphinxRecognizer::create(locale);
+        QVERIFY(recognizer);
+        SessionEnd end;
+        std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(end.callbacks());
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(told) || end.ended(); }, kSessionEndMs));
+        QVERIFY2(QFile::exists(told), "the session ended without trying its model");
+        QFile pidFile(told);
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t trial = pid_t(pidFile.readAll().trimmed().toInt());
+        QVERIFY(trial > 0);
+        // Should the trial outlive the test, it goes with it (and the session with it).
+        const auto endTrial = qScopeGuard([trial] { ::kill(trial, SIGKILL); });
+        QVERIFY(::kill(trial, 0) == 0);
+
+        task->cancel();
+        // A trial ended by its own limit would end the session only after that limit.
+        QVERIFY(QTest::qWaitFor([&end] { return end.ended(); }, SpeechModelCheck::TrialLimitMs / 2));
+        QCOMPARE(end.errorCode(), RecognitionError::Cancelled);
+        // The session ended with its trial's process, which is gone (ended and reaped).
+        QCOMPARE(::kill(trial, 0), -1);
+        QCOMPARE(errno, ESRCH);
+        // Cancelled, the trial leaves no verdict: the next session tries the model again.
+        QCOMPARE(SpeechModelCheck::shared().knownProblem(*SpeechModels::filesFor(locale)), std::nullopt);
     }
 
     // "auto" passes over a model found damaged as over a missing one, and says where it records instead.

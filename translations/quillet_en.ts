@@ -3049,6 +3049,18 @@ Try again, or quit and lose these changes.</translation>
         <source>%1 holds no words</source>
         <translation>%1 holds no words</translation>
     </message>
+    <message id="transcription.speechModel.notAFile">
+        <source>%1 is not an ordinary file (a folder, a pipe or a device stands there)</source>
+        <translation>%1 is not an ordinary file (a folder, a pipe or a device stands there)</translation>
+    </message>
+    <message id="transcription.speechModel.tooLarge">
+        <source>%1 is larger (%2) than a speech model’s file can be</source>
+        <translation>%1 is larger (%2) than a speech model’s file can be</translation>
+    </message>
+    <message id="transcription.speechModel.unreadable">
+        <source>the speech library cannot read it</source>
+        <translation>the speech library cannot read it</translation>
+    </message>
     <message id="transcription.speechModel.readerStopped">
         <source>the speech library stopped while reading it</source>
         <translation>the speech library stopped while reading it</translation>

@@ -3049,6 +3049,18 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>%1 holds no words</source>
         <translation>%1 no contiene ninguna palabra</translation>
     </message>
+    <message id="transcription.speechModel.notAFile">
+        <source>%1 is not an ordinary file (a folder, a pipe or a device stands there)</source>
+        <translation>%1 no es un archivo normal (hay una carpeta, una tubería o un dispositivo en su lugar)</translation>
+    </message>
+    <message id="transcription.speechModel.tooLarge">
+        <source>%1 is larger (%2) than a speech model’s file can be</source>
+        <translation>%1 es más grande (%2) de lo que puede ser un archivo de un modelo de voz</translation>
+    </message>
+    <message id="transcription.speechModel.unreadable">
+        <source>the speech library cannot read it</source>
+        <translation>la biblioteca de voz no puede leerlo</translation>
+    </message>
     <message id="transcription.speechModel.readerStopped">
         <source>the speech library stopped while reading it</source>
         <translation>la biblioteca de voz se detuvo al leerlo</translation>

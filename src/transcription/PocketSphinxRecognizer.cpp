@@ -310,9 +310,22 @@ std::unique_ptr<SpeechRecognitionTask> PocketSphinxRecognizer::startTask(SpeechR
 
 void PocketSphinxRecognizer::preload()
 {
+    prepare();
+}
+
+bool PocketSphinxRecognizer::isPrepared() const
+{
+    return !m_files || m_files->packaged || SpeechModelCheck::shared().isKnown(*m_files);
+}
+
+bool PocketSphinxRecognizer::prepare()
+{
     if (!m_files)
-        return;
+        return false;
     DecoderPool &pool = DecoderPool::shared();
-    if (std::unique_ptr<SpeechDecoder> decoder = pool.take(m_locale, *m_files))
-        pool.giveBack(m_locale, std::move(decoder));
+    std::unique_ptr<SpeechDecoder> decoder = pool.take(m_locale, *m_files);
+    if (!decoder)
+        return false;
+    pool.giveBack(m_locale, std::move(decoder));
+    return true;
 }

@@ -14,6 +14,7 @@
 #include "editor/MainQueue.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
+#include "platform/FutureResult.h"
 #include "platform/Preferences.h"
 #include "platform/locale/LanguageName.h"
 #include "platform/locale/PreferredLanguages.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
@@ -106,7 +108,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
 {
     const bool autoMode = language == QLatin1String("auto");
     const QString wanted = TranscriptText::resolveLanguage(language, m_preferredLanguages());
-    const QString resolved = autoMode ? autoLanguage() : wanted;
+    const QString resolved = startLanguage(language);
     setCurrentLanguage(resolved);
     m_detectedLanguageCode.clear();
     m_isSwitchingLanguage = false;
@@ -266,6 +268,13 @@ void TranscriptionService::leaveOutMicrophone()
     m_currentSource = TranscriptionSource::SystemAudio;
     m_notice = microphoneLeftOutText();
     m_noticeTitle = leftOutTitle(m_currentSource);
+}
+
+QString TranscriptionService::startLanguage(const QString &language)
+{
+    if (language == QLatin1String("auto"))
+        return autoLanguage();
+    return TranscriptText::resolveLanguage(language, m_preferredLanguages());
 }
 
 // Automatic detection follows the speech among the installed models: it
@@ -689,6 +698,10 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
                 + " does not load; staying in " + m_currentLanguage + ".";
         return speechModelDoesNotLoadText(resolved);
     }
+    if (restarts && !recognizer->isPrepared()) {
+        prepareThenChange(language, resolved, std::move(recognizer));
+        return std::nullopt;
+    }
     m_follower.setAutoMode(isAuto);
     if (same && !wasAuto && !isAuto) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Language unchanged (" + resolved + "), skipping switch.";
@@ -707,6 +720,31 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
     return std::nullopt;
 }
 
+// A model not yet known to load is tried first, off the main thread, while
+// the recording goes on in its language: a capture on a model that does not
+// load would hear nothing until it is found out. The pick is taken once the
+// model loads, unless another pick or a stop came meanwhile.
+void TranscriptionService::prepareThenChange(const QString &language, const QString &resolved,
+                                             std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    const quint64 pick = ++m_languagePickSerial;
+    qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Trying the speech model for " + resolved + " while recording in "
+            + m_currentLanguage + ".";
+    QFuture<bool> loads = QtConcurrent::run([recognizer] { return recognizer->prepare(); });
+    FutureResult::onResult(loads, this, [this, language, resolved, pick, stop = m_stopSerial](bool loaded) {
+        if (pick != m_languagePickSerial || stop != m_stopSerial || !m_isRecording || m_isFinishing)
+            return;
+        if (!loaded) {
+            qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] The speech model for " + resolved
+                    + " does not load; staying in " + m_currentLanguage + ".";
+            Q_EMIT languageNotChanged(speechModelDoesNotLoadText(resolved));
+            return;
+        }
+        if (const std::optional<QString> refusal = changeLanguage(language))
+            Q_EMIT languageNotChanged(*refusal);
+    });
+}
+
 void TranscriptionService::switchRecognizerLanguage(const QString &code)
 {
     if (!m_isRecording || m_isSwitchingLanguage || m_isFinishing)
@@ -715,6 +753,12 @@ void TranscriptionService::switchRecognizerLanguage(const QString &code)
     if (!recognizer) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ No speech model for " + code + "; staying in "
                 + m_currentLanguage + ".";
+        return;
+    }
+    if (!recognizer->isPrepared()) { // the detection asks again once its model is known
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Trying the speech model for " + code + "; staying in "
+                + m_currentLanguage + " meanwhile.";
+        (void)QtConcurrent::run([recognizer] { recognizer->prepare(); });
         return;
     }
     switchToRecognizer(code, std::move(recognizer));

@@ -4,6 +4,7 @@
 #include "SpeechResampler.h"
 #include "platform/modules/SpeechModule.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -323,7 +324,9 @@ bool PocketSphinxRecognizer::prepare()
     if (!m_files)
         return false;
     DecoderPool &pool = DecoderPool::shared();
-    std::unique_ptr<SpeechDecoder> decoder = pool.take(m_locale, *m_files);
+    // A quit does not wait for the trial: the application's end waits for the workers.
+    std::unique_ptr<SpeechDecoder> decoder =
+        pool.take(m_locale, *m_files, [] { return QCoreApplication::closingDown(); });
     if (!decoder)
         return false;
     pool.giveBack(m_locale, std::move(decoder));

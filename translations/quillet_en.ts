@@ -1627,6 +1627,18 @@ Try again, or quit and lose these changes.</translation>
         <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
         <translation>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</translation>
     </message>
+    <message id="permission.systemAudio.noOutput">
+        <source>This computer has no sound output (speakers or headphones), so there is no sound of it to record. Connect one, then try again.</source>
+        <translation>This computer has no sound output (speakers or headphones), so there is no sound of it to record. Connect one, then try again.</translation>
+    </message>
+    <message id="transcription.error.noSoundOutput">
+        <source>The computer's sound cannot be recorded: it has no sound output (speakers or headphones). Connect one, then try again.</source>
+        <translation>The computer's sound cannot be recorded: it has no sound output (speakers or headphones). Connect one, then try again.</translation>
+    </message>
+    <message id="transcription.notice.noSoundOutputLeftOut">
+        <source>The computer has no sound output (speakers or headphones), so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not.</source>
+        <translation>The computer has no sound output (speakers or headphones), so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not.</translation>
+    </message>
     <message id="permission.openSettings">
         <source>Open Sound Settings</source>
         <translation>Open Sound Settings</translation>

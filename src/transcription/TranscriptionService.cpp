@@ -174,6 +174,16 @@ QString TranscriptionService::systemAudioRefusedText()
     return qtTrId("transcription.error.systemAudioRefused");
 }
 
+QString TranscriptionService::noSoundOutputText()
+{
+    return qtTrId("transcription.error.noSoundOutput");
+}
+
+QString TranscriptionService::noSoundOutputLeftOutText()
+{
+    return qtTrId("transcription.notice.noSoundOutputLeftOut");
+}
+
 QString TranscriptionService::microphoneProblemText(MicrophoneProblem problem)
 {
     switch (problem) {
@@ -327,7 +337,8 @@ void TranscriptionService::leaveOutSystemAudio()
     m_currentSource = TranscriptionSource::Microphone;
     if (m_currentTranscription)
         m_currentTranscription->setSourceRawValue(rawValue(m_currentSource));
-    m_notice = systemAudioLeftOutText();
+    const bool noOutput = SystemAudioPermission::lastProblem() == SystemAudioPermission::Problem::NoOutput;
+    m_notice = noOutput ? noSoundOutputLeftOutText() : systemAudioLeftOutText();
     m_noticeTitle = leftOutTitle(m_currentSource);
 }
 
@@ -339,12 +350,15 @@ bool TranscriptionService::systemAudioGranted()
 std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_ptr<SpeechRecognizer> recognizer)
 {
     if (m_currentSource != TranscriptionSource::Microphone && !systemAudioGranted()) {
-        setError(systemAudioRefusedText());
+        const bool noOutput = SystemAudioPermission::lastProblem() == SystemAudioPermission::Problem::NoOutput;
+        const QString shut = noOutput ? noSoundOutputText() : systemAudioRefusedText();
+        setError(shut);
         if (m_currentSource == TranscriptionSource::SystemAudio) {
             RecognitionError refused = RecognitionError::from(TranscriptionError::PermissionDenied);
             if (m_notice) // neither side can be recorded: both causes are told
-                refused.description =
-                    microphoneProblemText(MicrophoneProblem::NoMicrophone) + u' ' + systemAudioRefusedText();
+                refused.description = microphoneProblemText(MicrophoneProblem::NoMicrophone) + u' ' + shut;
+            else if (noOutput)
+                refused.description = shut;
             return refused;
         }
         if (m_isRecording) // a restart in another language: the recording keeps its sides

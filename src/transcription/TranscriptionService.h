@@ -70,6 +70,10 @@ public:
     static QString microphoneRefusedText();
     static QString speechRefusedText();
     static QString systemAudioRefusedText();
+    // The sound server has no sound output (speakers, headphones) whose sound could be recorded.
+    static QString noSoundOutputText();
+    // A recording of both sides on a desktop without a sound output records the microphone alone.
+    static QString noSoundOutputLeftOutText();
     // No speech model for the locale: which language, and the folder a model for it goes in.
     static QString noSpeechModelText(const QString &locale);
     // The locale's model files are there and do not load: which language, the folder they are in and,

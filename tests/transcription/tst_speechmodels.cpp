@@ -377,13 +377,14 @@ private Q_SLOTS:
     void aPickedLanguageIsTriedBeforeTheRecordingMoves()
     {
         QFETCH(bool, loads);
-        const QString french = QStringLiteral("fr-FR");
-        const QString folder = InstalledSpeechModel::install(m_home->path(), french);
+        // A locale no other test loads: a loaded decoder is kept for its locale.
+        const QString picked = QStringLiteral("ko-KR");
+        const QString folder = InstalledSpeechModel::install(m_home->path(), picked);
         QVERIFY(!folder.isEmpty());
         QByteArray content;
         if (!loads)
             QVERIFY(damage(folder, QStringLiteral("hmm/mdef"), Damage::Garbage, content));
-        auto backend = std::make_unique<BackendWithModelOf>(french);
+        auto backend = std::make_unique<BackendWithModelOf>(picked);
         BackendWithModelOf *fake = backend.get();
         Preferences preferences(m_home->path() + QStringLiteral("/Quillet.conf"));
         SystemAudioMonitor monitor;
@@ -395,12 +396,12 @@ private Q_SLOTS:
         FakeCapture *english = fake->lastCapture;
         const int captures = fake->capturesMade;
 
-        QCOMPARE(engine.changeLanguage(french), std::nullopt);
+        QCOMPARE(engine.changeLanguage(picked), std::nullopt);
         QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
         QVERIFY(!english->finishing); // it records on
         Q_EMIT english->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("still heard"));
         if (loads) {
-            QVERIFY(QTest::qWaitFor([&engine, &french] { return engine.currentLanguage() == french; }, kSessionEndMs));
+            QVERIFY(QTest::qWaitFor([&engine, &picked] { return engine.currentLanguage() == picked; }, kSessionEndMs));
             queue.runPending();
             QCOMPARE(fake->capturesMade, captures + 1);
             QCOMPARE(refused.size(), 0);

@@ -1627,6 +1627,18 @@ Try again, or quit and lose these changes.</translation>
         <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
         <translation>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</translation>
     </message>
+    <message id="permission.systemAudio.noOutput">
+        <source>This computer has no sound output (speakers or headphones), so there is no sound of it to record. Connect one, then try again.</source>
+        <translation>This computer has no sound output (speakers or headphones), so there is no sound of it to record. Connect one, then try again.</translation>
+    </message>
+    <message id="transcription.error.noSoundOutput">
+        <source>The computer's sound cannot be recorded: it has no sound output (speakers or headphones). Connect one, then try again.</source>
+        <translation>The computer's sound cannot be recorded: it has no sound output (speakers or headphones). Connect one, then try again.</translation>
+    </message>
+    <message id="transcription.notice.noSoundOutputLeftOut">
+        <source>The computer has no sound output (speakers or headphones), so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not.</source>
+        <translation>The computer has no sound output (speakers or headphones), so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not.</translation>
+    </message>
     <message id="permission.openSettings">
         <source>Open Sound Settings</source>
         <translation>Open Sound Settings</translation>
@@ -3048,6 +3060,18 @@ Try again, or quit and lose these changes.</translation>
     <message id="transcription.speechModel.noWords">
         <source>%1 holds no words</source>
         <translation>%1 holds no words</translation>
+    </message>
+    <message id="transcription.speechModel.notAFile">
+        <source>%1 is not an ordinary file (a folder, a pipe or a device stands there)</source>
+        <translation>%1 is not an ordinary file (a folder, a pipe or a device stands there)</translation>
+    </message>
+    <message id="transcription.speechModel.tooLarge">
+        <source>%1 is larger (%2) than a speech model’s file can be</source>
+        <translation>%1 is larger (%2) than a speech model’s file can be</translation>
+    </message>
+    <message id="transcription.speechModel.unreadable">
+        <source>the speech library cannot read it</source>
+        <translation>the speech library cannot read it</translation>
     </message>
     <message id="transcription.speechModel.readerStopped">
         <source>the speech library stopped while reading it</source>

@@ -1627,6 +1627,18 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>Check in the sound settings that an output device is selected and that recording is allowed, then try again.</source>
         <translation>Comprueba en los ajustes de sonido que hay un dispositivo de salida seleccionado y que se permite grabar, y vuelve a intentarlo.</translation>
     </message>
+    <message id="permission.systemAudio.noOutput">
+        <source>This computer has no sound output (speakers or headphones), so there is no sound of it to record. Connect one, then try again.</source>
+        <translation>Este equipo no tiene ninguna salida de sonido (altavoces o auriculares), así que no hay sonido suyo que grabar. Conecta una y vuelve a intentarlo.</translation>
+    </message>
+    <message id="transcription.error.noSoundOutput">
+        <source>The computer's sound cannot be recorded: it has no sound output (speakers or headphones). Connect one, then try again.</source>
+        <translation>No se puede grabar el sonido del equipo: no tiene ninguna salida de sonido (altavoces o auriculares). Conecta una y vuelve a intentarlo.</translation>
+    </message>
+    <message id="transcription.notice.noSoundOutputLeftOut">
+        <source>The computer has no sound output (speakers or headphones), so only your microphone is recorded: your own voice is transcribed, the other participants of the call are not.</source>
+        <translation>El equipo no tiene ninguna salida de sonido (altavoces o auriculares), así que solo se graba tu micrófono: se transcribe tu voz, pero no a los demás participantes de la llamada.</translation>
+    </message>
     <message id="permission.openSettings">
         <source>Open Sound Settings</source>
         <translation>Abrir ajustes de sonido</translation>
@@ -3048,6 +3060,18 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="transcription.speechModel.noWords">
         <source>%1 holds no words</source>
         <translation>%1 no contiene ninguna palabra</translation>
+    </message>
+    <message id="transcription.speechModel.notAFile">
+        <source>%1 is not an ordinary file (a folder, a pipe or a device stands there)</source>
+        <translation>%1 no es un archivo normal (hay una carpeta, una tubería o un dispositivo en su lugar)</translation>
+    </message>
+    <message id="transcription.speechModel.tooLarge">
+        <source>%1 is larger (%2) than a speech model’s file can be</source>
+        <translation>%1 es más grande (%2) de lo que puede ser un archivo de un modelo de voz</translation>
+    </message>
+    <message id="transcription.speechModel.unreadable">
+        <source>the speech library cannot read it</source>
+        <translation>la biblioteca de voz no puede leerlo</translation>
     </message>
     <message id="transcription.speechModel.readerStopped">
         <source>the speech library stopped while reading it</source>

@@ -169,14 +169,15 @@ void PermissionPrompt::requestMissing(States states, int next)
         bool States::*field;
         const char *asking;
         const char *answered;
+        const char *missing; // what a Missing finding means for it
     };
     static const Step steps[] = {
         {Permission::Microphone, &States::microphone, "🔐 Requesting microphone permission...",
-         "🔐 Microphone permission: "},
+         "🔐 Microphone permission: ", "denied"},
         {Permission::Speech, &States::speech, "🔐 Requesting speech recognition permission...",
-         "🔐 Speech recognition permission: "},
+         "🔐 Speech recognition permission: ", "no speech model is installed for the recording language"},
         {Permission::SystemAudio, &States::systemAudio, "🔐 Requesting system audio permission (native prompt)...",
-         "🔐 System audio permission result: "},
+         "🔐 System audio permission result: ", "denied"},
     };
     while (next < 3 && states.*(steps[next].field))
         ++next;
@@ -189,7 +190,8 @@ void PermissionPrompt::requestMissing(States states, int next)
     const Step &step = steps[next];
     qCInfo(lcPrompt).noquote() << step.asking;
     m_collaborators.request(step.permission, this, [this, states, next, step](Finding finding) mutable {
-        qCInfo(lcPrompt).noquote().nospace() << step.answered << word(finding);
+        qCInfo(lcPrompt).noquote().nospace()
+            << step.answered << (finding == Finding::Missing ? step.missing : word(finding));
         states.*(step.field) = finding == Finding::Granted;
         requestMissing(states, next + 1);
     });

@@ -32,7 +32,16 @@ QString menuEntry(const Language &language, bool hasSpeechModel)
 
 bool isCheckedLanguage(const QString &entryCode, const QString &codeInUse)
 {
-    return entryCode.left(2).toLower() == codeInUse.left(2).toLower();
+    // The entry of the locale in use; a locale the menu lacks ticks the first entry of its language.
+    const QList<Language> &entries = languages();
+    const auto sameCode = [&codeInUse](const Language &entry) { return entry.code == codeInUse; };
+    if (std::any_of(entries.begin(), entries.end(), sameCode))
+        return entryCode == codeInUse;
+    const auto sameLanguage = [&codeInUse](const Language &entry) {
+        return entry.code.left(2).toLower() == codeInUse.left(2).toLower();
+    };
+    const auto first = std::find_if(entries.begin(), entries.end(), sameLanguage);
+    return first != entries.end() && first->code == entryCode;
 }
 
 QString detectingWord(const QString &localeName)

@@ -20,7 +20,8 @@ QString languageMark(const QString &code);
 // A language menu entry: the language's own name, and after it, in the
 // interface's language, that no speech model is installed for it.
 QString menuEntry(const Language &language, bool hasSpeechModel);
-// Whether an entry shares its first two letters with the code in use.
+// Whether an entry is the locale in use (ticked in the language menu): its own
+// entry, or for a locale the menu lacks, the first entry of its language.
 bool isCheckedLanguage(const QString &entryCode, const QString &codeInUse);
 // "Detectando" for a Spanish locale name ("es..."), else "Detecting".
 QString detectingWord(const QString &localeName);

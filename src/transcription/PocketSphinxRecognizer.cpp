@@ -4,6 +4,7 @@
 #include "SpeechResampler.h"
 #include "platform/modules/SpeechModule.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -310,9 +311,24 @@ std::unique_ptr<SpeechRecognitionTask> PocketSphinxRecognizer::startTask(SpeechR
 
 void PocketSphinxRecognizer::preload()
 {
+    prepare();
+}
+
+bool PocketSphinxRecognizer::isPrepared() const
+{
+    return !m_files || m_files->packaged || SpeechModelCheck::shared().isKnown(*m_files);
+}
+
+bool PocketSphinxRecognizer::prepare()
+{
     if (!m_files)
-        return;
+        return false;
     DecoderPool &pool = DecoderPool::shared();
-    if (std::unique_ptr<SpeechDecoder> decoder = pool.take(m_locale, *m_files))
-        pool.giveBack(m_locale, std::move(decoder));
+    // A quit does not wait for the trial: the application's end waits for the workers.
+    std::unique_ptr<SpeechDecoder> decoder =
+        pool.take(m_locale, *m_files, [] { return QCoreApplication::closingDown(); });
+    if (!decoder)
+        return false;
+    pool.giveBack(m_locale, std::move(decoder));
+    return true;
 }

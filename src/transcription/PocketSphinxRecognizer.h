@@ -22,6 +22,9 @@ public:
     // A model is there, and no trial of it found that it does not load.
     bool isAvailable() const override;
     std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override;
+    // The system's packaged model, or a model already tried.
+    bool isPrepared() const override;
+    bool prepare() override;
 
     // Loads the decoder of the locale now, so the first session starts at once.
     void preload();

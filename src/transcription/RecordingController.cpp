@@ -57,9 +57,9 @@ QString RecordingController::language() const
     return storedLanguage(m_context);
 }
 
-QString RecordingController::recognitionLanguage(ModelContext *context)
+QString RecordingController::recognitionLanguage(ModelContext *context, TranscriptionService &engine)
 {
-    return TranscriptText::resolveLanguage(storedLanguage(context), PreferredLanguages::list());
+    return engine.startLanguage(storedLanguage(context));
 }
 
 QString RecordingController::storedLanguage(ModelContext *context)

@@ -46,9 +46,9 @@ public:
     // The settings record's language (or "auto"), else the system's.
     QString language() const;
     static QString storedLanguage(ModelContext *context);
-    // The language a recording started now recognises: the stored one with
-    // "auto" resolved as the engine resolves it.
-    static QString recognitionLanguage(ModelContext *context);
+    // The language a recording started now by the engine recognises: the
+    // stored one, with "auto" resolved by the engine itself.
+    static QString recognitionLanguage(ModelContext *context, TranscriptionService &engine);
     // Written to the settings record; a running recording changes to it.
     void setLanguage(const QString &code);
 

@@ -7,15 +7,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcModelCheck, "quillet.transcription.speech")
 
 namespace {
 
-// The acoustic model's files that every PocketSphinx model has.
+// The acoustic model's files that every PocketSphinx model has, and those the library reads when they are there.
 const char *const kAcousticFiles[] = {"mdef", "means", "variances", "transition_matrices"};
+const char *const kOptionalAcousticFiles[] = {"feat.params",       "mixture_weights", "sendump",
+                                              "feature_transform", "senmgau",         "noisedict"};
+
+// Far more than any file of a speech model holds (the largest language models are a few hundred megabytes):
+// a bigger one would only keep the trial reading.
+constexpr qint64 kLargestModelFile = qint64(1) << 30;
 
 QString modelFolder(const SpeechModels::Files &files)
 {
@@ -48,25 +56,30 @@ bool holdsAWord(const QString &dictionary)
     return false;
 }
 
-// A message of the speech library, quoted in a sentence of ours: one line
-// of printable text (a damaged file can put any bytes into it), the model's
-// folder left out of the paths it names.
+// A message of the speech library, quoted in a sentence of ours, with
+// nothing of the file's content in it: the library quotes what it read ("word
+// 'xyz'", "but read xyz", "at line xyz,"), and those parts are left out; a
+// message that still holds anything but plain printable text quotes a damaged
+// file where it cannot be told apart, and is not quoted at all. The model's
+// folder is left out of the paths it names.
 QString readable(QString message, const QString &folder)
 {
     message.replace(QDir(folder).absolutePath() + u'/', QString());
-    QString kept;
+    static const QRegularExpression quoted(QStringLiteral("'[^']*'|\"[^\"]*\"|'[^']*$|\"[^\"]*$"));
+    static const QRegularExpression readAfter(QStringLiteral("(but read|at line)\\s.*?(,|$)"));
+    message.replace(quoted, QStringLiteral("…"));
+    message.replace(readAfter, QStringLiteral("\\1 …\\2"));
+    message = message.simplified();
     for (const QChar c : std::as_const(message)) {
-        if (c.isPrint() && c != QChar::ReplacementCharacter)
-            kept.append(c);
-        else
-            kept.append(u' ');
+        if (c.unicode() < 0x20 || (c.unicode() > 0x7e && c != QChar(0x2026)))
+            return qtTrId("transcription.speechModel.unreadable");
     }
-    kept = kept.simplified();
-    return kept.size() > 200 ? kept.left(200) + QStringLiteral("…") : kept;
+    return message.size() > 200 ? message.left(200) + QStringLiteral("…") : message;
 }
 
-// The check program's report: "file <path>" lines, then "error <message>" or "ok".
-SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const QString &folder)
+// The check program's report: "file <path>" lines, then "error <message>" or
+// "ok". `ended` is what is wrong when neither came.
+SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const QString &folder, const QString &ended)
 {
     QString file;
     QString error;
@@ -82,8 +95,8 @@ SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const QString &fol
     }
     if (ok && error.isEmpty())
         return {};
-    const QString what = error.isEmpty() ? qtTrId("transcription.speechModel.readerStopped") : readable(error, folder);
-    const QString where = file.isEmpty() ? QString() : readable(inFolder(folder, file), folder);
+    const QString what = error.isEmpty() ? ended : readable(error, folder);
+    const QString where = file.isEmpty() ? QString() : inFolder(folder, file);
     if (where.isEmpty() || what.contains(where))
         return {false, what};
     return {false, where + QStringLiteral(": ") + what};
@@ -91,9 +104,15 @@ SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const QString &fol
 
 } // namespace
 
+SpeechModelCheck::SpeechModelCheck(QString program, int trialLimitMs)
+    : m_program(std::move(program)), m_trialLimitMs(trialLimitMs)
+{
+}
+
 SpeechModelCheck &SpeechModelCheck::shared()
 {
-    static SpeechModelCheck *check = new SpeechModelCheck; // sessions ending during exit still use it
+    // Sessions ending during exit still use it.
+    static SpeechModelCheck *check = new SpeechModelCheck(speechModelCheckProgram(), TrialLimitMs);
     return *check;
 }
 
@@ -108,25 +127,35 @@ QString SpeechModelCheck::fingerprint(const SpeechModels::Files &files)
     return parts.join(u'\n');
 }
 
-// What the check program need not be started for: a file missing or empty.
-std::optional<QString> SpeechModelCheck::missingPart(const SpeechModels::Files &files)
+// What the check program need not be started for, told from what the files
+// are without reading them: a file missing or empty, one that is no ordinary
+// file (after its links: a folder, a pipe, a device, which the library would
+// wait on or read for ever) or far larger than a model's file can be.
+std::optional<QString> SpeechModelCheck::quickFault(const SpeechModels::Files &files)
 {
     const QString folder = modelFolder(files);
     QStringList required;
     for (const char *name : kAcousticFiles)
         required.append(QDir(files.acousticModel).filePath(QString::fromLatin1(name)));
     required << files.languageModel << files.dictionary;
-    for (const QString &path : std::as_const(required)) {
+    QStringList optional;
+    for (const char *name : kOptionalAcousticFiles)
+        optional.append(QDir(files.acousticModel).filePath(QString::fromLatin1(name)));
+    for (const QString &path : required + optional) {
         const QFileInfo info(path);
-        if (!info.isFile())
+        if (!info.exists() && !required.contains(path))
+            continue;
+        if (!info.exists())
             return qtTrId("transcription.speechModel.missingFile").arg(inFolder(folder, path));
-        if (info.size() == 0)
+        if (!info.isFile())
+            return qtTrId("transcription.speechModel.notAFile").arg(inFolder(folder, path));
+        // Empty feature parameters would leave the library's defaults in place of the model's.
+        if (info.size() == 0 && (required.contains(path) || path.endsWith(QLatin1String("/feat.params"))))
             return qtTrId("transcription.speechModel.emptyFile").arg(inFolder(folder, path));
+        if (info.size() > kLargestModelFile)
+            return qtTrId("transcription.speechModel.tooLarge")
+                .arg(inFolder(folder, path), QLocale().formattedDataSize(info.size()));
     }
-    // Optional, but never empty: an empty one would leave the library's defaults in place of the model's.
-    const QString featureParameters = QDir(files.acousticModel).filePath(QStringLiteral("feat.params"));
-    if (QFileInfo(featureParameters).isFile() && QFileInfo(featureParameters).size() == 0)
-        return qtTrId("transcription.speechModel.emptyFile").arg(inFolder(folder, featureParameters));
     if (!holdsAWord(files.dictionary))
         return qtTrId("transcription.speechModel.noWords").arg(inFolder(folder, files.dictionary));
     return std::nullopt;
@@ -168,21 +197,19 @@ std::optional<SpeechModelCheck::Verdict> SpeechModelCheck::check(const SpeechMod
 SpeechModelCheck::Trial SpeechModelCheck::runTrial(const SpeechModels::Files &files,
                                                    const std::function<bool()> &cancelled)
 {
-    if (std::optional<QString> missing = missingPart(files))
-        return {Verdict{false, *missing}};
-    const QString program = speechModelCheckProgram();
+    if (std::optional<QString> fault = quickFault(files))
+        return {Verdict{false, *fault}};
     QProcess process;
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {files.acousticModel, files.languageModel, files.dictionary});
+    startTrial(process, m_program, files);
     {
         std::lock_guard lock(m_mutex);
         ++m_trialsRun;
     }
     if (!process.waitForStarted(TrialLimitMs))
         return {Verdict{false,
-                        qtTrId("transcription.speechModel.checkDoesNotStart").arg(QDir::toNativeSeparators(program))},
+                        qtTrId("transcription.speechModel.checkDoesNotStart").arg(QDir::toNativeSeparators(m_program))},
                 false};
-    const QDeadlineTimer limit(TrialLimitMs);
+    const QDeadlineTimer limit(m_trialLimitMs);
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
         const bool tooLong = limit.hasExpired();
         if (!tooLong && !(cancelled && cancelled()))
@@ -191,9 +218,20 @@ SpeechModelCheck::Trial SpeechModelCheck::runTrial(const SpeechModels::Files &fi
         process.waitForFinished();
         if (!tooLong)
             return {std::nullopt, false};
-        return {Verdict{false, qtTrId("transcription.speechModel.trialTooLong").arg(TrialLimitMs / 1000)}, false};
+        // As any other verdict: the same files would take as long again at the next start.
+        const QString tooLongText = qtTrId("transcription.speechModel.trialTooLong").arg(m_trialLimitMs / 1000.0);
+        return {verdictOf(process.readAllStandardOutput(), modelFolder(files), tooLongText)};
     }
-    return {verdictOf(process.readAllStandardOutput(), modelFolder(files))};
+    return {verdictOf(process.readAllStandardOutput(), modelFolder(files),
+                      qtTrId("transcription.speechModel.readerStopped"))};
+}
+
+// Its standard input stays a pipe held open here: the program ends when the
+// pipe's end tells it this process has gone.
+void SpeechModelCheck::startTrial(QProcess &process, const QString &program, const SpeechModels::Files &files)
+{
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {files.acousticModel, files.languageModel, files.dictionary});
 }
 
 std::optional<QString> SpeechModelCheck::knownProblem(const SpeechModels::Files &files)
@@ -206,6 +244,13 @@ std::optional<QString> SpeechModelCheck::knownProblem(const SpeechModels::Files 
     if (known == m_verdicts.end() || known->second.loads)
         return std::nullopt;
     return known->second.problem;
+}
+
+bool SpeechModelCheck::isKnown(const SpeechModels::Files &files)
+{
+    const QString key = fingerprint(files);
+    std::lock_guard lock(m_mutex);
+    return m_verdicts.count(key) > 0;
 }
 
 int SpeechModelCheck::trialsRun()

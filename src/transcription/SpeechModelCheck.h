@@ -10,12 +10,14 @@
 #include <optional>
 #include <set>
 
+class QProcess;
+
 // Whether a speech model loads, found out before it is loaded in this
 // process: PocketSphinx ends the process that reads some damaged files, so
 // each model is first tried by the speech module's check program in a
 // process of its own. A verdict is kept by the files' paths, sizes and times
-// of change, so a model is tried once as long as it stays as it is; the
-// system's packaged model is not tried. check() blocks while the trial runs:
+// of change, so a model is tried once as long as it stays as it is (a trial
+// that runs out of time too); the system's packaged model is not tried. check() blocks while the trial runs:
 // never call it on the main thread.
 class SpeechModelCheck
 {
@@ -28,10 +30,14 @@ public:
     };
 
     // How long a trial may take before it counts as failed (a model that big
-    // is not usable live anyway); such a verdict is not kept.
+    // is not usable live anyway).
     static constexpr int TrialLimitMs = 120000;
 
+    // Trials run `program` (the speech module's check program for shared()).
+    SpeechModelCheck(QString program, int trialLimitMs);
     static SpeechModelCheck &shared();
+    // Starts `program` on the files as a trial does.
+    static void startTrial(QProcess &process, const QString &program, const SpeechModels::Files &files);
 
     // The verdict on the files; a trial of the same files running on another
     // thread is waited for. None when cancelled() turned true first.
@@ -39,6 +45,8 @@ public:
     // What a check found wrong with the files as they are now; none when they
     // were not tried or load. Any thread; never starts a trial.
     std::optional<QString> knownProblem(const SpeechModels::Files &files);
+    // Whether a trial of the files as they are now has a verdict. Any thread.
+    bool isKnown(const SpeechModels::Files &files);
     // Trials run in a process of their own so far.
     int trialsRun();
 
@@ -50,9 +58,11 @@ private:
     };
 
     static QString fingerprint(const SpeechModels::Files &files);
-    static std::optional<QString> missingPart(const SpeechModels::Files &files);
+    static std::optional<QString> quickFault(const SpeechModels::Files &files);
     Trial runTrial(const SpeechModels::Files &files, const std::function<bool()> &cancelled);
 
+    const QString m_program;
+    const int m_trialLimitMs;
     std::mutex m_mutex;
     std::condition_variable m_settled;
     std::map<QString, Verdict> m_verdicts;

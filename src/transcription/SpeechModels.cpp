@@ -12,10 +12,11 @@ namespace {
 
 const QString kSystemModel = QStringLiteral("/usr/share/pocketsphinx/model/en-us");
 
+// Something stands at each path; whether it reads as a model is the model check's to say.
 bool present(const Files &files)
 {
-    return QFileInfo(files.acousticModel).isDir() && QFileInfo(files.languageModel).isFile()
-        && QFileInfo(files.dictionary).isFile();
+    return QFileInfo(files.acousticModel).isDir() && QFileInfo(files.languageModel).exists()
+        && QFileInfo(files.dictionary).exists();
 }
 
 } // namespace

@@ -36,6 +36,11 @@ public:
     virtual QString locale() const = 0;
     virtual bool isAvailable() const = 0;
     virtual std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) = 0;
+    // Whether it is known that the model loads, so a session would recognise
+    // from its first sound; prepare() finds it out otherwise.
+    virtual bool isPrepared() const { return true; }
+    // Loads the model, blocking: never on the main thread. False when it does not load.
+    virtual bool prepare() { return isAvailable(); }
 };
 
 // Makes recognisers by locale; none when the locale has no model.

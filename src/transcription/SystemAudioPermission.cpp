@@ -1,6 +1,7 @@
 #include "SystemAudioPermission.h"
 
 #include "AudioRecordingPermission.h"
+#include "platform/audio/PulseCapture.h"
 
 #include <QLoggingCategory>
 #include <QProcess>
@@ -17,15 +18,38 @@ AlertPresenter &presenter()
     return instance;
 }
 
+Problem &lastFound()
+{
+    static Problem problem = Problem::DoesNotOpen;
+    return problem;
+}
+
+// What keeps the computer's sound shut: the server answers, and has no output to take the sound of, or it
+// keeps the output's monitor shut.
+Problem problemOf(const AudioRecordingPermission &permission)
+{
+    if (permission.status() == AudioRecordingPermission::Status::Unknown)
+        return Problem::NoSoundServer;
+    const std::optional<PulseCapture::Failure> failure = PulseCapture::tryOpen(PulseCapture::Device::SystemAudio);
+    if (failure && failure->step == PulseCapture::Step::FindDevice)
+        return Problem::NoOutput;
+    return Problem::DoesNotOpen;
+}
+
 // The alert, naming what the last probe found.
 void showAlert(const AudioRecordingPermission &permission)
 {
+    lastFound() = problemOf(permission);
     if (presenter())
-        presenter()(permission.status() == AudioRecordingPermission::Status::Unknown ? Problem::NoSoundServer
-                                                                                     : Problem::DoesNotOpen);
+        presenter()(lastFound());
 }
 
 } // namespace
+
+Problem lastProblem()
+{
+    return lastFound();
+}
 
 void setAlertPresenter(AlertPresenter alert)
 {

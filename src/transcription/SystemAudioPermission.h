@@ -13,8 +13,8 @@ class AudioRecordingPermission;
 namespace SystemAudioPermission {
 
 // Why the computer's sound cannot be recorded: its output's monitor does not
-// open, or no sound server answers at all.
-enum class Problem { DoesNotOpen, NoSoundServer };
+// open, the server has no sound output at all, or no sound server answers.
+enum class Problem { DoesNotOpen, NoOutput, NoSoundServer };
 using AlertPresenter = std::function<void(Problem)>;
 
 void setAlertPresenter(AlertPresenter presenter);
@@ -22,6 +22,8 @@ bool check(AudioRecordingPermission &permission);
 // The status, then a request, then a warm-up probe; when none grants it,
 // the alert naming why, and false.
 bool request(AudioRecordingPermission &permission);
+// Why the last request() that was not granted found the computer's sound shut.
+Problem lastProblem();
 // The same two off the main thread, each try given up after 2 s; done runs
 // on context's thread. The request's three tries are three fresh probes.
 void checkInBackground(AudioRecordingPermission &permission, QObject *context, std::function<void(bool)> done);

@@ -14,6 +14,7 @@
 #include "editor/MainQueue.h"
 #include "model/Note.h"
 #include "model/Transcription.h"
+#include "platform/FutureResult.h"
 #include "platform/Preferences.h"
 #include "platform/locale/LanguageName.h"
 #include "platform/locale/PreferredLanguages.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcEngine, "quillet.transcription")
@@ -106,7 +108,7 @@ std::optional<RecognitionError> TranscriptionService::startSteps(const QString &
 {
     const bool autoMode = language == QLatin1String("auto");
     const QString wanted = TranscriptText::resolveLanguage(language, m_preferredLanguages());
-    const QString resolved = autoMode ? autoLanguage() : wanted;
+    const QString resolved = startLanguage(language);
     setCurrentLanguage(resolved);
     m_detectedLanguageCode.clear();
     m_isSwitchingLanguage = false;
@@ -170,6 +172,16 @@ QString TranscriptionService::speechRefusedText()
 QString TranscriptionService::systemAudioRefusedText()
 {
     return qtTrId("transcription.error.systemAudioRefused");
+}
+
+QString TranscriptionService::noSoundOutputText()
+{
+    return qtTrId("transcription.error.noSoundOutput");
+}
+
+QString TranscriptionService::noSoundOutputLeftOutText()
+{
+    return qtTrId("transcription.notice.noSoundOutputLeftOut");
 }
 
 QString TranscriptionService::microphoneProblemText(MicrophoneProblem problem)
@@ -268,6 +280,13 @@ void TranscriptionService::leaveOutMicrophone()
     m_noticeTitle = leftOutTitle(m_currentSource);
 }
 
+QString TranscriptionService::startLanguage(const QString &language)
+{
+    if (language == QLatin1String("auto"))
+        return autoLanguage();
+    return TranscriptText::resolveLanguage(language, m_preferredLanguages());
+}
+
 // Automatic detection follows the speech among the installed models: it
 // starts in the interface's language (the first preferred language of the
 // list) when that has a usable model, else in the first preferred language
@@ -318,7 +337,8 @@ void TranscriptionService::leaveOutSystemAudio()
     m_currentSource = TranscriptionSource::Microphone;
     if (m_currentTranscription)
         m_currentTranscription->setSourceRawValue(rawValue(m_currentSource));
-    m_notice = systemAudioLeftOutText();
+    const bool noOutput = SystemAudioPermission::lastProblem() == SystemAudioPermission::Problem::NoOutput;
+    m_notice = noOutput ? noSoundOutputLeftOutText() : systemAudioLeftOutText();
     m_noticeTitle = leftOutTitle(m_currentSource);
 }
 
@@ -330,12 +350,15 @@ bool TranscriptionService::systemAudioGranted()
 std::optional<RecognitionError> TranscriptionService::startCapture(std::shared_ptr<SpeechRecognizer> recognizer)
 {
     if (m_currentSource != TranscriptionSource::Microphone && !systemAudioGranted()) {
-        setError(systemAudioRefusedText());
+        const bool noOutput = SystemAudioPermission::lastProblem() == SystemAudioPermission::Problem::NoOutput;
+        const QString shut = noOutput ? noSoundOutputText() : systemAudioRefusedText();
+        setError(shut);
         if (m_currentSource == TranscriptionSource::SystemAudio) {
             RecognitionError refused = RecognitionError::from(TranscriptionError::PermissionDenied);
             if (m_notice) // neither side can be recorded: both causes are told
-                refused.description =
-                    microphoneProblemText(MicrophoneProblem::NoMicrophone) + u' ' + systemAudioRefusedText();
+                refused.description = microphoneProblemText(MicrophoneProblem::NoMicrophone) + u' ' + shut;
+            else if (noOutput)
+                refused.description = shut;
             return refused;
         }
         if (m_isRecording) // a restart in another language: the recording keeps its sides
@@ -689,6 +712,10 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
                 + " does not load; staying in " + m_currentLanguage + ".";
         return speechModelDoesNotLoadText(resolved);
     }
+    if (restarts && !recognizer->isPrepared()) {
+        prepareThenChange(language, resolved, std::move(recognizer));
+        return std::nullopt;
+    }
     m_follower.setAutoMode(isAuto);
     if (same && !wasAuto && !isAuto) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Language unchanged (" + resolved + "), skipping switch.";
@@ -707,6 +734,31 @@ std::optional<QString> TranscriptionService::changeLanguage(const QString &langu
     return std::nullopt;
 }
 
+// A model not yet known to load is tried first, off the main thread, while
+// the recording goes on in its language: a capture on a model that does not
+// load would hear nothing until it is found out. The pick is taken once the
+// model loads, unless another pick or a stop came meanwhile.
+void TranscriptionService::prepareThenChange(const QString &language, const QString &resolved,
+                                             std::shared_ptr<SpeechRecognizer> recognizer)
+{
+    const quint64 pick = ++m_languagePickSerial;
+    qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] Trying the speech model for " + resolved + " while recording in "
+            + m_currentLanguage + ".";
+    QFuture<bool> loads = QtConcurrent::run([recognizer] { return recognizer->prepare(); });
+    FutureResult::onResult(loads, this, [this, language, resolved, pick, stop = m_stopSerial](bool loaded) {
+        if (pick != m_languagePickSerial || stop != m_stopSerial || !m_isRecording || m_isFinishing)
+            return;
+        if (!loaded) {
+            qCInfo(lcAutoLanguage).noquote() << "🌐 [Settings] The speech model for " + resolved
+                    + " does not load; staying in " + m_currentLanguage + ".";
+            Q_EMIT languageNotChanged(speechModelDoesNotLoadText(resolved));
+            return;
+        }
+        if (const std::optional<QString> refusal = changeLanguage(language))
+            Q_EMIT languageNotChanged(*refusal);
+    });
+}
+
 void TranscriptionService::switchRecognizerLanguage(const QString &code)
 {
     if (!m_isRecording || m_isSwitchingLanguage || m_isFinishing)
@@ -715,6 +767,12 @@ void TranscriptionService::switchRecognizerLanguage(const QString &code)
     if (!recognizer) {
         qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] ⚠️ No speech model for " + code + "; staying in "
                 + m_currentLanguage + ".";
+        return;
+    }
+    if (!recognizer->isPrepared()) { // the detection asks again once its model is known
+        qCInfo(lcAutoLanguage).noquote() << "🌐 [Auto] Trying the speech model for " + code + "; staying in "
+                + m_currentLanguage + " meanwhile.";
+        (void)QtConcurrent::run([recognizer] { recognizer->prepare(); });
         return;
     }
     switchToRecognizer(code, std::move(recognizer));

@@ -70,6 +70,10 @@ public:
     static QString microphoneRefusedText();
     static QString speechRefusedText();
     static QString systemAudioRefusedText();
+    // The sound server has no sound output (speakers, headphones) whose sound could be recorded.
+    static QString noSoundOutputText();
+    // A recording of both sides on a desktop without a sound output records the microphone alone.
+    static QString noSoundOutputLeftOutText();
     // No speech model for the locale: which language, and the folder a model for it goes in.
     static QString noSpeechModelText(const QString &locale);
     // The locale's model files are there and do not load: which language, the folder they are in and,
@@ -121,8 +125,12 @@ public:
     // language restarts the capture in it. Nothing happens while not recording
     // or while finishing. A language without a speech model, or whose model
     // does not load, changes nothing: the text saying so is returned; none
-    // otherwise.
+    // otherwise. A model not yet known to load is tried first while the
+    // recording goes on as it was; languageNotChanged() tells when it does not.
     std::optional<QString> changeLanguage(const QString &language);
+    // The locale a recording started now in `language` (a code of the
+    // language table, or "auto") records in.
+    QString startLanguage(const QString &language);
     // Whether a speech model for the locale is installed.
     bool hasSpeechModel(const QString &locale) { return m_backend->hasSpeechModel(locale); }
     // Moves the running recording to another locale without losing text: the
@@ -253,6 +261,8 @@ private:
     void setCurrentLanguage(const QString &code);
     std::shared_ptr<class SpeechRecognizer> usableRecognizer(const QString &code);
     void switchToRecognizer(const QString &code, std::shared_ptr<class SpeechRecognizer> recognizer);
+    void prepareThenChange(const QString &language, const QString &resolved,
+                           std::shared_ptr<class SpeechRecognizer> recognizer);
     // After a switch whose capture did not start, or whose model did not load:
     // back to the previous language, else the recording ends with failure.
     bool goBackAfterSwitch(const QString &previous, const RecognitionError &failure);
@@ -290,7 +300,8 @@ private:
     // The language a switch left, until the new language's capture has shown
     // that its model loads (its first text).
     std::optional<QString> m_switchedFrom;
-    bool m_captureFinished = false; // the stop's capture has gone through its sound
+    quint64 m_languagePickSerial = 0; // counts picks, so that a model tried for an older pick is not switched to
+    bool m_captureFinished = false;   // the stop's capture has gone through its sound
     bool m_endedByItself = false;
     bool m_isSwitchingLanguage = false;
     bool m_restartPending = false;

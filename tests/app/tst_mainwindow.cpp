@@ -266,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(notice->window(), window());
         QCOMPARE(notice->title(), qtTrId("onboarding.permissions.title"));
         // Without a sound server there is neither a microphone nor the computer's sound, and the notice says so.
-        const QString language = RecordingController::recognitionLanguage(context());
+        const QString language = RecordingController::recognitionLanguage(context(), TranscriptionService::shared());
         const PermissionPrompt::States missing{false, SpeechModels::filesFor(language).has_value(), false};
         QCOMPARE(notice->text(),
                  qtTrId("onboarding.permissions.message").arg(PermissionPrompt::missingText(missing, language)));

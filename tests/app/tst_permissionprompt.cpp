@@ -313,6 +313,23 @@ private Q_SLOTS:
 
     // Speech counts as there only when the language a recording would use has its model: another language's
     // model records nothing in this one.
+    // Without a speech model for the recording language nothing was refused: the log says what is missing.
+    void theLogSaysWhatIsMissing()
+    {
+        ManualMainQueue queue;
+        auto prefs = preferences();
+        PermissionPrompt::Collaborators c;
+        c.check = [](Permission, QObject *, PermissionPrompt::Found answer) { answer(finding(false)); };
+        c.request = [](Permission, QObject *, PermissionPrompt::Found answer) { answer(finding(false)); };
+        c.presentAlert = [](const PermissionPrompt::States &, PermissionPrompt::Answer answer) { answer(true); };
+        PermissionPrompt prompt(std::move(c), queue, *prefs);
+        QTest::ignoreMessage(QtInfoMsg, "🔐 Microphone permission: denied");
+        QTest::ignoreMessage(
+            QtInfoMsg, "🔐 Speech recognition permission: no speech model is installed for the recording language");
+        QTest::ignoreMessage(QtInfoMsg, "🔐 System audio permission result: denied");
+        QVERIFY(runToEnd(prompt, queue));
+    }
+
     void speechIsTheRecordingLanguagesModel_data()
     {
         QTest::addColumn<QString>("installed");

@@ -1264,14 +1264,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inUse");
         QTest::addColumn<QString>("mark");
         QTest::addColumn<QStringList>("checked");
+        // Only the entry in use is ticked, not its language's other regions.
         QTest::newRow("pt-BR") << "pt-BR"
-                               << "PT" << QStringList{"pt-BR", "pt-PT"};
+                               << "PT" << QStringList{"pt-BR"};
         QTest::newRow("es-MX") << "es-MX"
-                               << "ES" << QStringList{"es-ES", "es-MX"};
+                               << "ES" << QStringList{"es-MX"};
         QTest::newRow("en-GB") << "en-GB"
-                               << "EN" << QStringList{"en-US", "en-GB"};
+                               << "EN" << QStringList{"en-GB"};
+        QTest::newRow("en-US") << "en-US"
+                               << "EN" << QStringList{"en-US"};
         QTest::newRow("ja-JP") << "ja-JP"
                                << "JA" << QStringList{"ja-JP"};
+        // A region the menu lacks ticks its language's first entry.
+        QTest::newRow("en-AU") << "en-AU"
+                               << "EN" << QStringList{"en-US"};
     }
     void languageMarks()
     {

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -570,6 +571,9 @@ void TestTranscriptionSettings::theSpeechRowNamesTheMissingModel()
     QVERIFY(!view->findChild<QPushButton *>(u"requestAll"_s)->isHidden());
     speechRow->findChild<QPushButton *>(u"openSettings"_s)->click();
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(SpeechModels::userModelsFolder())});
+    // Made private, as the library's other folders are.
+    const QFileDevice::Permissions groupAndOthers{0x0077};
+    QCOMPARE(int(QFileInfo(SpeechModels::userModelsFolder()).permissions() & groupAndOthers), 0);
     check->click(); // still none: the row keeps saying so
     QCOMPARE(speechRow->finding(), missing);
 

@@ -1,9 +1,16 @@
 #include "FakeTranscriptionBackend.h"
 #include "InstalledSpeechModel.h"
 #include "ManualMainQueue.h"
+#include "TestStore.h"
+#include "model/AppSettings.h"
+#include "model/Transcription.h"
 #include "platform/Preferences.h"
+#include "platform/locale/PreferredLanguages.h"
 #include "platform/locale/Translations.h"
+#include "platform/modules/SpeechModule.h"
+#include "platform/store/ModelContext.h"
 #include "transcription/PocketSphinxRecognizer.h"
+#include "transcription/RecordingController.h"
 #include "transcription/SpeechModelCheck.h"
 #include "transcription/SpeechModels.h"
 #include "transcription/SystemAudioMonitor.h"
@@ -12,13 +19,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
 #include <mutex>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +78,63 @@ SharedAudioChunk silence(int seconds)
     return chunk;
 }
 
+// What stands in a model's file in place of what the model holds.
+enum class Damage {
+    Empty,
+    Garbage,
+    Cut, // its first ten bytes
+    Folder,
+    Pipe,     // a named pipe nobody writes
+    DevZero,  // a link to /dev/zero
+    Huge,     // four gigabytes (sparse)
+    ShortArpa // a language model that promises nine words and gives one
+};
+
+// The file in the installed model's folder replaced by the damage; false when that could not be made.
+bool damage(const QString &folder, const QString &file, Damage kind, QByteArray &content)
+{
+    const QString path = folder + u'/' + file;
+    const QString original = QFile::symLinkTarget(path);
+    QFile::remove(path);
+    switch (kind) {
+    case Damage::Empty: content.clear(); break;
+    case Damage::Garbage: content = InstalledSpeechModel::garbage(file); break;
+    case Damage::Cut: {
+        QFile whole(original);
+        if (!whole.open(QIODevice::ReadOnly))
+            return false;
+        content = whole.read(10);
+        break;
+    }
+    case Damage::Folder: return QDir().mkdir(path);
+    case Damage::Pipe: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Damage::DevZero: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Damage::Huge: {
+        QFile huge(path);
+        return huge.open(QIODevice::WriteOnly) && huge.resize(qint64(4) << 30);
+    }
+    case Damage::ShortArpa:
+        content = QByteArrayLiteral("\\data\\\nngram 1=9\n\n\\1-grams:\n-1.0 hello -0.5\n\n\\end\\\n");
+        break;
+    }
+    QFile written(path);
+    return written.open(QIODevice::WriteOnly) && written.write(content) == content.size();
+}
+
+// Whether the text quotes eight bytes or more of the file's content in a row.
+bool quotesContent(const QString &text, const QByteArray &content)
+{
+    for (qsizetype i = 0; i + 8 <= content.size(); ++i) {
+        const QByteArray piece = content.mid(i, 8);
+        if (text.contains(QString::fromLatin1(piece)) || text.contains(QString::fromUtf8(piece)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestSpeechModels : public QObject
 {
@@ -83,35 +152,65 @@ private Q_SLOTS:
     void aDamagedModelIsToldAndNeverLoaded_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("empty");
+        QTest::addColumn<Damage>("kind");
+        QTest::addColumn<QString>("toldFile"); // the file named as at fault
+        QTest::addColumn<bool>("atOnce");      // refused without a trial
         const QStringList files{QStringLiteral("hmm/mdef"),        QStringLiteral("hmm/means"),
                                 QStringLiteral("hmm/variances"),   QStringLiteral("hmm/transition_matrices"),
                                 QStringLiteral("hmm/feat.params"), QStringLiteral("hmm/sendump"),
                                 QStringLiteral("language.lm.bin"), QStringLiteral("dictionary.dict")};
         for (const QString &file : files) {
-            QTest::addRow("empty %s", qPrintable(file)) << file << true;
-            QTest::addRow("garbage %s", qPrintable(file)) << file << false;
+            // An empty sendump is the library's to find: it is optional, and read only when there.
+            QTest::addRow("empty %s", qPrintable(file))
+                << file << Damage::Empty << file << (file != QLatin1String("hmm/sendump"));
+            QTest::addRow("garbage %s", qPrintable(file)) << file << Damage::Garbage << file << false;
         }
+        // The library reads these without naming them, and fails later on another file.
+        const QString parameters = QStringLiteral("hmm/feat.params");
+        QTest::newRow("cut feat.params") << parameters << Damage::Cut << parameters << false;
+        QTest::newRow("folder feat.params") << parameters << Damage::Folder << parameters << true;
+        QTest::newRow("short ARPA language model")
+            << QStringLiteral("language.lm.bin") << Damage::ShortArpa << QStringLiteral("language.lm.bin") << false;
+        // Files that never read to their end: the library would wait on them or read them for ever.
+        for (const QString &file : {parameters, QStringLiteral("hmm/sendump"), QStringLiteral("hmm/noisedict")}) {
+            QTest::addRow("pipe %s", qPrintable(file)) << file << Damage::Pipe << file << true;
+            QTest::addRow("/dev/zero %s", qPrintable(file)) << file << Damage::DevZero << file << true;
+        }
+        QTest::newRow("huge dictionary") << QStringLiteral("dictionary.dict") << Damage::Huge
+                                         << QStringLiteral("dictionary.dict") << true;
+        QTest::newRow("folder mdef") << QStringLiteral("hmm/mdef") << Damage::Folder << QStringLiteral("hmm/mdef")
+                                     << true;
+        QTest::newRow("pipe dictionary") << QStringLiteral("dictionary.dict") << Damage::Pipe
+                                         << QStringLiteral("dictionary.dict") << true;
+        QTest::newRow("folder language model")
+            << QStringLiteral("language.lm.bin") << Damage::Folder << QStringLiteral("language.lm.bin") << true;
     }
     void aDamagedModelIsToldAndNeverLoaded()
     {
         QFETCH(QString, file);
-        QFETCH(bool, empty);
-        const QString folder = InstalledSpeechModel::install(
-            m_home->path(), QStringLiteral("fr-FR"), file, empty ? QByteArray() : InstalledSpeechModel::garbage(file));
+        QFETCH(Damage, kind);
+        QFETCH(QString, toldFile);
+        QFETCH(bool, atOnce);
+        const QString folder = InstalledSpeechModel::install(m_home->path(), QStringLiteral("fr-FR"));
         QVERIFY(!folder.isEmpty());
+        QByteArray content;
+        QVERIFY(damage(folder, file, kind, content));
         const std::shared_ptr<SpeechRecognizer> recognizer = PocketSphinxRecognizer::create(QStringLiteral("fr-FR"));
         QVERIFY(recognizer && recognizer->isAvailable()); // not tried yet
 
+        const int trialsBefore = SpeechModelCheck::shared().trialsRun();
         SessionEnd end;
         std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(end.callbacks());
         QVERIFY(QTest::qWaitFor([&end] { return end.ended(); }, kSessionEndMs));
         QCOMPARE(end.errorCode(), int(TranscriptionError::RecognizerNotAvailable));
+        if (atOnce)
+            QCOMPARE(SpeechModelCheck::shared().trialsRun(), trialsBefore);
 
         const std::optional<QString> problem =
             SpeechModelCheck::shared().knownProblem(*SpeechModels::filesFor(QStringLiteral("fr-FR")));
         QVERIFY(problem);
-        QVERIFY2(problem->contains(QDir::toNativeSeparators(file)), qPrintable(*problem));
+        QVERIFY2(problem->contains(QDir::toNativeSeparators(toldFile)), qPrintable(*problem));
+        QVERIFY2(!quotesContent(*problem, content), qPrintable(*problem));
         QVERIFY(!recognizer->isAvailable());
         const QString told = TranscriptionService::speechModelDoesNotLoadText(QStringLiteral("fr-FR"));
         QVERIFY2(told.contains(QDir::toNativeSeparators(folder + u'/')) && told.contains(*problem), qPrintable(told));
@@ -123,6 +222,94 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&again] { return again.ended(); }, kSessionEndMs));
         QCOMPARE(again.errorCode(), int(TranscriptionError::RecognizerNotAvailable));
         QCOMPARE(SpeechModelCheck::shared().trialsRun(), trials);
+    }
+
+    // The library skips a line it cannot use and loads the rest: such a model loads.
+    void aModelWithOddLinesLoads_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // what the file holds: the model's own and this
+        QTest::addColumn<bool>("cut");           // the model's own cut to its first 30 bytes first
+        const QString dictionary = QStringLiteral("dictionary.dict");
+        QTest::newRow("duplicate word") << dictionary << QByteArray("hello HH AH L OW\n") << false;
+        QTest::newRow("phone the model lacks") << dictionary << QByteArray("zzyzx ZZ QQ\n") << false;
+        QTest::newRow("word without phones") << dictionary << QByteArray("lonely\n") << false;
+        QTest::newRow("cut noise dictionary") << QStringLiteral("hmm/noisedict") << QByteArray() << true;
+    }
+    void aModelWithOddLinesLoads()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, cut);
+        const QString folder = InstalledSpeechModel::install(m_home->path(), QStringLiteral("it-IT"));
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + u'/' + file;
+        QFile original(QFile::symLinkTarget(path));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray own = cut ? original.read(30) : original.readAll();
+        QVERIFY(QFile::remove(path));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(own + content) == own.size() + content.size());
+        written.close();
+
+        const std::optional<SpeechModelCheck::Verdict> verdict =
+            SpeechModelCheck::shared().check(*SpeechModels::filesFor(QStringLiteral("it-IT")));
+        QVERIFY(verdict);
+        QVERIFY2(verdict->loads, qPrintable(verdict->problem));
+    }
+
+    // A trial that runs out of time is a verdict as any other: told, and not tried again at each start.
+    void aTrialThatRunsOutIsToldAndKept()
+    {
+        QTemporaryDir programs;
+        const QString program = programs.filePath(QStringLiteral("never-ends"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec cat >/dev/null\n"); // until its input's pipe ends
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(!InstalledSpeechModel::install(m_home->path(), QStringLiteral("pt-PT")).isEmpty());
+        const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("pt-PT"));
+
+        SpeechModelCheck check(program, 200);
+        const std::optional<SpeechModelCheck::Verdict> verdict = check.check(files);
+        QVERIFY(verdict && !verdict->loads);
+        QVERIFY2(verdict->problem.contains(QStringLiteral("longer than")), qPrintable(verdict->problem));
+        QCOMPARE(check.knownProblem(files), std::optional(verdict->problem));
+        const std::optional<SpeechModelCheck::Verdict> again = check.check(files);
+        QVERIFY(again && !again->loads);
+        QCOMPARE(check.trialsRun(), 1);
+    }
+
+    // The check program ends with the process that started it, however that one ends: here it waits on a
+    // named pipe nobody writes, for ever, when its parent is killed.
+    void theCheckEndsWithItsParent()
+    {
+        const QString folder = InstalledSpeechModel::install(m_home->path(), QStringLiteral("nl-NL"));
+        QVERIFY(!folder.isEmpty());
+        QByteArray content;
+        QVERIFY(damage(folder, QStringLiteral("hmm/feat.params"), Damage::Pipe, content));
+        const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("nl-NL"));
+        QProcess parent;
+        parent.start(QString::fromUtf8(QUILLET_SPEECH_CHECK_PARENT),
+                     {speechModelCheckProgram(), files.acousticModel, files.languageModel, files.dictionary});
+        QVERIFY(parent.waitForStarted());
+        while (!parent.canReadLine() && parent.state() == QProcess::Running)
+            parent.waitForReadyRead();
+        const pid_t check = pid_t(parent.readLine().trimmed().toLongLong());
+        QVERIFY(check > 0);
+        // Held before the parent goes: the check program stays this process while it lives.
+        const int handle = int(::syscall(SYS_pidfd_open, check, 0));
+        QVERIFY(handle >= 0);
+
+        ::kill(pid_t(parent.processId()), SIGKILL);
+        QVERIFY(parent.waitForFinished());
+        pollfd ended{handle, POLLIN, 0};
+        const bool gone = ::poll(&ended, 1, kSessionEndMs) == 1;
+        if (!gone)
+            ::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+        ::close(handle);
+        QVERIFY(gone);
     }
 
     // The sessions of a dual recording load the model at the same time: one
@@ -229,7 +416,106 @@ private Q_SLOTS:
                                                                                   QStringLiteral("en-US"))));
     }
 
+    // A language picked during a recording whose model was never tried: the
+    // recording goes on in its language, on the same capture, while the
+    // model is tried; a model that does not load is told and changes nothing,
+    // one that loads is switched to.
+    void aPickedLanguageIsTriedBeforeTheRecordingMoves_data()
+    {
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("damaged") << false;
+        QTest::newRow("sound") << true;
+    }
+    void aPickedLanguageIsTriedBeforeTheRecordingMoves()
+    {
+        QFETCH(bool, loads);
+        // A locale no other test loads: a loaded decoder is kept for its locale.
+        const QString picked = QStringLiteral("ko-KR");
+        const QString folder = InstalledSpeechModel::install(m_home->path(), picked);
+        QVERIFY(!folder.isEmpty());
+        QByteArray content;
+        if (!loads)
+            QVERIFY(damage(folder, QStringLiteral("hmm/mdef"), Damage::Garbage, content));
+        auto backend = std::make_unique<BackendWithModelOf>(picked);
+        BackendWithModelOf *fake = backend.get();
+        Preferences preferences(m_home->path() + QStringLiteral("/Quillet.conf"));
+        SystemAudioMonitor monitor;
+        ManualMainQueue queue;
+        TranscriptionService engine(preferences, monitor, std::move(backend));
+        engine.setMainQueue(&queue);
+        QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
+        QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
+        FakeCapture *english = fake->lastCapture;
+        const int captures = fake->capturesMade;
+
+        QCOMPARE(engine.changeLanguage(picked), std::nullopt);
+        QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+        QVERIFY(!english->finishing); // it records on
+        Q_EMIT english->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("still heard"));
+        if (loads) {
+            QVERIFY(QTest::qWaitFor([&engine, &picked] { return engine.currentLanguage() == picked; }, kSessionEndMs));
+            queue.runPending();
+            QCOMPARE(fake->capturesMade, captures + 1);
+            QCOMPARE(refused.size(), 0);
+        } else {
+            QVERIFY(refused.wait(kSessionEndMs));
+            QVERIFY2(refused.at(0).at(0).toString().contains(QStringLiteral("hmm/mdef")),
+                     qPrintable(refused.at(0).at(0).toString()));
+            QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
+            QCOMPARE(fake->capturesMade, captures);
+            QVERIFY(!english->finishing);
+            QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
+        }
+        QVERIFY(engine.liveText().contains(QStringLiteral("still heard")));
+        engine.stopRecording();
+    }
+
+    // "Detect automatically" on a Spanish desktop with only the English model: what the launch checks and what a
+    // recording records in are one language, decided by the engine.
+    void theLaunchAndTheRecordingAgreeOnTheLanguage()
+    {
+        TestStore store;
+        auto *settings = new AppSettings;
+        settings->setDefaultTranscriptionLanguage(QStringLiteral("auto"));
+        store.context()->insert(settings);
+        auto backend = std::make_unique<FakeBackend>();
+        for (const QString &code : TranscriptionLanguages::codes()) {
+            if (!code.startsWith(QLatin1String("en-")))
+                backend->localesWithoutModel.append(code);
+        }
+        Preferences preferences(store.root() + QStringLiteral("/Quillet.conf"));
+        SystemAudioMonitor monitor;
+        ManualMainQueue queue;
+        TranscriptionService engine(preferences, monitor, std::move(backend));
+        engine.setMainQueue(&queue);
+        PreferredLanguages::setOverride(QStringList{QStringLiteral("es-ES")});
+        const auto desktopAgain = qScopeGuard([] { PreferredLanguages::setOverride(std::nullopt); });
+
+        const QString checked = RecordingController::recognitionLanguage(store.context(), engine);
+        QVERIFY(!engine.startRecording(RecordingController::storedLanguage(store.context()),
+                                       TranscriptionSource::Microphone, nullptr));
+        QCOMPARE(checked, engine.currentLanguage());
+        QCOMPARE(checked, QStringLiteral("en-US"));
+        engine.stopRecording();
+    }
+
 private:
+    // The fake machine, with the real recogniser for one locale.
+    class BackendWithModelOf : public FakeBackend
+    {
+    public:
+        explicit BackendWithModelOf(QString locale) : m_locale(std::move(locale)) {}
+        std::shared_ptr<SpeechRecognizer> recognizer(const QString &locale) override
+        {
+            if (locale == m_locale)
+                return PocketSphinxRecognizer::create(locale);
+            return FakeBackend::recognizer(locale);
+        }
+
+    private:
+        QString m_locale;
+    };
+
     std::unique_ptr<InstalledSpeechModel::DataRoot> m_home;
 };
 

@@ -886,7 +886,8 @@ private Q_SLOTS:
     }
 
     // A desktop with a microphone and no output: a recording of both sides records the microphone alone with the
-    // machine's own captures, says so, and the user's words go into the note.
+    // machine's own captures, says so and why (there is no output, rather than one to select), and the user's
+    // words go into the note.
     void aMicrophoneWithoutAnOutputIsRecordedAlone()
     {
         MicrophoneOnlySoundServer desktop;
@@ -900,10 +901,11 @@ private Q_SLOTS:
         QVERIFY2(!failure, failure ? qPrintable(*failure) : "");
         QVERIFY(engine.isRecording());
         QCOMPARE(engine.currentSource(), TranscriptionSource::Microphone);
-        QCOMPARE(engine.notice(), std::optional(TranscriptionService::systemAudioLeftOutText()));
+        QCOMPARE(engine.notice(), std::optional(TranscriptionService::noSoundOutputLeftOutText()));
         QCOMPARE(engine.noticeTitle(), qtTrId("transcription.notice.systemAudioLeftOut.title"));
+        QCOMPARE(engine.error(), std::optional(TranscriptionService::noSoundOutputText()));
         // The computer's sound was asked for, and its alert tells why it is not recorded.
-        QCOMPARE(alerts, QList<SystemAudioPermission::Problem>{SystemAudioPermission::Problem::DoesNotOpen});
+        QCOMPARE(alerts, QList<SystemAudioPermission::Problem>{SystemAudioPermission::Problem::NoOutput});
 
         const QString clip = QStringLiteral("sense_and_sensibility_01_austen_64kb-0880");
         QVERIFY(desktop.say(kClips + clip + QStringLiteral(".wav")));

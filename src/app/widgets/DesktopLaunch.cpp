@@ -16,6 +16,7 @@
 #include "shell/NotificationService.h"
 #include "transcription/RecordingController.h"
 #include "transcription/SystemAudioMonitor.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -43,7 +44,7 @@ NotificationRouter *createRouter(QObject *parent)
 PermissionPrompt *createPermissionPrompt(ModelContext *context, const NoticeStrip::Place &placeNotice, QObject *parent)
 {
     const std::function<QString()> speechLanguage = [context] {
-        return RecordingController::recognitionLanguage(context);
+        return RecordingController::recognitionLanguage(context, TranscriptionService::shared());
     };
     PermissionPrompt::Collaborators collaborators = PermissionPrompt::Collaborators::desktop(speechLanguage);
     collaborators.presentAlert = [placeNotice, speechLanguage](const PermissionPrompt::States &states,

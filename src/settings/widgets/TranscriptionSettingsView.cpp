@@ -4,6 +4,7 @@
 #include "SettingsPage.h"
 #include "SettingsSlider.h"
 #include "model/AppSettings.h"
+#include "platform/AppPaths.h"
 #include "platform/FutureResult.h"
 #include "platform/Preferences.h"
 #include "platform/locale/LanguageName.h"
@@ -190,7 +191,7 @@ QWidget *TranscriptionSettingsView::permissionsSection()
     connect(m_systemRow, &PermissionRow::openSettingsClicked, this, openSettings);
     connect(m_speechRow, &PermissionRow::openSettingsClicked, this, [this] {
         const QString folder = SpeechModels::userModelsFolder();
-        QDir().mkpath(folder);
+        AppPaths::ensurePrivateFolder(folder);
         openUrl(QUrl::fromLocalFile(folder));
     });
     connect(m_requestAll, &QPushButton::clicked, this, &TranscriptionSettingsView::requestAllPermissions);

@@ -47,8 +47,11 @@ NoticeStrip *show(const NoticeStrip::Place &place, SettingsOpener openSettings, 
     if (!openSettings)
         openSettings = &SystemAudioPermission::openSoundSettings;
     qCInfo(lcPermissionAlert).noquote() << "🔐 Showing system audio permission alert...";
+    const QString message = problem == SystemAudioPermission::Problem::NoOutput
+        ? qtTrId("permission.systemAudio.noOutput")
+        : qtTrId("permission.systemAudio.message");
     auto *strip = new NoticeStrip(QStringLiteral("exclamationmark.triangle.fill"), NamedColor::SystemOrange,
-                                  qtTrId("permission.systemAudio.title"), qtTrId("permission.systemAudio.message"));
+                                  qtTrId("permission.systemAudio.title"), message);
     strip->setObjectName(QStringLiteral("systemAudioPermissionAlert"));
     strip->addButton(qtTrId("permission.openSettings"), QStringLiteral("openSettings"),
                      [openSettings = std::move(openSettings), place] {

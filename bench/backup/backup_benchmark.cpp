@@ -168,8 +168,9 @@ void BM_ReplaceFromFile(benchmark::State &state)
     for (auto _ : state) {
         BackupReader::Result read = BackupReader::read(path);
         QString error;
-        DataMigrationService::importLibrary(lib.context(), std::move(*read.library), ImportMode::Replace, &error);
-        QDir(read.stagingFolder).removeRecursively();
+        DataMigrationService::importLibrary(lib.context(), std::move(*read.library), ImportMode::Replace, &error, {},
+                                            *read.staging);
+        read.staging->remove();
     }
 }
 BENCHMARK(BM_ReplaceFromFile)->Unit(benchmark::kMillisecond)->Iterations(3);

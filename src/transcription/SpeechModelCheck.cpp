@@ -112,7 +112,7 @@ SpeechModelCheck::SpeechModelCheck(QString program, int trialLimitMs)
 SpeechModelCheck &SpeechModelCheck::shared()
 {
     // Sessions ending during exit still use it.
-    static SpeechModelCheck *check = new SpeechModelCheck(speechModelCheckProgram(), TrialLimitMs);
+    static SpeechModelCheck *check = new SpeechModelCheck({}, TrialLimitMs);
     return *check;
 }
 
@@ -199,15 +199,16 @@ SpeechModelCheck::Trial SpeechModelCheck::runTrial(const SpeechModels::Files &fi
 {
     if (std::optional<QString> fault = quickFault(files))
         return {Verdict{false, *fault}};
+    const QString program = m_program.isEmpty() ? speechModelCheckProgram() : m_program;
     QProcess process;
-    startTrial(process, m_program, files);
+    startTrial(process, program, files);
     {
         std::lock_guard lock(m_mutex);
         ++m_trialsRun;
     }
     if (!process.waitForStarted(TrialLimitMs))
         return {Verdict{false,
-                        qtTrId("transcription.speechModel.checkDoesNotStart").arg(QDir::toNativeSeparators(m_program))},
+                        qtTrId("transcription.speechModel.checkDoesNotStart").arg(QDir::toNativeSeparators(program))},
                 false};
     const QDeadlineTimer limit(m_trialLimitMs);
     while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {

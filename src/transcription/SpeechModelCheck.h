@@ -33,7 +33,8 @@ public:
     // is not usable live anyway).
     static constexpr int TrialLimitMs = 120000;
 
-    // Trials run `program` (the speech module's check program for shared()).
+    // Trials run `program`; an empty one is the speech module's check program,
+    // looked up at each trial (shared() is such a check).
     SpeechModelCheck(QString program, int trialLimitMs);
     static SpeechModelCheck &shared();
     // Starts `program` on the files as a trial does.

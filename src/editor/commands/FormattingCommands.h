@@ -28,7 +28,7 @@ namespace FormattingCommands {
 // change: selected characters of a line that takes styles, or, without a
 // selection, the typing style of such a line.
 bool canStyleCharacters(const QTextCursor &caret);
-// Whether the heading, body and list commands have a selected line that takes styles.
+// Whether the heading, body and list commands have a selected line they change (ShownLine).
 bool canStyleLines(const QTextCursor &caret);
 
 // The font at index: the character's font inside the text, the caret's
@@ -45,13 +45,18 @@ void toggleUnderline(QTextCursor &caret);
 void toggleStrikethrough(QTextCursor &caret);
 
 // The heading font of level 1, 2 or 3 (any other value is 3), or the body
-// font, over the whole selected lines, line breaks included.
-void applyHeadingStyle(QTextCursor &caret, int level);
+// font, over the whole selected lines, line breaks included. A heading takes a
+// bullet's or a quote's mark first; neither changes a task, a table's line, a
+// rule or a picture's, file's or video's line (nor a quote's look, the body style).
+void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats);
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats);
 
 // List toggles over the selected lines: a line that already has the prefix
-// loses it, the others get it in place of any other list prefix. With the
-// caret at the end of a last line that has text, the prefix goes on a new line.
+// loses it, the others get it in place of any other list prefix (a task's
+// checkbox goes, its priority and due date stay as its markers; a quote's mark
+// goes with its look). A table's line, a rule and a picture's, file's or
+// video's line stay as they are. With the caret at the end of a last line that
+// has text, the prefix goes on a new line.
 void toggleChecklist(QTextCursor &caret, const EditorFormats &formats);
 void toggleBulletList(QTextCursor &caret, const EditorFormats &formats);
 // New numbers count 1, 2, 3 over the lines that get one.

@@ -130,6 +130,19 @@ bool ShownLine::isDrawn(int positionInBlock) const
     }
 }
 
+bool ShownLine::takesCharacterStyles() const
+{
+    switch (m_kind) {
+    case Kind::Code:
+    case Kind::LongLine:
+    case Kind::TableRow:
+    case Kind::TableSeparator:
+    case Kind::Rule:
+    case Kind::Media: return false;
+    default: return true;
+    }
+}
+
 bool ShownLine::takesLineStyle() const
 {
     switch (m_kind) {

@@ -32,7 +32,13 @@ bool run(PasteScreen &screen, const QString &action)
 {
     NotesEditorView *view = screen.view();
     const QString rest = action.section(u' ', 1);
-    if (action == u"title" || action == u"subtitle" || action == u"heading")
+    if (action == u"bold")
+        view->toggleBold();
+    else if (action == u"italic")
+        view->toggleItalic();
+    else if (action == u"strikethrough")
+        view->toggleStrikethrough();
+    else if (action == u"title" || action == u"subtitle" || action == u"heading")
         view->applyHeadingStyle(action == u"title" ? 1 : action == u"subtitle" ? 2 : 3);
     else if (action == u"body")
         view->applyBodyStyle();
@@ -116,6 +122,14 @@ private Q_SLOTS:
                 << rule << "^above"
                 << "^below-4" << QStringList{command} << prefix + rule;
         }
+        // A table's cells are their text: the note keeps no style in them.
+        for (const QString command : {"bold", "italic", "strikethrough"}) {
+            QTest::addRow("%s in a table's cell", qPrintable(command)) << table << "north"
+                                                                       << "north+3" << QStringList{command} << table;
+        }
+        QTest::newRow("bold over a line into a table's row")
+            << table << "^Above"
+            << "kale" << QStringList{"bold"} << "**Above**" + table.mid(5);
         // A bullet's mark is one thing to the keys: a key that reaches it takes all of it.
         const QString bullet = QStringLiteral("- deck53 milk23");
         QTest::newRow("Backspace inside a bullet's mark, then the checklist")

@@ -28,10 +28,11 @@ namespace {
 using EditorText::ObjectCharacter;
 using EditorText::Range;
 
-// A line shown as it stands is written as its characters: it keeps no style.
+// A line shown as it stands is written as its characters, a table's cells as their text, a rule or a picture's line
+// as what it draws: they keep no style.
 bool takesStyles(const QTextBlock &block)
 {
-    return !LongLineSlices::showsAsItStands(block);
+    return ShownLine::of(block).takesCharacterStyles();
 }
 
 // The stretches of [from, to) in lines that take styles, neighbours joined.

@@ -70,14 +70,6 @@ bool holdsPillValue(const QTextBlock &block)
     return value;
 }
 
-bool hasCheckboxObject(const QTextBlock &block)
-{
-    bool found = false;
-    EditorText::forEachObject(
-        block, [&](int, const QTextCharFormat &format) { found = found || CheckboxAttachment::isCheckbox(format); });
-    return found;
-}
-
 bool isHeadingLine(const QTextBlock &block)
 {
     const auto first = block.begin();
@@ -220,16 +212,17 @@ ListKind listKind(const QTextBlock &block)
 {
     if (!block.isValid())
         return {};
-    const QString text = block.text();
-    if (text.contains(ObjectCharacter))
-        return hasCheckboxObject(block) ? ListKind{ListKind::Checkbox} : ListKind{};
-    if (text.startsWith(bullet))
-        return {ListKind::Bullet};
-    if (const std::optional<qint64> number = leadingNumber(text))
-        return {ListKind::Numbered, *number};
-    if (text.startsWith(quoteBar))
-        return {ListKind::Quote};
-    return {};
+    const ShownLine line = ShownLine::of(block);
+    switch (line.kind()) {
+    case ShownLine::Kind::Task: return {ListKind::Checkbox};
+    case ShownLine::Kind::Bullet: return {ListKind::Bullet};
+    case ShownLine::Kind::Quote: return {ListKind::Quote};
+    case ShownLine::Kind::Numbered:
+        if (const std::optional<qint64> number = leadingNumber(block.text()))
+            return {ListKind::Numbered, *number};
+        return {};
+    default: return {};
+    }
 }
 
 ListKind listKind(const QTextDocument *document, int index)

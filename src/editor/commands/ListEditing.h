@@ -33,10 +33,11 @@ struct ListKind
 // code above it (a line shown in pieces is read from its first piece).
 qsizetype fenceOpenBefore(const QTextBlock &block);
 
-// The kind of the line around index; None at or past the end of the text.
-// A line that holds an object is a checklist item when one of its objects is
-// a checkbox, and nothing else; a number that does not fit a signed 64-bit
-// integer (or is written in other digits) is no number.
+// The kind of the line around index as the editor shows it (ShownLine): a
+// task (a line with a checkbox among its objects), a bullet, a quote or a
+// numbered item; None for any other line (a heading, a table's line, code, a
+// long line, media) and at or past the end of the text. A number that does not
+// fit a signed 64-bit integer (or is written in other digits) is no number.
 ListKind listKind(const QTextDocument *document, int index);
 ListKind listKind(const QTextBlock &block);
 

@@ -176,6 +176,15 @@ private Q_SLOTS:
                                          << "quote" << QStringList{"body"} << quote;
         QTest::newRow("title on a bullet") << bullet << "deck53"
                                            << "deck53" << QStringList{"title"} << "# deck53 milk23";
+        // Return goes on with the list the line shows: none after a heading, whatever its words begin with.
+        QTest::newRow("Return after a heading that begins with a number")
+            << "# 1. Intro"
+            << "Intro$"
+            << "Intro$" << QStringList{"return", "type next"} << "# 1. Intro\nnext";
+        QTest::newRow("Return after a bullet that kept a task's priority")
+            << "- [ ] Pay rent @p(high)"
+            << "Pay"
+            << "Pay" << QStringList{"bullet", "at Pay rent$", "return", "type next"} << "- Pay rent @p(high)\n- next";
         // Copied from a quote's mark or text, the words go without the quote's bar.
         QTest::newRow("a copy from inside a quote's mark pasted on a new line")
             << quote + "\nend"

@@ -138,7 +138,8 @@ bool ShownLine::takesCharacterStyles() const
     case Kind::TableRow:
     case Kind::TableSeparator:
     case Kind::Rule:
-    case Kind::Media: return false;
+    case Kind::Media:
+    case Kind::Quote: return false;
     default: return true;
     }
 }

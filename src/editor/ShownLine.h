@@ -42,7 +42,8 @@ public:
     // Whether the line is written as its characters, without styles (code, a long line).
     bool showsAsItStands() const { return m_kind == Kind::Code || m_kind == Kind::LongLine; }
     // Whether bold, italic, underline and strikethrough change the line's text: not where the note keeps its
-    // characters without styles (code, a long line, a table's cells) or the line is all drawing (a rule, media).
+    // characters without styles (code, a long line, a table's cells, a quote, whose look is its drawing) or the
+    // line is all drawing (a rule, media).
     bool takesCharacterStyles() const;
     // Whether the heading and body styles change the line: its text stands on it as the note's text, in a font
     // of its own (not a task, a table's line, a rule, code, a long line or media).

@@ -172,6 +172,10 @@ private Q_SLOTS:
                                               << "quote" << QStringList{"checklist"} << "para one\n- [ ] quote two";
         QTest::newRow("subtitle on a quote") << quote << "quote"
                                              << "quote" << QStringList{"subtitle"} << "para one\n## quote two";
+        for (const QString command : {"bold", "italic", "strikethrough"}) {
+            QTest::addRow("%s on a quote's word", qPrintable(command)) << quote << "quote"
+                                                                       << "quote+5" << QStringList{command} << quote;
+        }
         QTest::newRow("body on a quote") << quote << "quote"
                                          << "quote" << QStringList{"body"} << quote;
         QTest::newRow("title on a bullet") << bullet << "deck53"

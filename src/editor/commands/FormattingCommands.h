@@ -21,7 +21,9 @@ class QTextDocument;
 // prefix put into it would be dropped on saving: the style, heading and list
 // commands leave such lines alone and change the rest of the selection, and
 // their controls are off where nothing else is selected. A link keeps its
-// text and address there as the characters of its Markdown.
+// text and address there as the characters of its Markdown. So it is with the
+// other lines a command does not apply to (ShownLine): a table's lines, rules
+// and media take no style, heading or list, a quote's words no style.
 namespace FormattingCommands {
 
 // Whether bold, italic, underline and strikethrough have something to

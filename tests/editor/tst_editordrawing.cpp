@@ -54,6 +54,8 @@ bool run(PasteScreen &screen, const QString &action)
         QTest::keyClick(view, Qt::Key_Delete);
     else if (action == u"return")
         QTest::keyClick(view, Qt::Key_Return);
+    else if (action.startsWith(u"link "))
+        view->insertLink(action.section(u' ', 1, 1), action.section(u' ', 2));
     else if (action == u"copy")
         view->copy();
     else if (action == u"paste")
@@ -176,6 +178,9 @@ private Q_SLOTS:
             QTest::addRow("%s on a quote's word", qPrintable(command)) << quote << "quote"
                                                                        << "quote+5" << QStringList{command} << quote;
         }
+        QTest::newRow("a link on a quote's word")
+            << quote << "quote"
+            << "quote+5" << QStringList{"link x y.z"} << "para one\n> [x](https://y.z) two";
         QTest::newRow("body on a quote") << quote << "quote"
                                          << "quote" << QStringList{"body"} << quote;
         QTest::newRow("title on a bullet") << bullet << "deck53"

@@ -602,7 +602,10 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     if (address.isEmpty())
         return false;
     const QString href = address.toString(QUrl::FullyEncoded);
-    if (!takesStyles(caret.document()->findBlock(caret.selectionStart()))) {
+    // A line written as its characters (code, a long line, a table's cells) keeps the link as its Markdown.
+    const ShownLine::Kind kind = ShownLine::of(caret.document()->findBlock(caret.selectionStart())).kind();
+    if (kind == ShownLine::Kind::Code || kind == ShownLine::Kind::LongLine || kind == ShownLine::Kind::TableRow
+        || kind == ShownLine::Kind::TableSeparator) {
         // Written as it stands: the Markdown a link is written as, in characters.
         const EditBlock step(caret);
         caret.removeSelectedText();
@@ -615,6 +618,11 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     link.setFontUnderline(true);
     link.setAnchor(true);
     link.setAnchorHref(href);
+    // In a quote, in the quote's look, as the note shows its links.
+    if (kind == ShownLine::Kind::Quote) {
+        link.setFontItalic(true);
+        link.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    }
     {
         const EditBlock step(caret);
         caret.insertText(text, link);

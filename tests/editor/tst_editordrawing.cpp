@@ -129,6 +129,11 @@ private Q_SLOTS:
             QTest::addRow("%s in a table's cell", qPrintable(command)) << table << "north"
                                                                        << "north+3" << QStringList{command} << table;
         }
+        // Its column as wide as it was, the table is drawn as the note reads it.
+        const QString wide = QStringLiteral("| north | kale |\n| --- | --- |\n| south of the river side | leek |");
+        QTest::newRow("a link in a table's cell as its characters")
+            << wide << "north+5"
+            << "north+5" << QStringList{"link x y.z"} << QString(wide).replace("north", "north[x](https://y.z)");
         QTest::newRow("bold over a line into a table's row")
             << table << "^Above"
             << "kale" << QStringList{"bold"} << "**Above**" + table.mid(5);

@@ -137,6 +137,10 @@ private Q_SLOTS:
         QTest::newRow("bold over a line into a table's row")
             << table << "^Above"
             << "kale" << QStringList{"bold"} << "**Above**" + table.mid(5);
+        // A heading keeps its level under a style begun on the line above it.
+        QTest::newRow("bold from a line into a title") << "para\n# Head"
+                                                       << "para+2"
+                                                       << "Head+2" << QStringList{"bold"} << "pa**ra**\n# Head";
         // A bullet's mark is one thing to the keys: a key that reaches it takes all of it.
         const QString bullet = QStringLiteral("- deck53 milk23");
         QTest::newRow("Backspace inside a bullet's mark, then the checklist")
@@ -150,6 +154,9 @@ private Q_SLOTS:
             << "^deck53+1" << QStringList{"delete", "bullet"} << bullet;
         QTest::newRow("Backspace at a bullet's text") << bullet << "deck53"
                                                       << "deck53" << QStringList{"backspace"} << "deck53 milk23";
+        QTest::newRow("bold over a whole bullet, its mark too")
+            << bullet << "^deck53"
+            << "milk23$" << QStringList{"bold"} << "- **deck53 milk23**";
         // A quote's mark and look are its drawing: taken from the line, they leave its words as a line of text.
         const QString quote = QStringLiteral("para one\n> quote two");
         QTest::newRow("Backspace at a quote's start below a line")

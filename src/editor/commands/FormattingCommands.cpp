@@ -35,6 +35,12 @@ bool takesStyles(const QTextBlock &block)
     return ShownLine::of(block).takesCharacterStyles();
 }
 
+// Where the line's own characters begin: after a bullet's drawn mark, which takes no style.
+int textStart(const QTextBlock &block)
+{
+    return block.position() + ShownLine::of(block).markLength();
+}
+
 // The stretches of [from, to) in lines that take styles, neighbours joined.
 QList<Range> styledStretches(const QTextDocument *document, int from, int to)
 {
@@ -42,8 +48,10 @@ QList<Range> styledStretches(const QTextDocument *document, int from, int to)
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
         if (!takesStyles(block))
             continue;
-        const int start = qMax(from, block.position());
+        const int start = qMax(from, textStart(block));
         const int end = qMin(to, block.position() + block.length());
+        if (start >= end)
+            continue;
         if (!stretches.isEmpty() && stretches.last().end() == start)
             stretches.last().length = end - stretches.last().position;
         else
@@ -135,6 +143,16 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
+// font over format; a heading's characters keep their size, which is their heading's level.
+void setFontKeepingHeading(QTextCharFormat &format, const QFont &font)
+{
+    const int headingSize =
+        format.boolProperty(EditorAttribute::HeadingMark) ? format.intProperty(QTextFormat::FontPixelSize) : 0;
+    EditorStyle::setFont(format, font);
+    if (headingSize > 0)
+        format.setProperty(QTextFormat::FontPixelSize, headingSize);
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -160,7 +178,7 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(),
-                                      [&](QTextCharFormat &format) { EditorStyle::setFont(format, font); });
+                                      [&](QTextCharFormat &format) { setFontKeepingHeading(format, font); });
         }
     };
     if (!keptWhenApplied(caret, apply))
@@ -414,7 +432,7 @@ bool canStyleCharacters(const QTextCursor &caret)
     for (QTextBlock block = caret.document()->findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
         // A character of the line's text, not only its line break.
-        if (takesStyles(block) && qMax(from, block.position()) < qMin(to, EditorText::lineTextEnd(block)))
+        if (takesStyles(block) && qMax(from, textStart(block)) < qMin(to, EditorText::lineTextEnd(block)))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "editor/FenceStates.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/ShownLine.h"
 #include "editor/TextStandIns.h"

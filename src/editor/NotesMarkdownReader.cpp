@@ -354,6 +354,11 @@ StyledLine NotesMarkdownReader::renderLine(const QString &line)
     return renderLine(line, int(NoteBodyFormat::lineKind(line)));
 }
 
+StyledLine NotesMarkdownReader::textLine(const QString &text)
+{
+    return renderLine(text, int(LineKind::Text));
+}
+
 StyledLine NotesMarkdownReader::renderLine(const QString &line, int kind)
 {
     switch (LineKind(kind)) {

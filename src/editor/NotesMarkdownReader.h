@@ -123,6 +123,8 @@ public:
     bool readSome(const QList<QStringView> &lines, Position &at, qsizetype characters, const LineSink &sink);
 
     StyledLine renderLine(const QString &line);
+    // A line of text with its inline styles, however it begins ("# ", "- "): the words of an item read as text.
+    StyledLine textLine(const QString &text);
     StyledLine heading(const QString &text, int level) const;
     StyledLine checkboxLine(const QString &text, bool isChecked) const;
     StyledLine bulletLine(const QString &text) const;

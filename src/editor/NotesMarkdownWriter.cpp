@@ -410,6 +410,25 @@ struct LineScan
         return written;
     }
 
+    // The markers of the line's pills that hold a priority or a due date, as a task line ends with them: a task
+    // that became a bullet or a numbered item keeps its values. Empty without such pills.
+    QString pillMarkers() const
+    {
+        if (!facts->objects)
+            return {};
+        QString priority = QStringLiteral("none");
+        std::optional<QString> dueDate;
+        for (const Piece &piece : pieces) {
+            if (piece.info->objectType == EditorAttribute::PriorityPillObject && piece.info->priority)
+                priority = *piece.info->priority;
+            else if (piece.info->objectType == EditorAttribute::DatePillObject && piece.info->dueDate)
+                dueDate = *piece.info->dueDate;
+        }
+        if (priority == u"none" && !dueDate)
+            return {};
+        return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).mid(6);
+    }
+
     // The cells of a table row the reader made: cut at its column breaks only,
     // so that a "│" typed into a cell stays in it.
     QStringList tableCells() const
@@ -668,8 +687,12 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
 
     // A bullet, quote or numbered line's own text may hold box-drawing
     // characters; its prefix decides before they do.
-    if (plain.startsWith(QChar(0x2022))) // •
-        return listLine(QStringLiteral("- "), line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1));
+    if (plain.startsWith(QChar(0x2022))) { // •
+        const QString markers = line.pillMarkers();
+        const QString markup = line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1);
+        return listLine(QStringLiteral("- "),
+                        markers.isEmpty() ? markup : NoteBodyFormat::trimSpacesAndTabs(markup).toString() + markers);
+    }
     if (plain.startsWith(QChar(0x2503))) // ┃
         return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, 1));
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
@@ -688,7 +711,9 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
         const NotesMarkdownWriter::TaskParts task = line.taskParts();
         if (task.priority != u"none" || task.dueDate) {
             const QString markers = NoteBodyFormat::taskLine(false, QString(), task.priority, task.dueDate).mid(6);
-            return asTextLine(NoteBodyFormat::trimSpacesAndTabs(task.title + markers).toString());
+            const QString written = NoteBodyFormat::trimSpacesAndTabs(task.title + markers).toString();
+            // A numbered item's number stays its own.
+            return NoteBodyFormat::numberedPrefixLength(plain) > 0 ? written : asTextLine(written);
         }
     }
     // Markup that came off in writing must not leave a list or heading

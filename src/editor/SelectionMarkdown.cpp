@@ -7,6 +7,7 @@
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
+#include "ShownLine.h"
 #include "TextStandIns.h"
 
 #include <QTextBlock>
@@ -93,11 +94,16 @@ Edge edgeIn(const QTextBlock &lineFirst, const QTextBlock &lineLast, int positio
     return Edge::Inside;
 }
 
-// A place in a drawn row's padding as the nearest end of its cell's text: the padding is drawing, not text.
+// A place in a drawn row's padding as the nearest end of its cell's text, one inside a bullet's or a quote's mark as
+// the item's text start: the padding and the mark are drawing, not text.
 int snapped(const QTextDocument *document, int position)
 {
-    const std::optional<DrawnTableLine> row = DrawnTableLine::of(document->findBlock(position));
-    return row ? row->snapped(position) : position;
+    const QTextBlock block = document->findBlock(position);
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block))
+        return row->snapped(position);
+    const int mark = ShownLine::of(block).markLength();
+    const int at = position - block.position();
+    return at > 0 && at < mark ? block.position() + mark : position;
 }
 
 // A selection's end among a task's pills or in the white space before them, as the title's end (for a selection

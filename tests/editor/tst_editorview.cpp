@@ -353,33 +353,7 @@ QList<int> objectTypes(const QTextBlock &block)
     return types;
 }
 
-// What a document shows, line by line: objects as what they stand for, runs of spaces as one; and last, each
-// character of bold, italic, struck, code or link text followed by the letters of its styles ("a{I}").
-QStringList shownWithStyles(const QTextDocument *document)
-{
-    QStringList lines = LinesAsStored::shownLines(document, 0, EditorText::length(document));
-    QString styles;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            QString letters;
-            if (format.objectType() == 0) {
-                letters += format.fontWeight() >= QFont::Bold ? u"B" : u"";
-                letters += format.fontItalic() ? u"I" : u"";
-                letters += format.fontStrikeOut() ? u"S" : u"";
-                letters += format.fontFixedPitch() ? u"C" : u"";
-                letters += format.isAnchor() ? u"L" : u"";
-            }
-            for (const QChar c : it.fragment().text()) {
-                if (!c.isSpace() && !letters.isEmpty())
-                    styles += QString(c) + u'{' + letters + u'}';
-            }
-        }
-        styles += u'\n';
-    }
-    lines.append(styles);
-    return lines;
-}
+using EditorTestSupport::shownWithStyles;
 
 // The columns of the tables of keys that keysAtATablesEdges runs.
 void keyColumns()

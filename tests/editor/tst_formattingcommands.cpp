@@ -95,9 +95,10 @@ private Q_SLOTS:
                                                        << "- [ ] x";
         QTest::newRow("bullet to checklist") << "- a" << 0 << 0 << "checklist"
                                              << "- [ ] a";
+        // The task's priority and due date stay on the line, as their markers.
         QTest::newRow("checklist to plain with pills and date")
             << "- [ ] Pay rent @p(high) @due(2025-03-01)" << 0 << 0 << "checklist"
-            << "Pay rent";
+            << "Pay rent @p(high) @due(2025-03-01)";
         QTest::newRow("done checklist to plain") << "- [x] Done" << 0 << 0 << "checklist"
                                                  << "Done";
         QTest::newRow("caret at end of last line") << "text" << -1 << -1 << "bullet"

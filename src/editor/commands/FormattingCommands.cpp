@@ -12,6 +12,7 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
+#include "editor/ShownLine.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextCursor>
@@ -27,12 +28,17 @@ namespace {
 using EditorText::ObjectCharacter;
 using EditorText::Range;
 
-constexpr QChar bullet = u'\u2022';
-
-// A line shown as it stands is written as its characters: it keeps no style.
+// A line shown as it stands is written as its characters, a table's cells as their text, a rule or a picture's line
+// as what it draws: they keep no style.
 bool takesStyles(const QTextBlock &block)
 {
-    return !LongLineSlices::showsAsItStands(block);
+    return ShownLine::of(block).takesCharacterStyles();
+}
+
+// Where the line's own characters begin: after a bullet's drawn mark, which takes no style.
+int textStart(const QTextBlock &block)
+{
+    return block.position() + ShownLine::of(block).markLength();
 }
 
 // The stretches of [from, to) in lines that take styles, neighbours joined.
@@ -42,8 +48,10 @@ QList<Range> styledStretches(const QTextDocument *document, int from, int to)
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
         if (!takesStyles(block))
             continue;
-        const int start = qMax(from, block.position());
+        const int start = qMax(from, textStart(block));
         const int end = qMin(to, block.position() + block.length());
+        if (start >= end)
+            continue;
         if (!stretches.isEmpty() && stretches.last().end() == start)
             stretches.last().length = end - stretches.last().position;
         else
@@ -135,6 +143,16 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
+// font over format; a heading's characters keep their size, which is their heading's level.
+void setFontKeepingHeading(QTextCharFormat &format, const QFont &font)
+{
+    const int headingSize =
+        format.boolProperty(EditorAttribute::HeadingMark) ? format.intProperty(QTextFormat::FontPixelSize) : 0;
+    EditorStyle::setFont(format, font);
+    if (headingSize > 0)
+        format.setProperty(QTextFormat::FontPixelSize, headingSize);
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -160,7 +178,7 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(),
-                                      [&](QTextCharFormat &format) { EditorStyle::setFont(format, font); });
+                                      [&](QTextCharFormat &format) { setFontKeepingHeading(format, font); });
         }
     };
     if (!keptWhenApplied(caret, apply))
@@ -227,19 +245,32 @@ QList<Range> selectedLines(const QTextCursor &caret)
                                    caret.selectionEnd() - caret.selectionStart());
 }
 
-// Whether a line command leaves the line at index (in the text as it is now) alone.
-bool leavesLine(const QTextDocument *document, int index)
+// The line at index (in the text as it is now) as shown.
+ShownLine shownLineAt(const QTextDocument *document, int index)
 {
-    return !takesStyles(document->findBlock(index));
+    return ShownLine::of(document->findBlock(index));
 }
 
-void setLineFonts(QTextCursor &caret, const std::function<void(QTextCharFormat &)> &change)
+// The font change over the whole selected lines that take it, line breaks included. marks: where given, a bullet's
+// or a quote's drawn mark is taken first (a heading has none), the line keeping its words.
+void setLineFonts(QTextCursor &caret, bool (*takes)(const ShownLine &),
+                  const std::function<void(QTextCharFormat &)> &change, const EditorFormats *marks = nullptr)
 {
     QTextDocument *document = caret.document();
     const EditBlock step(caret);
-    for (const Range &line : selectedLines(caret)) {
-        if (leavesLine(document, line.position))
+    int shift = 0;
+    for (const Range &selected : selectedLines(caret)) {
+        Range line{selected.position + shift, selected.length};
+        const ShownLine shown = shownLineAt(document, line.position);
+        if (!takes(shown))
             continue;
+        if (marks && shown.markLength() > 0) {
+            const int before = EditorText::length(document);
+            ListEditing::takeItemMark(document, shown.block(), *marks);
+            const int taken = before - EditorText::length(document);
+            shift -= taken;
+            line.length -= taken;
+        }
         EditorText::changeFormats(document, line.position, line.end(), change);
         QTextCursor block(document->findBlock(line.position));
         QTextCharFormat blockChars = block.blockCharFormat();
@@ -252,11 +283,6 @@ QString lineText(const QTextDocument *document, int index)
 {
     const QTextBlock block = document->findBlock(index);
     return block.text().mid(index - block.position());
-}
-
-bool lineBeginsWithBullet(const QTextDocument *document, int index)
-{
-    return index < EditorText::length(document) && lineText(document, index).startsWith(bullet);
 }
 
 int numberPrefixLength(const QTextDocument *document, int index)
@@ -283,19 +309,33 @@ bool isPill(const QTextDocument *document, int at)
     return type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject;
 }
 
+bool holdsPillValue(const QTextDocument *document, int at)
+{
+    const QTextCharFormat format = EditorText::charFormatAt(document, at);
+    if (format.objectType() == EditorAttribute::PriorityPillObject)
+        return format.stringProperty(EditorAttribute::TaskPriority) != u"none";
+    return format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
+}
+
+// Whether pills that hold a priority or a due date go with the others or stay.
+enum class Valued { Removed, Kept };
+
 // Removes the pills between from and to, each with the spaces around it: what stands after them (a line joined
 // to the task's end, words typed between its pills) stays, one space apart from the title.
-void removePills(QTextDocument *document, int from, int to, const EditorFormats &formats)
+void removePills(QTextDocument *document, int from, int to, const EditorFormats &formats, Valued valued)
 {
     const auto isSpace = [document](int at) { return document->characterAt(at).isSpace(); };
+    const auto goes = [&](int at) {
+        return isPill(document, at) && (valued == Valued::Removed || !holdsPillValue(document, at));
+    };
     for (int at = to - 1; at >= from; --at) {
-        if (!isPill(document, at))
+        if (!goes(at))
             continue;
         int start = at;
         int end = at + 1;
-        while (start > from && (isSpace(start - 1) || isPill(document, start - 1)))
+        while (start > from && (isSpace(start - 1) || goes(start - 1)))
             --start;
-        while (end < to && (isSpace(end) || isPill(document, end)))
+        while (end < to && (isSpace(end) || goes(end)))
             ++end;
         QTextCursor run(document);
         run.setPosition(start);
@@ -309,6 +349,32 @@ void removePills(QTextDocument *document, int from, int to, const EditorFormats 
         }
         at = start;
     }
+}
+
+// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills (but
+// for those that hold a value where valued is Kept: the line keeps its task's priority and due date).
+void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats, Valued valued)
+{
+    const EditBlock step(document);
+    const QTextBlock block = document->findBlock(index);
+    // The checkbox's space goes with it, where the line still holds one: a Backspace after the checkbox may have
+    // taken it, and the title's first character is no space of the checkbox's.
+    const QChar afterBox = document->characterAt(index + 1);
+    const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
+    removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats, valued);
+    removeAt(document, index, boxLength);
+    const int end = EditorText::lineTextEnd(document->findBlock(index));
+    if (index < end) {
+        EditorText::changeFormats(document, index, end, [&](QTextCharFormat &text) {
+            if (text.objectType() != QTextFormat::NoObject)
+                return;
+            text.setFontStrikeOut(false);
+            text.clearProperty(EditorAttribute::DoneStrike);
+            EditorFormats::setDefaultColor(text);
+        });
+    }
+    QTextCursor line(document->findBlock(index));
+    line.setBlockFormat(formats.bodyBlock());
 }
 
 // A line break before index when the caret stands at the end of a last line
@@ -325,22 +391,29 @@ int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFo
     return index + 1;
 }
 
-// Removes whatever other list prefix the line at index has, adjusting shift.
+// Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
+// bullet's or a quote's drawn mark; a number), adjusting shift.
 void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
-    if (ListEditing::lineHasCheckbox(document, index)) {
-        const int before = EditorText::length(document);
-        removeCheckbox(document, index, formats);
-        shift -= before - EditorText::length(document);
-    } else if (!keepBullet && ListEditing::lineHasBullet(document, index)) {
-        removeAt(document, index, 3);
-        shift -= 3;
-    } else if (!keepNumber) {
-        const int count = numberPrefixLength(document, index);
-        removeAt(document, index, count);
-        shift -= count;
-    }
+    const ShownLine shown = shownLineAt(document, index);
+    const int before = EditorText::length(document);
+    if (ListEditing::lineHasCheckbox(document, index))
+        takeCheckbox(document, index, formats, Valued::Kept);
+    else if (shown.kind() == ShownLine::Kind::Quote || (!keepBullet && shown.kind() == ShownLine::Kind::Bullet))
+        ListEditing::takeItemMark(document, shown.block(), formats);
+    else if (!keepNumber && shown.kind() != ShownLine::Kind::Bullet)
+        removeAt(document, index, numberPrefixLength(document, index));
+    shift -= before - EditorText::length(document);
+}
+
+// Whether a list command changes the line at index: a prefix at the end of the text goes on a line of its own.
+bool takesListPrefix(const QTextDocument *document, int index)
+{
+    const int length = EditorText::length(document);
+    if (index == length && length > 0 && document->characterAt(index - 1) != QChar::ParagraphSeparator)
+        return true;
+    return shownLineAt(document, index).takesListPrefix();
 }
 
 void putCaret(QTextCursor &caret, int position)
@@ -359,7 +432,7 @@ bool canStyleCharacters(const QTextCursor &caret)
     for (QTextBlock block = caret.document()->findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
         // A character of the line's text, not only its line break.
-        if (takesStyles(block) && qMax(from, block.position()) < qMin(to, EditorText::lineTextEnd(block)))
+        if (takesStyles(block) && qMax(from, textStart(block)) < qMin(to, EditorText::lineTextEnd(block)))
             return true;
     }
     return false;
@@ -376,7 +449,7 @@ bool canStyleLines(const QTextCursor &caret)
     for (QTextBlock block = first; block.isValid() && block.position() <= caret.selectionEnd(); block = block.next()) {
         if (block != first && block.position() >= length)
             break;
-        if (takesStyles(block))
+        if (ShownLine::of(block).takesListPrefix())
             return true;
     }
     return false;
@@ -412,21 +485,29 @@ void toggleStrikethrough(QTextCursor &caret)
     toggleLine(caret, strikethrough);
 }
 
-void applyHeadingStyle(QTextCursor &caret, int level)
+void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
     const QFont font = EditorStyle::shared().headingFont(level);
-    setLineFonts(caret, [&](QTextCharFormat &format) {
-        if (format.objectType() != QTextFormat::NoObject)
-            return;
-        EditorStyle::setFont(format, font);
-        format.setProperty(EditorAttribute::HeadingMark, true);
-    });
+    const auto takes = [](const ShownLine &line) { return line.takesLineStyle(); };
+    setLineFonts(
+        caret, takes,
+        [&](QTextCharFormat &format) {
+            if (format.objectType() != QTextFormat::NoObject)
+                return;
+            EditorStyle::setFont(format, font);
+            format.setProperty(EditorAttribute::HeadingMark, true);
+        },
+        &formats);
 }
 
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
 {
     const QFont font = formats.body().font();
-    setLineFonts(caret, [&](QTextCharFormat &format) {
+    // A quote's look is its drawing, which the body style does not change.
+    const auto takes = [](const ShownLine &line) {
+        return line.takesLineStyle() && line.kind() != ShownLine::Kind::Quote;
+    };
+    setLineFonts(caret, takes, [&](QTextCharFormat &format) {
         if (format.objectType() != QTextFormat::NoObject)
             return;
         EditorStyle::setFont(format, font);
@@ -438,26 +519,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
 {
     if (!ListEditing::lineHasCheckbox(document, index))
         return false;
-    const EditBlock step(document);
-    const QTextBlock block = document->findBlock(index);
-    // The checkbox's space goes with it, where the line still holds one: a Backspace after the checkbox may have
-    // taken it, and the title's first character is no space of the checkbox's.
-    const QChar afterBox = document->characterAt(index + 1);
-    const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
-    removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats);
-    removeAt(document, index, boxLength);
-    const int end = EditorText::lineTextEnd(document->findBlock(index));
-    if (index < end) {
-        EditorText::changeFormats(document, index, end, [&](QTextCharFormat &text) {
-            if (text.objectType() != QTextFormat::NoObject)
-                return;
-            text.setFontStrikeOut(false);
-            text.clearProperty(EditorAttribute::DoneStrike);
-            EditorFormats::setDefaultColor(text);
-        });
-    }
-    QTextCursor line(document->findBlock(index));
-    line.setBlockFormat(formats.bodyBlock());
+    takeCheckbox(document, index, formats, Valued::Removed);
     return true;
 }
 
@@ -469,11 +531,12 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
     int shift = 0;
     for (const Range &line : lines) {
         int at = line.position + shift;
-        if (leavesLine(document, at))
+        if (!takesListPrefix(document, at))
             continue;
+        // The task's priority and due date stay on the line, as its markers.
         if (ListEditing::lineHasCheckbox(document, at)) {
             const int before = EditorText::length(document);
-            removeCheckbox(document, at, formats);
+            takeCheckbox(document, at, formats, Valued::Kept);
             shift -= before - EditorText::length(document);
             continue;
         }
@@ -495,12 +558,13 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
     int shift = 0;
     for (const Range &line : lines) {
         int at = line.position + shift;
-        if (leavesLine(document, at))
+        if (!takesListPrefix(document, at))
             continue;
-        if (lineBeginsWithBullet(document, at)) {
-            removeAt(document, at, 3);
-            QTextCursor(document->findBlock(at)).setBlockFormat(formats.bodyBlock());
-            shift -= 3;
+        if (const ShownLine shown = shownLineAt(document, at);
+            at < EditorText::length(document) && shown.kind() == ShownLine::Kind::Bullet) {
+            const int before = EditorText::length(document);
+            ListEditing::takeItemMark(document, shown.block(), formats);
+            shift -= before - EditorText::length(document);
             continue;
         }
         at = openLineAtEnd(document, at, shift, formats);
@@ -522,7 +586,7 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
     qint64 number = 1;
     for (const Range &line : lines) {
         int at = line.position + shift;
-        if (leavesLine(document, at))
+        if (!takesListPrefix(document, at))
             continue;
         if (const int count = numberPrefixLength(document, at); count > 0) {
             removeAt(document, at, count);
@@ -556,7 +620,10 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     if (address.isEmpty())
         return false;
     const QString href = address.toString(QUrl::FullyEncoded);
-    if (!takesStyles(caret.document()->findBlock(caret.selectionStart()))) {
+    // A line written as its characters (code, a long line, a table's cells) keeps the link as its Markdown.
+    const ShownLine::Kind kind = ShownLine::of(caret.document()->findBlock(caret.selectionStart())).kind();
+    if (kind == ShownLine::Kind::Code || kind == ShownLine::Kind::LongLine || kind == ShownLine::Kind::TableRow
+        || kind == ShownLine::Kind::TableSeparator) {
         // Written as it stands: the Markdown a link is written as, in characters.
         const EditBlock step(caret);
         caret.removeSelectedText();
@@ -569,6 +636,11 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     link.setFontUnderline(true);
     link.setAnchor(true);
     link.setAnchorHref(href);
+    // In a quote, in the quote's look, as the note shows its links.
+    if (kind == ShownLine::Kind::Quote) {
+        link.setFontItalic(true);
+        link.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    }
     {
         const EditBlock step(caret);
         caret.insertText(text, link);

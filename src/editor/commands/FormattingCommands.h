@@ -21,14 +21,16 @@ class QTextDocument;
 // prefix put into it would be dropped on saving: the style, heading and list
 // commands leave such lines alone and change the rest of the selection, and
 // their controls are off where nothing else is selected. A link keeps its
-// text and address there as the characters of its Markdown.
+// text and address there as the characters of its Markdown. So it is with the
+// other lines a command does not apply to (ShownLine): a table's lines, rules
+// and media take no style, heading or list, a quote's words no style.
 namespace FormattingCommands {
 
 // Whether bold, italic, underline and strikethrough have something to
 // change: selected characters of a line that takes styles, or, without a
 // selection, the typing style of such a line.
 bool canStyleCharacters(const QTextCursor &caret);
-// Whether the heading, body and list commands have a selected line that takes styles.
+// Whether the heading, body and list commands have a selected line they change (ShownLine).
 bool canStyleLines(const QTextCursor &caret);
 
 // The font at index: the character's font inside the text, the caret's
@@ -45,13 +47,18 @@ void toggleUnderline(QTextCursor &caret);
 void toggleStrikethrough(QTextCursor &caret);
 
 // The heading font of level 1, 2 or 3 (any other value is 3), or the body
-// font, over the whole selected lines, line breaks included.
-void applyHeadingStyle(QTextCursor &caret, int level);
+// font, over the whole selected lines, line breaks included. A heading takes a
+// bullet's or a quote's mark first; neither changes a task, a table's line, a
+// rule or a picture's, file's or video's line (nor a quote's look, the body style).
+void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats);
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats);
 
 // List toggles over the selected lines: a line that already has the prefix
-// loses it, the others get it in place of any other list prefix. With the
-// caret at the end of a last line that has text, the prefix goes on a new line.
+// loses it, the others get it in place of any other list prefix (a task's
+// checkbox goes, its priority and due date stay as its markers; a quote's mark
+// goes with its look). A table's line, a rule and a picture's, file's or
+// video's line stay as they are. With the caret at the end of a last line that
+// has text, the prefix goes on a new line.
 void toggleChecklist(QTextCursor &caret, const EditorFormats &formats);
 void toggleBulletList(QTextCursor &caret, const EditorFormats &formats);
 // New numbers count 1, 2, 3 over the lines that get one.

@@ -7,6 +7,7 @@
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextBlock>
@@ -65,7 +66,7 @@ std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward)
     return lower.position();
 }
 
-std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backward)
+std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool backward)
 {
     const QTextBlock block = caret.block();
     const QTextBlock other = backward ? block.previous() : block.next();
@@ -74,7 +75,7 @@ std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backw
         || MediaLines::holdsMarkerText(other))
         return std::nullopt;
     const QTextBlock lower = backward ? block : other;
-    if (LongLineSlices::showsAsItStands(lower) || !lower.text().startsWith(QStringLiteral("\u2022  ")))
+    if (ShownLine::of(lower).markLength() == 0)
         return std::nullopt;
     return lower;
 }

@@ -39,10 +39,10 @@ std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool ba
 // holding something: the key takes the task's checkbox first, as it does at the checkbox. Joined as it stands, a
 // task's checkbox and pills would stand inside a line.
 std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward);
-// The bullet line below a line break that Backspace or Delete at the caret would take, both lines holding
-// something: the key takes the bullet first, as it does a task's checkbox. Joined as it stands, the bullet's
-// drawing would stand inside a line as its characters.
-std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backward);
+// The bullet or quote line below a line break that Backspace or Delete at the caret would take, both lines holding
+// something: the key takes the item's mark first (ListEditing::takeItemMark), as it does a task's checkbox. Joined
+// as it stands, the mark's drawing would stand inside a line as its characters, and a quote's look as styles.
+std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool backward);
 
 // Text put on a rule or on a code block's fence goes on a line of its own, so that the line stays what it is:
 // above it when put at the line's start, below it otherwise (the caret moved to the line's end).

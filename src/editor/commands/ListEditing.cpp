@@ -8,6 +8,11 @@
 #include "editor/FenceStates.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownReader.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/ShownLine.h"
+#include "editor/TextStandIns.h"
+#include "editor/commands/LineBreakEditing.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -64,14 +69,6 @@ bool holdsPillValue(const QTextBlock &block)
             value = value || format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
     });
     return value;
-}
-
-bool hasCheckboxObject(const QTextBlock &block)
-{
-    bool found = false;
-    EditorText::forEachObject(
-        block, [&](int, const QTextCharFormat &format) { found = found || CheckboxAttachment::isCheckbox(format); });
-    return found;
 }
 
 bool isHeadingLine(const QTextBlock &block)
@@ -216,16 +213,17 @@ ListKind listKind(const QTextBlock &block)
 {
     if (!block.isValid())
         return {};
-    const QString text = block.text();
-    if (text.contains(ObjectCharacter))
-        return hasCheckboxObject(block) ? ListKind{ListKind::Checkbox} : ListKind{};
-    if (text.startsWith(bullet))
-        return {ListKind::Bullet};
-    if (const std::optional<qint64> number = leadingNumber(text))
-        return {ListKind::Numbered, *number};
-    if (text.startsWith(quoteBar))
-        return {ListKind::Quote};
-    return {};
+    const ShownLine line = ShownLine::of(block);
+    switch (line.kind()) {
+    case ShownLine::Kind::Task: return {ListKind::Checkbox};
+    case ShownLine::Kind::Bullet: return {ListKind::Bullet};
+    case ShownLine::Kind::Quote: return {ListKind::Quote};
+    case ShownLine::Kind::Numbered:
+        if (const std::optional<qint64> number = leadingNumber(block.text()))
+            return {ListKind::Numbered, *number};
+        return {};
+    default: return {};
+    }
 }
 
 ListKind listKind(const QTextDocument *document, int index)
@@ -498,16 +496,8 @@ namespace {
 // any other line.
 std::optional<int> markedItemTextStart(const QTextBlock &block)
 {
-    const ListKind kind = listKind(block);
-    if (kind.kind != ListKind::Bullet && kind.kind != ListKind::Quote)
-        return std::nullopt;
-    const QString text = block.text();
-    if (text.isEmpty() || (text.front() != bullet && text.front() != quoteBar))
-        return std::nullopt;
-    qsizetype textStart = 1;
-    while (textStart < text.size() && (text[textStart] == u' ' || text[textStart] == QChar::Nbsp))
-        ++textStart;
-    return int(textStart);
+    const int mark = ShownLine::of(block).markLength();
+    return mark > 0 ? std::optional<int>(mark) : std::nullopt;
 }
 
 } // namespace
@@ -531,6 +521,60 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
     QTextCursor first(block);
     first.setPosition(block.position() + *textStart + 1);
     return first.charFormat();
+}
+
+bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)
+{
+    const ShownLine line = ShownLine::of(block);
+    if (line.markLength() == 0)
+        return false;
+    const EditBlock step(document);
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position());
+    if (line.kind() == ShownLine::Kind::Bullet) {
+        cursor.setPosition(block.position() + line.markLength(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(formats.bodyBlock());
+        return true;
+    }
+    // A quote's words are read again as a line of text from what the note stores of them: its look (italic, dimmed)
+    // is the quote's drawing, which the words do not keep.
+    const QString written = NotesMarkdownWriter::markdownLine(block);
+    const QString words = written.startsWith(u'>') ? written.mid(2) : written;
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = formats.fontSize();
+    context.resolveMedia = false;
+    const StyledLine read = NotesMarkdownReader(context).textLine(words);
+    cursor.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(formats.bodyBlock());
+    cursor.setBlockCharFormat(formats.body());
+    for (const StyledRun &run : read.runs)
+        TextStandIns::insert(cursor, run.text, run.format);
+    return true;
+}
+
+bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &formats)
+{
+    if (const std::optional<QTextBlock> beyond = LineBreakEditing::markedItemBeyondBreak(caret, backward)) {
+        // The caret stays where the key found it, at the item's start or the end of the line above.
+        const int at = caret.position();
+        takeItemMark(caret.document(), *beyond, formats);
+        caret.setPosition(at);
+        return true;
+    }
+    if (caret.hasSelection())
+        return false;
+    const QTextBlock block = caret.block();
+    const int mark = ShownLine::of(block).markLength();
+    const int at = caret.positionInBlock();
+    if (mark == 0 || (backward ? at < 1 || at > mark : at >= mark))
+        return false;
+    const EditBlock step(caret.document());
+    takeItemMark(caret.document(), block, formats);
+    caret.setPosition(block.position());
+    repairLineStyle(caret, block.position(), formats);
+    return true;
 }
 
 } // namespace ListEditing

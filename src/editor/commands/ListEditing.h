@@ -33,10 +33,11 @@ struct ListKind
 // code above it (a line shown in pieces is read from its first piece).
 qsizetype fenceOpenBefore(const QTextBlock &block);
 
-// The kind of the line around index; None at or past the end of the text.
-// A line that holds an object is a checklist item when one of its objects is
-// a checkbox, and nothing else; a number that does not fit a signed 64-bit
-// integer (or is written in other digits) is no number.
+// The kind of the line around index as the editor shows it (ShownLine): a
+// task (a line with a checkbox among its objects), a bullet, a quote or a
+// numbered item; None for any other line (a heading, a table's line, code, a
+// long line, media) and at or past the end of the text. A number that does not
+// fit a signed 64-bit integer (or is written in other digits) is no number.
 ListKind listKind(const QTextDocument *document, int index);
 ListKind listKind(const QTextBlock &block);
 
@@ -100,6 +101,16 @@ bool atItemTextStart(const QTextCursor &caret);
 // item's text, where what is typed there belongs: before the mark it would make the mark characters of a line of
 // text. False where it stood elsewhere.
 bool moveToItemText(QTextCursor &caret);
+// Takes a bullet's or a quote's drawn mark from its line, in one edit block: the line becomes a body line of the
+// item's words as the note stores them (a quote's keep only their links and code, and lose the quote's look).
+// False, and nothing done, for any other line.
+bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats);
+// Backspace (backward) or Delete with the caret (no selection) where it would take the line break before a bullet
+// or a quote, both lines holding something (LineBreakEditing::markedItemBeyondBreak), or a character of such an
+// item's drawn mark (after the mark's first character, or before its last): the key takes the whole mark instead,
+// in one edit block; reached inside the line, the line gets the body style as when its first character goes, and
+// the caret goes to the line's start. False, and nothing done, elsewhere.
+bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &formats);
 // At the start of a bullet's or a quote's text, the format of its first character, which what is typed there
 // takes (the mark beside it is drawn in its own colour); none elsewhere or where the item holds no text.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret);

@@ -1,21 +1,17 @@
 #include "RuleEditing.h"
 
-#include "editor/DrawnTableLine.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
-#include "editor/LongLineSlices.h"
+#include "editor/ShownLine.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
-#include <algorithm>
 
 namespace RuleEditing {
 
 namespace {
-
-constexpr QChar ruleCharacter(0x2500); // ─
 
 // Empties the rule's line: the line stays, a body line.
 void emptyRule(QTextCursor &caret, const QTextBlock &rule, const EditorFormats &formats)
@@ -47,12 +43,7 @@ void removeRule(QTextCursor &caret, const QTextBlock &rule, const QTextBlock &be
 
 bool isRule(const QTextBlock &block)
 {
-    if (!block.isValid() || block.length() <= 1 || DrawnTableLine::isDrawn(block)
-        || LongLineSlices::showsAsItStands(block))
-        return false;
-    const QString text = block.text();
-    return text.contains(ruleCharacter)
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleCharacter || c == u' '; });
+    return ShownLine::of(block).kind() == ShownLine::Kind::Rule;
 }
 
 bool takeWholeRule(QTextCursor &caret, bool backward, const EditorFormats &formats)

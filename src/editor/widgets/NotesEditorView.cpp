@@ -1551,12 +1551,9 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
-    // The line break before a bullet, beside a line that holds something: the key takes the bullet first, as it does
-    // a task's checkbox. Joined as it stands, the bullet's drawing would stand inside a line as its characters.
-    if (const std::optional<QTextBlock> bulleted = LineBreakEditing::bulletBeyondBreak(caret, backward);
-        bulleted && event->modifiers() == Qt::NoModifier) {
-        QTextCursor line(*bulleted);
-        FormattingCommands::toggleBulletList(line, m_formats);
+    // The line break before a bullet or a quote beside a line that holds something, or a character of the item's
+    // mark: the key takes the whole mark first, as it does a task's checkbox.
+    if (event->modifiers() == Qt::NoModifier && ListEditing::takeMarkOfKey(caret, backward, m_formats)) {
         setTextCursor(caret);
         return;
     }
@@ -1852,7 +1849,7 @@ void NotesEditorView::toggleStrikethrough()
 
 void NotesEditorView::applyHeadingStyle(int level)
 {
-    runCommand([level](QTextCursor &caret) { FormattingCommands::applyHeadingStyle(caret, level); });
+    runCommand([this, level](QTextCursor &caret) { FormattingCommands::applyHeadingStyle(caret, level, m_formats); });
 }
 
 void NotesEditorView::applyBodyStyle()

@@ -1,0 +1,162 @@
+#include "ShownLine.h"
+
+#include "editor/CheckboxAttachment.h"
+#include "editor/DrawnTableLine.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorText.h"
+#include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
+#include "editor/NoteBodyFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr QChar bullet(0x2022);   // •
+constexpr QChar quoteBar(0x2503); // ┃
+constexpr QChar ruleBar(0x2500);  // ─
+
+bool isHeading(const QTextBlock &block)
+{
+    const auto first = block.begin();
+    return !first.atEnd() && first.fragment().charFormat().boolProperty(EditorAttribute::HeadingMark);
+}
+
+bool holdsCheckbox(const QTextBlock &block)
+{
+    bool found = false;
+    EditorText::forEachObject(
+        block, [&](int, const QTextCharFormat &format) { found = found || CheckboxAttachment::isCheckbox(format); });
+    return found;
+}
+
+bool isRuleText(const QString &text)
+{
+    return text.contains(ruleBar)
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleBar || c == u' '; });
+}
+
+// The mark and the spaces the drawing puts after it.
+int markLengthOf(const QString &text)
+{
+    int length = 1;
+    while (length < text.size() && (text[length] == u' ' || text[length] == QChar::Nbsp))
+        ++length;
+    return length;
+}
+
+} // namespace
+
+ShownLine ShownLine::of(const QTextBlock &block)
+{
+    ShownLine line;
+    line.m_block = block;
+    if (!block.isValid())
+        return line;
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.boolProperty(EditorAttribute::CodeBlock)) {
+        line.m_kind = Kind::Code;
+        return line;
+    }
+    if (LongLineSlices::showsAsItStands(block)) {
+        line.m_kind = Kind::LongLine;
+        return line;
+    }
+    if (DrawnTableLine::isDrawn(block)) {
+        line.m_kind = format.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator)
+            ? Kind::TableSeparator
+            : Kind::TableRow;
+        return line;
+    }
+    if (MediaLines::holdsMedia(block) || MediaLines::holdsMarkerText(block)) {
+        line.m_kind = Kind::Media;
+        return line;
+    }
+    const QString text = block.text();
+    if (text.contains(EditorText::ObjectCharacter) && holdsCheckbox(block)) {
+        line.m_kind = Kind::Task;
+        return line;
+    }
+    if (isHeading(block)) {
+        line.m_kind = Kind::Heading;
+        return line;
+    }
+    if (isRuleText(text)) {
+        line.m_kind = Kind::Rule;
+        return line;
+    }
+    if (text.startsWith(bullet) || text.startsWith(quoteBar)) {
+        line.m_kind = text.front() == bullet ? Kind::Bullet : Kind::Quote;
+        line.m_markLength = markLengthOf(text);
+        return line;
+    }
+    if (NoteBodyFormat::numberedPrefixLength(text) > 0)
+        line.m_kind = Kind::Numbered;
+    return line;
+}
+
+int ShownLine::prefixLength() const
+{
+    switch (m_kind) {
+    case Kind::Bullet:
+    case Kind::Quote: return m_markLength;
+    case Kind::Numbered: return int(NoteBodyFormat::numberedPrefixLength(m_block.text()));
+    case Kind::Task: {
+        const QString text = m_block.text();
+        if (!text.startsWith(EditorText::ObjectCharacter))
+            return 0;
+        return text.size() > 1 && (text[1] == u' ' || text[1] == QChar::Nbsp) ? 2 : 1;
+    }
+    default: return 0;
+    }
+}
+
+bool ShownLine::isDrawn(int positionInBlock) const
+{
+    if (positionInBlock < 0 || positionInBlock >= m_block.length() - 1)
+        return false;
+    switch (m_kind) {
+    case Kind::Bullet:
+    case Kind::Quote: return positionInBlock < m_markLength;
+    case Kind::Rule:
+    case Kind::TableSeparator: return true;
+    case Kind::TableRow: {
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(m_block);
+        // Padding and bars: a place beside the character is moved to a cell's text.
+        const int position = m_block.position() + positionInBlock;
+        return row && (row->snapped(position) != position || row->snapped(position + 1) != position + 1);
+    }
+    default: return false;
+    }
+}
+
+bool ShownLine::takesCharacterStyles() const
+{
+    switch (m_kind) {
+    case Kind::Code:
+    case Kind::LongLine:
+    case Kind::TableRow:
+    case Kind::TableSeparator:
+    case Kind::Rule:
+    case Kind::Media:
+    case Kind::Quote: return false;
+    default: return true;
+    }
+}
+
+bool ShownLine::takesLineStyle() const
+{
+    switch (m_kind) {
+    case Kind::Body:
+    case Kind::Heading:
+    case Kind::Quote:
+    case Kind::Bullet:
+    case Kind::Numbered: return true;
+    default: return false;
+    }
+}
+
+bool ShownLine::takesListPrefix() const
+{
+    return takesLineStyle() || m_kind == Kind::Task;
+}

@@ -391,6 +391,37 @@ void keyColumns()
     QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
 }
 
+// The caret on line at column (-1: the line's end), then the keys pressed: "\b" Backspace, "\x7f" Delete, "\n"
+// Return, "\x01" Left, others typed.
+void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
+{
+    if (column < 0)
+        screen.placeCaretAtEndOfLine(line);
+    else
+        screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
+    for (const QChar c : keys) {
+        if (c == u'\b')
+            screen.key(Qt::Key_Backspace);
+        else if (c == QChar(0x7f))
+            screen.key(Qt::Key_Delete);
+        else if (c == u'\n')
+            screen.key(Qt::Key_Return);
+        else if (c == QChar(0x01))
+            screen.key(Qt::Key_Left);
+        else
+            screen.type(QString(c));
+    }
+}
+
+// The note stores written, the screen shows what the note opened again shows, and that note stores it so.
+void storedAsShown(Screen &screen, const QString &written)
+{
+    QCOMPARE(screen.writtenContent(), written);
+    Screen again(written);
+    QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
+    QCOMPARE(again.writtenContent(), written);
+}
+
 } // namespace
 
 class TestEditorView : public QObject
@@ -1106,20 +1137,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         QFETCH(bool, typedRow);
         Screen screen(content);
-        if (column < 0)
-            screen.placeCaretAtEndOfLine(line);
-        else
-            screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
-        for (const QChar c : keys) {
-            if (c == u'\b')
-                screen.key(Qt::Key_Backspace);
-            else if (c == QChar(0x7f))
-                screen.key(Qt::Key_Delete);
-            else if (c == u'\n')
-                screen.key(Qt::Key_Return);
-            else
-                screen.type(QString(c));
-        }
+        pressKeysAt(screen, line, column, keys);
         QCOMPARE(screen.writtenContent(), written);
         if (typedRow)
             return;
@@ -1203,11 +1221,8 @@ private Q_SLOTS:
             << fenced + bullet << 2 << -1 << "\x7f" << fenced + bullet.mid(2) << false;
         QTest::newRow("Backspace at a bullet's start below a line of text") << "Above\n" + bullet << 1 << 0 << "\b"
                                                                             << "Above\n" + bullet.mid(2) << false;
-        QTest::newRow("Backspace twice joins the link to the fence as its Markdown")
-            << fenced + bullet << 3 << 0 << "\b\b" << fenced.chopped(1) + bullet.mid(2) << false;
-        QTest::newRow("Backspace joins styled words to a closing fence as their Markdown")
-            << fenced + "**milk** *tea* ~~old~~\nlast" << 3 << 0 << "\b"
-            << fenced.chopped(1) + "**milk** *tea* ~~old~~\nlast" << false;
+        QTest::newRow("Backspace twice leaves the link below the fence")
+            << fenced + bullet << 3 << 0 << "\b\b" << fenced + bullet.mid(2) << false;
     }
     void keysJoiningLinesKeepWhatTheyHold()
     {
@@ -1217,6 +1232,80 @@ private Q_SLOTS:
         QFETCH(QString, written);
         Screen again(written);
         QCOMPARE(again.writtenContent(), written);
+    }
+
+    // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the
+    // joined line is the upper line's kind, the lower line's words in its style (a heading's words joined below a
+    // paragraph are body text, nobody's bold). A code block's fence takes no words: the key steps over the line
+    // break, and the fence keeps its code as it was. Return in a heading leaves two headings. The screen shows
+    // what the note stores, and the note opened again shows and stores it so. Keys: "\b" Backspace, "\x7f"
+    // Delete, "\n" Return, others typed.
+    void joinsAcrossKindsOfLine_data()
+    {
+        keyColumns();
+        const QString heading = QStringLiteral("para one\n## Head two\nlast");
+        QTest::newRow("Backspace at a heading's start") << heading << 1 << 0 << "\b"
+                                                        << "para oneHead two\nlast" << false;
+        QTest::newRow("Delete at the end of the line above a heading") << heading << 0 << -1 << "\x7f"
+                                                                       << "para oneHead two\nlast" << false;
+        QTest::newRow("Backspace at a heading's start below a bullet") << "- milk\n# Head" << 1 << 0 << "\b"
+                                                                       << "- milkHead" << false;
+        QTest::newRow("Backspace at a heading's start below a heading of another level")
+            << "# Big\n### Small" << 1 << 0 << "\bZ"
+            << "# BigZSmall" << false;
+        QTest::newRow("Delete at a heading's end above styled words") << "# Head\npara *one* `two`" << 0 << -1 << "\x7f"
+                                                                      << "# Headpara one `two`" << false;
+        QTest::newRow("Backspace at a line's start below a heading") << "# Head\npara **one**" << 1 << 0 << "\b"
+                                                                     << "# Headpara one" << false;
+        const QString fenced = QStringLiteral("```\ncode\n```\nplain words\nlast");
+        QTest::newRow("Backspace below a closing fence") << fenced << 3 << 0 << "\b" << fenced << false;
+        QTest::newRow("Delete at a closing fence's end") << fenced << 2 << -1 << "\x7f" << fenced << false;
+        QTest::newRow("Backspace at a closing fence's start") << fenced << 2 << 0 << "\b" << fenced << false;
+        QTest::newRow("Delete at the end of code above its closing fence")
+            << fenced << 1 << -1 << "\x7f" << fenced << false;
+        QTest::newRow("Backspace at the start of code below its opening fence")
+            << fenced << 1 << 0 << "\b" << fenced << false;
+        QTest::newRow("Backspace at an opening fence's start below text") << "text\n" + fenced << 1 << 0 << "\b"
+                                                                          << "text\n" + fenced << false;
+        QTest::newRow("Delete at an opening fence's end") << fenced << 0 << -1 << "\x7f" << fenced << false;
+        QTest::newRow("Backspace on an empty line below a closing fence") << "```\ncode\n```\n\nlast" << 3 << 0 << "\b"
+                                                                          << "```\ncode\n```\nlast" << false;
+        QTest::newRow("Return inside a heading") << "# Zq2xea van" << 0 << 4 << "\n"
+                                                 << "# Zq2x\n# ea van" << false;
+        QTest::newRow("Return inside a typed heading") << "" << 0 << 0 << "# Zq2xea van\x01\x01\x01\x01\x01\x01\n"
+                                                       << "# Zq2x\n# ea van" << false;
+    }
+    void joinsAcrossKindsOfLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        pressKeysAt(screen, line, column, keys);
+        storedAsShown(screen, written);
+    }
+
+    // Return on an item whose text is a link shows only white space: the item holds the link, and the list goes on
+    // below it, the link and its address kept.
+    void returnAfterALinkOfWhiteSpace_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a bullet") << "- [ ](https://e.org/a)"
+                                  << "- [ ](https://e.org/a)\n- ";
+        QTest::newRow("a task") << "- [ ] [ ](https://e.org/a)"
+                                << "- [ ] [ ](https://e.org/a)\n- [ ] ";
+    }
+    void returnAfterALinkOfWhiteSpace()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, written);
+        Screen screen(content);
+        screen.placeCaretAtEndOfLine(0);
+        screen.key(Qt::Key_Return);
+        storedAsShown(screen, written);
     }
 
     void backspaceOverABulletIsOneUndoStep()

@@ -412,26 +412,40 @@ void toggleStrikethrough(QTextCursor &caret)
     toggleLine(caret, strikethrough);
 }
 
-void applyHeadingStyle(QTextCursor &caret, int level)
+namespace {
+
+// A character's look in a heading (font, its mark) or in body text; objects keep theirs.
+std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading)
 {
-    const QFont font = EditorStyle::shared().headingFont(level);
-    setLineFonts(caret, [&](QTextCharFormat &format) {
+    return [font, heading](QTextCharFormat &format) {
         if (format.objectType() != QTextFormat::NoObject)
             return;
         EditorStyle::setFont(format, font);
-        format.setProperty(EditorAttribute::HeadingMark, true);
-    });
+        if (heading)
+            format.setProperty(EditorAttribute::HeadingMark, true);
+        else
+            format.clearProperty(EditorAttribute::HeadingMark);
+    };
+}
+
+} // namespace
+
+void applyHeadingStyle(QTextCursor &caret, int level)
+{
+    setLineFonts(caret, headingLook(EditorStyle::shared().headingFont(level), true));
 }
 
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
 {
-    const QFont font = formats.body().font();
-    setLineFonts(caret, [&](QTextCharFormat &format) {
-        if (format.objectType() != QTextFormat::NoObject)
-            return;
-        EditorStyle::setFont(format, font);
-        format.clearProperty(EditorAttribute::HeadingMark);
-    });
+    setLineFonts(caret, headingLook(formats.body().font(), false));
+}
+
+void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level, const EditorFormats &formats)
+{
+    if (start < end)
+        EditorText::changeFormats(
+            document, start, end,
+            headingLook(level ? EditorStyle::shared().headingFont(*level) : formats.body().font(), level.has_value()));
 }
 
 bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)

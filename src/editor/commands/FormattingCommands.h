@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class EditorFormats;
 class QTextCursor;
@@ -48,6 +49,9 @@ void toggleStrikethrough(QTextCursor &caret);
 // font, over the whole selected lines, line breaks included.
 void applyHeadingStyle(QTextCursor &caret, int level);
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats);
+// The characters from start to end in a heading's look of level, or the body's without one.
+void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level,
+                    const EditorFormats &formats);
 
 // List toggles over the selected lines: a line that already has the prefix
 // loses it, the others get it in place of any other list prefix. With the

@@ -1560,6 +1560,12 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
+    // A code block's fence takes no line by a join: the key steps over the line break.
+    if (const std::optional<int> beyond = LineBreakEditing::stepOverFence(caret, backward)) {
+        caret.setPosition(*beyond);
+        setTextCursor(caret);
+        return;
+    }
     // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
     // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
     if (const std::optional<QTextCursor> lineBreak = LineBreakEditing::breakBesideLongLine(caret, backward);
@@ -1568,10 +1574,19 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         finishPaste();
         return;
     }
+    // A heading joined to a line of another kind: the lower line's words take the upper line's look.
+    const std::optional<LineBreakEditing::HeadingJoin> headingJoin = LineBreakEditing::headingJoin(caret, backward);
     const bool repaired = ListEditing::deleteWithRepair(
         caret, backward,
         [&] {
             QTextEdit::keyPressEvent(event);
+            const QTextCursor joined = textCursor();
+            if (headingJoin && !joined.hasSelection()) {
+                const int end =
+                    std::min(joined.position() + headingJoin->lowerLength, EditorText::lineTextEnd(joined.block()));
+                FormattingCommands::setHeadingLook(document(), joined.position(), end, headingJoin->upperLevel,
+                                                   m_formats);
+            }
             return textCursor();
         },
         m_formats);

@@ -520,6 +520,18 @@ bool NoteMarkdownPaste::holdsRowsOrMedia(const QString &text)
     return false;
 }
 
+bool NoteMarkdownPaste::holdsClosedFence(const QString &text)
+{
+    const QString lines = ClipboardPaste::normalisedLineBreaks(text);
+    qsizetype open = 0;
+    for (const QStringView line : QStringView(lines).tokenize(u'\n')) {
+        const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, line));
+        if (before > 0 && open == 0)
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 // The lines of blocks from..to as written alone, each a line of the list; none when from comes after to.

@@ -49,6 +49,9 @@ public:
     // Whether text of another program holds a line, outside fenced code, that the note reads as a table's row or
     // as a picture, a file or a video: lines that the paste's own styling would show as the characters they are.
     static bool holdsRowsOrMedia(const QString &text);
+    // Whether another program's text holds a fenced code block that a fence of its own closes: it goes in as the
+    // note reads it, code between its fences (the fences' backticks read as marks of code spans would be lost).
+    static bool holdsClosedFence(const QString &text);
 
 private:
     // Where the caret goes on its line when no mark tells.

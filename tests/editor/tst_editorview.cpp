@@ -1287,6 +1287,75 @@ private Q_SLOTS:
         storedAsShown(screen, written);
     }
 
+    // What the user typed or pasted is stored as the characters it is, and what another program's Markdown holds
+    // as the note holds it: a rule's characters among words or alone are text (only a rule the note draws is
+    // one), a quote stays a quote, a fenced block keeps its fences. Keys are typed at the place given ("\b"
+    // Backspace), then the text is pasted there as another program's plain text. The screen shows what the note
+    // stores, and the note opened again shows and stores it so.
+    void marksThatAreNotTheUsersStayText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a rule's characters typed among words") << "box" << 0 << -1 << " \u2500\u2500\u2500 line"
+                                                               << ""
+                                                               << "box \u2500\u2500\u2500 line";
+        QTest::newRow("a rule's characters typed alone") << "box\n"
+                                                         << 1 << 0 << "\u2500\u2500\u2500"
+                                                         << ""
+                                                         << "box\n\u2500\u2500\u2500";
+        QTest::newRow("a rule's characters pasted among words") << "box" << 0 << -1 << ""
+                                                                << " \u2500\u2500\u2500 line"
+                                                                << "box \u2500\u2500\u2500 line";
+        QTest::newRow("a key on a stored line of a rule's characters among words")
+            << "tea \u2500\u2500\u2500 milk\nend" << 1 << -1 << "s"
+            << ""
+            << "tea \u2500\u2500\u2500 milk\nends";
+        QTest::newRow("a key before a fence round a rule's characters")
+            << "```\ntea \u2500\u2500\u2500 milk\n```" << 0 << 0 << "Z"
+            << ""
+            << "Z```\ntea \u2500\u2500\u2500 milk\n```";
+        QTest::newRow("Backspace in a fence round a rule's characters")
+            << "```\ntea \u2500\u2500\u2500 milk\n```" << 0 << -1 << "\b"
+            << ""
+            << "``\ntea \u2500\u2500\u2500 milk\n```";
+        QTest::newRow("a drawn rule stays a rule") << "above\n---\nbelow" << 2 << -1 << "s"
+                                                   << ""
+                                                   << "above\n---\nbelows";
+        QTest::newRow("a quote pasted from another program") << "" << 0 << 0 << ""
+                                                             << "> just a quote"
+                                                             << "> just a quote";
+        QTest::newRow("a quote among other lines pasted from another program") << "" << 0 << 0 << ""
+                                                                               << "plain\n> said **so**\n- item"
+                                                                               << "plain\n> said so\n- item";
+        QTest::newRow("a fenced block pasted from another program") << "" << 0 << 0 << ""
+                                                                    << "a\n```\ncode line\n```\nb"
+                                                                    << "a\n```\ncode line\n```\nb";
+        QTest::newRow("a fenced block pasted from another program between lines") << "top\nend" << 0 << -1 << ""
+                                                                                  << "\n```sh\necho *hi*\n```"
+                                                                                  << "top\n```sh\necho *hi*\n```\nend";
+    }
+    void marksThatAreNotTheUsersStayText()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        Screen screen(content);
+        pressKeysAt(screen, line, column, keys);
+        if (!pasted.isEmpty()) {
+            auto *data = new QMimeData;
+            data->setText(pasted);
+            screen.paste(data);
+        }
+        storedAsShown(screen, written);
+    }
+
     // Return on an item whose text is a link shows only white space: the item holds the link, and the list goes on
     // below it, the link and its address kept.
     void returnAfterALinkOfWhiteSpace_data()

@@ -51,7 +51,9 @@ bool isRule(const QTextBlock &block)
         || LongLineSlices::showsAsItStands(block))
         return false;
     const QString text = block.text();
-    return text.contains(ruleCharacter)
+    const qsizetype drawing = text.indexOf(ruleCharacter);
+    return drawing >= 0
+        && EditorText::charFormatAt(block, block.position() + int(drawing)).boolProperty(EditorAttribute::RuleDrawing)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleCharacter || c == u' '; });
 }
 

@@ -343,9 +343,10 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(*rows);
             return;
         }
-        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
-        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
-        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
+        // Text that holds a table's rows, a marker of a picture, a file or a video, or a closed code block goes in
+        // as the note reads it: shown as the characters they are, those lines would be a table, a card or code
+        // once the note is read.
+        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text) || NoteMarkdownPaste::holdsClosedFence(paste.text)) {
             pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
             return;
         }

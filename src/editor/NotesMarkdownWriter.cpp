@@ -436,7 +436,7 @@ struct LineScan
         return cells;
     }
 
-    // Whether the line holds a rule's drawing: box-drawing characters of the user's are text.
+    // Whether the line holds a rule's drawing: box-drawing characters the user put among words are text.
     bool drawsRule() const
     {
         return std::any_of(pieces.cbegin(), pieces.cend(), [](const Piece &piece) { return piece.info->ruleDrawing; });
@@ -683,7 +683,7 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
         if (facts.horizontal && facts.cross)
             return separatorLine(plain);
-        if (facts.horizontal && facts.onlyRule && line.drawsRule())
+        if (facts.horizontal && facts.onlyRule)
             return QStringLiteral("---");
         // Cells are literal: the markup goes into them as text, links' addresses with it.
         if (facts.vertical)

@@ -517,16 +517,15 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
-    // The characters the editor draws are written as what they draw; a rule's characters only where the reader
-    // drew them (marked as its drawing): typed among words, or alone, they are the user's text.
+    // The characters the editor draws are written as what they draw; a rule's characters among words only where
+    // the reader drew them (marked as its drawing): typed among words, they are the user's text.
     void displayedLines_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("drawnRule");
         QTest::addColumn<QString>("expected");
         QTest::newRow("rule") << QString(15, QChar(0x2500)) << true << "---";
-        QTest::newRow("rule's characters typed alone")
-            << QString(15, QChar(0x2500)) << false << QString(15, QChar(0x2500));
+        QTest::newRow("rule's characters typed alone are a rule") << QString(15, QChar(0x2500)) << false << "---";
         QTest::newRow("separator") << "─────┼─────" << false << "| --- | --- |";
         QTest::newRow("row with empty cell") << "  A  │     │  C  " << false << "| A |  | C |\n| --- | --- | --- |";
         QTest::newRow("bullet") << "•  item  " << false << "- item";

@@ -51,9 +51,7 @@ bool isRule(const QTextBlock &block)
         || LongLineSlices::showsAsItStands(block))
         return false;
     const QString text = block.text();
-    const qsizetype drawing = text.indexOf(ruleCharacter);
-    return drawing >= 0
-        && EditorText::charFormatAt(block, block.position() + int(drawing)).boolProperty(EditorAttribute::RuleDrawing)
+    return text.contains(ruleCharacter)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleCharacter || c == u' '; });
 }
 

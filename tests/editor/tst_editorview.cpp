@@ -1288,8 +1288,8 @@ private Q_SLOTS:
     }
 
     // What the user typed or pasted is stored as the characters it is, and what another program's Markdown holds
-    // as the note holds it: a rule's characters among words or alone are text (only a rule the note draws is
-    // one), a quote stays a quote, a fenced block keeps its fences. Keys are typed at the place given ("\b"
+    // as the note holds it: a rule's characters among words are text (only a rule the note draws is one
+    // there), a quote stays a quote, a fenced block keeps its fences. Keys are typed at the place given ("\b"
     // Backspace), then the text is pasted there as another program's plain text. The screen shows what the note
     // stores, and the note opened again shows and stores it so.
     void marksThatAreNotTheUsersStayText_data()
@@ -1303,10 +1303,10 @@ private Q_SLOTS:
         QTest::newRow("a rule's characters typed among words") << "box" << 0 << -1 << " \u2500\u2500\u2500 line"
                                                                << ""
                                                                << "box \u2500\u2500\u2500 line";
-        QTest::newRow("a rule's characters typed alone") << "box\n"
-                                                         << 1 << 0 << "\u2500\u2500\u2500"
-                                                         << ""
-                                                         << "box\n\u2500\u2500\u2500";
+        QTest::newRow("a rule's characters typed alone make a rule") << "box\n"
+                                                                     << 1 << 0 << "\u2500\u2500\u2500"
+                                                                     << ""
+                                                                     << "box\n---";
         QTest::newRow("a rule's characters pasted among words") << "box" << 0 << -1 << ""
                                                                 << " \u2500\u2500\u2500 line"
                                                                 << "box \u2500\u2500\u2500 line";
@@ -1352,6 +1352,56 @@ private Q_SLOTS:
             auto *data = new QMimeData;
             data->setText(pasted);
             screen.paste(data);
+        }
+        storedAsShown(screen, written);
+    }
+
+    // A cut that takes one fence of a code block leaves the other paired with a fence of its own, so that the code
+    // beside the cut stays code and the lines below stay what they were; a copy that ends on an opening fence
+    // closes it, so that pasted on a line of its own it turns no line below it into code. The selection runs from
+    // the start of the first text found to the end of the second; a copy is pasted on a new line after "mid".
+    void cutsAndCopiesKeepFencesPaired_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("cuts");
+        QTest::addColumn<QString>("written");
+        const QString body = QStringLiteral("a1 b1\n```\ncode one\ncode two\n```\nmid\nlast");
+        QTest::newRow("a cut from text into code") << body << "b1"
+                                                   << "code " << true << "a1 \n```\none\ncode two\n```\nmid\nlast";
+        QTest::newRow("a cut from code past its closing fence") << body << "one"
+                                                                << "mi" << true << "a1 b1\n```\ncode \n```\nd\nlast";
+        QTest::newRow("a cut from the opening fence's start into code")
+            << body << "```"
+            << "code " << true << "a1 b1\n```\none\ncode two\n```\nmid\nlast";
+        QTest::newRow("a cut of the opening fence and all the code") << body << "```"
+                                                                     << "two" << true << "a1 b1\n```\n```\nmid\nlast";
+        QTest::newRow("a cut of a whole block") << body << "b1"
+                                                << "mi" << true << "a1 d\nlast";
+        QTest::newRow("a copy that ends on an opening fence")
+            << body << "b1"
+            << "```" << false << body.chopped(5) + "\nb1\n```\n```\nlast";
+    }
+    void cutsAndCopiesKeepFencesPaired()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, cuts);
+        QFETCH(QString, written);
+        Screen screen(content);
+        const int start = screen.document()->find(from).selectionStart();
+        const int end = screen.document()->find(to, start).selectionEnd();
+        QVERIFY(start >= 0 && end > start);
+        screen.select(start, end);
+        if (cuts) {
+            screen.view()->cut();
+        } else {
+            screen.view()->copy();
+            screen.placeCaretAtEndOfLine(int(content.left(content.indexOf(QStringLiteral("mid"))).count(u'\n')));
+            screen.key(Qt::Key_Return);
+            screen.view()->paste();
         }
         storedAsShown(screen, written);
     }

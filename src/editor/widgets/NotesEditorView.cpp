@@ -424,13 +424,14 @@ void NotesEditorView::cut()
     QMimeData *data = plainTextData(markdown);
     ClipboardPaste::setNoteMarkdown(data, markdown);
     QGuiApplication::clipboard()->setMimeData(data);
-    removeAsTheNoteWrites(selection, markdown);
+    removeAsTheNoteWrites(selection, markdown, true);
 }
 
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
-void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken)
+void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken,
+                                            bool keepsFencesPaired)
 {
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
@@ -461,8 +462,10 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
     const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));
     const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
+    // A cut or a drag that takes one fence of a code block leaves the other paired: the code beside it stays code.
+    const QString keptFences = keepsFencesPaired ? SelectionMarkdown::fencesKeptByCut(selection) : QString();
     const std::optional<NoteMarkdownPaste> removal =
-        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, QString())) : std::nullopt;
+        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, keptFences)) : std::nullopt;
     const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
     auto keptCut = [this,
                     cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))
@@ -1136,7 +1139,7 @@ void NotesEditorView::moveSelection(int to)
     };
     const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
-    removeAsTheNoteWrites(selection);
+    removeAsTheNoteWrites(selection, std::nullopt, true);
     finishPaste();
     // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
     // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.

@@ -300,7 +300,10 @@ private:
     bool dropsOwnText(QDropEvent *event);
     // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a
     // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
-    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt);
+    // keepsFencesPaired: a cut's or a drag's removal, which leaves a fence whose pair it takes paired with one of
+    // its own (SelectionMarkdown::fencesKeptByCut).
+    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt,
+                               bool keepsFencesPaired = false);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
     bool moveBelowTable(QTextCursor &caret) const;

@@ -520,16 +520,20 @@ bool NoteMarkdownPaste::holdsRowsOrMedia(const QString &text)
     return false;
 }
 
-bool NoteMarkdownPaste::holdsClosedFence(const QString &text)
+std::optional<QString> NoteMarkdownPaste::fencedCodeOf(const QString &text)
 {
-    const QString lines = ClipboardPaste::normalisedLineBreaks(text);
+    QString lines = ClipboardPaste::normalisedLineBreaks(text);
     qsizetype open = 0;
+    bool fenced = false;
     for (const QStringView line : QStringView(lines).tokenize(u'\n')) {
-        const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, line));
-        if (before > 0 && open == 0)
-            return true;
+        open = NoteBodyFormat::fenceAfter(open, line);
+        fenced = fenced || open > 0;
     }
-    return false;
+    if (!fenced)
+        return std::nullopt;
+    if (open > 0)
+        lines += u'\n' + QString(open, u'`');
+    return lines;
 }
 
 namespace {

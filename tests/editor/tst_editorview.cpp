@@ -1337,6 +1337,9 @@ private Q_SLOTS:
         QTest::newRow("a fenced block pasted from another program between lines") << "top\nend" << 0 << -1 << ""
                                                                                   << "\n```sh\necho *hi*\n```"
                                                                                   << "top\n```sh\necho *hi*\n```\nend";
+        QTest::newRow("a fence that nothing closes pasted from another program") << "top\nend" << 0 << -1 << ""
+                                                                                 << "\na\n```\nb **c**"
+                                                                                 << "top\na\n```\nb **c**\n```\nend";
     }
     void marksThatAreNotTheUsersStayText()
     {

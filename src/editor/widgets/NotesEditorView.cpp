@@ -343,11 +343,16 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(*rows);
             return;
         }
-        // Text that holds a table's rows, a marker of a picture, a file or a video, or a closed code block goes in
-        // as the note reads it: shown as the characters they are, those lines would be a table, a card or code
-        // once the note is read.
-        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text) || NoteMarkdownPaste::holdsClosedFence(paste.text)) {
+        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
+        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
+        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
             pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+            return;
+        }
+        // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
+        if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text);
+            code && !pastesAsItStands()) {
+            pasteNoteMarkdown(*code);
             return;
         }
         // A selection from a task's line into the lines below goes first as a cut takes it, in the paste's step: the

@@ -440,6 +440,17 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     setLineFonts(caret, headingLook(formats.body().font(), false));
 }
 
+bool deepenTypedHeading(QTextCursor &caret, QStringView typed)
+{
+    if (typed != u"#" || caret.hasSelection() || !caret.atBlockStart())
+        return false;
+    const std::optional<int> level = NotesMarkdownWriter::headingLevel(caret.block());
+    if (!level || *level >= 3)
+        return false;
+    applyHeadingStyle(caret, *level + 1);
+    return true;
+}
+
 void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level, const EditorFormats &formats)
 {
     if (start < end)

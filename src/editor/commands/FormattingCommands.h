@@ -49,6 +49,10 @@ void toggleStrikethrough(QTextCursor &caret);
 // font, over the whole selected lines, line breaks included.
 void applyHeadingStyle(QTextCursor &caret, int level);
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats);
+// A heading's mark typed at the caret at the start of a heading's text, right after the key that made the heading
+// (a mark typed before a line that began with a space): the heading goes a level down, as the marks typed read
+// (levels 1 and 2). True when it did; the mark then stands for the level, no character of the heading's text.
+bool deepenTypedHeading(QTextCursor &caret, QStringView typed);
 // The characters from start to end in a heading's look of level, or the body's without one.
 void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level,
                     const EditorFormats &formats);

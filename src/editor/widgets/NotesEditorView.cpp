@@ -1259,6 +1259,11 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool types = typesText(event);
+    // A heading's mark typed at a line's start, which may make the line a heading (it began with a space).
+    const int headingMarkAt =
+        types && event->text() == u"#" && !textCursor().hasSelection() && textCursor().atBlockStart()
+        ? textCursor().position()
+        : -1;
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
     if (types && !isReadOnly())
@@ -1274,9 +1279,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (mayLeaveWordsBesideMedia(false, false))
                 takePlaceholdersWhole(true, false, false, false);
-            pressKey(event);
+            // A heading's mark typed right after the one that made the heading: the heading goes a level down.
+            QTextCursor caret = textCursor();
+            if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
+                event->accept();
+            else
+                pressKey(event);
         }
-        typed();
+        typed(headingMarkAt);
         return;
     }
     if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
@@ -1311,9 +1321,16 @@ EditBlock::Mode NotesEditorView::typingStep() const
     return goesOn ? EditBlock::JoinPrevious : EditBlock::New;
 }
 
-void NotesEditorView::typed()
+void NotesEditorView::typed(int headingMarkAt)
 {
-    m_typingRun = TypingRun{document()->availableUndoSteps(), textCursor().position()};
+    m_typingRun = TypingRun{document()->availableUndoSteps(), textCursor().position(), headingMarkAt};
+}
+
+bool NotesEditorView::afterHeadingMark() const
+{
+    const QTextCursor caret = textCursor();
+    return m_typingRun && m_typingRun->headingMarkAt == caret.position() && caret.atBlockStart()
+        && !caret.hasSelection() && !document()->isRedoAvailable();
 }
 
 // A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of

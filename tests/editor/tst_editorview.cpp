@@ -1322,10 +1322,13 @@ private Q_SLOTS:
             << "```\ntea \u2500\u2500\u2500 milk\n```" << 0 << -1 << "\b"
             << ""
             << "``\ntea \u2500\u2500\u2500 milk\n```";
-        QTest::newRow("a heading's marks typed before a line beginning with a space")
-            << "milk\n tea" << 1 << 0 << "## " << "" << "milk\n##  tea";
+        QTest::newRow("a heading's marks typed before a line beginning with a space") << "milk\n tea" << 1 << 0 << "## "
+                                                                                      << ""
+                                                                                      << "milk\n##  tea";
         QTest::newRow("a heading's marks typed before a line beginning with a space, no space typed")
-            << "milk\n tea" << 1 << 0 << "##" << "" << "milk\n## tea";
+            << "milk\n tea" << 1 << 0 << "##"
+            << ""
+            << "milk\n## tea";
         QTest::newRow("a drawn rule stays a rule") << "above\n---\nbelow" << 2 << -1 << "s"
                                                    << ""
                                                    << "above\n---\nbelows";

@@ -1272,6 +1272,10 @@ private Q_SLOTS:
                                                                           << "```\ncode\n```\nlast" << false;
         QTest::newRow("Return inside a heading") << "# Zq2xea van" << 0 << 4 << "\n"
                                                  << "# Zq2x\n# ea van" << false;
+        QTest::newRow("Return at a heading's start, then typing") << "# Zq2xea van" << 0 << 0 << "\nZ"
+                                                                  << "\n# ZZq2xea van" << false;
+        QTest::newRow("Return inside a heading, then typing") << "# Zq2xea van" << 0 << 4 << "\nk"
+                                                              << "# Zq2x\n# kea van" << false;
         QTest::newRow("Return inside a typed heading") << "" << 0 << 0 << "# Zq2xea van\x01\x01\x01\x01\x01\x01\n"
                                                        << "# Zq2x\n# ea van" << false;
     }

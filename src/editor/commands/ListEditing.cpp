@@ -174,6 +174,16 @@ void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool new
     caret.setCharFormat(typing);
 }
 
+void typeAsHeadingText(QTextCursor &caret)
+{
+    QTextCharFormat typing = EditorAttribute::typingFormat(caret.block().begin().fragment().charFormat());
+    typing.setAnchor(false);
+    typing.clearProperty(QTextFormat::AnchorHref);
+    typing.clearProperty(QTextFormat::AnchorName);
+    caret.setBlockCharFormat(typing);
+    caret.setCharFormat(typing);
+}
+
 bool isCodeLine(const QTextBlock &block)
 {
     return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
@@ -301,6 +311,9 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         line.setBlockCharFormat(formats.body());
     }
     cleanTypingStyle(caret, formats, kind.kind == ListKind::Checkbox);
+    // The lower half of a heading is a heading: what is typed at its start is its text.
+    if (caret.block().length() > 1 && isHeadingLine(caret.block()))
+        typeAsHeadingText(caret);
 
     switch (kind.kind) {
     case ListKind::Checkbox: insertChecklistPrefix(caret, formats); break;

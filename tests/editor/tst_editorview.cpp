@@ -1250,6 +1250,10 @@ private Q_SLOTS:
                                                                        << "para oneHead two\nlast" << false;
         QTest::newRow("Backspace at a heading's start below a bullet") << "- milk\n# Head" << 1 << 0 << "\b"
                                                                        << "- milkHead" << false;
+        QTest::newRow("Backspace at a heading's start below a quote") << "> said\n# Head" << 1 << 0 << "\b"
+                                                                      << "> saidHead" << false;
+        QTest::newRow("Backspace at a heading's start below a task") << "- [ ] call\n# Head" << 1 << 0 << "\b"
+                                                                     << "- [ ] call Head" << false;
         QTest::newRow("Backspace at a heading's start below a heading of another level")
             << "# Big\n### Small" << 1 << 0 << "\bZ"
             << "# BigZSmall" << false;

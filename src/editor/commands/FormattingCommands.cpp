@@ -453,10 +453,21 @@ bool deepenTypedHeading(QTextCursor &caret, QStringView typed)
 
 void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level, const EditorFormats &formats)
 {
-    if (start < end)
-        EditorText::changeFormats(
-            document, start, end,
-            headingLook(level ? EditorStyle::shared().headingFont(*level) : formats.body().font(), level.has_value()));
+    if (start >= end)
+        return;
+    EditorText::changeFormats(
+        document, start, end,
+        headingLook(level ? EditorStyle::shared().headingFont(*level) : formats.body().font(), level.has_value()));
+    // In a quote, the words take the quote's look.
+    if (!level && ListEditing::listKind(document->findBlock(start)).kind == ListEditing::ListKind::Quote) {
+        const QColor quoteColor = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
+        EditorText::changeFormats(document, start, end, [&quoteColor](QTextCharFormat &format) {
+            if (format.objectType() != QTextFormat::NoObject)
+                return;
+            format.setFontItalic(true);
+            format.setForeground(quoteColor);
+        });
+    }
 }
 
 bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)

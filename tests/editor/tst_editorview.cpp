@@ -1375,9 +1375,10 @@ private Q_SLOTS:
     }
 
     // A cut that takes one fence of a code block leaves the other paired with a fence of its own, so that the code
-    // beside the cut stays code and the lines below stay what they were; a copy that ends on an opening fence
-    // closes it, so that pasted on a line of its own it turns no line below it into code. The selection runs from
-    // the start of the first text found to the end of the second; a copy is pasted on a new line after "mid".
+    // beside the cut stays code and the lines below stay what they were (pasted back, the cut gives the note it came
+    // from); a copy that ends on an opening fence closes it, so that pasted on a line of its own it turns no line
+    // below it into code. The selection runs from the start of the first text found to the end of the second; a
+    // copy is pasted on a new line after "mid".
     void cutsAndCopiesKeepFencesPaired_data()
     {
         QTest::addColumn<QString>("content");
@@ -1397,6 +1398,9 @@ private Q_SLOTS:
                                                                      << "two" << true << "a1 b1\n```\n```\nmid\nlast";
         QTest::newRow("a cut of a whole block") << body << "b1"
                                                 << "mi" << true << "a1 d\nlast";
+        QTest::newRow("a cut from one code block into another") << "```\nx1 y1\n```\nmid\n```sh\nx2 y2\n```"
+                                                                << "y1"
+                                                                << "x2 " << true << "```\nx1 \n```\n```sh\ny2\n```";
         QTest::newRow("a copy that ends on an opening fence")
             << body << "b1"
             << "```" << false << body.chopped(5) + "\nb1\n```\n```\nlast";
@@ -1422,6 +1426,11 @@ private Q_SLOTS:
             screen.view()->paste();
         }
         storedAsShown(screen, written);
+        // What was cut, pasted back where it was, gives the note it was cut from.
+        if (cuts && !QTest::currentTestFailed()) {
+            screen.view()->paste();
+            QCOMPARE(screen.writtenContent(), content);
+        }
     }
 
     // Return on an item whose text is a link shows only white space: the item holds the link, and the list goes on

@@ -1236,8 +1236,8 @@ private Q_SLOTS:
 
     // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the
     // joined line is the upper line's kind, the lower line's words in its style (a heading's words joined below a
-    // paragraph are body text, nobody's bold). A code block's fence takes no words: the key steps over the line
-    // break, and the fence keeps its code as it was. Return in a heading leaves two headings. The screen shows
+    // paragraph are body text, nobody's bold). A code block's fence takes no words: the key does nothing there,
+    // and the fence keeps its code as it was. Return in a heading leaves two headings. The screen shows
     // what the note stores, and the note opened again shows and stores it so. Keys: "\b" Backspace, "\x7f"
     // Delete, "\n" Return, others typed.
     void joinsAcrossKindsOfLine_data()
@@ -1263,6 +1263,10 @@ private Q_SLOTS:
                                                                      << "# Headpara one" << false;
         const QString fenced = QStringLiteral("```\ncode\n```\nplain words\nlast");
         QTest::newRow("Backspace below a closing fence") << fenced << 3 << 0 << "\b" << fenced << false;
+        QTest::newRow("Backspace below a closing fence, then typing") << fenced << 3 << 0 << "\bZ"
+                                                                      << "```\ncode\n```\nZplain words\nlast" << false;
+        QTest::newRow("Delete above an opening fence, then typing") << "text\n" + fenced << 0 << -1 << "\x7fZ"
+                                                                    << "textZ\n" + fenced << false;
         QTest::newRow("Delete at a closing fence's end") << fenced << 2 << -1 << "\x7f" << fenced << false;
         QTest::newRow("Backspace at a closing fence's start") << fenced << 2 << 0 << "\b" << fenced << false;
         QTest::newRow("Delete at the end of code above its closing fence")

@@ -108,12 +108,10 @@ bool isFence(const QTextBlock &block)
 
 } // namespace
 
-std::optional<int> stepOverFence(const QTextCursor &caret, bool backward)
+bool besideFence(const QTextCursor &caret, bool backward)
 {
     const auto lines = linesAtBreak(caret, backward);
-    if (!lines || (!isFence(lines->first) && !isFence(lines->second)))
-        return std::nullopt;
-    return backward ? EditorText::lineTextEnd(lines->first) : lines->second.position();
+    return lines && (isFence(lines->first) || isFence(lines->second));
 }
 
 std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward)

@@ -44,10 +44,11 @@ std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward);
 // drawing would stand inside a line as its characters.
 std::optional<QTextBlock> bulletBeyondBreak(const QTextCursor &caret, bool backward);
 
-// Where the caret goes instead of taking the line break that Backspace or Delete at the caret would take beside a
-// code block's fence, both lines holding something: across the break. A fence joined to a line would stop opening
-// or closing its code (the lines below turning code or text), or open code of another language.
-std::optional<int> stepOverFence(const QTextCursor &caret, bool backward);
+// Whether Backspace or Delete at the caret would take the line break beside a code block's fence, both lines
+// holding something: the key does nothing there. A fence joined to a line would stop opening or closing its code
+// (the lines below turning code or text), or open code of another language; and a caret put on the fence would
+// make what is typed next part of it.
+bool besideFence(const QTextCursor &caret, bool backward);
 
 // A heading joined to a line, or a line joined to a heading, by Backspace or Delete at the caret: the joined line
 // keeps the upper line's kind, and the lower line's words take its look (a heading's words below a paragraph turn

@@ -1586,12 +1586,9 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
-    // A code block's fence takes no line by a join: the key steps over the line break.
-    if (const std::optional<int> beyond = LineBreakEditing::stepOverFence(caret, backward)) {
-        caret.setPosition(*beyond);
-        setTextCursor(caret);
+    // A code block's fence takes no line by a join: the key does nothing there.
+    if (LineBreakEditing::besideFence(caret, backward))
         return;
-    }
     // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
     // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
     if (const std::optional<QTextCursor> lineBreak = LineBreakEditing::breakBesideLongLine(caret, backward);

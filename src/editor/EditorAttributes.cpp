@@ -54,6 +54,8 @@ QTextCharFormat typingFormat(const QTextCharFormat &format)
         typing.clearProperty(value);
     // A line break typed after it is an ordinary one.
     typing.clearProperty(ContinuesLine);
+    // Nor is text typed after a rule's drawing any of it.
+    typing.clearProperty(RuleDrawing);
     return typing;
 }
 

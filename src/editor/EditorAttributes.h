@@ -63,6 +63,9 @@ enum Mark : int {
     // the span so again.
     CodeTicks,
     PaddedCode,
+    // Character format: the characters are the drawing of a rule the reader drew, not text: box-drawing
+    // characters typed or pasted among words stay the user's text.
+    RuleDrawing,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

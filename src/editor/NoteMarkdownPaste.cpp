@@ -520,6 +520,22 @@ bool NoteMarkdownPaste::holdsRowsOrMedia(const QString &text)
     return false;
 }
 
+std::optional<QString> NoteMarkdownPaste::fencedCodeOf(const QString &text)
+{
+    QString lines = ClipboardPaste::normalisedLineBreaks(text);
+    qsizetype open = 0;
+    bool fenced = false;
+    for (const QStringView line : QStringView(lines).tokenize(u'\n')) {
+        open = NoteBodyFormat::fenceAfter(open, line);
+        fenced = fenced || open > 0;
+    }
+    if (!fenced)
+        return std::nullopt;
+    if (open > 0)
+        lines += u'\n' + QString(open, u'`');
+    return lines;
+}
+
 namespace {
 
 // The lines of blocks from..to as written alone, each a line of the list; none when from comes after to.

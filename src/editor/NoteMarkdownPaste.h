@@ -49,6 +49,11 @@ public:
     // Whether text of another program holds a line, outside fenced code, that the note reads as a table's row or
     // as a picture, a file or a video: lines that the paste's own styling would show as the characters they are.
     static bool holdsRowsOrMedia(const QString &text);
+    // Another program's text that holds a code fence, its line breaks normalised and a fence it leaves open at its
+    // end closed: it goes in as the note reads it, code between its fences (read as marks of code spans, the
+    // fences' backticks would be lost; left open, a fence would turn the note's lines below it into code). Nothing
+    // for text without a fence.
+    static std::optional<QString> fencedCodeOf(const QString &text);
 
 private:
     // Where the caret goes on its line when no mark tells.

@@ -137,6 +137,7 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_quoteBar.setForeground(style.color(Color::SystemYellow));
     m_rule = fontFormat(style.systemFont(12));
     m_rule.setForeground(style.color(Color::Separator));
+    m_rule.setProperty(EditorAttribute::RuleDrawing, true);
     m_ruleBlock = EditorStyle::blockFormat(0, 12, 12);
     m_ruleBlock.setAlignment(Qt::AlignHCenter);
     m_media = fontFormat(style.systemFont(16));

@@ -94,6 +94,7 @@ struct FormatInfo
     bool standIn = false;
     bool columnBreak = false;
     bool doneStrike = false;          // struck through because its task is done
+    bool ruleDrawing = false;         // a rule's drawing, not the user's text
     InlineMarkup::CodeForm codeForm;  // how code's span was read, written so again
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
@@ -115,6 +116,7 @@ struct FormatInfo
         isChecked = objectType == CheckboxObject && CheckboxAttachment::isChecked(format);
         headingMark = mark(format, HeadingMark);
         standIn = mark(format, StandIn);
+        ruleDrawing = mark(format, RuleDrawing);
         columnBreak = mark(format, TableColumnBreak);
         doneStrike = mark(format, DoneStrike);
         codeForm = {format.intProperty(CodeTicks), mark(format, PaddedCode)};
@@ -453,6 +455,12 @@ struct LineScan
         return cells;
     }
 
+    // Whether the line holds a rule's drawing: box-drawing characters the user put among words are text.
+    bool drawsRule() const
+    {
+        return std::any_of(pieces.cbegin(), pieces.cend(), [](const Piece &piece) { return piece.info->ruleDrawing; });
+    }
+
     // 1, 2 or 3 from the first character's size when it carries the heading mark.
     std::optional<int> headingLevel() const
     {
@@ -703,7 +711,7 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
         // Cells are literal: the markup goes into them as text, links' addresses with it.
         if (facts.vertical)
             return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), verticalBar));
-        if (facts.horizontal && !facts.cross && plain.contains(QStringLiteral("───")))
+        if (facts.horizontal && !facts.cross && line.drawsRule() && plain.contains(QStringLiteral("───")))
             return QStringLiteral("---");
     }
     // A task whose checkbox was removed: a text line that keeps its pills' markers.

@@ -3,6 +3,7 @@
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
 #include "InlineMarkup.h"
+#include "NoteBodyFormat.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -127,7 +128,6 @@ PastedMarkdownReader::PastedMarkdownReader(qreal baseFontSize)
     m_baseBlock = EditorStyle::blockFormat(4, 8);
     // The list's wrapped lines line up 20 to the right; the first line starts at the margin.
     m_listBlock = indentedBlock(4, -20);
-    m_quoteBlock = indentedBlock(8, 0);
 }
 
 bool PastedMarkdownReader::looksLikeMarkdown(QStringView all)
@@ -193,16 +193,23 @@ StyledLine PastedMarkdownReader::renderLine(const QString &line) const
         numbered.runs.prepend({item.captured(1) + QStringLiteral(". "), m_base});
         return numbered;
     }
-    if (text.startsWith(QStringLiteral("> "))) {
-        QTextCharFormat quote = m_base;
-        EditorStyle::setFont(quote, EditorStyle::shared().italic(EditorStyle::shared().systemFont(m_size)));
-        quote.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
-        StyledLine quoted{m_quoteBlock, {}};
-        if (text.size() > 2)
-            quoted.runs.append({text.mid(2), quote});
-        return quoted;
-    }
+    // A quote is the note's own: its bar drawn, its words in a quote's look, which keeps links and code alone.
+    if (text.startsWith(QStringLiteral("> ")))
+        return m_checklists.quoteLine(
+            InlineMarkup::write(InlineMarkup::parse(text.mid(2)), InlineMarkup::Keep::LinksAndCode));
+    // A fence that no fence of the text closes is its characters: read as marks of code spans, its backticks
+    // would go.
+    if (NoteBodyFormat::fenceOpening(text) > 0)
+        return plainText(line);
     return styledText(line, m_baseBlock, m_base);
+}
+
+StyledLine PastedMarkdownReader::plainText(const QString &text) const
+{
+    StyledLine line{m_baseBlock, {}};
+    if (!text.isEmpty())
+        line.runs.append({text, m_base});
+    return line;
 }
 
 QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const QTextCharFormat &base) const

@@ -7,8 +7,8 @@
 
 // Reads Markdown-looking pasted text into styled lines. Smaller than the
 // note reader and with styles of its own: a 15-point base font, headings of
-// 24, 20 and 17, bullets from "- ", "* " and "+ ", numbered items, quotes as
-// grey italic text without the quote bar, and bold, italic and code as the
+// 24, 20 and 17, bullets from "- ", "* " and "+ ", numbered items, quotes as the
+// note shows them (the bar and the quote's look), and bold, italic and code as the
 // only inline styles. Checklist lines become real checklist lines with a
 // checkbox and both pills. Tables, rules, links, strikethrough and the body
 // format's marker lines stay literal text.
@@ -41,6 +41,7 @@ public:
 private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;
     StyledLine heading(const QString &text, qreal size, QFont::Weight weight) const;
+    StyledLine plainText(const QString &text) const;
 
     // A size of the 15-point scale in this reader's.
     qreal scaled(qreal size) const { return size * m_size / BaseFontSize; }
@@ -50,5 +51,4 @@ private:
     QTextCharFormat m_base;
     QTextBlockFormat m_baseBlock;
     QTextBlockFormat m_listBlock;
-    QTextBlockFormat m_quoteBlock;
 };

@@ -4,6 +4,7 @@
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "FenceStates.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
@@ -412,6 +413,48 @@ bool inClosedCodeBlock(const QTextBlock &block)
     return false;
 }
 
+QString fencesKeptByCut(const QTextCursor &selection)
+{
+    if (!selection.hasSelection())
+        return {};
+    const QTextDocument *document = selection.document();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QStringList fences;
+    // Begun inside a block, after its opening fence: its closing fence, when the cut takes it.
+    const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
+    if (const std::optional<CodeLine> code = codeLineOf(startLine);
+        code && !(code->opens && start < EditorText::lineTextEnd(startLine))) {
+        for (QTextBlock at = code->opens ? startLine.next() : startLine; isCode(at); at = at.next()) {
+            if (!NoteBodyFormat::closesFence(at.text(), code->ticks))
+                continue;
+            if (start <= at.position() && end > at.position())
+                fences.append(at.text());
+            break;
+        }
+    }
+    // Ended inside a block, before its closing fence: its opening fence, when the cut takes it.
+    const QTextBlock endLine = BodyLineMap::lineStart(document->findBlock(end));
+    if (const std::optional<CodeLine> code = codeLineOf(endLine); code && !(code->closes && end > endLine.position())) {
+        QTextBlock opening = endLine;
+        while (!code->opens && opening.previous().isValid() && FenceStates::openBefore(opening) > 0)
+            opening = opening.previous();
+        if (start < EditorText::lineTextEnd(opening) && end > opening.position())
+            fences.append(code->opening);
+    }
+    if (fences.isEmpty())
+        return {};
+    // Each on a line of its own between the parts of the lines the cut joins.
+    const QTextBlock startBlock = document->findBlock(start);
+    const QTextBlock endBlock = document->findBlock(end);
+    QString kept = fences.join(u'\n');
+    if (start > startBlock.position())
+        kept.prepend(u'\n');
+    if (end < EditorText::lineTextEnd(endBlock))
+        kept.append(u'\n');
+    return kept;
+}
+
 bool isRuleOrFence(const QTextBlock &block)
 {
     if (!block.isValid() || BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block))
@@ -480,6 +523,21 @@ bool keepsNoEmphasis(QStringView line)
 
 } // namespace
 
+namespace {
+
+// Ended on an opening fence, a copy closes it: pasted, the fence alone would open code over the lines below it.
+QString withOpeningFenceClosed(const QTextCursor &selection, QString markdown)
+{
+    const QTextBlock endLine = BodyLineMap::lineStart(selection.document()->findBlock(selection.selectionEnd()));
+    const std::optional<CodeLine> tail = codeLineOf(endLine);
+    if (tail && tail->opens
+        && NoteBodyFormat::fenceOpening(QStringView(markdown).sliced(markdown.lastIndexOf(u'\n') + 1)) > 0)
+        markdown += u'\n' + QString(tail->ticks, u'`');
+    return markdown;
+}
+
+} // namespace
+
 QString ofCopy(const QTextCursor &selection)
 {
     QString markdown = of(selection);
@@ -498,7 +556,7 @@ QString ofCopy(const QTextCursor &selection)
         markdown.replace(0, length, NotesMarkdownWriter::normalForm(markdown.first(length)));
     const qsizetype firstBreak = markdown.indexOf(u'\n');
     if (firstBreak < 0)
-        return markdown;
+        return withOpeningFenceClosed(selection, markdown);
     const QTextDocument *document = selection.document();
     // Begun inside the opening fence, the selection takes it whole: a part of it opens nothing, and the code
     // below would go as other lines. Begun on a closing fence, with backticks enough left to open code on a line of
@@ -519,7 +577,7 @@ QString ofCopy(const QTextCursor &selection)
         tail && tail->closes && lastBreak < markdown.size() - 1
         && !NoteBodyFormat::closesFence(QStringView(markdown).sliced(lastBreak + 1), tail->ticks))
         markdown.replace(lastBreak + 1, markdown.size() - lastBreak - 1, QString(tail->ticks, u'`'));
-    return markdown;
+    return withOpeningFenceClosed(selection, markdown);
 }
 
 namespace {

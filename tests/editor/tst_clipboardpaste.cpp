@@ -251,7 +251,7 @@ private Q_SLOTS:
         QTest::newRow("number and parenthesis") << "1) one"
                                                 << "1) one" << 15 << false;
         QTest::newRow("quote") << "> said"
-                               << "said" << 15 << false;
+                               << "\u2503 said" << 15 << false;
         QTest::newRow("doubled underscores") << "__word__"
                                              << "word" << 15 << false;
         QTest::newRow("unclosed bold") << "**open"

@@ -732,10 +732,10 @@ private Q_SLOTS:
             << code << QPoint(2, 1) << QPoint(9, 2) << false << "```sh\nlet a = 1\n```" << code;
         QTest::newRow("cut from inside the opening fence")
             << code << QPoint(2, 1) << QPoint(6, 2) << true << "```sh\nlet a \n```"
-            << "intro\n= 1\nlet b = 2\n```\nend";
+            << "intro\n```sh\n= 1\nlet b = 2\n```\nend";
         QTest::newRow("cut up to inside the closing fence")
             << code << QPoint(6, 2) << QPoint(1, 4) << true << "```sh\n= 1\nlet b = 2\n```"
-            << "intro\n```sh\nlet a \nend";
+            << "intro\n```sh\nlet a \n```\nend";
     }
     void aCopyOrCutInsideAFenceTakesItWhole()
     {

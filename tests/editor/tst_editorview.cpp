@@ -366,6 +366,37 @@ void keyColumns()
     QTest::addColumn<bool>("typedRow"); // a row typed as text shows as typed until the note is read again
 }
 
+// The caret on line at column (-1: the line's end), then the keys pressed: "\b" Backspace, "\x7f" Delete, "\n"
+// Return, "\x01" Left, others typed.
+void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
+{
+    if (column < 0)
+        screen.placeCaretAtEndOfLine(line);
+    else
+        screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
+    for (const QChar c : keys) {
+        if (c == u'\b')
+            screen.key(Qt::Key_Backspace);
+        else if (c == QChar(0x7f))
+            screen.key(Qt::Key_Delete);
+        else if (c == u'\n')
+            screen.key(Qt::Key_Return);
+        else if (c == QChar(0x01))
+            screen.key(Qt::Key_Left);
+        else
+            screen.type(QString(c));
+    }
+}
+
+// The note stores written, the screen shows what the note opened again shows, and that note stores it so.
+void storedAsShown(Screen &screen, const QString &written)
+{
+    QCOMPARE(screen.writtenContent(), written);
+    Screen again(written);
+    QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
+    QCOMPARE(again.writtenContent(), written);
+}
+
 } // namespace
 
 class TestEditorView : public QObject
@@ -1081,20 +1112,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         QFETCH(bool, typedRow);
         Screen screen(content);
-        if (column < 0)
-            screen.placeCaretAtEndOfLine(line);
-        else
-            screen.placeCaret(screen.document()->findBlockByNumber(line).position() + column);
-        for (const QChar c : keys) {
-            if (c == u'\b')
-                screen.key(Qt::Key_Backspace);
-            else if (c == QChar(0x7f))
-                screen.key(Qt::Key_Delete);
-            else if (c == u'\n')
-                screen.key(Qt::Key_Return);
-            else
-                screen.type(QString(c));
-        }
+        pressKeysAt(screen, line, column, keys);
         QCOMPARE(screen.writtenContent(), written);
         if (typedRow)
             return;
@@ -1178,11 +1196,8 @@ private Q_SLOTS:
             << fenced + bullet << 2 << -1 << "\x7f" << fenced + bullet.mid(2) << false;
         QTest::newRow("Backspace at a bullet's start below a line of text") << "Above\n" + bullet << 1 << 0 << "\b"
                                                                             << "Above\n" + bullet.mid(2) << false;
-        QTest::newRow("Backspace twice joins the link to the fence as its Markdown")
-            << fenced + bullet << 3 << 0 << "\b\b" << fenced.chopped(1) + bullet.mid(2) << false;
-        QTest::newRow("Backspace joins styled words to a closing fence as their Markdown")
-            << fenced + "**milk** *tea* ~~old~~\nlast" << 3 << 0 << "\b"
-            << fenced.chopped(1) + "**milk** *tea* ~~old~~\nlast" << false;
+        QTest::newRow("Backspace twice leaves the link below the fence")
+            << fenced + bullet << 3 << 0 << "\b\b" << fenced + bullet.mid(2) << false;
     }
     void keysJoiningLinesKeepWhatTheyHold()
     {
@@ -1225,6 +1240,230 @@ private Q_SLOTS:
         const qint64 shortNote = lookupsOfADrag(100);
         QVERIFY(shortNote > 0);
         QCOMPARE(lookupsOfADrag(1000), shortNote);
+    }
+
+    // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the
+    // joined line is the upper line's kind, the lower line's words in its style (a heading's words joined below a
+    // paragraph are body text, nobody's bold). A code block's fence takes no words: the key does nothing there,
+    // and the fence keeps its code as it was. Return in a heading leaves two headings. The screen shows
+    // what the note stores, and the note opened again shows and stores it so. Keys: "\b" Backspace, "\x7f"
+    // Delete, "\n" Return, others typed.
+    void joinsAcrossKindsOfLine_data()
+    {
+        keyColumns();
+        const QString heading = QStringLiteral("para one\n## Head two\nlast");
+        QTest::newRow("Backspace at a heading's start") << heading << 1 << 0 << "\b"
+                                                        << "para oneHead two\nlast" << false;
+        QTest::newRow("Delete at the end of the line above a heading") << heading << 0 << -1 << "\x7f"
+                                                                       << "para oneHead two\nlast" << false;
+        QTest::newRow("Backspace at a heading's start below a bullet") << "- milk\n# Head" << 1 << 0 << "\b"
+                                                                       << "- milkHead" << false;
+        QTest::newRow("Backspace at a heading's start below a quote") << "> said\n# Head" << 1 << 0 << "\b"
+                                                                      << "> saidHead" << false;
+        QTest::newRow("Backspace at a heading's start below a task") << "- [ ] call\n# Head" << 1 << 0 << "\b"
+                                                                     << "- [ ] call Head" << false;
+        QTest::newRow("Backspace at a heading's start below a heading of another level")
+            << "# Big\n### Small" << 1 << 0 << "\bZ"
+            << "# BigZSmall" << false;
+        QTest::newRow("Delete at a heading's end above styled words") << "# Head\npara *one* `two`" << 0 << -1 << "\x7f"
+                                                                      << "# Headpara one `two`" << false;
+        QTest::newRow("Backspace at a line's start below a heading") << "# Head\npara **one**" << 1 << 0 << "\b"
+                                                                     << "# Headpara one" << false;
+        const QString fenced = QStringLiteral("```\ncode\n```\nplain words\nlast");
+        QTest::newRow("Backspace below a closing fence") << fenced << 3 << 0 << "\b" << fenced << false;
+        QTest::newRow("Backspace below a closing fence, then typing") << fenced << 3 << 0 << "\bZ"
+                                                                      << "```\ncode\n```\nZplain words\nlast" << false;
+        QTest::newRow("Delete above an opening fence, then typing") << "text\n" + fenced << 0 << -1 << "\x7fZ"
+                                                                    << "textZ\n" + fenced << false;
+        QTest::newRow("Delete at a closing fence's end") << fenced << 2 << -1 << "\x7f" << fenced << false;
+        QTest::newRow("Backspace at a closing fence's start") << fenced << 2 << 0 << "\b" << fenced << false;
+        QTest::newRow("Delete at the end of code above its closing fence")
+            << fenced << 1 << -1 << "\x7f" << fenced << false;
+        QTest::newRow("Backspace at the start of code below its opening fence")
+            << fenced << 1 << 0 << "\b" << fenced << false;
+        QTest::newRow("Backspace at an opening fence's start below text") << "text\n" + fenced << 1 << 0 << "\b"
+                                                                          << "text\n" + fenced << false;
+        QTest::newRow("Delete at an opening fence's end") << fenced << 0 << -1 << "\x7f" << fenced << false;
+        QTest::newRow("Backspace on an empty line below a closing fence") << "```\ncode\n```\n\nlast" << 3 << 0 << "\b"
+                                                                          << "```\ncode\n```\nlast" << false;
+        QTest::newRow("Return inside a heading") << "# Zq2xea van" << 0 << 4 << "\n"
+                                                 << "# Zq2x\n# ea van" << false;
+        QTest::newRow("Return at a heading's start, then typing") << "# Zq2xea van" << 0 << 0 << "\nZ"
+                                                                  << "\n# ZZq2xea van" << false;
+        QTest::newRow("Return inside a heading, then typing") << "# Zq2xea van" << 0 << 4 << "\nk"
+                                                              << "# Zq2x\n# kea van" << false;
+        QTest::newRow("Return inside a typed heading") << "" << 0 << 0 << "# Zq2xea van\x01\x01\x01\x01\x01\x01\n"
+                                                       << "# Zq2x\n# ea van" << false;
+    }
+    void joinsAcrossKindsOfLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        pressKeysAt(screen, line, column, keys);
+        storedAsShown(screen, written);
+    }
+
+    // What the user typed or pasted is stored as the characters it is, and what another program's Markdown holds
+    // as the note holds it: a rule's characters among words are text (only a rule the note draws is one
+    // there), a quote stays a quote, a fenced block keeps its fences. Keys are typed at the place given ("\b"
+    // Backspace), then the text is pasted there as another program's plain text. The screen shows what the note
+    // stores, and the note opened again shows and stores it so.
+    void marksThatAreNotTheUsersStayText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a rule's characters typed among words") << "box" << 0 << -1 << " \u2500\u2500\u2500 line"
+                                                               << ""
+                                                               << "box \u2500\u2500\u2500 line";
+        QTest::newRow("a rule's characters typed alone make a rule") << "box\n"
+                                                                     << 1 << 0 << "\u2500\u2500\u2500"
+                                                                     << ""
+                                                                     << "box\n---";
+        QTest::newRow("a rule's characters pasted among words") << "box" << 0 << -1 << ""
+                                                                << " \u2500\u2500\u2500 line"
+                                                                << "box \u2500\u2500\u2500 line";
+        QTest::newRow("a key on a stored line of a rule's characters among words")
+            << "tea \u2500\u2500\u2500 milk\nend" << 1 << -1 << "s"
+            << ""
+            << "tea \u2500\u2500\u2500 milk\nends";
+        QTest::newRow("a key before a fence round a rule's characters")
+            << "```\ntea \u2500\u2500\u2500 milk\n```" << 0 << 0 << "Z"
+            << ""
+            << "Z```\ntea \u2500\u2500\u2500 milk\n```";
+        QTest::newRow("Backspace in a fence round a rule's characters")
+            << "```\ntea \u2500\u2500\u2500 milk\n```" << 0 << -1 << "\b"
+            << ""
+            << "``\ntea \u2500\u2500\u2500 milk\n```";
+        QTest::newRow("a heading's marks typed before a line beginning with a space") << "milk\n tea" << 1 << 0 << "## "
+                                                                                      << ""
+                                                                                      << "milk\n##  tea";
+        QTest::newRow("a heading's marks typed before a line beginning with a space, no space typed")
+            << "milk\n tea" << 1 << 0 << "##"
+            << ""
+            << "milk\n## tea";
+        QTest::newRow("a drawn rule stays a rule") << "above\n---\nbelow" << 2 << -1 << "s"
+                                                   << ""
+                                                   << "above\n---\nbelows";
+        QTest::newRow("a quote pasted from another program") << "" << 0 << 0 << ""
+                                                             << "> just a quote"
+                                                             << "> just a quote";
+        QTest::newRow("a quote among other lines pasted from another program") << "" << 0 << 0 << ""
+                                                                               << "plain\n> said **so**\n- item"
+                                                                               << "plain\n> said so\n- item";
+        QTest::newRow("a fenced block pasted from another program") << "" << 0 << 0 << ""
+                                                                    << "a\n```\ncode line\n```\nb"
+                                                                    << "a\n```\ncode line\n```\nb";
+        QTest::newRow("a fenced block pasted from another program between lines") << "top\nend" << 0 << -1 << ""
+                                                                                  << "\n```sh\necho *hi*\n```"
+                                                                                  << "top\n```sh\necho *hi*\n```\nend";
+        QTest::newRow("a fence that nothing closes pasted from another program") << "top\nend" << 0 << -1 << ""
+                                                                                 << "\na\n```\nb **c**"
+                                                                                 << "top\na\n```\nb **c**\n```\nend";
+    }
+    void marksThatAreNotTheUsersStayText()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        Screen screen(content);
+        pressKeysAt(screen, line, column, keys);
+        if (!pasted.isEmpty()) {
+            auto *data = new QMimeData;
+            data->setText(pasted);
+            screen.paste(data);
+        }
+        storedAsShown(screen, written);
+    }
+
+    // A cut that takes one fence of a code block leaves the other paired with a fence of its own, so that the code
+    // beside the cut stays code and the lines below stay what they were (pasted back, the cut gives the note it came
+    // from); a copy that ends on an opening fence closes it, so that pasted on a line of its own it turns no line
+    // below it into code. The selection runs from the start of the first text found to the end of the second; a
+    // copy is pasted on a new line after "mid".
+    void cutsAndCopiesKeepFencesPaired_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("cuts");
+        QTest::addColumn<QString>("written");
+        const QString body = QStringLiteral("a1 b1\n```\ncode one\ncode two\n```\nmid\nlast");
+        QTest::newRow("a cut from text into code") << body << "b1"
+                                                   << "code " << true << "a1 \n```\none\ncode two\n```\nmid\nlast";
+        QTest::newRow("a cut from code past its closing fence") << body << "one"
+                                                                << "mi" << true << "a1 b1\n```\ncode \n```\nd\nlast";
+        QTest::newRow("a cut from the opening fence's start into code")
+            << body << "```"
+            << "code " << true << "a1 b1\n```\none\ncode two\n```\nmid\nlast";
+        QTest::newRow("a cut of the opening fence and all the code") << body << "```"
+                                                                     << "two" << true << "a1 b1\n```\n```\nmid\nlast";
+        QTest::newRow("a cut of a whole block") << body << "b1"
+                                                << "mi" << true << "a1 d\nlast";
+        QTest::newRow("a cut from one code block into another") << "```\nx1 y1\n```\nmid\n```sh\nx2 y2\n```"
+                                                                << "y1"
+                                                                << "x2 " << true << "```\nx1 \n```\n```sh\ny2\n```";
+        QTest::newRow("a copy that ends on an opening fence")
+            << body << "b1"
+            << "```" << false << body.chopped(5) + "\nb1\n```\n```\nlast";
+    }
+    void cutsAndCopiesKeepFencesPaired()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, cuts);
+        QFETCH(QString, written);
+        Screen screen(content);
+        const int start = screen.document()->find(from).selectionStart();
+        const int end = screen.document()->find(to, start).selectionEnd();
+        QVERIFY(start >= 0 && end > start);
+        screen.select(start, end);
+        if (cuts) {
+            screen.view()->cut();
+        } else {
+            screen.view()->copy();
+            screen.placeCaretAtEndOfLine(int(content.left(content.indexOf(QStringLiteral("mid"))).count(u'\n')));
+            screen.key(Qt::Key_Return);
+            screen.view()->paste();
+        }
+        storedAsShown(screen, written);
+        // What was cut, pasted back where it was, gives the note it was cut from.
+        if (cuts && !QTest::currentTestFailed()) {
+            screen.view()->paste();
+            QCOMPARE(screen.writtenContent(), content);
+        }
+    }
+
+    // Return on an item whose text is a link shows only white space: the item holds the link, and the list goes on
+    // below it, the link and its address kept.
+    void returnAfterALinkOfWhiteSpace_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a bullet") << "- [ ](https://e.org/a)"
+                                  << "- [ ](https://e.org/a)\n- ";
+        QTest::newRow("a task") << "- [ ] [ ](https://e.org/a)"
+                                << "- [ ] [ ](https://e.org/a)\n- [ ] ";
+    }
+    void returnAfterALinkOfWhiteSpace()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, written);
+        Screen screen(content);
+        screen.placeCaretAtEndOfLine(0);
+        screen.key(Qt::Key_Return);
+        storedAsShown(screen, written);
     }
 
     void backspaceOverABulletIsOneUndoStep()

@@ -517,21 +517,21 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(NotesMarkdownWriter::markdown(document.get())));
     }
 
+    // The characters the editor draws are written as what they draw; a rule's characters among words only where
+    // the reader drew them (marked as its drawing): typed among words, they are the user's text.
     void displayedLines_data()
     {
         QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("drawnRule");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("rule") << QString(15, QChar(0x2500)) << "---";
-        QTest::newRow("separator") << "─────┼─────"
-                                   << "| --- | --- |";
-        QTest::newRow("row with empty cell") << "  A  │     │  C  "
-                                             << "| A |  | C |\n| --- | --- | --- |";
-        QTest::newRow("bullet") << "•  item  "
-                                << "- item";
-        QTest::newRow("rule inside text") << "a ─── b"
-                                          << "---";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("rule") << QString(15, QChar(0x2500)) << true << "---";
+        QTest::newRow("rule's characters typed alone are a rule") << QString(15, QChar(0x2500)) << false << "---";
+        QTest::newRow("separator") << "─────┼─────" << false << "| --- | --- |";
+        QTest::newRow("row with empty cell") << "  A  │     │  C  " << false << "| A |  | C |\n| --- | --- | --- |";
+        QTest::newRow("bullet") << "•  item  " << false << "- item";
+        QTest::newRow("rule inside text") << "a ─── b" << true << "---";
+        QTest::newRow("rule's characters typed inside text") << "a ─── b" << false << "a ─── b";
+        QTest::newRow("empty") << "" << false << "";
     }
     void markerLineTypedBelowATaskStaysALine()
     {
@@ -549,8 +549,12 @@ private Q_SLOTS:
     void displayedLines()
     {
         QFETCH(QString, line);
+        QFETCH(bool, drawnRule);
         QFETCH(QString, expected);
-        const auto document = lineOf({{line, QTextCharFormat()}});
+        QTextCharFormat format;
+        if (drawnRule)
+            format.setProperty(EditorAttribute::RuleDrawing, true);
+        const auto document = lineOf({{line, format}});
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), expected);
         QCOMPARE(NotesMarkdownWriter::normalForm(expected), expected);
     }

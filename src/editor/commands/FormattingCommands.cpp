@@ -485,34 +485,72 @@ void toggleStrikethrough(QTextCursor &caret)
     toggleLine(caret, strikethrough);
 }
 
+namespace {
+
+// A character's look in a heading (font, its mark) or in body text; objects keep theirs.
+std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading)
+{
+    return [font, heading](QTextCharFormat &format) {
+        if (format.objectType() != QTextFormat::NoObject)
+            return;
+        EditorStyle::setFont(format, font);
+        if (heading)
+            format.setProperty(EditorAttribute::HeadingMark, true);
+        else
+            format.clearProperty(EditorAttribute::HeadingMark);
+    };
+}
+
+bool takesHeading(const ShownLine &line)
+{
+    return line.takesLineStyle();
+}
+
+} // namespace
+
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
-    const QFont font = EditorStyle::shared().headingFont(level);
-    const auto takes = [](const ShownLine &line) { return line.takesLineStyle(); };
-    setLineFonts(
-        caret, takes,
-        [&](QTextCharFormat &format) {
-            if (format.objectType() != QTextFormat::NoObject)
-                return;
-            EditorStyle::setFont(format, font);
-            format.setProperty(EditorAttribute::HeadingMark, true);
-        },
-        &formats);
+    setLineFonts(caret, takesHeading, headingLook(EditorStyle::shared().headingFont(level), true), &formats);
 }
 
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
 {
-    const QFont font = formats.body().font();
     // A quote's look is its drawing, which the body style does not change.
     const auto takes = [](const ShownLine &line) {
         return line.takesLineStyle() && line.kind() != ShownLine::Kind::Quote;
     };
-    setLineFonts(caret, takes, [&](QTextCharFormat &format) {
-        if (format.objectType() != QTextFormat::NoObject)
-            return;
-        EditorStyle::setFont(format, font);
-        format.clearProperty(EditorAttribute::HeadingMark);
-    });
+    setLineFonts(caret, takes, headingLook(formats.body().font(), false));
+}
+
+bool deepenTypedHeading(QTextCursor &caret, QStringView typed)
+{
+    if (typed != u"#" || caret.hasSelection() || !caret.atBlockStart())
+        return false;
+    const std::optional<int> level = NotesMarkdownWriter::headingLevel(caret.block());
+    if (!level || *level >= 3)
+        return false;
+    // The line is a heading already: no list mark is left to take.
+    setLineFonts(caret, takesHeading, headingLook(EditorStyle::shared().headingFont(*level + 1), true));
+    return true;
+}
+
+void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level, const EditorFormats &formats)
+{
+    if (start >= end)
+        return;
+    EditorText::changeFormats(
+        document, start, end,
+        headingLook(level ? EditorStyle::shared().headingFont(*level) : formats.body().font(), level.has_value()));
+    // In a quote, the words take the quote's look.
+    if (!level && ListEditing::listKind(document->findBlock(start)).kind == ListEditing::ListKind::Quote) {
+        const QColor quoteColor = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
+        EditorText::changeFormats(document, start, end, [&quoteColor](QTextCharFormat &format) {
+            if (format.objectType() != QTextFormat::NoObject)
+                return;
+            format.setFontItalic(true);
+            format.setForeground(quoteColor);
+        });
+    }
 }
 
 bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)

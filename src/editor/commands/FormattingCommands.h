@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 class EditorFormats;
 class QTextCursor;
@@ -52,6 +53,13 @@ void toggleStrikethrough(QTextCursor &caret);
 // rule or a picture's, file's or video's line (nor a quote's look, the body style).
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats);
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats);
+// A heading's mark typed at the caret at the start of a heading's text, right after the key that made the heading
+// (a mark typed before a line that began with a space): the heading goes a level down, as the marks typed read
+// (levels 1 and 2). True when it did; the mark then stands for the level, no character of the heading's text.
+bool deepenTypedHeading(QTextCursor &caret, QStringView typed);
+// The characters from start to end in a heading's look of level, or the body's without one.
+void setHeadingLook(QTextDocument *document, int start, int end, std::optional<int> level,
+                    const EditorFormats &formats);
 
 // List toggles over the selected lines: a line that already has the prefix
 // loses it, the others get it in place of any other list prefix (a task's

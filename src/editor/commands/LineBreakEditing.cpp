@@ -3,9 +3,12 @@
 #include "editor/BodyLineMap.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
+#include "editor/FenceStates.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownWriter.h"
 #include "editor/SelectionMarkdown.h"
 #include "editor/ShownLine.h"
 #include "editor/commands/ListEditing.h"
@@ -78,6 +81,49 @@ std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool b
     if (ShownLine::of(lower).markLength() == 0)
         return std::nullopt;
     return lower;
+}
+
+namespace {
+
+// The two lines at the line break that Backspace or Delete at the caret (no selection) would take, each holding
+// something; none elsewhere.
+std::optional<std::pair<QTextBlock, QTextBlock>> linesAtBreak(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection() || !(backward ? caret.atBlockStart() : caret.atBlockEnd()))
+        return std::nullopt;
+    const QTextBlock upper = backward ? caret.block().previous() : caret.block();
+    const QTextBlock lower = upper.next();
+    if (!upper.isValid() || !lower.isValid() || upper.length() <= 1 || lower.length() <= 1
+        || LongLineSlices::continuesLine(lower))
+        return std::nullopt;
+    return std::pair{upper, lower};
+}
+
+bool isFence(const QTextBlock &block)
+{
+    if (!block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        return false;
+    const qsizetype open = FenceStates::openBefore(block);
+    return (open == 0) != (NoteBodyFormat::fenceAfter(open, block.text()) == 0);
+}
+
+} // namespace
+
+bool besideFence(const QTextCursor &caret, bool backward)
+{
+    const auto lines = linesAtBreak(caret, backward);
+    return lines && (isFence(lines->first) || isFence(lines->second));
+}
+
+std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward)
+{
+    const auto lines = linesAtBreak(caret, backward);
+    if (!lines || LongLineSlices::showsAsItStands(lines->first) || LongLineSlices::showsAsItStands(lines->second))
+        return std::nullopt;
+    const std::optional<int> upperLevel = NotesMarkdownWriter::headingLevel(lines->first);
+    if (upperLevel == NotesMarkdownWriter::headingLevel(lines->second))
+        return std::nullopt;
+    return HeadingJoin{lines->second.length() - 1, upperLevel};
 }
 
 std::optional<OwnLine> besideRuleOrFence(const QTextCursor &caret, const QString &markdown)

@@ -44,6 +44,23 @@ std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward);
 // as it stands, the mark's drawing would stand inside a line as its characters, and a quote's look as styles.
 std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool backward);
 
+// Whether Backspace or Delete at the caret would take the line break beside a code block's fence, both lines
+// holding something: the key does nothing there. A fence joined to a line would stop opening or closing its code
+// (the lines below turning code or text), or open code of another language; and a caret put on the fence would
+// make what is typed next part of it.
+bool besideFence(const QTextCursor &caret, bool backward);
+
+// A heading joined to a line, or a line joined to a heading, by Backspace or Delete at the caret: the joined line
+// keeps the upper line's kind, and the lower line's words take its look (a heading's words below a paragraph turn
+// body text, a paragraph's below a heading the heading's). Joined as they stand, the line would show words of
+// two kinds that the note cannot store (a heading's bold inside a paragraph).
+struct HeadingJoin
+{
+    int lowerLength;               // the characters of the lower line, which follow the upper line's once joined
+    std::optional<int> upperLevel; // the upper line's heading level, none for a line of another kind
+};
+std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward);
+
 // Text put on a rule or on a code block's fence goes on a line of its own, so that the line stays what it is:
 // above it when put at the line's start, below it otherwise (the caret moved to the line's end).
 struct OwnLine

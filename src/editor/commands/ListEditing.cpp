@@ -124,6 +124,16 @@ void insertAtCaret(QTextCursor &caret, const QList<Piece> &pieces, const QTextBl
 
 // Return on an empty item: the item becomes an empty body line; the caret
 // goes to the start of the following line (a new one when it was the last).
+// Whether the line holds a link, which is something even where its text is only white space.
+bool holdsLink(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().isAnchor() && !it.fragment().charFormat().anchorHref().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void endListItem(QTextCursor &caret, const QTextBlock &block, const EditorFormats &formats)
 {
     const int start = block.position();
@@ -157,6 +167,16 @@ void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool new
     }
     EditorFormats::setDefaultColor(typing);
     typing = formats.withBodyFont(typing);
+    caret.setBlockCharFormat(typing);
+    caret.setCharFormat(typing);
+}
+
+void typeAsHeadingText(QTextCursor &caret)
+{
+    QTextCharFormat typing = EditorAttribute::typingFormat(caret.block().begin().fragment().charFormat());
+    typing.setAnchor(false);
+    typing.clearProperty(QTextFormat::AnchorHref);
+    typing.clearProperty(QTextFormat::AnchorName);
     caret.setBlockCharFormat(typing);
     caret.setCharFormat(typing);
 }
@@ -265,7 +285,7 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         return;
     }
     // A task without a title whose pills hold a priority or a date keeps them: the list goes on below it.
-    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind)
+    if (kind.kind != ListKind::None && isEmptyListItem(block.text(), kind) && !holdsLink(block)
         && !(kind.kind == ListKind::Checkbox && holdsPillValue(block))) {
         endListItem(caret, block, formats);
         return;
@@ -289,6 +309,9 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         line.setBlockCharFormat(formats.body());
     }
     cleanTypingStyle(caret, formats, kind.kind == ListKind::Checkbox);
+    // The lower half of a heading is a heading: what is typed at its start is its text.
+    if (caret.block().length() > 1 && isHeadingLine(caret.block()))
+        typeAsHeadingText(caret);
 
     switch (kind.kind) {
     case ListKind::Checkbox: insertChecklistPrefix(caret, formats); break;

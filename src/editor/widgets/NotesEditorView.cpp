@@ -349,6 +349,12 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
             return;
         }
+        // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
+        if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text);
+            code && !pastesAsItStands()) {
+            pasteNoteMarkdown(*code);
+            return;
+        }
         // A selection from a task's line into the lines below goes first as a cut takes it, in the paste's step: the
         // task keeps its pills.
         if (joinsLineToTask(textCursor())) {
@@ -423,13 +429,14 @@ void NotesEditorView::cut()
     QMimeData *data = plainTextData(markdown);
     ClipboardPaste::setNoteMarkdown(data, markdown);
     QGuiApplication::clipboard()->setMimeData(data);
-    removeAsTheNoteWrites(selection, markdown);
+    removeAsTheNoteWrites(selection, markdown, true);
 }
 
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
-void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken)
+void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken,
+                                            bool keepsFencesPaired)
 {
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
@@ -460,8 +467,10 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
     const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));
     const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
+    // A cut or a drag that takes one fence of a code block leaves the other paired: the code beside it stays code.
+    const QString keptFences = keepsFencesPaired ? SelectionMarkdown::fencesKeptByCut(selection) : QString();
     const std::optional<NoteMarkdownPaste> removal =
-        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, QString())) : std::nullopt;
+        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, keptFences)) : std::nullopt;
     const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
     auto keptCut = [this,
                     cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))
@@ -1135,7 +1144,7 @@ void NotesEditorView::moveSelection(int to)
     };
     const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
-    removeAsTheNoteWrites(selection);
+    removeAsTheNoteWrites(selection, std::nullopt, true);
     finishPaste();
     // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
     // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
@@ -1250,6 +1259,11 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool types = typesText(event);
+    // A heading's mark typed at a line's start, which may make the line a heading (it began with a space).
+    const int headingMarkAt =
+        types && event->text() == u"#" && !textCursor().hasSelection() && textCursor().atBlockStart()
+        ? textCursor().position()
+        : -1;
     const bool backward = event->key() == Qt::Key_Backspace;
     const bool forward = event->key() == Qt::Key_Delete;
     if (types && !isReadOnly())
@@ -1265,9 +1279,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (mayLeaveWordsBesideMedia(false, false))
                 takePlaceholdersWhole(true, false, false, false);
-            pressKey(event);
+            // A heading's mark typed right after the one that made the heading: the heading goes a level down.
+            QTextCursor caret = textCursor();
+            if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
+                event->accept();
+            else
+                pressKey(event);
         }
-        typed();
+        typed(headingMarkAt);
         return;
     }
     if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
@@ -1302,9 +1321,16 @@ EditBlock::Mode NotesEditorView::typingStep() const
     return goesOn ? EditBlock::JoinPrevious : EditBlock::New;
 }
 
-void NotesEditorView::typed()
+void NotesEditorView::typed(int headingMarkAt)
 {
-    m_typingRun = TypingRun{document()->availableUndoSteps(), textCursor().position()};
+    m_typingRun = TypingRun{document()->availableUndoSteps(), textCursor().position(), headingMarkAt};
+}
+
+bool NotesEditorView::afterHeadingMark() const
+{
+    const QTextCursor caret = textCursor();
+    return m_typingRun && m_typingRun->headingMarkAt == caret.position() && caret.atBlockStart()
+        && !caret.hasSelection() && !document()->isRedoAvailable();
 }
 
 // A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of
@@ -1557,6 +1583,9 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
+    // A code block's fence takes no line by a join: the key does nothing there.
+    if (LineBreakEditing::besideFence(caret, backward))
+        return;
     // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
     // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
     if (const std::optional<QTextCursor> lineBreak = LineBreakEditing::breakBesideLongLine(caret, backward);
@@ -1565,10 +1594,19 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
         finishPaste();
         return;
     }
+    // A heading joined to a line of another kind: the lower line's words take the upper line's look.
+    const std::optional<LineBreakEditing::HeadingJoin> headingJoin = LineBreakEditing::headingJoin(caret, backward);
     const bool repaired = ListEditing::deleteWithRepair(
         caret, backward,
         [&] {
             QTextEdit::keyPressEvent(event);
+            const QTextCursor joined = textCursor();
+            if (headingJoin && !joined.hasSelection()) {
+                const int end =
+                    std::min(joined.position() + headingJoin->lowerLength, EditorText::lineTextEnd(joined.block()));
+                FormattingCommands::setHeadingLook(document(), joined.position(), end, headingJoin->upperLevel,
+                                                   m_formats);
+            }
             return textCursor();
         },
         m_formats);

@@ -266,7 +266,11 @@ private:
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left
     // it, no other step since) are one step, as Qt makes a run of typing.
     EditBlock::Mode typingStep() const;
-    void typed();
+    // headingMarkAt: the line's start where the key typed a heading's mark, -1 for any other key.
+    void typed(int headingMarkAt = -1);
+    // Whether the last key typed a heading's mark at the start of the caret's line, and the caret stands there: the
+    // mark made the line a heading, whose text begins there.
+    bool afterHeadingMark() const;
     // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
     // made to take the text whole.
     void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
@@ -301,7 +305,10 @@ private:
     bool dropsOwnText(QDropEvent *event);
     // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a
     // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
-    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt);
+    // keepsFencesPaired: a cut's or a drag's removal, which leaves a fence whose pair it takes paired with one of
+    // its own (SelectionMarkdown::fencesKeptByCut).
+    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt,
+                               bool keepsFencesPaired = false);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
     bool moveBelowTable(QTextCursor &caret) const;
@@ -346,8 +353,9 @@ private:
     int m_historyDepth = 0; // an undo or redo is under way: its text is the one the undo stack kept
     struct TypingRun
     {
-        int steps = 0; // the undo stack's length after the last key
-        int caret = 0; // where the last key left the caret
+        int steps = 0;          // the undo stack's length after the last key
+        int caret = 0;          // where the last key left the caret
+        int headingMarkAt = -1; // the line's start where the last key typed a heading's mark
     };
     std::optional<TypingRun> m_typingRun; // the run of typing the next key goes on with
     bool m_lineUpkeepPending = false;

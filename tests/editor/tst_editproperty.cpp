@@ -1841,10 +1841,10 @@ private Q_SLOTS:
         // was, so that a paste elsewhere goes where it is made, not back where the cut was taken.
         QTest::newRow("a cut in code leaving a line that reads as a row")
             << QStringLiteral(
-                   "---\n```sh\nAna71 milk39\n- [ ] Ana\n- [ ] deck18\n```\n> plan tea15 plan van64 milk\n"
+                   "---\n```sh\nAna71 milk39\n- [ ] Ana\n- [ ] deck18```\n> plan tea15 plan van64 milk\n"
                    "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [ ] ~~van67~~ @p(high)\n| eggs39 | "
                    "plan |\n| Ana46 |  |")
-            << QStringList{QStringLiteral("delete 57"), QStringLiteral("drag 141 191 10"),
+            << QStringList{QStringLiteral("drag 141 191 10"),
                            QStringLiteral("cut 62 175 key"), QStringLiteral("paste 99 key")}
             << QString();
         // A paste over a selection from code into a rule's drawing replaces the whole rule, as a cut takes it: the

@@ -1844,8 +1844,8 @@ private Q_SLOTS:
                    "---\n```sh\nAna71 milk39\n- [ ] Ana\n- [ ] deck18```\n> plan tea15 plan van64 milk\n"
                    "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [ ] ~~van67~~ @p(high)\n| eggs39 | "
                    "plan |\n| Ana46 |  |")
-            << QStringList{QStringLiteral("drag 141 191 10"),
-                           QStringLiteral("cut 62 175 key"), QStringLiteral("paste 99 key")}
+            << QStringList{QStringLiteral("drag 141 191 10"), QStringLiteral("cut 62 175 key"),
+                           QStringLiteral("paste 99 key")}
             << QString();
         // A paste over a selection from code into a rule's drawing replaces the whole rule, as a cut takes it: the
         // rule's drawing never becomes characters of a line.

@@ -30,10 +30,7 @@ Problem problemOf(const AudioRecordingPermission &permission)
 {
     if (permission.status() == AudioRecordingPermission::Status::Unknown)
         return Problem::NoSoundServer;
-    const std::optional<PulseCapture::Failure> failure = PulseCapture::tryOpen(PulseCapture::Device::SystemAudio);
-    if (failure && failure->step == PulseCapture::Step::FindDevice)
-        return Problem::NoOutput;
-    return Problem::DoesNotOpen;
+    return outputProblem();
 }
 
 // The alert, naming what the last probe found.
@@ -49,6 +46,14 @@ void showAlert(const AudioRecordingPermission &permission)
 Problem lastProblem()
 {
     return lastFound();
+}
+
+Problem outputProblem()
+{
+    const std::optional<PulseCapture::Failure> failure = PulseCapture::tryOpen(PulseCapture::Device::SystemAudio);
+    if (failure && failure->step == PulseCapture::Step::FindDevice)
+        return Problem::NoOutput;
+    return Problem::DoesNotOpen;
 }
 
 void setAlertPresenter(AlertPresenter alert)

@@ -24,6 +24,9 @@ bool check(AudioRecordingPermission &permission);
 bool request(AudioRecordingPermission &permission);
 // Why the last request() that was not granted found the computer's sound shut.
 Problem lastProblem();
+// Whether the sound server has an output whose sound could be recorded: NoOutput
+// when it has none, else DoesNotOpen. Asks the server: run it off the main thread.
+Problem outputProblem();
 // The same two off the main thread, each try given up after 2 s; done runs
 // on context's thread. The request's three tries are three fresh probes.
 void checkInBackground(AudioRecordingPermission &permission, QObject *context, std::function<void(bool)> done);

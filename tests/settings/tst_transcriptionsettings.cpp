@@ -1,3 +1,4 @@
+#include "MicrophoneOnlySoundServer.h"
 #include "MissingRig.h"
 #include "SpeakersOnlySoundServer.h"
 #include "TestStore.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void theSystemSoundRowNamesWhatItFound_data();
     void theSystemSoundRowNamesWhatItFound();
     void rowsOnSpeakersWithoutAMicrophone();
+    void theSystemSoundRowWithoutAnOutput();
     void theSpeechRowNamesTheMissingModel_data();
     void theSpeechRowNamesTheMissingModel();
 
@@ -519,6 +521,23 @@ void TestTranscriptionSettings::rowsOnSpeakersWithoutAMicrophone()
     QVERIFY(probed.system.count() > 0 || probed.system.wait(10000));
     QCOMPARE(probed.permission.status(), AudioRecordingPermission::Status::Authorized);
     QVERIFY(probed.view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
+}
+
+// A sound server with a microphone and no output at all has no computer's sound to record: asked for it, the row
+// says that there is no sound output, not that one should be selected.
+void TestTranscriptionSettings::theSystemSoundRowWithoutAnOutput()
+{
+    MicrophoneOnlySoundServer microphone;
+    QUILLET_REQUIRE_RIG(microphone.isRunning(), "pulseaudio did not start");
+    ProbedView probed(m_store->context());
+    QVERIFY(probed.system.count() > 0 || probed.system.wait(10000));
+    auto *systemRow = probed.view.findChild<PermissionRow *>(u"systemAudioPermission"_s);
+    QVERIFY(!systemRow->isGranted());
+    probed.system.clear();
+    probed.view.requestSystemAudio();
+    QVERIFY(probed.system.wait(10000));
+    QCOMPARE(probed.permission.status(), AudioRecordingPermission::Status::Denied);
+    QTRY_COMPARE_WITH_TIMEOUT(systemRow->finding(), TranscriptionService::noSoundOutputText(), 10000);
 }
 
 // Nothing is refused when a language has no speech model: the row says which language lacks one and where it

@@ -372,6 +372,18 @@ void TranscriptionSettingsView::updateSystemAudio()
     updateRequestAll();
 }
 
+// A server without any sound output has no computer's sound to record: the row says so rather than send the
+// user to look for a device that is not there.
+void TranscriptionSettingsView::tellWhenNoOutput()
+{
+    FutureResult::onResult(QtConcurrent::run(&SystemAudioPermission::outputProblem), this,
+                           [this](SystemAudioPermission::Problem problem) {
+                               if (problem == SystemAudioPermission::Problem::NoOutput
+                                   && m_systemRow->finding() == TranscriptionService::systemAudioRefusedText())
+                                   m_systemRow->setFinding(TranscriptionService::noSoundOutputText());
+                           });
+}
+
 // What a request found is said in full below the row, and kept true by every later probe.
 void TranscriptionSettingsView::systemAudioAnswered()
 {
@@ -386,6 +398,7 @@ void TranscriptionSettingsView::systemAudioAnswered()
         break;
     case AudioRecordingPermission::Status::Denied:
         m_systemRow->setFinding(TranscriptionService::systemAudioRefusedText());
+        tellWhenNoOutput();
         break;
     case AudioRecordingPermission::Status::Unknown:
         m_systemRow->setFinding(TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));

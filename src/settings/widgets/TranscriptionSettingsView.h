@@ -66,6 +66,7 @@ private:
     void updateSpeechRow(bool tell);
     void updateSystemAudio();
     void systemAudioAnswered();
+    void tellWhenNoOutput();
     void updateRequestAll();
     QString speechLanguage() const;
     QString speechModelsText() const;

@@ -78,6 +78,21 @@ void copyRange(QTextCursor &into, const QTextDocument *document, int from, int t
     }
 }
 
+// A task's priority and date that stand in its line after from: a selection from the task's title into a line
+// below takes the title's words, and the task keeps its pills, as a cut within its line leaves them.
+void copyPills(QTextCursor &into, const QTextBlock &line, int from)
+{
+    if (!NotesMarkdownWriter::lineHasCheckbox(line))
+        return;
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int type = fragment.charFormat().objectType();
+        if (fragment.position() >= from
+            && (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject))
+            into.insertText(fragment.text(), fragment.charFormat());
+    }
+}
+
 // The Markdown of a styled line's rest from from to to, which goes after a line shown as it stands: written
 // after mark in a line of text of its own, its marks written as the note writes them (the line it joins writes
 // its characters as they stand).
@@ -126,6 +141,8 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     into.insertText(QString(*mark), QTextCharFormat());
     if (restCopied)
         copyRange(into, document, selection.selectionEnd(), lineEnd);
+    else if (restAsItStands && BodyLineMap::lineStart(end) != firstBlock)
+        copyPills(into, start, selection.selectionStart());
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
     const qsizetype at = line.indexOf(*mark);
     if (at < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorAttributes.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NotesMarkdownReader.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -90,6 +92,74 @@ inline QStringList shownLines(const QTextDocument &document)
         lines.append(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
     }
     return lines;
+}
+
+// The document's lines as drawn, a long line's pieces joined: each line's kind (heading level, list, indent,
+// quote bar, table row, code, shown as it stands) and its text, marked where its look changes (weight, slant,
+// strike, underline, code, size, link, object), so that two documents that draw the same note compare equal.
+inline QStringList styledLines(const QTextDocument &document)
+{
+    QStringList lines;
+    QString look; // of the text before, on the line (a piece goes on with its line's)
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool piece = LongLineSlices::continuesLine(block) && !lines.isEmpty();
+        QString line;
+        if (!piece) {
+            const QTextBlockFormat format = block.blockFormat();
+            line = QStringLiteral("{h%1 l%2 i%3 q%4 t%5 c%6 p%7}")
+                       .arg(format.headingLevel())
+                       .arg(block.textList() ? -int(block.textList()->format().style()) : 0)
+                       .arg(format.indent())
+                       .arg(format.hasProperty(QTextFormat::BlockQuoteLevel)
+                                ? format.intProperty(QTextFormat::BlockQuoteLevel)
+                                : 0)
+                       .arg(format.intProperty(EditorAttribute::TableRow))
+                       .arg(format.boolProperty(EditorAttribute::CodeBlock))
+                       .arg(format.boolProperty(EditorAttribute::PlainLine));
+        }
+        if (!piece)
+            look = QStringLiteral("-");
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const auto flag = [](bool on, char letter) { return QString(QChar::fromLatin1(on ? letter : '-')); };
+            const QString now =
+                QStringLiteral("[%1%2%3%4%5 %6 %7 %8]")
+                    .arg(flag(format.fontWeight() > QFont::Normal, 'b'), flag(format.fontItalic(), 'i'),
+                         flag(format.fontStrikeOut(), 's'), flag(format.fontUnderline(), 'u'),
+                         flag(format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch(), 'c'))
+                    .arg(format.intProperty(QTextFormat::FontPixelSize))
+                    .arg(format.anchorHref())
+                    .arg(format.objectType());
+            if (now != look)
+                line += now;
+            look = now;
+            line += it.fragment().text();
+        }
+        if (piece)
+            lines.last() += line;
+        else
+            lines.append(line);
+    }
+    return lines;
+}
+
+// Where two lists of lines first differ, a little of each around it; empty where they are equal.
+inline QString firstDifference(const QStringList &actual, const QStringList &expected)
+{
+    for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        const QString a = actual.value(i);
+        const QString e = expected.value(i);
+        if (a == e)
+            continue;
+        qsizetype at = 0;
+        while (at < a.size() && at < e.size() && a[at] == e[at])
+            ++at;
+        return QStringLiteral("line %1, character %2:\n  actual   ...%3\n  expected ...%4")
+            .arg(i)
+            .arg(at)
+            .arg(a.mid(std::max<qsizetype>(0, at - 60), 140), e.mid(std::max<qsizetype>(0, at - 60), 140));
+    }
+    return {};
 }
 
 inline int pixelSize(const QTextCharFormat &format)

@@ -138,6 +138,27 @@ bool joinsLineToTask(const QTextCursor &selection)
         && NotesMarkdownWriter::lineHasCheckbox(start);
 }
 
+// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in.
+bool joinsAsACut(const QTextCursor &selection)
+{
+    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
+    const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
+    if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
+        return false;
+    return joinsLineToTask(selection) || LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end);
+}
+
+// Whether a key that deletes from the caret (a character or a word) takes the line break beside it: at a line's
+// start backward, at its end forward, where the screen's cut between two pieces of a long line is no line break.
+bool takesLineBreak(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection())
+        return false;
+    const QTextBlock block = caret.block();
+    return backward ? caret.atBlockStart() && block.previous().isValid() && !LongLineSlices::continuesLine(block)
+                    : caret.atBlockEnd() && block.next().isValid() && !LongLineSlices::continuesLine(block.next());
+}
+
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
@@ -325,6 +346,8 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             insertImageFile(file);
         return;
     case Kind::Address: {
+        if (replacedAsACut([&] { insertDecided(source, paste); }))
+            return;
         if (pastesAsItStands()) {
             pasteText(source->text(), copiedMarkdown(source));
             return;
@@ -349,18 +372,8 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
             return;
         }
-        // A selection from a task's line into the lines below goes first as a cut takes it, in the paste's step: the
-        // task keeps its pills.
-        if (joinsLineToTask(textCursor())) {
-            QTextCursor step(document());
-            step.beginEditBlock();
-            removeAsTheNoteWrites(textCursor());
-            finishPaste();
-            pasteText(paste.text, copiedMarkdown(source));
-            finishPaste();
-            step.endEditBlock();
+        if (replacedAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); }))
             return;
-        }
         pasteText(paste.text, copiedMarkdown(source));
         return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
@@ -1391,11 +1404,33 @@ void NotesEditorView::pressKey(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
+// A selection from a task's line into the lines below, or from a line into a long one, goes first as a cut takes
+// it, in one step with what replaces it (putIn, nothing for a delete): the task keeps its pills, and the line the
+// two parts make is read again from their Markdown, a long line's words apart where the screen cuts it.
+bool NotesEditorView::replacedAsACut(const std::function<void()> &putIn)
+{
+    if (!joinsAsACut(textCursor()))
+        return false;
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeAsTheNoteWrites(textCursor());
+    finishPaste();
+    putIn();
+    finishPaste();
+    step.endEditBlock();
+    return true;
+}
+
 // Typed text replaces a selection of a table's lines as a cut removes it (one step with the typing), and goes
 // into the row below a separator line.
 void NotesEditorView::typeBesideTables(QKeyEvent *event)
 {
     if (!TableEditing::touchesTable(textCursor())) {
+        if (replacedAsACut([&] {
+                updateTypingFormat();
+                QTextEdit::keyPressEvent(event);
+            }))
+            return;
         placeForText();
         QTextEdit::keyPressEvent(event);
         return;
@@ -1497,6 +1532,14 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
     const bool backward = event->key() == Qt::Key_Backspace;
+    // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
+    // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
+    // Markdown).
+    if (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward)) {
+        QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
+        deleteWithRepair(&plain);
+        return;
+    }
     // The screen's cut between two pieces of a long line is no character:
     // the key deletes the character beyond it.
     if (!caret.hasSelection()) {
@@ -1530,6 +1573,8 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
             break;
         }
     }
+    if (caret.hasSelection() && replacedAsACut([] {}))
+        return;
     if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
         setTextCursor(caret);
         return;

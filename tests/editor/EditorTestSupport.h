@@ -94,51 +94,52 @@ inline QStringList shownLines(const QTextDocument &document)
     return lines;
 }
 
-// The document's lines as drawn, a long line's pieces joined: each line's kind (heading level, list, indent,
-// quote bar, table row, code, shown as it stands) and its text, marked where its look changes (weight, slant,
-// strike, underline, code, size, link, object), so that two documents that draw the same note compare equal.
+// A line's kind as drawn: heading level, list, indent, quote level, table row, code, shown as it stands.
+inline QString lineKind(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return QStringLiteral("h%1 l%2 i%3 q%4 t%5 c%6 p%7")
+        .arg(format.headingLevel())
+        .arg(block.textList() ? -int(block.textList()->format().style()) : 0)
+        .arg(format.indent())
+        .arg(format.intProperty(QTextFormat::BlockQuoteLevel))
+        .arg(format.intProperty(EditorAttribute::TableRow))
+        .arg(format.boolProperty(EditorAttribute::CodeBlock) ? 1 : 0)
+        .arg(format.boolProperty(EditorAttribute::PlainLine) ? 1 : 0);
+}
+
+// The look of text: weight, slant, strike, underline, code, size, link, object.
+inline QString lookOf(const QTextCharFormat &format)
+{
+    const auto flag = [](bool on, char letter) { return QString(QChar::fromLatin1(on ? letter : '-')); };
+    return QStringLiteral("[%1%2%3%4%5 %6 %7 %8]")
+        .arg(flag(format.fontWeight() > QFont::Normal, 'b'), flag(format.fontItalic(), 'i'),
+             flag(format.fontStrikeOut(), 's'), flag(format.fontUnderline(), 'u'),
+             flag(format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch(), 'c'))
+        .arg(format.intProperty(QTextFormat::FontPixelSize))
+        .arg(format.anchorHref())
+        .arg(format.objectType());
+}
+
+// The document's lines as drawn, a long line's pieces joined: each line's kind and its text, marked where its look
+// changes, so that two documents that draw the same note compare equal.
 inline QStringList styledLines(const QTextDocument &document)
 {
     QStringList lines;
     QString look; // of the text before, on the line (a piece goes on with its line's)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const bool piece = LongLineSlices::continuesLine(block) && !lines.isEmpty();
-        QString line;
         if (!piece) {
-            const QTextBlockFormat format = block.blockFormat();
-            line = QStringLiteral("{h%1 l%2 i%3 q%4 t%5 c%6 p%7}")
-                       .arg(format.headingLevel())
-                       .arg(block.textList() ? -int(block.textList()->format().style()) : 0)
-                       .arg(format.indent())
-                       .arg(format.hasProperty(QTextFormat::BlockQuoteLevel)
-                                ? format.intProperty(QTextFormat::BlockQuoteLevel)
-                                : 0)
-                       .arg(format.intProperty(EditorAttribute::TableRow))
-                       .arg(format.boolProperty(EditorAttribute::CodeBlock))
-                       .arg(format.boolProperty(EditorAttribute::PlainLine));
+            lines.append(QStringLiteral("{%1}").arg(lineKind(block)));
+            look.clear();
         }
-        if (!piece)
-            look = QStringLiteral("-");
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            const auto flag = [](bool on, char letter) { return QString(QChar::fromLatin1(on ? letter : '-')); };
-            const QString now =
-                QStringLiteral("[%1%2%3%4%5 %6 %7 %8]")
-                    .arg(flag(format.fontWeight() > QFont::Normal, 'b'), flag(format.fontItalic(), 'i'),
-                         flag(format.fontStrikeOut(), 's'), flag(format.fontUnderline(), 'u'),
-                         flag(format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch(), 'c'))
-                    .arg(format.intProperty(QTextFormat::FontPixelSize))
-                    .arg(format.anchorHref())
-                    .arg(format.objectType());
+            const QString now = lookOf(it.fragment().charFormat());
             if (now != look)
-                line += now;
+                lines.last() += now;
             look = now;
-            line += it.fragment().text();
+            lines.last() += it.fragment().text();
         }
-        if (piece)
-            lines.last() += line;
-        else
-            lines.append(line);
     }
     return lines;
 }

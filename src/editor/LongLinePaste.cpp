@@ -6,6 +6,8 @@
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -93,6 +95,26 @@ void copyPills(QTextCursor &into, const QTextBlock &line, int from)
     }
 }
 
+// The markers of a task's priority and date, for the rest of its line that a selection leaves after taking its
+// checkbox: written apart from their task, the pills would be nothing, and the rest that joins a line shown as it
+// stands keeps them as the characters of their markers (pills the selection took as much: a cut or a drag leaves
+// a task's pills, as it does within the task's line).
+QString pillMarkers(const QTextBlock &line, int from)
+{
+    if (from <= line.position() || !NotesMarkdownWriter::lineHasCheckbox(line))
+        return {};
+    QString priority = QStringLiteral("none");
+    std::optional<QString> dueDate;
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            priority = TaskPriorityPillAttachment::priority(format);
+        else if (format.objectType() == EditorAttribute::DatePillObject)
+            dueDate = TaskDatePillAttachment::dateString(format);
+    }
+    return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
+}
+
 // The Markdown of a styled line's rest from from to to, which goes after a line shown as it stands: written
 // after mark in a line of text of its own, its marks written as the note writes them (the line it joins writes
 // its characters as they stand).
@@ -104,7 +126,7 @@ QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
     into.insertText(QString(mark), QTextCharFormat());
     copyRange(into, document, from, to);
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
-    return line.mid(line.indexOf(mark) + 1);
+    return line.mid(line.indexOf(mark) + 1) + pillMarkers(document->findBlock(from), from);
 }
 
 // The Markdown of the start line up to the selection and of the end line

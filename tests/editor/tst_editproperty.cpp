@@ -3076,6 +3076,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10244 - tea")} << QString();
         // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
         // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
+        // A drag from a long line through an untitled task's checkbox and pills, dropped before a line's text: the
+        // moved task's pills go with its title, the line the drop joins.
+        QTest::newRow("a drag from a long line through an untitled task with pills")
+            << QStringLiteral("rent plan37 deck a\u00f1o\n@@long 1@@\n- [ ]  @p(low)")
+            << QStringList{QStringLiteral("drag 6314 10236 0")} << QString();
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }

@@ -3081,6 +3081,21 @@ private Q_SLOTS:
         QTest::newRow("a drag from a long line through an untitled task with pills")
             << QStringLiteral("rent plan37 deck a\u00f1o\n@@long 1@@\n- [ ]  @p(low)")
             << QStringList{QStringLiteral("drag 6314 10236 0")} << QString();
+        // The wider mix's keys and commands, replayed: word deletes at the edges of a long line below a task join
+        // the lines as Backspace and Delete do; Ctrl+B, the toolbar's italic and Tab keep the words; undo goes back
+        // to the note opened.
+        QTest::newRow("word deletes beside a long line, styles, undone to the start")
+            << QStringLiteral("- [ ] plain words\n@@long 1@@\nlast line")
+            << QStringList{QStringLiteral("wordbackspace 18"),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("worddelete 17"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("bold 2 7 key"),
+                           QStringLiteral("italic 8 13 menu"),
+                           QStringLiteral("tab 4"),
+                           QStringLiteral("backtab 2"),
+                           QStringLiteral("undoall")}
+            << QString();
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }

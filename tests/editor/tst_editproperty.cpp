@@ -1312,7 +1312,8 @@ private:
         end.movePosition(QTextCursor::End);
         view()->setTextCursor(end);
         const bool intoCode = fence > 0 && end.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-        end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(), QTextCharFormat());
+        end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(),
+                        intoCode ? end.blockCharFormat() : QTextCharFormat());
         view()->setTextCursor(end);
         const QString before = m_body;
         m_body = m_screen.writtenContent();

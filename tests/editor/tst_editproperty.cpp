@@ -1313,7 +1313,7 @@ private:
         view()->setTextCursor(end);
         const bool intoCode = fence > 0 && end.blockFormat().boolProperty(EditorAttribute::CodeBlock);
         end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(),
-                        intoCode ? end.blockCharFormat() : QTextCharFormat());
+                        intoCode ? EditorAttribute::typingFormat(end.charFormat()) : QTextCharFormat());
         view()->setTextCursor(end);
         const QString before = m_body;
         m_body = m_screen.writtenContent();

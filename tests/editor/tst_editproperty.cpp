@@ -1069,6 +1069,9 @@ public:
         const QList<std::pair<QString, QString>> runOn =
             edit.kind == u"drag" ? runOnAtDrop(edit) : QList<std::pair<QString, QString>>();
         const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
+        // Typed between words (not into one, which it splits): every word typed is stored besides those there.
+        const bool typedApart = edit.kind == u"type" && (edit.at == 0 || !continuesWord(document(), edit.at - 1))
+            && !continuesWord(document(), edit.at);
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
@@ -1087,7 +1090,7 @@ public:
             return lost;
         if (QString shown = shownAsStored(); !shown.isEmpty() || !m_wide)
             return shown;
-        return wideChecks(edit, before);
+        return wideChecks(edit, before, typedApart);
     }
 
 private:
@@ -1677,14 +1680,14 @@ private:
 
     // The checks of the wider mix, after an edit that kept the words and showed what it stored: the stored body read
     // again writes the same bytes, the screen draws the lines and their looks as that reading draws them, and every
-    // word typed is stored.
-    QString wideChecks(const Edit &edit, const QString &before) const
+    // word typed between words is stored.
+    QString wideChecks(const Edit &edit, const QString &before, bool typedApart) const
     {
         QTextDocument fresh;
         NotesMarkdownReader({view()->configuredFontSize(), m_screen.note(), {}, true}).read(m_body, &fresh);
         if (const QString again = NotesMarkdownWriter::markdown(&fresh); again != m_body)
             return QStringLiteral("the stored body read again writes other bytes:\n") + difference(again, m_body);
-        if (edit.kind == u"type") {
+        if (typedApart) {
             for (auto [word, count] : wordCounts(edit.text).asKeyValueRange()) {
                 if (m_body.count(word) < before.count(word) + count)
                     return QStringLiteral("the typed word \"%1\" is not stored:\n%2")

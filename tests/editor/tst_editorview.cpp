@@ -1303,6 +1303,47 @@ private Q_SLOTS:
         QCOMPARE(again.writtenContent(), body);
     }
 
+    // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its
+    // space and the task's pills: the screen draws what the note stores, which stays as it is when opened again.
+    void wordDeletesAtATasksCheckbox_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("column");      // of the word delete, on the first line
+        QTest::addColumn<int>("plainColumn"); // of the plain key that does the same
+        QTest::addColumn<bool>("backward");
+        const QString untitled = QStringLiteral("- [ ]  @due(2026-09-12)\nnext");
+        const QString titled = QStringLiteral("- [x] call Rosa @p(high)\nnext");
+        QTest::newRow("Ctrl+Backspace after an untitled task's checkbox") << untitled << 1 << 1 << true;
+        QTest::newRow("Ctrl+Backspace at a task title's start") << titled << 2 << 1 << true;
+        QTest::newRow("Ctrl+Delete before a task's checkbox") << titled << 0 << 0 << false;
+        QTest::newRow("Ctrl+Delete before an untitled task's checkbox") << untitled << 0 << 0 << false;
+    }
+    void wordDeletesAtATasksCheckbox()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, column);
+        QFETCH(int, plainColumn);
+        QFETCH(bool, backward);
+        const Qt::Key key = backward ? Qt::Key_Backspace : Qt::Key_Delete;
+        Screen plain(content);
+        plain.placeCaret(plainColumn);
+        plain.key(key);
+        const QString expected = plain.writtenContent();
+        Screen screen(content);
+        screen.placeCaret(column);
+        QTest::keyClick(screen.view(), key, Qt::ControlModifier);
+        const QString body = screen.writtenContent();
+        QCOMPARE(body, expected);
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        const QString drawnOtherwise =
+            EditorTestSupport::firstDifference(EditorTestSupport::styledLines(*screen.document()),
+                                               EditorTestSupport::styledLines(*EditorTestSupport::read(body, context)));
+        QVERIFY2(drawnOtherwise.isEmpty(), qPrintable(drawnOtherwise));
+        Screen again(body);
+        QCOMPARE(again.writtenContent(), body);
+    }
+
     void backspaceOverABulletIsOneUndoStep()
     {
         Screen screen(QStringLiteral("- ~~old~~ text"));

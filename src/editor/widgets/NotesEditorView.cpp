@@ -159,6 +159,20 @@ bool takesLineBreak(const QTextCursor &caret, bool backward)
                     : caret.atBlockEnd() && block.next().isValid() && !LongLineSlices::continuesLine(block.next());
 }
 
+// Where the plain key takes a task's checkbox that a word delete from the caret reaches (before the checkbox
+// forward, after it backward); none where the word delete takes no checkbox.
+std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
+{
+    const int box = caret.block().position();
+    if (caret.hasSelection() || !ListEditing::lineHasCheckbox(caret.document(), box))
+        return std::nullopt;
+    if (!backward)
+        return caret.position() == box ? std::optional(box) : std::nullopt;
+    QTextCursor word = caret;
+    word.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
+}
+
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
@@ -1535,7 +1549,14 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
     // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
     // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
     // Markdown).
-    if (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward)) {
+    // One that reaches a task's checkbox takes it as the plain key does, with its space and the task's pills.
+    const std::optional<int> checkbox =
+        event->modifiers() != Qt::NoModifier ? checkboxOfWordDelete(caret, backward) : std::nullopt;
+    if (checkbox || (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward))) {
+        if (checkbox) {
+            caret.setPosition(*checkbox);
+            setTextCursor(caret);
+        }
         QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
         deleteWithRepair(&plain);
         return;

@@ -380,6 +380,20 @@ QStringList shownWithStyles(const QTextDocument *document)
     return lines;
 }
 
+// The screen draws what the note stores, line kinds and looks alike, and the note opened again stores it as it is.
+void drawsAndKeepsWhatItStores(Screen &screen, const QString &body)
+{
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    const QString drawnOtherwise =
+        EditorTestSupport::firstDifference(EditorTestSupport::styledLines(*screen.document()),
+                                           EditorTestSupport::styledLines(*EditorTestSupport::read(body, context)));
+    QVERIFY2(drawnOtherwise.isEmpty(), qPrintable(drawnOtherwise));
+    Screen again(body);
+    again.finishLoading();
+    QCOMPARE(again.writtenContent(), body);
+}
+
 // The columns of the tables of keys that keysAtATablesEdges runs.
 void keyColumns()
 {
@@ -1292,15 +1306,7 @@ private Q_SLOTS:
         const QString body = screen.writtenContent();
         QCOMPARE(body, QStringLiteral("first\n") + written + typed + kept + QStringLiteral("\nlast"));
         // The screen draws what the note stores, and the note opened again stores it as it is.
-        NotesMarkdownReader::Context context;
-        context.resolveMedia = false;
-        const QString drawnOtherwise =
-            EditorTestSupport::firstDifference(EditorTestSupport::styledLines(*screen.document()),
-                                               EditorTestSupport::styledLines(*EditorTestSupport::read(body, context)));
-        QVERIFY2(drawnOtherwise.isEmpty(), qPrintable(drawnOtherwise));
-        Screen again(body);
-        again.finishLoading();
-        QCOMPARE(again.writtenContent(), body);
+        drawsAndKeepsWhatItStores(screen, body);
     }
 
     // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its
@@ -1334,14 +1340,7 @@ private Q_SLOTS:
         QTest::keyClick(screen.view(), key, Qt::ControlModifier);
         const QString body = screen.writtenContent();
         QCOMPARE(body, expected);
-        NotesMarkdownReader::Context context;
-        context.resolveMedia = false;
-        const QString drawnOtherwise =
-            EditorTestSupport::firstDifference(EditorTestSupport::styledLines(*screen.document()),
-                                               EditorTestSupport::styledLines(*EditorTestSupport::read(body, context)));
-        QVERIFY2(drawnOtherwise.isEmpty(), qPrintable(drawnOtherwise));
-        Screen again(body);
-        QCOMPARE(again.writtenContent(), body);
+        drawsAndKeepsWhatItStores(screen, body);
     }
 
     void backspaceOverABulletIsOneUndoStep()

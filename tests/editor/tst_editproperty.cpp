@@ -3100,6 +3100,12 @@ private Q_SLOTS:
                            QStringLiteral("backtab 2"),
                            QStringLiteral("undoall")}
             << QString();
+        // A drag from the end of a done task with pills and no title into a long line below it, the joined line no
+        // longer long: the task keeps its pills, written after the title the long line's rest makes.
+        QTest::newRow("a drag from an untitled task into a long line below it")
+            << QStringLiteral(
+                   "```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }

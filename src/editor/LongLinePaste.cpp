@@ -6,6 +6,8 @@
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -78,6 +80,41 @@ void copyRange(QTextCursor &into, const QTextDocument *document, int from, int t
     }
 }
 
+// A task's priority and date that stand in its line after from: a selection from the task's title into a line
+// below takes the title's words, and the task keeps its pills, as a cut within its line leaves them.
+void copyPills(QTextCursor &into, const QTextBlock &line, int from)
+{
+    if (!NotesMarkdownWriter::lineHasCheckbox(line))
+        return;
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int type = fragment.charFormat().objectType();
+        if (fragment.position() >= from
+            && (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject))
+            into.insertText(fragment.text(), fragment.charFormat());
+    }
+}
+
+// The markers of a task's priority and date, for the rest of its line that a selection leaves after taking its
+// checkbox: written apart from their task, the pills would be nothing, and the rest that joins a line shown as it
+// stands keeps them as the characters of their markers (pills the selection took as much: a cut or a drag leaves
+// a task's pills, as it does within the task's line).
+QString pillMarkers(const QTextBlock &line, int from)
+{
+    if (from <= line.position() || !NotesMarkdownWriter::lineHasCheckbox(line))
+        return {};
+    QString priority = QStringLiteral("none");
+    std::optional<QString> dueDate;
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            priority = TaskPriorityPillAttachment::priority(format);
+        else if (format.objectType() == EditorAttribute::DatePillObject)
+            dueDate = TaskDatePillAttachment::dateString(format);
+    }
+    return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
+}
+
 // The Markdown of a styled line's rest from from to to, which goes after a line shown as it stands: written
 // after mark in a line of text of its own, its marks written as the note writes them (the line it joins writes
 // its characters as they stand).
@@ -89,7 +126,7 @@ QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
     into.insertText(QString(mark), QTextCharFormat());
     copyRange(into, document, from, to);
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
-    return line.mid(line.indexOf(mark) + 1);
+    return line.mid(line.indexOf(mark) + 1) + pillMarkers(document->findBlock(from), from);
 }
 
 // The Markdown of the start line up to the selection and of the end line
@@ -126,6 +163,8 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     into.insertText(QString(*mark), QTextCharFormat());
     if (restCopied)
         copyRange(into, document, selection.selectionEnd(), lineEnd);
+    else if (restAsItStands && BodyLineMap::lineStart(end) != firstBlock)
+        copyPills(into, start, selection.selectionStart());
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
     const qsizetype at = line.indexOf(*mark);
     if (at < 0)

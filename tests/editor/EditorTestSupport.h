@@ -3,6 +3,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
 #include "editor/LinesAsStored.h"
+#include "editor/LongLineSlices.h"
 #include "editor/NotesMarkdownReader.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -120,6 +122,75 @@ inline QStringList shownWithStyles(const QTextDocument *document)
     }
     lines.append(styles);
     return lines;
+}
+
+// A line's kind as drawn: heading level, list, indent, quote level, table row, code, shown as it stands.
+inline QString lineKind(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return QStringLiteral("h%1 l%2 i%3 q%4 t%5 c%6 p%7")
+        .arg(format.headingLevel())
+        .arg(block.textList() ? -int(block.textList()->format().style()) : 0)
+        .arg(format.indent())
+        .arg(format.intProperty(QTextFormat::BlockQuoteLevel))
+        .arg(format.intProperty(EditorAttribute::TableRow))
+        .arg(format.boolProperty(EditorAttribute::CodeBlock) ? 1 : 0)
+        .arg(format.boolProperty(EditorAttribute::PlainLine) ? 1 : 0);
+}
+
+// The look of text: weight, slant, strike, underline, code, size, link, object.
+inline QString lookOf(const QTextCharFormat &format)
+{
+    const auto flag = [](bool on, char letter) { return QString(QChar::fromLatin1(on ? letter : '-')); };
+    return QStringLiteral("[%1%2%3%4%5 %6 %7 %8]")
+        .arg(flag(format.fontWeight() > QFont::Normal, 'b'), flag(format.fontItalic(), 'i'),
+             flag(format.fontStrikeOut(), 's'), flag(format.fontUnderline(), 'u'),
+             flag(format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch(), 'c'))
+        .arg(format.intProperty(QTextFormat::FontPixelSize))
+        .arg(format.anchorHref())
+        .arg(format.objectType());
+}
+
+// The document's lines as drawn, a long line's pieces joined: each line's kind and its text, marked where its look
+// changes, so that two documents that draw the same note compare equal.
+inline QStringList styledLines(const QTextDocument &document)
+{
+    QStringList lines;
+    QString look; // of the text before, on the line (a piece goes on with its line's)
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool piece = LongLineSlices::continuesLine(block) && !lines.isEmpty();
+        if (!piece) {
+            lines.append(QStringLiteral("{%1}").arg(lineKind(block)));
+            look.clear();
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString now = lookOf(it.fragment().charFormat());
+            if (now != look)
+                lines.last() += now;
+            look = now;
+            lines.last() += it.fragment().text();
+        }
+    }
+    return lines;
+}
+
+// Where two lists of lines first differ, a little of each around it; empty where they are equal.
+inline QString firstDifference(const QStringList &actual, const QStringList &expected)
+{
+    for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        const QString a = actual.value(i);
+        const QString e = expected.value(i);
+        if (a == e)
+            continue;
+        qsizetype at = 0;
+        while (at < a.size() && at < e.size() && a[at] == e[at])
+            ++at;
+        return QStringLiteral("line %1, character %2:\n  actual   ...%3\n  expected ...%4")
+            .arg(i)
+            .arg(at)
+            .arg(a.mid(std::max<qsizetype>(0, at - 60), 140), e.mid(std::max<qsizetype>(0, at - 60), 140));
+    }
+    return {};
 }
 
 inline int pixelSize(const QTextCharFormat &format)

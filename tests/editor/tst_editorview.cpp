@@ -212,10 +212,10 @@ constexpr int longLineStart = 8; // where the long line begins in the body
 
 // The document position of the long line's character at offset: the pieces
 // hold the line's characters one after the other.
-int positionInLongLine(const QTextDocument *document, int offset)
+int positionInLongLine(const QTextDocument *document, int offset, int line = 1)
 {
     int start = 0;
-    for (QTextBlock block = document->findBlockByNumber(1); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document->findBlockByNumber(line); block.isValid(); block = block.next()) {
         const int length = block.length() - 1;
         if (offset < start + length)
             return block.position() + offset - start;
@@ -354,6 +354,20 @@ QList<int> objectTypes(const QTextBlock &block)
 }
 
 using EditorTestSupport::shownWithStyles;
+
+// The screen draws what the note stores, line kinds and looks alike, and the note opened again stores it as it is.
+void drawsAndKeepsWhatItStores(Screen &screen, const QString &body)
+{
+    NotesMarkdownReader::Context context;
+    context.resolveMedia = false;
+    const QString drawnOtherwise =
+        EditorTestSupport::firstDifference(EditorTestSupport::styledLines(*screen.document()),
+                                           EditorTestSupport::styledLines(*EditorTestSupport::read(body, context)));
+    QVERIFY2(drawnOtherwise.isEmpty(), qPrintable(drawnOtherwise));
+    Screen again(body);
+    again.finishLoading();
+    QCOMPARE(again.writtenContent(), body);
+}
 
 // The columns of the tables of keys that keysAtATablesEdges runs.
 void keyColumns()
@@ -1464,6 +1478,116 @@ private Q_SLOTS:
         screen.placeCaretAtEndOfLine(0);
         screen.key(Qt::Key_Return);
         storedAsShown(screen, written);
+    }
+
+    // Word deletes at a line's edge take the line break, as Backspace and Delete do there, whatever the line
+    // beside a long one is; a selection from a styled line into a long one goes as a cut takes it, whatever
+    // replaces it. The long line's words stay apart where the screen cuts it into pieces, the screen draws what
+    // the note stores, and the note opened again stores it as it is.
+    void keysBesideALongLineKeepItsWords_data()
+    {
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<QString>("from"); // where the caret or the selection starts (see positionOf); empty: the
+                                           // end of the line above the long one
+        QTest::addColumn<int>("to");       // the selection's end: before the long line's word "w<to>"; -1: none
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written"); // the stored lines from the first one, the long line's start aside
+        const QString bullet = QStringLiteral("- milk and tea");
+        const QString quote = QStringLiteral("> milk and tea");
+        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)");
+        for (const QString &line : {bullet, quote, task}) {
+            const QString kind = line.left(3);
+            QTest::addRow("Ctrl+Backspace at a long line's start below \"%s\"", qPrintable(kind))
+                << line << "^w0 " << -1 << "^\b" << line;
+            QTest::addRow("Ctrl+Delete at the end of \"%s\" above a long line", qPrintable(kind))
+                << line << QString() << -1 << "^\x7f" << line;
+        }
+        QTest::newRow("Ctrl+Backspace at a long line's start below a rule")
+            << QStringLiteral("---") << "^w0 " << -1 << "^\b" << QString();
+        QTest::newRow("Ctrl+Delete at a rule's end above a long line")
+            << QStringLiteral("---") << QString() << -1 << "^\x7f" << QString();
+        QTest::newRow("Backspace at a long line's start below a rule")
+            << QStringLiteral("---") << "^w0 " << -1 << "\b" << QString();
+        const QString title = QStringLiteral("- [ ] call @p(high) @due(2026-06-10)");
+        QTest::newRow("Delete over a selection from a task into a long line") << task << "Rosa" << 3 << "\x7f" << title;
+        QTest::newRow("Backspace over a selection from a task into a long line")
+            << task << "Rosa" << 3 << "\b" << title;
+        QTest::newRow("typing over a selection from a task into a long line") << task << "Rosa" << 3 << "Zed " << title;
+        QTest::newRow("an address pasted over a selection from a task into a long line")
+            << task << "Rosa" << 3 << "\vhttps://e.org/x " << title;
+    }
+    void keysBesideALongLineKeepItsWords()
+    {
+        QFETCH(QString, above);
+        QFETCH(QString, from);
+        QFETCH(int, to);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        QString longLine;
+        for (int i = 0; longLine.size() <= 10200; ++i)
+            longLine += QStringLiteral("w%1 ").arg(i);
+        Screen screen(QStringLiteral("first\n") + above + u'\n' + longLine + QStringLiteral("\nlast"));
+        screen.finishLoading();
+        QVERIFY(LongLineSlices::continuesLine(screen.document()->findBlockByNumber(3)));
+        const QTextBlock aboveLine = screen.document()->findBlockByNumber(1);
+        const int start = from.isEmpty() ? aboveLine.position() + aboveLine.length() - 1
+                                         : EditorTestSupport::positionOf(screen.document(), from);
+        const QString kept = to < 0 ? longLine : longLine.mid(longLine.indexOf(QStringLiteral("w%1 ").arg(to)));
+        if (to < 0)
+            screen.placeCaret(start);
+        else
+            screen.select(start, positionInLongLine(screen.document(), int(longLine.size() - kept.size()), 2));
+        const bool word = keys.startsWith(u'^');
+        if (keys.startsWith(u'\v')) {
+            auto *data = new QMimeData;
+            data->setText(keys.mid(1));
+            screen.paste(data);
+        } else if (keys == u"\b" || keys == u"^\b") {
+            QTest::keyClick(screen.view(), Qt::Key_Backspace, word ? Qt::ControlModifier : Qt::NoModifier);
+        } else if (keys == u"\x7f" || keys == u"^\x7f") {
+            QTest::keyClick(screen.view(), Qt::Key_Delete, word ? Qt::ControlModifier : Qt::NoModifier);
+        } else {
+            screen.type(keys);
+        }
+        const QString typed = keys.startsWith(u'\v') ? keys.mid(1) : keys.front().isLetter() ? keys : QString();
+        const QString body = screen.writtenContent();
+        QCOMPARE(body, QStringLiteral("first\n") + written + typed + kept + QStringLiteral("\nlast"));
+        // The screen draws what the note stores, and the note opened again stores it as it is.
+        drawsAndKeepsWhatItStores(screen, body);
+    }
+
+    // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its
+    // space and the task's pills: the screen draws what the note stores, which stays as it is when opened again.
+    void wordDeletesAtATasksCheckbox_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("column");      // of the word delete, on the first line
+        QTest::addColumn<int>("plainColumn"); // of the plain key that does the same
+        QTest::addColumn<bool>("backward");
+        const QString untitled = QStringLiteral("- [ ]  @due(2026-09-12)\nnext");
+        const QString titled = QStringLiteral("- [x] call Rosa @p(high)\nnext");
+        QTest::newRow("Ctrl+Backspace after an untitled task's checkbox") << untitled << 1 << 1 << true;
+        QTest::newRow("Ctrl+Backspace at a task title's start") << titled << 2 << 1 << true;
+        QTest::newRow("Ctrl+Delete before a task's checkbox") << titled << 0 << 0 << false;
+        QTest::newRow("Ctrl+Delete before an untitled task's checkbox") << untitled << 0 << 0 << false;
+    }
+    void wordDeletesAtATasksCheckbox()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, column);
+        QFETCH(int, plainColumn);
+        QFETCH(bool, backward);
+        const Qt::Key key = backward ? Qt::Key_Backspace : Qt::Key_Delete;
+        Screen plain(content);
+        plain.placeCaret(plainColumn);
+        plain.key(key);
+        const QString expected = plain.writtenContent();
+        Screen screen(content);
+        screen.placeCaret(column);
+        QTest::keyClick(screen.view(), key, Qt::ControlModifier);
+        const QString body = screen.writtenContent();
+        QCOMPARE(body, expected);
+        drawsAndKeepsWhatItStores(screen, body);
     }
 
     void backspaceOverABulletIsOneUndoStep()

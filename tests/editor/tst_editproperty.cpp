@@ -9,14 +9,18 @@
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/SelectionMarkdown.h"
 #include "editor/TextStandIns.h"
+#include "editor/widgets/EditorToolbar.h"
 #include "model/Attachment.h"
 #include "platform/AppPaths.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -25,6 +29,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -728,7 +733,11 @@ QString withTaskMarkersAfterTitles(const QString &lines)
 // One edit of the user's, as a line of a replay: "type 12 tea", "return 5", "backspace 7", "delete 7",
 // "cut 3 9 key" (or menu), "copy 3 9" (then pasted on a new line at the end), "paste 4 key", "pasteover 3 9 key",
 // "drag 3 9 20" (the words from 3 to 9 dropped at 20), "undo key" (or menu), "redo key", "outside words" (another
-// program's copy of the words).
+// program's copy of the words). The wider mix adds "wordbackspace 7" and "worddelete 7" (Ctrl+Backspace and
+// Ctrl+Delete), "tab 7" and "backtab 7" (Tab and Shift+Tab), "bold 3 9 key" (Ctrl+B, or the toolbar's button;
+// "italic", "underline" likewise), "strikethrough 3 9", "checklist 3 9", "bullet 3 9" and "numbered 3 9" (the
+// toolbar's buttons), "title 3 9", "subtitle 3 9", "heading 3 9" and "body 3 9" (the style menu), and
+// "undoall" (undo to the note as it was opened).
 struct Edit
 {
     QString kind;
@@ -743,8 +752,14 @@ struct Edit
         const QString how = byKey ? QStringLiteral("key") : QStringLiteral("menu");
         if (kind == u"type")
             return QStringLiteral("type %1 %2").arg(at).arg(text);
-        if (kind == u"return" || kind == u"backspace" || kind == u"delete")
+        if (takesPlace(kind))
             return QStringLiteral("%1 %2").arg(kind).arg(at);
+        if (kind == u"bold" || kind == u"italic" || kind == u"underline")
+            return QStringLiteral("%1 %2 %3 %4").arg(kind).arg(from).arg(to).arg(how);
+        if (isCommand(kind))
+            return QStringLiteral("%1 %2 %3").arg(kind).arg(from).arg(to);
+        if (kind == u"undoall")
+            return kind;
         if (kind == u"cut" || kind == u"pasteover")
             return QStringLiteral("%1 %2 %3 %4").arg(kind).arg(from).arg(to).arg(how);
         if (kind == u"copy")
@@ -770,18 +785,32 @@ struct Edit
             edit.text = line.section(u' ', 2);
         } else if (edit.kind == u"outside") {
             edit.text = line.section(u' ', 1);
-        } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete"
-                   || edit.kind == u"paste") {
+        } else if (takesPlace(edit.kind) || edit.kind == u"paste") {
             edit.at = number(1);
         } else if (edit.kind == u"drag") {
             edit.from = number(1);
             edit.to = number(2);
             edit.at = number(3);
-        } else if (edit.kind != u"undo" && edit.kind != u"redo") {
+        } else if (edit.kind != u"undo" && edit.kind != u"redo" && edit.kind != u"undoall") {
             edit.from = number(1);
             edit.to = number(2);
         }
         return edit;
+    }
+
+    // The edits made at one place: keys.
+    static bool takesPlace(const QString &kind)
+    {
+        static const QStringList kinds = {"return",     "backspace", "delete", "wordbackspace",
+                                          "worddelete", "tab",       "backtab"};
+        return kinds.contains(kind);
+    }
+    // The commands of the toolbar, its style menu and their keys, over a selection (or at the caret).
+    static bool isCommand(const QString &kind)
+    {
+        static const QStringList kinds = {"bold",     "italic", "underline", "strikethrough", "checklist", "bullet",
+                                          "numbered", "title",  "subtitle",  "heading",       "body"};
+        return kinds.contains(kind);
     }
 };
 
@@ -790,11 +819,16 @@ struct Edit
 class EditMaker
 {
 public:
-    explicit EditMaker(QRandomGenerator &random) : m_random(random) {}
+    // wide: the wider mix of edits, with the commands of the toolbar, the style menu and their keys.
+    EditMaker(QRandomGenerator &random, bool wide) : m_random(random), m_wide(wide) {}
 
     Edit next(const QTextDocument *document, bool copied)
     {
         Edit edit;
+        if (m_wide && pick(100) < 40) {
+            command(document, edit);
+            return edit;
+        }
         const int roll = pick(100);
         const auto selection = [&] {
             auto [start, end] = EditorTestSupport::randomSelection(document, m_random);
@@ -844,6 +878,30 @@ public:
 private:
     int pick(int n) { return int(m_random.bounded(n)); }
 
+    // Of the wider mix: a key that deletes or indents, mostly at a line's edge or an object's, or a command over a
+    // selection or at the caret.
+    void command(const QTextDocument *document, Edit &edit)
+    {
+        static const QStringList keys = {"wordbackspace", "worddelete", "tab", "backtab", "backspace", "delete"};
+        static const QStringList commands = {"bold",     "italic", "underline", "strikethrough", "checklist", "bullet",
+                                             "numbered", "title",  "subtitle",  "heading",       "body"};
+        edit.byKey = pick(2);
+        if (pick(2)) {
+            edit.kind = keys[pick(int(keys.size()))];
+            const QList<int> edges = edgesOf(document);
+            edit.at = pick(4) && !edges.isEmpty() ? edges[pick(int(edges.size()))] : place(document);
+            return;
+        }
+        edit.kind = commands[pick(int(commands.size()))];
+        if (pick(3) == 0) {
+            edit.from = edit.to = place(document);
+            return;
+        }
+        const auto [start, end] = EditorTestSupport::randomSelection(document, m_random);
+        edit.from = onACharacter(document, start);
+        edit.to = onACharacter(document, std::max(start, end));
+    }
+
     // What a user types: words and spaces, tabs, inline marks, table bars, Return inside the typing, and at a
     // line's start the prefixes of headings, lists, tasks and quotes.
     void typing(const QTextDocument *document, Edit &edit)
@@ -863,7 +921,14 @@ private:
             return;
         }
         case 2:
-        case 3: edit.text = marks[pick(int(marks.size()))]; return;
+        case 3: {
+            // The wider mix types the drawing of a rule among words too.
+            static const QStringList drawn = {QStringLiteral("box \u2500\u2500\u2500 line"),
+                                              QStringLiteral("\u2500\u2500\u2500")};
+            const int n = pick(int(marks.size() + (m_wide ? drawn.size() : 0)));
+            edit.text = n < marks.size() ? marks[n] : drawn[n - marks.size()];
+            return;
+        }
         case 4: edit.text = returns[pick(int(returns.size()))]; return;
         default: edit.text = words[pick(int(words.size()))]; return;
         }
@@ -903,15 +968,78 @@ private:
     }
 
     QRandomGenerator &m_random;
+    bool m_wide = false;
 };
 
 // ---- The property ----------------------------------------------------------------------------------------------
+
+// Whether the run makes the wider mix of edits and its checks (QUILLET_EDIT_PROPERTY_WIDE=1): its seeds differ from
+// the ordinary mix's.
+bool wideMix()
+{
+    return qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_WIDE") > 0;
+}
+
+// The drawn lines as two readings of one note compare them: each line's kind and its characters, marked where
+// their look changes (EditorTestSupport::styledLines), a long line's pieces joined; white space folded to one space
+// of no look, none beside an object (a pill's or a checkbox's spacing), a task's pills and a table's drawing (padding,
+// rules) left out; a line shown as it stands by its words alone.
+QStringList comparableStyledLines(const QTextDocument &document)
+{
+    QStringList lines;
+    QString look;
+    bool space = false;
+    bool afterObject = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const bool piece = LongLineSlices::continuesLine(block) && !lines.isEmpty();
+        const QTextBlockFormat format = block.blockFormat();
+        if (!piece) {
+            lines.append(QStringLiteral("{%1}").arg(EditorTestSupport::lineKind(block)));
+            look.clear();
+            space = false;
+            afterObject = true;
+        }
+        QString &line = lines.last();
+        if (format.boolProperty(EditorAttribute::PlainLine)) {
+            line += block.text() + u' ';
+            if (!block.next().isValid() || !LongLineSlices::continuesLine(block.next()))
+                line = line.section(u'}', 0, 0) + u'}' + sortedWords(line.section(u'}', 1));
+            continue;
+        }
+        const bool table = format.hasProperty(EditorAttribute::TableId);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString now = EditorTestSupport::lookOf(it.fragment().charFormat());
+            for (const QChar c : it.fragment().text()) {
+                if (c.isSpace() || (table && (c == QChar(0x2500) || c == QChar(0x253C)))) {
+                    space = true;
+                    continue;
+                }
+                const bool object = c == QChar::ObjectReplacementCharacter;
+                // A task's pills come and go with its title (an empty task shows none until its first character):
+                // their values are the Markdown's words, which the other checks hold.
+                const int type = it.fragment().charFormat().objectType();
+                if (object && (type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject))
+                    continue;
+                if (std::exchange(space, false) && !object && !afterObject)
+                    line += u' ';
+                afterObject = object;
+                if (now != look)
+                    line += now;
+                look = now;
+                line += c;
+            }
+        }
+    }
+    return lines;
+}
 
 // A note in the editor, edited step by step, with every check made after each step.
 class EditedNote
 {
 public:
-    explicit EditedNote(const QString &body) : m_body(body), m_screen(body, prepareRecords)
+    // wide: the checks of the wider mix besides (see wideChecks()).
+    explicit EditedNote(const QString &body, bool wide = wideMix())
+        : m_body(body), m_screen(body, prepareRecords), m_wide(wide)
     {
         m_screen.finishLoading();
         QGuiApplication::clipboard()->clear();
@@ -935,10 +1063,15 @@ public:
         QString failure;
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
+        if (edit.kind == u"undoall")
+            return undoToStart();
         QHash<QString, int> mayGo = removable(edit);
         const QList<std::pair<QString, QString>> runOn =
             edit.kind == u"drag" ? runOnAtDrop(edit) : QList<std::pair<QString, QString>>();
         const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
+        // Typed between words (not into one, which it splits): every word typed is stored besides those there.
+        const bool typedApart = edit.kind == u"type" && (edit.at == 0 || !continuesWord(document(), edit.at - 1))
+            && !continuesWord(document(), edit.at);
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
@@ -957,7 +1090,9 @@ public:
             return lost;
         if (const QString drawn = drawingStoredByKey(edit, before); !drawn.isEmpty())
             return drawn;
-        return shownAsStored();
+        if (QString shown = shownAsStored(); !shown.isEmpty() || !m_wide)
+            return shown;
+        return wideChecks(edit, before, typedApart);
     }
 
 private:
@@ -999,8 +1134,10 @@ private:
                     QTest::keyClick(view(), Qt::Key_Return);
                 else if (c == u'\t')
                     QTest::keyClick(view(), Qt::Key_Tab);
-                else
+                else if (c.unicode() < 128)
                     QTest::keyClicks(view(), QString(c));
+                else
+                    typeCharacter(c);
                 if (std::exchange(first, false))
                     m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
             }
@@ -1048,6 +1185,18 @@ private:
             m_screen.select(edit.from, edit.to);
             view()->moveSelection(edit.at);
             settle();
+        } else if (Edit::takesPlace(edit.kind)) {
+            m_screen.placeCaret(edit.at);
+            if (edit.kind == u"tab" || edit.kind == u"backtab")
+                QTest::keyClick(view(), Qt::Key_Tab, edit.kind == u"tab" ? Qt::NoModifier : Qt::ShiftModifier);
+            else
+                QTest::keyClick(view(), edit.kind == u"wordbackspace" ? Qt::Key_Backspace : Qt::Key_Delete,
+                                Qt::ControlModifier);
+            settle();
+        } else if (Edit::isCommand(edit.kind)) {
+            m_screen.select(edit.from, edit.to);
+            command(edit);
+            settle();
         } else if (edit.kind == u"outside") {
             auto *data = new QMimeData;
             data->setText(edit.text);
@@ -1055,6 +1204,45 @@ private:
             m_hasCopy = true;
         }
         return {};
+    }
+
+    // A character no key of the test's keyboard has: a key event with the character's text, as an input method
+    // would type it.
+    void typeCharacter(QChar c)
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(view(), &event);
+        }
+    }
+
+    // A command as the user gives it: Ctrl+B, Ctrl+I or Ctrl+U, a button of the toolbar, an entry of its style menu
+    // (each only where the toolbar offers it).
+    void command(const Edit &edit)
+    {
+        static const QHash<QString, QKeySequence::StandardKey> keys = {
+            {QStringLiteral("bold"), QKeySequence::Bold},
+            {QStringLiteral("italic"), QKeySequence::Italic},
+            {QStringLiteral("underline"), QKeySequence::Underline}};
+        if (edit.byKey && keys.contains(edit.kind)) {
+            press(keys.value(edit.kind));
+            return;
+        }
+        static const QHash<QString, QString> buttons = {{QStringLiteral("bullet"), QStringLiteral("list.bullet")},
+                                                        {QStringLiteral("numbered"), QStringLiteral("list.number")}};
+        const EditorToolbar *toolbar = m_screen.editor()->toolbar();
+        static const QStringList styles = {"title", "subtitle", "heading", "body"};
+        if (const qsizetype style = styles.indexOf(edit.kind); style >= 0) {
+            const auto *menuButton = toolbar->findChild<QToolButton *>(QStringLiteral("styleMenu"));
+            if (!menuButton->isEnabled())
+                return;
+            QList<QAction *> actions = menuButton->menu()->actions();
+            actions.removeIf([](const QAction *action) { return action->isSeparator(); });
+            actions.at(style)->trigger();
+            return;
+        }
+        if (auto *button = toolbar->findChild<QToolButton *>(buttons.value(edit.kind, edit.kind)))
+            button->click();
     }
 
     // The first word of a selection (as shownText gives it) that a copy or cut did not take: its words counted
@@ -1141,7 +1329,8 @@ private:
         end.movePosition(QTextCursor::End);
         view()->setTextCursor(end);
         const bool intoCode = fence > 0 && end.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-        end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(), QTextCharFormat());
+        end.insertBlock(intoCode ? end.blockFormat() : QTextBlockFormat(),
+                        intoCode ? EditorAttribute::typingFormat(end.charFormat()) : QTextCharFormat());
         view()->setTextCursor(end);
         const QString before = m_body;
         m_body = m_screen.writtenContent();
@@ -1375,6 +1564,19 @@ private:
             touched(edit.at, edit.at + 1);
             breakBeforeTask(edit.at);
             titleTaken(edit.at, edit.at + 1);
+        } else if (edit.kind == u"wordbackspace" || edit.kind == u"worddelete") {
+            // The word beside the caret, or the line break at a line's edge as the plain key takes it.
+            const bool backward = edit.kind == u"wordbackspace";
+            QTextCursor word(const_cast<QTextDocument *>(document()));
+            word.setPosition(edit.at);
+            word.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
+            const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
+            const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
+            touched(from, to);
+            breakBeforeTask(backward ? edit.at - 1 : edit.at);
+            titleTaken(from, to);
+        } else if (edit.kind == u"tab" || edit.kind == u"backtab") {
+            touched(edit.at, edit.at);
         } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
             touched(edit.from, edit.to);
             if (edit.kind == u"cut")
@@ -1490,8 +1692,53 @@ private:
             + difference(shown.join(u'\n'), stored.join(u'\n'));
     }
 
+    // The checks of the wider mix, after an edit that kept the words and showed what it stored: the stored body read
+    // again writes the same bytes, the screen draws the lines and their looks as that reading draws them, and every
+    // word typed between words is stored.
+    QString wideChecks(const Edit &edit, const QString &before, bool typedApart) const
+    {
+        QTextDocument fresh;
+        NotesMarkdownReader({view()->configuredFontSize(), m_screen.note(), {}, true}).read(m_body, &fresh);
+        if (const QString again = NotesMarkdownWriter::markdown(&fresh); again != m_body)
+            return QStringLiteral("the stored body read again writes other bytes:\n") + difference(again, m_body);
+        if (typedApart) {
+            for (auto [word, count] : wordCounts(edit.text).asKeyValueRange()) {
+                if (m_body.count(word) < before.count(word) + count)
+                    return QStringLiteral("the typed word \"%1\" is not stored:\n%2")
+                        .arg(word, difference(m_body, before));
+            }
+        }
+        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored).
+        const QStringList plain = shownText(document(), 0, -1, true).split(u'\n');
+        if (std::any_of(plain.cbegin(), plain.cend(),
+                        [](const QString &line) { return line.startsWith(TypedTableRow); }))
+            return {};
+        const QStringList shown = comparableStyledLines(*document());
+        const QStringList stored = comparableStyledLines(fresh);
+        if (shown != stored)
+            return QStringLiteral("the screen draws what the stored body does not:\n")
+                + difference(shown.join(u'\n'), stored.join(u'\n'));
+        return {};
+    }
+
+    // Undo, step by step, to the note as it was opened: its very bytes.
+    QString undoToStart()
+    {
+        for (int n = 0; document()->isUndoAvailable() && n < 1000; ++n) {
+            view()->undo();
+            if (!QTest::qWaitFor([this] { return !view()->isPasting(); }, 60000))
+                return QStringLiteral("the undo did not end");
+        }
+        m_body = m_screen.writtenContent();
+        if (m_body != m_bodies.constFirst().value_or(m_body))
+            return QStringLiteral("undo to the start gave another body than the note opened:\n")
+                + difference(m_body, *m_bodies.constFirst());
+        return shownAsStored();
+    }
+
     QString m_body;
     PasteScreen m_screen;
+    bool m_wide = false;
     bool m_hasCopy = false;
     // The first key of the last typing went into the undo stack's last step (it ran on from a typing before).
     bool m_ranOn = false;
@@ -1590,6 +1837,9 @@ private Q_SLOTS:
     // pasted on a new line adds exactly the copied Markdown. A failing run prints its replay, a row for
     // replayedEditsKeepTheNote. The ordinary run edits seeds 1 to QUILLET_EDIT_PROPERTY_RUNS (200; the sanitizer
     // build runs fewer); QUILLET_EDIT_PROPERTY_SEED=n starts at n and expects every seed to pass.
+    // QUILLET_EDIT_PROPERTY_WIDE=1 makes the wider mix (the keys that delete words and indent, the toolbar's and the
+    // style menu's commands, a rule's drawing typed among words; every run ending with an undo to the start) and
+    // its checks (see EditedNote::wideChecks): seeds of their own, which the ordinary run does not make yet.
     void randomEditsKeepTheNote_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -1605,10 +1855,12 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
         const QString body = NoteMaker(random).body();
         EditedNote note(body);
-        EditMaker maker(random);
+        EditMaker maker(random, wideMix());
         QStringList edits;
-        for (int n = 0; n < EditsPerRun; ++n) {
-            const Edit edit = maker.next(note.document(), note.hasCopy());
+        // The wider mix ends with an undo to the start.
+        for (int n = 0; n < EditsPerRun + (wideMix() ? 1 : 0); ++n) {
+            const Edit edit =
+                n < EditsPerRun ? maker.next(note.document(), note.hasCopy()) : Edit::parse(QStringLiteral("undoall"));
             edits << edit.line();
             const QString failure = note.apply(edit);
             if (failure.isEmpty())
@@ -2851,6 +3103,32 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10244 - tea")} << QString();
         // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
         // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
+        // A drag from a long line through an untitled task's checkbox and pills, dropped before a line's text: the
+        // moved task's pills go with its title, the line the drop joins.
+        QTest::newRow("a drag from a long line through an untitled task with pills")
+            << QStringLiteral("rent plan37 deck a\u00f1o\n@@long 1@@\n- [ ]  @p(low)")
+            << QStringList{QStringLiteral("drag 6314 10236 0")} << QString();
+        // The wider mix's keys and commands, replayed: word deletes at the edges of a long line below a task join
+        // the lines as Backspace and Delete do; Ctrl+B, the toolbar's italic and Tab keep the words; undo goes back
+        // to the note opened.
+        QTest::newRow("word deletes beside a long line, styles, undone to the start")
+            << QStringLiteral("- [ ] plain words\n@@long 1@@\nlast line")
+            << QStringList{QStringLiteral("wordbackspace 18"),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("worddelete 17"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("bold 2 7 key"),
+                           QStringLiteral("italic 8 13 menu"),
+                           QStringLiteral("tab 4"),
+                           QStringLiteral("backtab 2"),
+                           QStringLiteral("undoall")}
+            << QString();
+        // A drag from the end of a done task with pills and no title into a long line below it, the joined line no
+        // longer long: the task keeps its pills, written after the title the long line's rest makes.
+        QTest::newRow("a drag from an untitled task into a long line below it")
+            << QStringLiteral(
+                   "```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }

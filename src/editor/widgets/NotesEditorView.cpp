@@ -138,6 +138,41 @@ bool joinsLineToTask(const QTextCursor &selection)
         && NotesMarkdownWriter::lineHasCheckbox(start);
 }
 
+// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in.
+bool joinsAsACut(const QTextCursor &selection)
+{
+    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
+    const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
+    if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
+        return false;
+    return joinsLineToTask(selection) || LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end);
+}
+
+// Whether a key that deletes from the caret (a character or a word) takes the line break beside it: at a line's
+// start backward, at its end forward, where the screen's cut between two pieces of a long line is no line break.
+bool takesLineBreak(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection())
+        return false;
+    const QTextBlock block = caret.block();
+    return backward ? caret.atBlockStart() && block.previous().isValid() && !LongLineSlices::continuesLine(block)
+                    : caret.atBlockEnd() && block.next().isValid() && !LongLineSlices::continuesLine(block.next());
+}
+
+// Where the plain key takes a task's checkbox that a word delete from the caret reaches (before the checkbox
+// forward, after it backward); none where the word delete takes no checkbox.
+std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
+{
+    const int box = caret.block().position();
+    if (caret.hasSelection() || !ListEditing::lineHasCheckbox(caret.document(), box))
+        return std::nullopt;
+    if (!backward)
+        return caret.position() == box ? std::optional(box) : std::nullopt;
+    QTextCursor word = caret;
+    word.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
+}
+
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
@@ -325,6 +360,8 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             insertImageFile(file);
         return;
     case Kind::Address: {
+        if (replacedAsACut([&] { insertDecided(source, paste); }))
+            return;
         if (pastesAsItStands()) {
             pasteText(source->text(), copiedMarkdown(source));
             return;
@@ -355,18 +392,8 @@ void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPast
             pasteNoteMarkdown(*code);
             return;
         }
-        // A selection from a task's line into the lines below goes first as a cut takes it, in the paste's step: the
-        // task keeps its pills.
-        if (joinsLineToTask(textCursor())) {
-            QTextCursor step(document());
-            step.beginEditBlock();
-            removeAsTheNoteWrites(textCursor());
-            finishPaste();
-            pasteText(paste.text, copiedMarkdown(source));
-            finishPaste();
-            step.endEditBlock();
+        if (replacedAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); }))
             return;
-        }
         pasteText(paste.text, copiedMarkdown(source));
         return;
     case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
@@ -492,6 +519,12 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt;
     if (!readAgain && asItStands && joinsStyled)
         readAgain = LongLinePaste::of(selection, QString());
+    // A task's line joined to the rest of a long line that is no longer long is read again from their Markdown
+    // too: left as the removal leaves it, the task's pills would stand before the rest's text, which the note
+    // never writes.
+    if (const QTextBlock start = document()->findBlock(selection.selectionStart());
+        !readAgain && asItStands && joinsStyled && !standsAsItIs(start) && NotesMarkdownWriter::lineHasCheckbox(start))
+        readAgain = LongLinePaste::ofShortening(selection);
     if (readAgain) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
         m_paste->start(readAgain->replacedLines(document()), readAgain->step(context),
@@ -1417,11 +1450,33 @@ void NotesEditorView::pressKey(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
+// A selection from a task's line into the lines below, or from a line into a long one, goes first as a cut takes
+// it, in one step with what replaces it (putIn, nothing for a delete): the task keeps its pills, and the line the
+// two parts make is read again from their Markdown, a long line's words apart where the screen cuts it.
+bool NotesEditorView::replacedAsACut(const std::function<void()> &putIn)
+{
+    if (!joinsAsACut(textCursor()))
+        return false;
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeAsTheNoteWrites(textCursor());
+    finishPaste();
+    putIn();
+    finishPaste();
+    step.endEditBlock();
+    return true;
+}
+
 // Typed text replaces a selection of a table's lines as a cut removes it (one step with the typing), and goes
 // into the row below a separator line.
 void NotesEditorView::typeBesideTables(QKeyEvent *event)
 {
     if (!TableEditing::touchesTable(textCursor())) {
+        if (replacedAsACut([&] {
+                updateTypingFormat();
+                QTextEdit::keyPressEvent(event);
+            }))
+            return;
         placeForText();
         QTextEdit::keyPressEvent(event);
         return;
@@ -1523,6 +1578,21 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
     const bool backward = event->key() == Qt::Key_Backspace;
+    // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
+    // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
+    // Markdown).
+    // One that reaches a task's checkbox takes it as the plain key does, with its space and the task's pills.
+    const std::optional<int> checkbox =
+        event->modifiers() != Qt::NoModifier ? checkboxOfWordDelete(caret, backward) : std::nullopt;
+    if (checkbox || (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward))) {
+        if (checkbox) {
+            caret.setPosition(*checkbox);
+            setTextCursor(caret);
+        }
+        QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
+        deleteWithRepair(&plain);
+        return;
+    }
     // The screen's cut between two pieces of a long line is no character:
     // the key deletes the character beyond it.
     if (!caret.hasSelection()) {
@@ -1556,6 +1626,8 @@ void NotesEditorView::deleteWithRepair(QKeyEvent *event)
             break;
         }
     }
+    if (caret.hasSelection() && replacedAsACut([] {}))
+        return;
     if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
         setTextCursor(caret);
         return;

@@ -296,6 +296,9 @@ private:
     void placeForText();
     bool landsAsRows() const;
     void typeBesideTables(QKeyEvent *event);
+    // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
+    // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
+    bool replacedAsACut(const std::function<void()> &putIn);
     void insertNewlineBesideTables();
     void readTableAgain(const QTextCursor &at);
     void readShortenedLineAgain(const QTextCursor &at);

@@ -1,6 +1,7 @@
 #include "LinePlace.h"
 
 #include "BodyLineMap.h"
+#include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "InlineMarkup.h"
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -63,6 +65,54 @@ qsizetype shownSize(const QString &part, bool code)
     return code ? part.size() : InlineMarkup::plainText(InlineMarkup::parse(part)).size();
 }
 
+// The places in part where a cell ends: its column bars (those not escaped), or its tabs in a line of tabs.
+QList<qsizetype> cellEdges(QStringView part, QChar edge)
+{
+    QList<qsizetype> edges;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (part[i] == u'\\' && edge == u'|')
+            ++i;
+        else if (part[i] == edge)
+            edges.append(i);
+    }
+    return edges;
+}
+
+// The characters of a cell's text between its edge and the place: the part of the cell on that side of the
+// place, without the spaces at the edge, which a drawn row pads anew.
+qsizetype inCellText(QStringView part, bool fromEnd)
+{
+    qsizetype size = part.size();
+    if (fromEnd) {
+        while (size > 0 && part[size - 1].isSpace())
+            --size;
+    } else {
+        qsizetype start = 0;
+        while (start < size && part[start].isSpace())
+            ++start;
+        size -= start;
+    }
+    return size;
+}
+
+// A place in a line written as a table's row (between bars, or a line of tabs) that is not drawn as one: its cell
+// counted from the side it is measured from, and its characters in that cell.
+std::optional<LinePlace::RowCell> cellPlace(const SelectionMarkdown::LineParts &parts, bool fromEnd)
+{
+    const QString line = parts.before + parts.after;
+    const bool barred = line.trimmed().startsWith(u'|') && line.trimmed().endsWith(u'|') && line.trimmed().size() > 1;
+    if (!barred && !line.contains(u'\t'))
+        return std::nullopt;
+    const QStringView side = fromEnd ? QStringView(parts.after) : QStringView(parts.before);
+    const QList<qsizetype> edges = cellEdges(side, barred ? QChar(u'|') : QChar(u'\t'));
+    // The bar that closes (or opens) the row is no edge between cells.
+    const qsizetype between = edges.size() - (barred && !edges.isEmpty() ? 1 : 0);
+    if (edges.isEmpty())
+        return LinePlace::RowCell{0, inCellText(side, fromEnd)};
+    const QStringView cell = fromEnd ? side.first(edges.first()) : side.sliced(edges.last() + 1);
+    return LinePlace::RowCell{between, inCellText(cell, fromEnd)};
+}
+
 } // namespace
 
 LinePlace LinePlace::beforeChange(const QTextDocument *document, int position)
@@ -101,6 +151,8 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, 
     m_size = sizeAt(document, position, start, end, m_asItStands ? Measure::AsItStands : Measure::Markdown);
     if (!m_asItStands)
         m_shown = sizeAt(document, position, start, end, Measure::Shown);
+    if (!DrawnTableLine::isDrawn(block))
+        m_rowCell = cellPlace(SelectionMarkdown::around(document, position), m_fromEnd);
 }
 
 // The characters shown, the Markdown written, or the characters that Markdown shows between the line's start (or
@@ -120,6 +172,18 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }
 
+int LinePlace::positionInRow(const DrawnTableLine &row) const
+{
+    const qsizetype lastColumn = row.columnCount() - 1;
+    const qsizetype column =
+        std::clamp(m_fromEnd ? lastColumn - m_rowCell->edges : m_rowCell->edges, qsizetype(0), lastColumn);
+    if (!m_fromEnd)
+        return row.positionOf({column, m_rowCell->inCell});
+    const int cellStart = row.positionOf({column, 0});
+    const int cellEnd = row.positionOf({column, std::numeric_limits<int>::max()});
+    return std::max(cellStart, cellEnd - int(std::min<qsizetype>(m_rowCell->inCell, cellEnd - cellStart)));
+}
+
 qint64 LinePlace::lookups()
 {
     return lookupCount.load(std::memory_order_relaxed);
@@ -129,6 +193,9 @@ int LinePlace::position(const QTextDocument *document) const
 {
     lookupCount.fetch_add(1, std::memory_order_relaxed);
     const QTextBlock line = lineAt(document, m_lines, m_linesFromEnd);
+    // A line of tabs the change read again as a drawn row: its Markdown has bars and padding now.
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(line); m_rowCell && row && !row->isSeparator())
+        return positionInRow(*row);
     const int start = line.position();
     const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
     // A line shown as it stands holds its Markdown's characters: a place named by one measure is found by the

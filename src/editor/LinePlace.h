@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QtGlobal>
+#include <optional>
+
+class DrawnTableLine;
 
 class QTextDocument;
 
@@ -23,6 +26,15 @@ class QTextDocument;
 class LinePlace
 {
 public:
+    // A place in a line written as a table's row (a line of tabs, or of bars) that is not drawn as one, which the
+    // change may read again as a drawn row: the cell edges on the place's side of it (after it, where the place is
+    // measured from the end) and the characters of its cell's text on that side.
+    struct RowCell
+    {
+        qsizetype edges = 0;
+        qsizetype inCell = 0;
+    };
+
     // A place at position, which lies before the change or after it.
     static LinePlace beforeChange(const QTextDocument *document, int position);
     static LinePlace afterChange(const QTextDocument *document, int position);
@@ -41,6 +53,9 @@ public:
     static qint64 lookups();
 
 private:
+    // The place in a drawn row such a line became: its cell by its edges, and its characters in that cell's text.
+    int positionInRow(const DrawnTableLine &row) const;
+
     LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd);
 
     // The characters of a line shown as it stands, its Markdown's characters, or the characters that Markdown
@@ -48,10 +63,11 @@ private:
     enum class Measure { AsItStands, Markdown, Shown };
     qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, Measure measure) const;
 
-    bool m_fromEnd = false;      // measured from the line's end
-    bool m_linesFromEnd = false; // counted from the document's last line
-    bool m_asItStands = false;   // measured in a line shown as it stands
-    int m_lines = 0;             // body lines from the first (or the last) to the place's
-    qsizetype m_size = 0;        // what stands between the line's start (or end) and the place
-    qsizetype m_shown = 0;       // what that Markdown shows, in a styled line
+    bool m_fromEnd = false;           // measured from the line's end
+    bool m_linesFromEnd = false;      // counted from the document's last line
+    bool m_asItStands = false;        // measured in a line shown as it stands
+    int m_lines = 0;                  // body lines from the first (or the last) to the place's
+    qsizetype m_size = 0;             // what stands between the line's start (or end) and the place
+    qsizetype m_shown = 0;            // what that Markdown shows, in a styled line
+    std::optional<RowCell> m_rowCell; // in a line written as a row, not drawn as one
 };

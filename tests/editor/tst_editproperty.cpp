@@ -2099,6 +2099,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 141 191 10"), QStringLiteral("cut 62 175 key"),
                            QStringLiteral("paste 99 key")}
             << QString();
+        // A drop aimed at a row of tabs typed into a numbered line lands where the row's text is, not inside the
+        // address of a link the line held before the tab made it a row.
+        QTest::newRow("a drop on a typed row that held a link")
+            << QStringLiteral("- tea rent Ana\n4. [milk](https://e.org/eggs)")
+            << QStringList{QStringLiteral("backspace 20"), QStringLiteral("type 17 \t"), QStringLiteral("drag 0 16 17")}
+            << QString();
         // A paste over a selection from code into a rule's drawing replaces the whole rule, as a cut takes it: the
         // rule's drawing never becomes characters of a line.
         QTest::newRow("pasted over code and part of a rule")

@@ -2105,6 +2105,15 @@ private Q_SLOTS:
             << QStringLiteral("- tea rent Ana\n4. [milk](https://e.org/eggs)")
             << QStringList{QStringLiteral("backspace 20"), QStringLiteral("type 17 \t"), QStringLiteral("drag 0 16 17")}
             << QString();
+        // A drag out of a line ending on a task's line, dropped further along that task's line: the join lets a row
+        // of tabs below be drawn as a table, which gains its separator, and the drop stays on the joined line.
+        QTest::newRow("a drop on the joined line above a row that gains its table")
+            << QStringLiteral("`eggs` ~~eggs~~ ``van74`eggs79``\n---\n- [x] tea32 tea24 Ana60\neggs76 plan * a\u00f1o")
+            << QStringList{QStringLiteral("cut 75 80 key"),     QStringLiteral("type 39 - [x] "),
+                           QStringLiteral("type 48 eggs ops"),  QStringLiteral("backspace 23"),
+                           QStringLiteral("paste 60 menu"),     QStringLiteral("delete 17"),
+                           QStringLiteral("type 65 tea\tmilk"), QStringLiteral("drag 2 30 57")}
+            << QString();
         // A paste over a selection from code into a rule's drawing replaces the whole rule, as a cut takes it: the
         // rule's drawing never becomes characters of a line.
         QTest::newRow("pasted over code and part of a rule")

@@ -1160,6 +1160,9 @@ void NotesEditorView::moveSelection(int to)
     };
     const QString targetLine = lineOf(to);
     const bool below = to > selection.selectionEnd();
+    const bool onRemovalEnd = below
+        && BodyLineMap::lineNumber(document()->findBlock(to))
+            == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
     // A removal that begins on a table's separator line leaves it under the header, which stays.
     const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
     const std::optional<DrawnTableLine> startLine = DrawnTableLine::of(removalStart);
@@ -1185,13 +1188,16 @@ void NotesEditorView::moveSelection(int to)
     QTextCursor caret(document());
     const bool linesMoved = below && lineOf(target.position(document())) != targetLine
         && lineOf(belowRemoval.position(document())) == targetLine;
-    LinePlace place = linesMoved ? belowRemoval : target;
+    // A place on the line the removal ends on is on the line it begins on now, which the lines above it still
+    // count: a row of tabs below that the joined line lets the table draw gains its separator, and the count
+    // from the last is off.
+    LinePlace place = linesMoved || onRemovalEnd ? belowRemoval : target;
     // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
     // on either side tables with separators), neither count finds the line: the place goes to the nearest line
     // that reads as its line did, no further off than the lines the removal added or took beyond its own.
     const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
     const int linesChanged = std::abs(BodyLineMap::lineNumber(document()->lastBlock()) - linesLeft);
-    for (int shift = 1; below && !inTable && !onItsLine(place) && shift <= linesChanged; ++shift) {
+    for (int shift = 1; below && !inTable && !onRemovalEnd && !onItsLine(place) && shift <= linesChanged; ++shift) {
         if (onItsLine(target.shifted(shift)))
             place = target.shifted(shift);
         else if (onItsLine(target.shifted(-shift)))

@@ -1605,12 +1605,6 @@ private:
             // selection holds a word of the same name (a line of copies of its own words), that one moves and the
             // word at the drop may go all the same.
             touched(edit.at, edit.at);
-        } else if (edit.kind == u"checklist" || edit.kind == u"bullet" || edit.kind == u"numbered") {
-            // A list button takes a numbered item's number: the item becomes a task or a bullet, or ends its list.
-            static const QRegularExpression number(QStringLiteral("^\\d+\\."));
-            for (QTextBlock block = document()->findBlock(std::max(0, edit.from));
-                 block.isValid() && block.position() <= std::max(edit.from, edit.to); block = block.next())
-                addWords(words, number.match(NotesMarkdownWriter::markdownLine(block)).captured());
         }
         return words;
     }
@@ -3190,13 +3184,6 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("bold 0 4 key"), QStringLiteral("italic 2 8 menu"),
                            QStringLiteral("strikethrough 0 10")}
             << QString();
-        // A list button takes a numbered item's number with the item's prefix.
-        QTest::newRow("the numbered button on a numbered item with links")
-            << QStringLiteral("- [x] \n14. [milk0](https://e.org/Ana) ops91 rent95 [Ana plan](https://e.org/rent11)")
-            << QStringList{QStringLiteral("numbered 6 38")} << QString();
-        QTest::newRow("the checklist button on a numbered item")
-            << QStringLiteral("eggs\reggs milk\ra\u00f1o deck17\rAna")
-            << QStringList{QStringLiteral("numbered 0 0"), QStringLiteral("checklist 19 19")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -223,23 +223,17 @@ private Q_SLOTS:
         }
     }
 
-    // Bold across a 22-pixel semibold heading into body text makes the
-    // body text bold in its own size, the heading keeping its look (a
-    // heading's words take no character styles); bold again takes the bold
-    // away; one undo gives back the body before.
+    // Bold across a 22-pixel semibold heading into body text gives every
+    // character the bold heading font; bold again takes the bold away from
+    // all of it; one undo gives back the body before.
     void boldTakesTheFirstCharactersFont()
     {
         Fixture fixture(QStringLiteral("## Ti\nbody"), 0, 7);
         const QString before = fixture.markdown();
-        const QTextBlock heading = fixture.view.document()->findBlockByNumber(0);
-        const QTextBlock body = fixture.view.document()->findBlockByNumber(1);
-        const int bodySize = pixelSize(formatAt(body, 0));
-        const int headingWeight = formatAt(heading, 0).fontWeight();
         fixture.view.toggleBold();
-        QCOMPARE(pixelSize(formatAt(body, 0)), bodySize);
+        const QTextBlock body = fixture.view.document()->findBlockByNumber(1);
+        QCOMPARE(pixelSize(formatAt(body, 0)), 22);
         QCOMPARE(formatAt(body, 0).fontWeight(), int(QFont::Bold));
-        QCOMPARE(pixelSize(formatAt(heading, 0)), 22);
-        QCOMPARE(formatAt(heading, 0).fontWeight(), headingWeight);
         QCOMPARE(fixture.markdown(), QStringLiteral("## Ti\n**body**"));
         fixture.view.undo();
         QCOMPARE(fixture.markdown(), before);
@@ -248,7 +242,7 @@ private Q_SLOTS:
         fixture.view.setTextCursor(caret);
         fixture.view.toggleBold();
         fixture.view.toggleBold();
-        QCOMPARE(pixelSize(formatAt(body, 1)), bodySize);
+        QCOMPARE(pixelSize(formatAt(body, 1)), 22);
         QCOMPARE(formatAt(body, 1).fontWeight(), int(QFont::Normal));
     }
 

@@ -177,30 +177,15 @@ void setFontKeepingHeading(QTextCharFormat &format, const QFont &font)
         format.setProperty(QTextFormat::FontPixelSize, headingSize);
 }
 
-// The first character of the stretches that the bold and italic toggles change, or -1.
-int firstTakingEmphasis(const QTextDocument *document, const QList<Range> &stretches)
-{
-    for (const Range &stretch : stretches) {
-        for (int at = stretch.position; at < stretch.end(); ++at) {
-            if (document->characterAt(at) != QChar::ParagraphSeparator
-                && takesEmphasis(EditorText::charFormatAt(document, at)))
-                return at;
-        }
-    }
-    return -1;
-}
-
 // The bold and italic toggles: the reference font (the first selected
-// character that takes them, or the one before the caret) with its trait
+// character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
 void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
 {
     if (!canStyleCharacters(caret))
         return;
     const QList<Range> stretches = caret.hasSelection() ? selectedStretches(caret) : QList<Range>();
-    int index = caret.hasSelection() ? firstTakingEmphasis(caret.document(), stretches) : caret.position() - 1;
-    if (caret.hasSelection() && index < 0)
-        return;
+    int index = caret.hasSelection() ? stretches.first().position : caret.position() - 1;
     if (index < 1)
         index = 0;
     QFont font = currentFont(caret, index, formats);

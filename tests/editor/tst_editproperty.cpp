@@ -3171,19 +3171,6 @@ private Q_SLOTS:
             << QStringLiteral("ops tea ops20 eggs59 deck\rplan72\n- [x] [rent ops](https://e.org/Ana)\n---\n- "
                               "[eggs58](https://e.org/van)")
             << QStringList{QStringLiteral("italic 0 66 menu")} << QString();
-        // The note's text is bold, italic, both or struck through: a strikethrough over bold words takes the bold
-        // off, bold or italic over struck words the strikethrough; a heading's words keep its look.
-        QTest::newRow("a strikethrough over a bullet's bold words")
-            << QStringLiteral("- milk a\u00f1o3 **eggs64 milk**\nend")
-            << QStringList{QStringLiteral("strikethrough 2 26")} << QString();
-        QTest::newRow("bold and italic over struck words")
-            << QStringLiteral("~~struck words~~ and plain\n~~more struck~~")
-            << QStringList{QStringLiteral("bold 0 20 key"), QStringLiteral("italic 23 34 menu")} << QString();
-        QTest::newRow("the character styles in a heading")
-            << QStringLiteral("## head words\nbody")
-            << QStringList{QStringLiteral("bold 0 4 key"), QStringLiteral("italic 2 8 menu"),
-                           QStringLiteral("strikethrough 0 10")}
-            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

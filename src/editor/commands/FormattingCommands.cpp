@@ -144,27 +144,11 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
 }
 
 // Whether the bold, italic, underline and strikethrough commands change a character of this format: a link's
-// text, a code span, a heading's words (its level gives their look) and an object (a checkbox, a pill, a picture)
-// keep their own look, as the note writes them.
+// text, a code span and an object (a checkbox, a pill, a picture) keep their own look, as the note writes them.
 bool takesEmphasis(const QTextCharFormat &format)
 {
     return format.objectType() == QTextFormat::NoObject && !format.isAnchor()
-        && !format.boolProperty(EditorAttribute::CodeSpan) && !format.fontFixedPitch()
-        && !format.boolProperty(EditorAttribute::HeadingMark);
-}
-
-// The note's text is bold, italic, both, or struck through, never struck and emphasized at once: a strikethrough
-// set takes the emphasis off, an emphasis set takes the user's strikethrough off (a done task's stays, drawn).
-void takeStrikethroughOff(QTextCharFormat &format)
-{
-    if (!format.boolProperty(EditorAttribute::DoneStrike))
-        format.clearProperty(QTextFormat::FontStrikeOut);
-}
-
-void takeEmphasisOff(QTextCharFormat &format)
-{
-    format.setFontWeight(QFont::Normal);
-    format.setFontItalic(false);
+        && !format.boolProperty(EditorAttribute::CodeSpan) && !format.fontFixedPitch();
 }
 
 // font over format; a heading's characters keep their size, which is their heading's level.
@@ -202,11 +186,8 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (!takesEmphasis(format))
-                    return;
-                setFontKeepingHeading(format, font);
-                if (font.bold() || font.italic())
-                    takeStrikethroughOff(format);
+                if (takesEmphasis(format))
+                    setFontKeepingHeading(format, font);
             });
         }
     };
@@ -258,11 +239,8 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (!takesEmphasis(format))
-                    return;
-                attribute.set(format, on);
-                if (on && &attribute == &strikethrough)
-                    takeEmphasisOff(format);
+                if (takesEmphasis(format))
+                    attribute.set(format, on);
             });
         }
     };

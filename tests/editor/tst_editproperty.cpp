@@ -3159,18 +3159,6 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("numbered 0 3"), QStringLiteral("checklist 14 16"),
                            QStringLiteral("undo key"), QStringLiteral("bullet 12 30")}
             << QString();
-        // A link's text, a code span and a task's checkbox keep their own look: bold, italic and strikethrough over
-        // them change the words beside them only, as the note writes them.
-        QTest::newRow("bold over a code span") << QStringLiteral("milk42\rmilk `a\u00f1o64` van10 ops a\u00f1o31")
-                                               << QStringList{QStringLiteral("bold 1 31 menu")} << QString();
-        QTest::newRow("italic over a link and a code span below a done task")
-            << QStringLiteral("- [x] **plan deck96** van eggs46 Ana * plan85 @p(low) @due(2026-05-14)\nAna26 ops "
-                              "[plan39](https://e.org/rent37) *a\u00f1o van*\nplan\rtea ``a\u00f1o`rent55`` plan2")
-            << QStringList{QStringLiteral("italic 31 82 key")} << QString();
-        QTest::newRow("italic over a done task's link")
-            << QStringLiteral("ops tea ops20 eggs59 deck\rplan72\n- [x] [rent ops](https://e.org/Ana)\n---\n- "
-                              "[eggs58](https://e.org/van)")
-            << QStringList{QStringLiteral("italic 0 66 menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

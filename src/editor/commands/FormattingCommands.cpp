@@ -143,14 +143,6 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
-// Whether the bold, italic, underline and strikethrough commands change a character of this format: a link's
-// text, a code span and an object (a checkbox, a pill, a picture) keep their own look, as the note writes them.
-bool takesEmphasis(const QTextCharFormat &format)
-{
-    return format.objectType() == QTextFormat::NoObject && !format.isAnchor()
-        && !format.boolProperty(EditorAttribute::CodeSpan) && !format.fontFixedPitch();
-}
-
 // font over format; a heading's characters keep their size, which is their heading's level.
 void setFontKeepingHeading(QTextCharFormat &format, const QFont &font)
 {
@@ -185,10 +177,8 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     }
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
-            EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (takesEmphasis(format))
-                    setFontKeepingHeading(format, font);
-            });
+            EditorText::changeFormats(document, stretch.position, stretch.end(),
+                                      [&](QTextCharFormat &format) { setFontKeepingHeading(format, font); });
         }
     };
     if (!keptWhenApplied(caret, apply))
@@ -238,10 +228,8 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const bool on = !attribute.isSet(EditorText::charFormatAt(document, stretches.first().position));
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
-            EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (takesEmphasis(format))
-                    attribute.set(format, on);
-            });
+            EditorText::changeFormats(changed, stretch.position, stretch.end(),
+                                      [&](QTextCharFormat &format) { attribute.set(format, on); });
         }
     };
     // The note keeps no underline: only a strikethrough is tried first.

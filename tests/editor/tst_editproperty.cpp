@@ -3159,6 +3159,15 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("numbered 0 3"), QStringLiteral("checklist 14 16"),
                            QStringLiteral("undo key"), QStringLiteral("bullet 12 30")}
             << QString();
+        // A line that a key leaves plain text takes the body's font, its code spans the code font.
+        QTest::newRow("Backspace takes a numbered item's number before code spans")
+            << QStringLiteral("1. ~~tea91~~ milk Ana94 ops36 plan10 eggs6\n~~a\u00f1o~~ a\u00f1o45\reggs85\n4. "
+                              "`a\u00f1o19` `Ana`")
+            << QStringList{QStringLiteral("backspace 57")} << QString();
+        QTest::newRow("Delete takes a quote's mark before a code span")
+            << QStringLiteral(
+                   "- [x] *van73* @p(medium)\n```sh\n**tea13**\n```\n---\n> van89 rent95 `eggs79` van14 van3 plan")
+            << QStringList{QStringLiteral("delete 48")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

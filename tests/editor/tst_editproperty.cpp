@@ -3168,6 +3168,11 @@ private Q_SLOTS:
             << QStringLiteral(
                    "- [x] *van73* @p(medium)\n```sh\n**tea13**\n```\n---\n> van89 rent95 `eggs79` van14 van3 plan")
             << QStringList{QStringLiteral("delete 48")} << QString();
+        // A line joined to a quote by Backspace takes the quote's look: its words italic, without strikethrough.
+        QTest::newRow("Backspace joins a line with a link and struck words to a quote")
+            << QStringLiteral(
+                   "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
+            << QStringList{QStringLiteral("backspace 23")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

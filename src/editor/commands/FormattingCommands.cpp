@@ -563,13 +563,15 @@ void setHeadingLook(QTextDocument *document, int start, int end, std::optional<i
     EditorText::changeFormats(
         document, start, end,
         headingLook(level ? EditorStyle::shared().headingFont(*level) : formats.body().font(), level.has_value()));
-    // In a quote, the words take the quote's look.
+    // In a quote, the words take the quote's look: italic but for code spans, and no strikethrough (a quote keeps
+    // its links and code).
     if (!level && ListEditing::listKind(document->findBlock(start)).kind == ListEditing::ListKind::Quote) {
         const QColor quoteColor = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
         EditorText::changeFormats(document, start, end, [&quoteColor](QTextCharFormat &format) {
             if (format.objectType() != QTextFormat::NoObject)
                 return;
-            format.setFontItalic(true);
+            format.setFontItalic(!format.boolProperty(EditorAttribute::CodeSpan));
+            format.setFontStrikeOut(false);
             format.setForeground(quoteColor);
         });
     }

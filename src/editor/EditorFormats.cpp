@@ -1,5 +1,6 @@
 #include "EditorFormats.h"
 
+#include "EditorAttributes.h"
 #include "EditorStyle.h"
 
 EditorFormats::EditorFormats(qreal fontSize) : m_fontSize(fontSize)
@@ -16,6 +17,10 @@ EditorFormats::EditorFormats(qreal fontSize) : m_fontSize(fontSize)
 
 QTextCharFormat EditorFormats::withBodyFont(QTextCharFormat format) const
 {
-    EditorStyle::setFont(format, EditorStyle::shared().systemFont(m_fontSize));
+    // A code span keeps the code font, as the note reads it in body text.
+    const bool code = format.boolProperty(EditorAttribute::CodeSpan);
+    EditorStyle::setFont(format,
+                         code ? EditorStyle::shared().monospacedFont(CodeSpanSize)
+                              : EditorStyle::shared().systemFont(m_fontSize));
     return format;
 }

@@ -32,8 +32,12 @@ public:
     // The format with its foreground taken away: the default text colour.
     static void setDefaultColor(QTextCharFormat &format) { format.clearForeground(); }
 
-    // format over the body font: the body's family, size and weight replace the old ones.
+    // format over the body font: the body's family, size and weight replace the old ones (a code span's, the
+    // code font's).
     QTextCharFormat withBodyFont(QTextCharFormat format) const;
+
+    // The pixel size of a code span's font in body text, whatever the body's size.
+    static constexpr int CodeSpanSize = 14;
 
 private:
     qreal m_fontSize;

@@ -3147,12 +3147,58 @@ private Q_SLOTS:
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
     }
-    void replayedEditsKeepTheNote()
+    void replayedEditsKeepTheNote() { replayRow(wideMix()); }
+    // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),
+    // run with those checks.
+    void replayedWideEditsKeepTheNote_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("elsewhere");
+        // A heading keeps its links and code: the title, subtitle and heading styles over struck words take the
+        // strikethrough off them, as the note writes them.
+        QTest::newRow("a subtitle over struck words below a quote")
+            << QStringLiteral(
+                   "plan eggs72 a\u00f1o plan eggs45\rplan20\n> `rent15 tea35` eggs plan\n~~van~~ eggs Ana12 Ana eggs")
+            << QStringList{QStringLiteral("subtitle 73 73")} << QString();
+        QTest::newRow("a heading over a struck line below a typed task")
+            << QStringLiteral("a\u00f1o28 Ana van2 plan ``ops11`deck``\n### deck69\n``Ana86`tea`` Ana ops38\n~~deck~~")
+            << QStringList{QStringLiteral("type 43 - [ ] "), QStringLiteral("heading 64 64")} << QString();
+        // A list item's words are body text: the bullet, numbered and checklist buttons on a heading give its
+        // words the body's look, the heading's size and bold going with its level.
+        QTest::newRow("a bullet on a line made a subtitle")
+            << QStringLiteral("- Ana80 deck *van plan* van43\rrent")
+            << QStringList{QStringLiteral("subtitle 5 7"), QStringLiteral("bullet 28 28")} << QString();
+        QTest::newRow("the list buttons on headings")
+            << QStringLiteral("# milk tea\n## rent ops\n### deck van\nplain")
+            << QStringList{QStringLiteral("numbered 0 3"), QStringLiteral("checklist 14 16"),
+                           QStringLiteral("undo key"), QStringLiteral("bullet 12 30")}
+            << QString();
+        // A line that a key leaves plain text takes the body's font, its code spans the code font.
+        QTest::newRow("Backspace takes a numbered item's number before code spans")
+            << QStringLiteral("1. ~~tea91~~ milk Ana94 ops36 plan10 eggs6\n~~a\u00f1o~~ a\u00f1o45\reggs85\n4. "
+                              "`a\u00f1o19` `Ana`")
+            << QStringList{QStringLiteral("backspace 57")} << QString();
+        QTest::newRow("Delete takes a quote's mark before a code span")
+            << QStringLiteral(
+                   "- [x] *van73* @p(medium)\n```sh\n**tea13**\n```\n---\n> van89 rent95 `eggs79` van14 van3 plan")
+            << QStringList{QStringLiteral("delete 48")} << QString();
+        // A line joined to a quote by Backspace takes the quote's look: its words italic, without strikethrough.
+        QTest::newRow("Backspace joins a line with a link and struck words to a quote")
+            << QStringLiteral(
+                   "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
+            << QStringList{QStringLiteral("backspace 23")} << QString();
+    }
+    void replayedWideEditsKeepTheNote() { replayRow(true); }
+
+private:
+    // The row's body edited by its edits, each edit checked as a run checks it (wide: with the wider mix's checks).
+    static void replayRow(bool wide)
     {
         QFETCH(QString, body);
         QFETCH(QStringList, edits);
         QFETCH(QString, elsewhere);
-        EditedNote note(expandedBody(body));
+        EditedNote note(expandedBody(body), wide);
         QString failure;
         for (const QString &line : std::as_const(edits)) {
             failure = note.apply(Edit::parse(line));

@@ -391,6 +391,15 @@ int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFo
     return index + 1;
 }
 
+// A list item's words are body text: a heading given a list mark loses its heading's look with its level.
+void bodyLookForListItem(QTextDocument *document, int index, const EditorFormats &formats)
+{
+    const QTextBlock block = document->findBlock(index);
+    if (!NotesMarkdownWriter::headingLevel(block))
+        return;
+    setHeadingLook(document, block.position(), block.position() + block.length() - 1, std::nullopt, formats);
+}
+
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift.
 void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keepBullet, bool keepNumber,
@@ -405,6 +414,7 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
     else if (!keepNumber && shown.kind() != ShownLine::Kind::Bullet)
         removeAt(document, index, numberPrefixLength(document, index));
     shift -= before - EditorText::length(document);
+    bodyLookForListItem(document, index, formats);
 }
 
 // Whether a list command changes the line at index: a prefix at the end of the text goes on a line of its own.
@@ -506,11 +516,23 @@ bool takesHeading(const ShownLine &line)
     return line.takesLineStyle();
 }
 
+// A heading's look over the characters it keeps: a heading keeps its links and code, and no strikethrough of its
+// words, as the note writes it.
+std::function<void(QTextCharFormat &)> headingLineLook(int level)
+{
+    const std::function<void(QTextCharFormat &)> look = headingLook(EditorStyle::shared().headingFont(level), true);
+    return [look](QTextCharFormat &format) {
+        look(format);
+        if (format.objectType() == QTextFormat::NoObject)
+            format.setFontStrikeOut(false);
+    };
+}
+
 } // namespace
 
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
-    setLineFonts(caret, takesHeading, headingLook(EditorStyle::shared().headingFont(level), true), &formats);
+    setLineFonts(caret, takesHeading, headingLineLook(level), &formats);
 }
 
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
@@ -530,7 +552,7 @@ bool deepenTypedHeading(QTextCursor &caret, QStringView typed)
     if (!level || *level >= 3)
         return false;
     // The line is a heading already: no list mark is left to take.
-    setLineFonts(caret, takesHeading, headingLook(EditorStyle::shared().headingFont(*level + 1), true));
+    setLineFonts(caret, takesHeading, headingLineLook(*level + 1));
     return true;
 }
 
@@ -541,13 +563,15 @@ void setHeadingLook(QTextDocument *document, int start, int end, std::optional<i
     EditorText::changeFormats(
         document, start, end,
         headingLook(level ? EditorStyle::shared().headingFont(*level) : formats.body().font(), level.has_value()));
-    // In a quote, the words take the quote's look.
+    // In a quote, the words take the quote's look: italic but for code spans, and no strikethrough (a quote keeps
+    // its links and code).
     if (!level && ListEditing::listKind(document->findBlock(start)).kind == ListEditing::ListKind::Quote) {
         const QColor quoteColor = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
         EditorText::changeFormats(document, start, end, [&quoteColor](QTextCharFormat &format) {
             if (format.objectType() != QTextFormat::NoObject)
                 return;
-            format.setFontItalic(true);
+            format.setFontItalic(!format.boolProperty(EditorAttribute::CodeSpan));
+            format.setFontStrikeOut(false);
             format.setForeground(quoteColor);
         });
     }

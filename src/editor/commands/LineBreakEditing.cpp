@@ -121,7 +121,9 @@ std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward)
     if (!lines || LongLineSlices::showsAsItStands(lines->first) || LongLineSlices::showsAsItStands(lines->second))
         return std::nullopt;
     const std::optional<int> upperLevel = NotesMarkdownWriter::headingLevel(lines->first);
-    if (upperLevel == NotesMarkdownWriter::headingLevel(lines->second))
+    const auto quote = [](const QTextBlock &block) { return ShownLine::of(block).kind() == ShownLine::Kind::Quote; };
+    if (upperLevel == NotesMarkdownWriter::headingLevel(lines->second)
+        && (!quote(lines->first) || quote(lines->second)))
         return std::nullopt;
     return HeadingJoin{lines->second.length() - 1, upperLevel};
 }

@@ -13,6 +13,7 @@
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
 #include "editor/ShownLine.h"
+#include "editor/TextStandIns.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextCursor>
@@ -27,6 +28,9 @@ namespace {
 
 using EditorText::ObjectCharacter;
 using EditorText::Range;
+
+// The pixel size of a code span in body text, as the note is read.
+constexpr qreal CodeSpanSize = 14;
 
 // A line shown as it stands is written as its characters, a table's cells as their text, a rule or a picture's line
 // as what it draws: they keep no style.
@@ -351,8 +355,37 @@ void removePills(QTextDocument *document, int from, int to, const EditorFormats 
     }
 }
 
+// The marker a pill that holds a value stands for.
+QString markerOf(const QTextCharFormat &pill)
+{
+    if (pill.objectType() == EditorAttribute::PriorityPillObject)
+        return "@p(" + pill.stringProperty(EditorAttribute::TaskPriority) + u')';
+    return "@due(" + pill.stringProperty(EditorAttribute::TaskDueDate) + u')';
+}
+
+// The pills between from and to written as their markers' text, the spaces beside them the body's: a line that is
+// no task shows its priority and due date as the note stores them there.
+void writePillsAsMarkers(QTextDocument *document, int from, int to, const EditorFormats &formats)
+{
+    for (int at = to - 1; at >= from; --at) {
+        if (!isPill(document, at))
+            continue;
+        const QString marker = markerOf(EditorText::charFormatAt(document, at));
+        QTextCursor pill(document);
+        pill.setPosition(at);
+        pill.setPosition(at + 1, QTextCursor::KeepAnchor);
+        pill.insertText(marker, formats.body());
+        for (const int beside : {at + int(marker.size()), at - 1}) {
+            if (beside >= from && document->characterAt(beside).isSpace())
+                EditorText::changeFormats(document, beside, beside + 1,
+                                          [&](QTextCharFormat &space) { space = formats.body(); });
+        }
+    }
+}
+
 // The checkbox at index taken away with its space and the checked styling of its text, and the line's pills (but
-// for those that hold a value where valued is Kept: the line keeps its task's priority and due date).
+// for those that hold a value where valued is Kept: the line keeps its task's priority and due date, as their
+// markers' text).
 void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats, Valued valued)
 {
     const EditBlock step(document);
@@ -362,6 +395,15 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
     removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats, valued);
+    if (valued == Valued::Kept) {
+        writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);
+        // A task without a title: its markers begin the line.
+        int spaces = 0;
+        while (index + boxLength + spaces < EditorText::lineTextEnd(block)
+               && document->characterAt(index + boxLength + spaces).isSpace())
+            ++spaces;
+        removeAt(document, index + boxLength, spaces);
+    }
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {
@@ -419,6 +461,27 @@ bool takesListPrefix(const QTextDocument *document, int index)
 void putCaret(QTextCursor &caret, int position)
 {
     caret.setPosition(qBound(0, position, EditorText::length(caret.document())));
+}
+
+// A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
+// markers its pills. title: the line's Markdown before it became a task. The change in the document's length.
+int readMarkersAsPills(QTextDocument *document, int at, const QString &title, const EditorFormats &formats)
+{
+    if (NoteBodyFormat::markerRangesOutsideCode(title).isEmpty())
+        return 0;
+    const int before = EditorText::length(document);
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = formats.fontSize();
+    context.resolveMedia = false;
+    const StyledLine task = NotesMarkdownReader(context).checkboxLine(title, false);
+    QTextCursor text(document);
+    text.setPosition(at + 2);
+    text.setPosition(EditorText::lineTextEnd(document->findBlock(at)), QTextCursor::KeepAnchor);
+    text.removeSelectedText();
+    // The checkbox and its space stand on the line already.
+    for (qsizetype run = 2; run < task.runs.size(); ++run)
+        TextStandIns::insert(text, task.runs[run].text, task.runs[run].format);
+    return EditorText::length(document) - before;
 }
 
 } // namespace
@@ -487,13 +550,15 @@ void toggleStrikethrough(QTextCursor &caret)
 
 namespace {
 
-// A character's look in a heading (font, its mark) or in body text; objects keep theirs.
+// A character's look in a heading (font, its mark) or in body text; objects keep theirs. A code span takes the
+// heading's font in a heading, and the code font in body text.
 std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading)
 {
     return [font, heading](QTextCharFormat &format) {
         if (format.objectType() != QTextFormat::NoObject)
             return;
-        EditorStyle::setFont(format, font);
+        const bool code = !heading && format.boolProperty(EditorAttribute::CodeSpan);
+        EditorStyle::setFont(format, code ? EditorStyle::shared().monospacedFont(CodeSpanSize) : font);
         if (heading)
             format.setProperty(EditorAttribute::HeadingMark, true);
         else
@@ -580,10 +645,12 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
         }
         at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, false, false, formats);
+        const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);
         shift += 2;
+        shift += readMarkersAsPills(document, at, title, formats);
         putCaret(caret, at + 2);
     }
 }

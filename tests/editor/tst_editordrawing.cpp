@@ -226,6 +226,17 @@ private Q_SLOTS:
         QTest::newRow("title on a line with a code span") << "para `code` end"
                                                           << "para"
                                                           << "para" << QStringList{"title"} << "# para `code` end";
+        // A code span keeps no style: a style over it and text beside it styles the text alone, in its own font.
+        QTest::newRow("italic from a code span into text") << "`deck` rent van"
+                                                           << "^deck"
+                                                           << "van$" << QStringList{"italic"} << "`deck` *rent van*";
+        QTest::newRow("bold from a code span into text") << "`deck` rent"
+                                                         << "^deck"
+                                                         << "rent$" << QStringList{"bold"} << "`deck` **rent**";
+        QTest::newRow("strikethrough from text into a code span")
+            << "rent `deck`"
+            << "^rent"
+            << "deck$" << QStringList{"strikethrough"} << "~~rent~~ `deck`";
         // Typed at the start of a done task's title, the words are struck through as the title is.
         QTest::newRow("typing at a done task's title start") << "- [x] Title"
                                                              << "Title"

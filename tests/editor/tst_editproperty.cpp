@@ -1586,6 +1586,13 @@ private:
             touched(edit.from, edit.to);
             if (edit.kind == u"cut")
                 titleTaken(edit.from, edit.to);
+        } else if (edit.kind == u"checklist" || edit.kind == u"bullet" || edit.kind == u"numbered") {
+            // A list command replaces the marker of each line it changes, or takes it: a numbered item's number is
+            // its marker, not a word of its text.
+            static const QRegularExpression number(QStringLiteral("^\\d+(?=\\.( |$))"));
+            for (QTextBlock block = document()->findBlock(edit.from); block.isValid() && block.position() <= edit.to;
+                 block = block.next())
+                addWords(words, number.match(NotesMarkdownWriter::markdownLine(block)).captured());
         } else if (edit.kind == u"drag") {
             touched(edit.from, edit.from);
             touched(edit.to, edit.to);

@@ -132,6 +132,12 @@ bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDoc
     return keepsShownStyles(trial.get(), from, to);
 }
 
+// Whether a character is a code span's, which the note keeps without styles.
+bool isCode(const QTextCharFormat &format)
+{
+    return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch();
+}
+
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
 {
     QFont font = formats.body().font();
@@ -145,16 +151,6 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     font.setItalic(format.fontItalic());
     font.setFixedPitch(format.fontFixedPitch());
     return font;
-}
-
-// font over format; a heading's characters keep their size, which is their heading's level.
-void setFontKeepingHeading(QTextCharFormat &format, const QFont &font)
-{
-    const int headingSize =
-        format.boolProperty(EditorAttribute::HeadingMark) ? format.intProperty(QTextFormat::FontPixelSize) : 0;
-    EditorStyle::setFont(format, font);
-    if (headingSize > 0)
-        format.setProperty(QTextFormat::FontPixelSize, headingSize);
 }
 
 // The bold and italic toggles: the reference font (the first selected
@@ -179,10 +175,17 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
+    // Each character keeps its own font but for the trait (a heading its size); a code span keeps no style.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
-            EditorText::changeFormats(document, stretch.position, stretch.end(),
-                                      [&](QTextCharFormat &format) { setFontKeepingHeading(format, font); });
+            EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
+                if (isCode(format))
+                    return;
+                if (bold)
+                    format.setFontWeight(font.weight());
+                else
+                    format.setFontItalic(font.italic());
+            });
         }
     };
     if (!keptWhenApplied(caret, apply))
@@ -232,8 +235,10 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const bool on = !attribute.isSet(EditorText::charFormatAt(document, stretches.first().position));
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
-            EditorText::changeFormats(changed, stretch.position, stretch.end(),
-                                      [&](QTextCharFormat &format) { attribute.set(format, on); });
+            EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
+                if (!isCode(format))
+                    attribute.set(format, on);
+            });
         }
     };
     // The note keeps no underline: only a strikethrough is tried first.

@@ -237,6 +237,11 @@ private Q_SLOTS:
             << "rent `deck`"
             << "^rent"
             << "deck$" << QStringList{"strikethrough"} << "~~rent~~ `deck`";
+        // Nor does a link or a task's checkbox.
+        QTest::newRow("bold over a task's checkbox and a link")
+            << "- [ ] van [deck](https://e.org/milk)"
+            << "van-2"
+            << "deck$" << QStringList{"bold"} << "- [ ] **van** [deck](https://e.org/milk)";
         // Typed at the start of a done task's title, the words are struck through as the title is.
         QTest::newRow("typing at a done task's title start") << "- [x] Title"
                                                              << "Title"

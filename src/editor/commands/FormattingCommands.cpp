@@ -132,10 +132,11 @@ bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDoc
     return keepsShownStyles(trial.get(), from, to);
 }
 
-// Whether a character is a code span's, which the note keeps without styles.
-bool isCode(const QTextCharFormat &format)
+// Whether the note keeps a character without bold, italic or strikethrough: a code span's, a link's, an object.
+bool keepsNoStyle(const QTextCharFormat &format)
 {
-    return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch();
+    return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch()
+        || (format.isAnchor() && !format.anchorHref().isEmpty()) || format.objectType() != QTextFormat::NoObject;
 }
 
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
@@ -175,11 +176,11 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
-    // Each character keeps its own font but for the trait (a heading its size); a code span keeps no style.
+    // Each character keeps its own font but for the trait (a heading its size); code, links and objects keep none.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (isCode(format))
+                if (keepsNoStyle(format))
                     return;
                 if (bold)
                     format.setFontWeight(font.weight());
@@ -236,7 +237,7 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (!isCode(format))
+                if (!keepsNoStyle(format))
                     attribute.set(format, on);
             });
         }

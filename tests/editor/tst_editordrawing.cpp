@@ -237,6 +237,19 @@ private Q_SLOTS:
             << "rent `deck`"
             << "^rent"
             << "deck$" << QStringList{"strikethrough"} << "~~rent~~ `deck`";
+        // The note keeps no strikethrough over bold or italic text: the text stays as it is.
+        QTest::newRow("strikethrough over a bold word's letter")
+            << "**plan** rent"
+            << "plan+2"
+            << "plan+3" << QStringList{"strikethrough"} << "**plan** rent";
+        QTest::newRow("strikethrough over italic words")
+            << "*deck25 Ana*"
+            << "deck25"
+            << "deck25+3" << QStringList{"strikethrough"} << "*deck25 Ana*";
+        // A heading's words take their level's font: bold and italic leave them as they are.
+        QTest::newRow("italic over a title's word") << "# Head tea"
+                                                    << "Head"
+                                                    << "Head+4" << QStringList{"italic"} << "# Head tea";
         // Nor does a link or a task's checkbox.
         QTest::newRow("bold over a task's checkbox and a link")
             << "- [ ] van [deck](https://e.org/milk)"

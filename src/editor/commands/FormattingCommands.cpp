@@ -111,19 +111,14 @@ bool keepsShownStyles(const QTextDocument *document, int from, int to)
 }
 
 // Whether a style change over the selection shows what the note keeps, or the lines showed otherwise before
-// it already. Over text with markup characters ("a * b", "a**b") the note may not keep a style as shown: the
-// change is tried on a copy of the text first (over as much text as a line upkeep reads again, LinesAsStored).
+// it already. Over text with markup characters ("a * b", "a**b"), or styles the note does not keep together (a
+// strikethrough over bold or italic text), the note may not keep a style as shown: the change is tried on a copy
+// of the text first (over as much text as a line upkeep reads again, LinesAsStored).
 bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDocument *)> &change)
 {
     const int from = caret.selectionStart();
     const int to = caret.selectionEnd();
     if (to - from > PasteInParts::FirstCharacters)
-        return true;
-    const QString selected = caret.selectedText();
-    const bool marked = std::any_of(selected.begin(), selected.end(), [](QChar c) {
-        return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']';
-    });
-    if (!marked)
         return true;
     if (!keepsShownStyles(caret.document(), from, to))
         return true;
@@ -154,6 +149,25 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
+// Whether the note keeps a character without bold or italic: as keepsNoStyle, and a heading's words, which take
+// their level's font.
+bool keepsNoTrait(const QTextCharFormat &format)
+{
+    return keepsNoStyle(format) || format.boolProperty(EditorAttribute::HeadingMark);
+}
+
+// The first character of the stretches that takes bold and italic; the first character where none does.
+int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretches)
+{
+    for (const Range &stretch : stretches) {
+        for (int at = stretch.position; at < stretch.end(); ++at) {
+            if (!document->characterAt(at).isSpace() && !keepsNoTrait(EditorText::charFormatAt(document, at)))
+                return at;
+        }
+    }
+    return stretches.first().position;
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -162,7 +176,7 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     if (!canStyleCharacters(caret))
         return;
     const QList<Range> stretches = caret.hasSelection() ? selectedStretches(caret) : QList<Range>();
-    int index = caret.hasSelection() ? stretches.first().position : caret.position() - 1;
+    int index = caret.hasSelection() ? firstTakingTrait(caret.document(), stretches) : caret.position() - 1;
     if (index < 1)
         index = 0;
     QFont font = currentFont(caret, index, formats);
@@ -176,11 +190,11 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
-    // Each character keeps its own font but for the trait (a heading its size); code, links and objects keep none.
+    // Each character keeps its own font but for the trait; code, links, objects and a heading's words keep none.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (keepsNoStyle(format))
+                if (keepsNoTrait(format))
                     return;
                 if (bold)
                     format.setFontWeight(font.weight());

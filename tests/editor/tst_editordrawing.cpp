@@ -246,10 +246,17 @@ private Q_SLOTS:
             << "*deck25 Ana*"
             << "deck25"
             << "deck25+3" << QStringList{"strikethrough"} << "*deck25 Ana*";
-        // A heading's words take their level's font: bold and italic leave them as they are.
+        // A heading's words take their level's font and keep no style: bold, italic and strikethrough leave them
+        // as they are, and words made a heading lose theirs.
         QTest::newRow("italic over a title's word") << "# Head tea"
                                                     << "Head"
                                                     << "Head+4" << QStringList{"italic"} << "# Head tea";
+        QTest::newRow("strikethrough over a title's word") << "# Head tea"
+                                                           << "Head"
+                                                           << "Head+4" << QStringList{"strikethrough"} << "# Head tea";
+        QTest::newRow("title over a struck word") << "Ana ~~plan~~ eggs"
+                                                  << "Ana"
+                                                  << "Ana" << QStringList{"title"} << "# Ana plan eggs";
         // Nor does a link or a task's checkbox.
         QTest::newRow("bold over a task's checkbox and a link")
             << "- [ ] van [deck](https://e.org/milk)"

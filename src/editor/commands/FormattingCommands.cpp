@@ -127,11 +127,13 @@ bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDoc
     return keepsShownStyles(trial.get(), from, to);
 }
 
-// Whether the note keeps a character without bold, italic or strikethrough: a code span's, a link's, an object.
+// Whether the note keeps a character without bold, italic or strikethrough: a code span's, a link's, an object, a
+// heading's words (in their level's font).
 bool keepsNoStyle(const QTextCharFormat &format)
 {
     return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch()
-        || (format.isAnchor() && !format.anchorHref().isEmpty()) || format.objectType() != QTextFormat::NoObject;
+        || (format.isAnchor() && !format.anchorHref().isEmpty()) || format.objectType() != QTextFormat::NoObject
+        || format.boolProperty(EditorAttribute::HeadingMark);
 }
 
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
@@ -149,19 +151,12 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
-// Whether the note keeps a character without bold or italic: as keepsNoStyle, and a heading's words, which take
-// their level's font.
-bool keepsNoTrait(const QTextCharFormat &format)
-{
-    return keepsNoStyle(format) || format.boolProperty(EditorAttribute::HeadingMark);
-}
-
 // The first character of the stretches that takes bold and italic; the first character where none does.
 int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretches)
 {
     for (const Range &stretch : stretches) {
         for (int at = stretch.position; at < stretch.end(); ++at) {
-            if (!document->characterAt(at).isSpace() && !keepsNoTrait(EditorText::charFormatAt(document, at)))
+            if (!document->characterAt(at).isSpace() && !keepsNoStyle(EditorText::charFormatAt(document, at)))
                 return at;
         }
     }
@@ -190,11 +185,11 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
-    // Each character keeps its own font but for the trait; code, links, objects and a heading's words keep none.
+    // Each character keeps its own font but for the trait; what keeps no style stays as it is.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (keepsNoTrait(format))
+                if (keepsNoStyle(format))
                     return;
                 if (bold)
                     format.setFontWeight(font.weight());
@@ -579,6 +574,12 @@ std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool headi
             return;
         const bool code = !heading && format.boolProperty(EditorAttribute::CodeSpan);
         EditorStyle::setFont(format, code ? EditorStyle::shared().monospacedFont(CodeSpanSize) : font);
+        // A heading keeps no strikethrough, as it keeps no bold or italic of its words.
+        if (heading && format.fontStrikeOut()) {
+            format.setFontStrikeOut(false);
+            format.clearProperty(EditorAttribute::DoneStrike);
+            EditorFormats::setDefaultColor(format);
+        }
         if (heading)
             format.setProperty(EditorAttribute::HeadingMark, true);
         else

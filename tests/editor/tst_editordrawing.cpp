@@ -214,6 +214,13 @@ private Q_SLOTS:
             << "quote+5" << QStringList{"link x y.z"} << "para one\n> [x](https://y.z) two";
         QTest::newRow("body on a quote") << quote << "quote"
                                          << "quote" << QStringList{"body"} << quote;
+        // A heading made a list item is no heading: its words, a code span's too, take the body's look.
+        for (const auto &[command, prefix] : commands.sliced(4)) {
+            QTest::addRow("%s on a subtitle with a code span", qPrintable(command))
+                << "## Ana12 `rent`"
+                << "Ana12"
+                << "Ana12" << QStringList{command} << prefix + "Ana12 `rent`";
+        }
         QTest::newRow("title on a bullet") << bullet << "deck53"
                                            << "deck53" << QStringList{"title"} << "# deck53 milk23";
         // A code span keeps the code's look in body text, and takes the heading's in a heading.

@@ -448,12 +448,23 @@ int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFo
     return index + 1;
 }
 
+std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading);
+
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
-// bullet's or a quote's drawn mark; a number), adjusting shift.
+// bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
+// take the body's look.
 void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
     const ShownLine shown = shownLineAt(document, index);
+    if (shown.kind() == ShownLine::Kind::Heading) {
+        const auto look = headingLook(formats.body().font(), false);
+        EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);
+        QTextCursor line(shown.block());
+        QTextCharFormat lineChars = line.blockCharFormat();
+        look(lineChars);
+        line.setBlockCharFormat(lineChars);
+    }
     const int before = EditorText::length(document);
     if (ListEditing::lineHasCheckbox(document, index))
         takeCheckbox(document, index, formats, Valued::Kept);

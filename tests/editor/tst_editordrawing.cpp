@@ -264,6 +264,13 @@ private Q_SLOTS:
         QTest::newRow("title over a struck word") << "Ana ~~plan~~ eggs"
                                                   << "Ana"
                                                   << "Ana" << QStringList{"title"} << "# Ana plan eggs";
+        QTest::newRow("strikethrough over a bold word and text")
+            << "**eggs** milk"
+            << "eggs+2"
+            << "milk$" << QStringList{"strikethrough"} << "**eggs** ~~milk~~";
+        QTest::newRow("bold over a struck word and text") << "~~ops8~~ Ana"
+                                                          << "ops8"
+                                                          << "Ana$" << QStringList{"bold"} << "~~ops8~~ **Ana**";
         // Nor does a link or a task's checkbox.
         QTest::newRow("bold over a task's checkbox and a link")
             << "- [ ] van [deck](https://e.org/milk)"

@@ -151,6 +151,18 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
+// The note keeps a strikethrough alone: not over bold or italic text, nor bold or italic over struck text (a done
+// task's strikethrough aside, which is its checkbox's).
+bool hasOwnStrike(const QTextCharFormat &format)
+{
+    return format.fontStrikeOut() && !format.boolProperty(EditorAttribute::DoneStrike);
+}
+
+bool isBoldOrItalic(const QTextCharFormat &format)
+{
+    return format.fontWeight() >= QFont::DemiBold || format.fontItalic();
+}
+
 // The first character of the stretches that takes bold and italic; the first character where none does.
 int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretches)
 {
@@ -189,7 +201,7 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (keepsNoStyle(format))
+                if (keepsNoStyle(format) || hasOwnStrike(format))
                     return;
                 if (bold)
                     format.setFontWeight(font.weight());
@@ -246,7 +258,7 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (!keepsNoStyle(format))
+                if (!keepsNoStyle(format) && (&attribute != &strikethrough || !isBoldOrItalic(format)))
                     attribute.set(format, on);
             });
         }

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "PasteScreen.h"
+#include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/widgets/NotesEditorView.h"
@@ -71,6 +72,24 @@ bool run(PasteScreen &screen, const QString &action)
         return false;
     }
     return true;
+}
+
+// The task pills each line shows, by their values: a marker shown as a pill and one shown as its text differ.
+QStringList pillsOf(const QTextDocument *document)
+{
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QString pills;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.objectType() == EditorAttribute::PriorityPillObject)
+                pills += format.stringProperty(EditorAttribute::TaskPriority) + u' ';
+            else if (format.objectType() == EditorAttribute::DatePillObject)
+                pills += format.stringProperty(EditorAttribute::TaskDueDate) + u' ';
+        }
+        lines << pills;
+    }
+    return lines;
 }
 
 // The characters the editor draws: a quote's bar, a bullet, a table's column bar, a rule's line.
@@ -195,8 +214,72 @@ private Q_SLOTS:
             << "quote+5" << QStringList{"link x y.z"} << "para one\n> [x](https://y.z) two";
         QTest::newRow("body on a quote") << quote << "quote"
                                          << "quote" << QStringList{"body"} << quote;
+        // A heading made a list item is no heading: its words, a code span's too, take the body's look.
+        for (const auto &[command, prefix] : commands.sliced(4)) {
+            QTest::addRow("%s on a subtitle with a code span", qPrintable(command))
+                << "## Ana12 `rent`"
+                << "Ana12"
+                << "Ana12" << QStringList{command} << prefix + "Ana12 `rent`";
+        }
         QTest::newRow("title on a bullet") << bullet << "deck53"
                                            << "deck53" << QStringList{"title"} << "# deck53 milk23";
+        // A code span keeps the code's look in body text, and takes the heading's in a heading.
+        QTest::newRow("body on a line with a code span") << "para `code` end"
+                                                         << "para"
+                                                         << "para" << QStringList{"body"} << "para `code` end";
+        QTest::newRow("body on a title with a code span") << "# Head `code`"
+                                                          << "Head"
+                                                          << "Head" << QStringList{"body"} << "Head `code`";
+        QTest::newRow("title on a line with a code span") << "para `code` end"
+                                                          << "para"
+                                                          << "para" << QStringList{"title"} << "# para `code` end";
+        // A code span keeps no style: a style over it and text beside it styles the text alone, in its own font.
+        QTest::newRow("italic from a code span into text") << "`deck` rent van"
+                                                           << "^deck"
+                                                           << "van$" << QStringList{"italic"} << "`deck` *rent van*";
+        QTest::newRow("bold from a code span into text") << "`deck` rent"
+                                                         << "^deck"
+                                                         << "rent$" << QStringList{"bold"} << "`deck` **rent**";
+        QTest::newRow("strikethrough from text into a code span")
+            << "rent `deck`"
+            << "^rent"
+            << "deck$" << QStringList{"strikethrough"} << "~~rent~~ `deck`";
+        // The note keeps no strikethrough over bold or italic text: the text stays as it is.
+        QTest::newRow("strikethrough over a bold word's letter")
+            << "**plan** rent"
+            << "plan+2"
+            << "plan+3" << QStringList{"strikethrough"} << "**plan** rent";
+        QTest::newRow("strikethrough over italic words")
+            << "*deck25 Ana*"
+            << "deck25"
+            << "deck25+3" << QStringList{"strikethrough"} << "*deck25 Ana*";
+        // A heading's words take their level's font and keep no style: bold, italic and strikethrough leave them
+        // as they are, and words made a heading lose theirs.
+        QTest::newRow("italic over a title's word") << "# Head tea"
+                                                    << "Head"
+                                                    << "Head+4" << QStringList{"italic"} << "# Head tea";
+        QTest::newRow("strikethrough over a title's word") << "# Head tea"
+                                                           << "Head"
+                                                           << "Head+4" << QStringList{"strikethrough"} << "# Head tea";
+        QTest::newRow("title over a struck word") << "Ana ~~plan~~ eggs"
+                                                  << "Ana"
+                                                  << "Ana" << QStringList{"title"} << "# Ana plan eggs";
+        QTest::newRow("strikethrough over a bold word and text")
+            << "**eggs** milk"
+            << "eggs+2"
+            << "milk$" << QStringList{"strikethrough"} << "**eggs** ~~milk~~";
+        QTest::newRow("bold over a struck word and text") << "~~ops8~~ Ana"
+                                                          << "ops8"
+                                                          << "Ana$" << QStringList{"bold"} << "~~ops8~~ **Ana**";
+        // Nor does a link or a task's checkbox.
+        QTest::newRow("bold over a task's checkbox and a link")
+            << "- [ ] van [deck](https://e.org/milk)"
+            << "van-2"
+            << "deck$" << QStringList{"bold"} << "- [ ] **van** [deck](https://e.org/milk)";
+        // Typed at the start of a done task's title, the words are struck through as the title is.
+        QTest::newRow("typing at a done task's title start") << "- [x] Title"
+                                                             << "Title"
+                                                             << "Title" << QStringList{"type tea"} << "- [x] teaTitle";
         // Return goes on with the list the line shows: none after a heading, whatever its words begin with.
         QTest::newRow("Return after a heading that begins with a number")
             << "# 1. Intro"
@@ -244,7 +327,8 @@ private Q_SLOTS:
     }
 
     // The checklist, bullet and numbered commands on a task take its checkbox and keep its priority and due date:
-    // the line stores their markers, and made a task again, it is the task it was.
+    // the line stores their markers and shows them as their text, and made a task again, it is the task it was,
+    // its pills shown again.
     void listCommandsKeepATasksPills_data()
     {
         QTest::addColumn<QString>("content");
@@ -260,6 +344,13 @@ private Q_SLOTS:
         QTest::newRow("a done task's date alone")
             << "- [x] tea @due(2026-03-01)" << QStringList{"numbered"} << "1. tea @due(2026-03-01)";
         QTest::newRow("a task without either") << "- [ ] tea" << QStringList{"bullet"} << "- tea";
+        const QString untitled = QStringLiteral("- [ ]  @p(low) @due(2026-02-14)");
+        QTest::newRow("a task without a title, bullet")
+            << untitled << QStringList{"bullet"} << "- @p(low) @due(2026-02-14)";
+        QTest::newRow("a task without a title, numbered")
+            << untitled << QStringList{"numbered"} << "1. @p(low) @due(2026-02-14)";
+        QTest::newRow("a bullet's markers made a task")
+            << "- tea @p(high)" << QStringList{"checklist"} << "- [ ] tea @p(high)";
     }
 
     void listCommandsKeepATasksPills()
@@ -275,6 +366,7 @@ private Q_SLOTS:
         const PasteScreen again(written);
         QCOMPARE(LinesAsStored::shownLines(screen.document(), 0, EditorText::length(screen.document())),
                  LinesAsStored::shownLines(again.document(), 0, EditorText::length(again.document())));
+        QCOMPARE(pillsOf(screen.document()), pillsOf(again.document()));
         QCOMPARE(NotesMarkdownWriter::markdown(again.document()), written);
     }
 

@@ -981,7 +981,7 @@ bool wideMix()
 }
 
 // The drawn lines as two readings of one note compare them: each line's kind and its characters, marked where
-// their look changes (EditorTestSupport::styledLines), a long line's pieces joined; white space folded to one space
+// their look changes (EditorTestSupport::styledLines) but for an underline, a long line's pieces joined; white space folded to one space
 // of no look, none beside an object (a pill's or a checkbox's spacing), a task's pills and a table's drawing (padding,
 // rules) left out; a line shown as it stands by its words alone.
 QStringList comparableStyledLines(const QTextDocument &document)
@@ -1008,7 +1008,12 @@ QStringList comparableStyledLines(const QTextDocument &document)
         }
         const bool table = format.hasProperty(EditorAttribute::TableId);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QString now = EditorTestSupport::lookOf(it.fragment().charFormat());
+            // The note keeps no underline: underlined text is stored plain and shows so once the note is opened
+            // again, as the user is told. An underline the screen shows is no difference from the stored body.
+            QTextCharFormat format = it.fragment().charFormat();
+            format.clearProperty(QTextFormat::TextUnderlineStyle);
+            format.clearProperty(QTextFormat::FontUnderline);
+            const QString now = EditorTestSupport::lookOf(format);
             for (const QChar c : it.fragment().text()) {
                 if (c.isSpace() || (table && (c == QChar(0x2500) || c == QChar(0x253C)))) {
                     space = true;
@@ -1581,6 +1586,13 @@ private:
             touched(edit.from, edit.to);
             if (edit.kind == u"cut")
                 titleTaken(edit.from, edit.to);
+        } else if (edit.kind == u"checklist" || edit.kind == u"bullet" || edit.kind == u"numbered") {
+            // A list command replaces the marker of each line it changes, or takes it: a numbered item's number is
+            // its marker, not a word of its text.
+            static const QRegularExpression number(QStringLiteral("^\\d+(?=\\.( |$))"));
+            for (QTextBlock block = document()->findBlock(edit.from); block.isValid() && block.position() <= edit.to;
+                 block = block.next())
+                addWords(words, number.match(NotesMarkdownWriter::markdownLine(block)).captured());
         } else if (edit.kind == u"drag") {
             touched(edit.from, edit.from);
             touched(edit.to, edit.to);

@@ -223,16 +223,19 @@ private Q_SLOTS:
         }
     }
 
-    // Bold across a 22-pixel semibold heading into body text gives every
-    // character the bold heading font; bold again takes the bold away from
-    // all of it; one undo gives back the body before.
-    void boldTakesTheFirstCharactersFont()
+    // Bold across a 22-pixel semibold heading into body text makes every
+    // character bold in its own font: the body text keeps the body's size,
+    // as the note reads it again; bold again takes the bold away from all of
+    // it; one undo gives back the body before.
+    void boldKeepsEachCharactersFont()
     {
         Fixture fixture(QStringLiteral("## Ti\nbody"), 0, 7);
         const QString before = fixture.markdown();
-        fixture.view.toggleBold();
         const QTextBlock body = fixture.view.document()->findBlockByNumber(1);
-        QCOMPARE(pixelSize(formatAt(body, 0)), 22);
+        const int bodySize = pixelSize(formatAt(body, 0));
+        QVERIFY(bodySize != 22);
+        fixture.view.toggleBold();
+        QCOMPARE(pixelSize(formatAt(body, 0)), bodySize);
         QCOMPARE(formatAt(body, 0).fontWeight(), int(QFont::Bold));
         QCOMPARE(fixture.markdown(), QStringLiteral("## Ti\n**body**"));
         fixture.view.undo();
@@ -242,7 +245,7 @@ private Q_SLOTS:
         fixture.view.setTextCursor(caret);
         fixture.view.toggleBold();
         fixture.view.toggleBold();
-        QCOMPARE(pixelSize(formatAt(body, 1)), 22);
+        QCOMPARE(pixelSize(formatAt(body, 1)), bodySize);
         QCOMPARE(formatAt(body, 1).fontWeight(), int(QFont::Normal));
     }
 

@@ -13,6 +13,7 @@
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
 #include "editor/ShownLine.h"
+#include "editor/TextStandIns.h"
 #include "editor/commands/ListEditing.h"
 
 #include <QTextCursor>
@@ -107,25 +108,29 @@ bool keepsShownStyles(const QTextDocument *document, int from, int to)
 }
 
 // Whether a style change over the selection shows what the note keeps, or the lines showed otherwise before
-// it already. Over text with markup characters ("a * b", "a**b") the note may not keep a style as shown: the
-// change is tried on a copy of the text first (over as much text as a line upkeep reads again, LinesAsStored).
+// it already. Over text with markup characters ("a * b", "a**b"), or styles the note does not keep together (a
+// strikethrough over bold or italic text), the note may not keep a style as shown: the change is tried on a copy
+// of the text first (over as much text as a line upkeep reads again, LinesAsStored).
 bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDocument *)> &change)
 {
     const int from = caret.selectionStart();
     const int to = caret.selectionEnd();
     if (to - from > PasteInParts::FirstCharacters)
         return true;
-    const QString selected = caret.selectedText();
-    const bool marked = std::any_of(selected.begin(), selected.end(), [](QChar c) {
-        return c == u'*' || c == u'~' || c == u'`' || c == u'[' || c == u']';
-    });
-    if (!marked)
-        return true;
     if (!keepsShownStyles(caret.document(), from, to))
         return true;
     const std::unique_ptr<QTextDocument> trial(caret.document()->clone());
     change(trial.get());
     return keepsShownStyles(trial.get(), from, to);
+}
+
+// Whether the note keeps a character without bold, italic or strikethrough: a code span's, a link's, an object, a
+// heading's words (in their level's font).
+bool keepsNoStyle(const QTextCharFormat &format)
+{
+    return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch()
+        || (format.isAnchor() && !format.anchorHref().isEmpty()) || format.objectType() != QTextFormat::NoObject
+        || format.boolProperty(EditorAttribute::HeadingMark);
 }
 
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
@@ -143,14 +148,28 @@ QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
     return font;
 }
 
-// font over format; a heading's characters keep their size, which is their heading's level.
-void setFontKeepingHeading(QTextCharFormat &format, const QFont &font)
+// The note keeps a strikethrough alone: not over bold or italic text, nor bold or italic over struck text (a done
+// task's strikethrough aside, which is its checkbox's).
+bool hasOwnStrike(const QTextCharFormat &format)
 {
-    const int headingSize =
-        format.boolProperty(EditorAttribute::HeadingMark) ? format.intProperty(QTextFormat::FontPixelSize) : 0;
-    EditorStyle::setFont(format, font);
-    if (headingSize > 0)
-        format.setProperty(QTextFormat::FontPixelSize, headingSize);
+    return format.fontStrikeOut() && !format.boolProperty(EditorAttribute::DoneStrike);
+}
+
+bool isBoldOrItalic(const QTextCharFormat &format)
+{
+    return format.fontWeight() >= QFont::DemiBold || format.fontItalic();
+}
+
+// The first character of the stretches that takes bold and italic; the first character where none does.
+int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretches)
+{
+    for (const Range &stretch : stretches) {
+        for (int at = stretch.position; at < stretch.end(); ++at) {
+            if (!document->characterAt(at).isSpace() && !keepsNoStyle(EditorText::charFormatAt(document, at)))
+                return at;
+        }
+    }
+    return stretches.first().position;
 }
 
 // The bold and italic toggles: the reference font (the first selected
@@ -161,7 +180,7 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
     if (!canStyleCharacters(caret))
         return;
     const QList<Range> stretches = caret.hasSelection() ? selectedStretches(caret) : QList<Range>();
-    int index = caret.hasSelection() ? stretches.first().position : caret.position() - 1;
+    int index = caret.hasSelection() ? firstTakingTrait(caret.document(), stretches) : caret.position() - 1;
     if (index < 1)
         index = 0;
     QFont font = currentFont(caret, index, formats);
@@ -175,10 +194,17 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
+    // Each character keeps its own font but for the trait; what keeps no style stays as it is.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
-            EditorText::changeFormats(document, stretch.position, stretch.end(),
-                                      [&](QTextCharFormat &format) { setFontKeepingHeading(format, font); });
+            EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
+                if (keepsNoStyle(format) || hasOwnStrike(format))
+                    return;
+                if (bold)
+                    format.setFontWeight(font.weight());
+                else
+                    format.setFontItalic(font.italic());
+            });
         }
     };
     if (!keptWhenApplied(caret, apply))
@@ -228,8 +254,10 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const bool on = !attribute.isSet(EditorText::charFormatAt(document, stretches.first().position));
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
-            EditorText::changeFormats(changed, stretch.position, stretch.end(),
-                                      [&](QTextCharFormat &format) { attribute.set(format, on); });
+            EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
+                if (!keepsNoStyle(format) && (&attribute != &strikethrough || !isBoldOrItalic(format)))
+                    attribute.set(format, on);
+            });
         }
     };
     // The note keeps no underline: only a strikethrough is tried first.
@@ -351,8 +379,37 @@ void removePills(QTextDocument *document, int from, int to, const EditorFormats 
     }
 }
 
+// The marker a pill that holds a value stands for.
+QString markerOf(const QTextCharFormat &pill)
+{
+    if (pill.objectType() == EditorAttribute::PriorityPillObject)
+        return "@p(" + pill.stringProperty(EditorAttribute::TaskPriority) + u')';
+    return "@due(" + pill.stringProperty(EditorAttribute::TaskDueDate) + u')';
+}
+
+// The pills between from and to written as their markers' text, the spaces beside them the body's: a line that is
+// no task shows its priority and due date as the note stores them there.
+void writePillsAsMarkers(QTextDocument *document, int from, int to, const EditorFormats &formats)
+{
+    for (int at = to - 1; at >= from; --at) {
+        if (!isPill(document, at))
+            continue;
+        const QString marker = markerOf(EditorText::charFormatAt(document, at));
+        QTextCursor pill(document);
+        pill.setPosition(at);
+        pill.setPosition(at + 1, QTextCursor::KeepAnchor);
+        pill.insertText(marker, formats.body());
+        for (const int beside : {at + int(marker.size()), at - 1}) {
+            if (beside >= from && document->characterAt(beside).isSpace())
+                EditorText::changeFormats(document, beside, beside + 1,
+                                          [&](QTextCharFormat &space) { space = formats.body(); });
+        }
+    }
+}
+
 // The checkbox at index taken away with its space and the checked styling of its text, and the line's pills (but
-// for those that hold a value where valued is Kept: the line keeps its task's priority and due date).
+// for those that hold a value where valued is Kept: the line keeps its task's priority and due date, as their
+// markers' text).
 void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats, Valued valued)
 {
     const EditBlock step(document);
@@ -362,6 +419,15 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
     removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats, valued);
+    if (valued == Valued::Kept) {
+        writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);
+        // A task without a title: its markers begin the line.
+        int spaces = 0;
+        while (index + boxLength + spaces < EditorText::lineTextEnd(block)
+               && document->characterAt(index + boxLength + spaces).isSpace())
+            ++spaces;
+        removeAt(document, index + boxLength, spaces);
+    }
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {
@@ -391,21 +457,23 @@ int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFo
     return index + 1;
 }
 
-// A list item's words are body text: a heading given a list mark loses its heading's look with its level.
-void bodyLookForListItem(QTextDocument *document, int index, const EditorFormats &formats)
-{
-    const QTextBlock block = document->findBlock(index);
-    if (!NotesMarkdownWriter::headingLevel(block))
-        return;
-    setHeadingLook(document, block.position(), block.position() + block.length() - 1, std::nullopt, formats);
-}
+std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading);
 
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
-// bullet's or a quote's drawn mark; a number), adjusting shift.
+// bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
+// take the body's look.
 void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
     const ShownLine shown = shownLineAt(document, index);
+    if (shown.kind() == ShownLine::Kind::Heading) {
+        const auto look = headingLook(formats.body().font(), false);
+        EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);
+        QTextCursor line(shown.block());
+        QTextCharFormat lineChars = line.blockCharFormat();
+        look(lineChars);
+        line.setBlockCharFormat(lineChars);
+    }
     const int before = EditorText::length(document);
     if (ListEditing::lineHasCheckbox(document, index))
         takeCheckbox(document, index, formats, Valued::Kept);
@@ -414,7 +482,6 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
     else if (!keepNumber && shown.kind() != ShownLine::Kind::Bullet)
         removeAt(document, index, numberPrefixLength(document, index));
     shift -= before - EditorText::length(document);
-    bodyLookForListItem(document, index, formats);
 }
 
 // Whether a list command changes the line at index: a prefix at the end of the text goes on a line of its own.
@@ -429,6 +496,27 @@ bool takesListPrefix(const QTextDocument *document, int index)
 void putCaret(QTextCursor &caret, int position)
 {
     caret.setPosition(qBound(0, position, EditorText::length(caret.document())));
+}
+
+// A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
+// markers its pills. title: the line's Markdown before it became a task. The change in the document's length.
+int readMarkersAsPills(QTextDocument *document, int at, const QString &title, const EditorFormats &formats)
+{
+    if (NoteBodyFormat::markerRangesOutsideCode(title).isEmpty())
+        return 0;
+    const int before = EditorText::length(document);
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = formats.fontSize();
+    context.resolveMedia = false;
+    const StyledLine task = NotesMarkdownReader(context).checkboxLine(title, false);
+    QTextCursor text(document);
+    text.setPosition(at + 2);
+    text.setPosition(EditorText::lineTextEnd(document->findBlock(at)), QTextCursor::KeepAnchor);
+    text.removeSelectedText();
+    // The checkbox and its space stand on the line already.
+    for (qsizetype run = 2; run < task.runs.size(); ++run)
+        TextStandIns::insert(text, task.runs[run].text, task.runs[run].format);
+    return EditorText::length(document) - before;
 }
 
 } // namespace
@@ -497,13 +585,21 @@ void toggleStrikethrough(QTextCursor &caret)
 
 namespace {
 
-// A character's look in a heading (font, its mark) or in body text; objects keep theirs.
+// A character's look in a heading (font, its mark) or in body text; objects keep theirs. A code span takes the
+// heading's font in a heading, and the code font in body text.
 std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading)
 {
     return [font, heading](QTextCharFormat &format) {
         if (format.objectType() != QTextFormat::NoObject)
             return;
-        EditorStyle::setFont(format, font);
+        const bool code = !heading && format.boolProperty(EditorAttribute::CodeSpan);
+        EditorStyle::setFont(format, code ? EditorStyle::shared().monospacedFont(EditorFormats::CodeSpanSize) : font);
+        // A heading keeps no strikethrough, as it keeps no bold or italic of its words.
+        if (heading && format.fontStrikeOut()) {
+            format.setFontStrikeOut(false);
+            format.clearProperty(EditorAttribute::DoneStrike);
+            EditorFormats::setDefaultColor(format);
+        }
         if (heading)
             format.setProperty(EditorAttribute::HeadingMark, true);
         else
@@ -604,10 +700,12 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
         }
         at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, false, false, formats);
+        const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);
         shift += 2;
+        shift += readMarkersAsPills(document, at, title, formats);
         putCaret(caret, at + 2);
     }
 }

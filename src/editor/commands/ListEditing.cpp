@@ -523,6 +523,18 @@ std::optional<int> markedItemTextStart(const QTextBlock &block)
     return mark > 0 ? std::optional<int>(mark) : std::nullopt;
 }
 
+// Where a task's title begins, after its checkbox and the space beside it (a done task's title is struck through);
+// none for any other line or a task without a title.
+std::optional<int> titleStart(const QTextBlock &block)
+{
+    const ShownLine line = ShownLine::of(block);
+    const int title = line.prefixLength();
+    if (line.kind() != ShownLine::Kind::Task || title == 0 || title >= block.length() - 1)
+        return std::nullopt;
+    const QChar first = block.text().at(title);
+    return first.isSpace() || first == ObjectCharacter ? std::nullopt : std::optional<int>(title);
+}
+
 } // namespace
 
 bool moveToItemText(QTextCursor &caret)
@@ -538,7 +550,9 @@ bool moveToItemText(QTextCursor &caret)
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
 {
     const QTextBlock block = caret.block();
-    const std::optional<int> textStart = markedItemTextStart(block);
+    std::optional<int> textStart = markedItemTextStart(block);
+    if (!textStart)
+        textStart = titleStart(block);
     if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart || *textStart >= block.length() - 1)
         return std::nullopt;
     QTextCursor first(block);

@@ -4,6 +4,7 @@
 #include "ai/LiveVoiceRoute.h"
 #include "ai/QtLiveVoiceAudio.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr double kTone = 440.0;
+// How long a wait for sound may take before the test fails: each wait ends as soon as the sound has come, and a
+// crowded machine's sound server runs seconds late.
+constexpr int kSoundLimitMs = 60000;
 
 // Runs on the private PulseAudio server that scripts/test.sh starts; under
 // CI a missing server is a failure.
@@ -25,6 +29,14 @@ bool haveRig()
 using PcmSignal::samples;
 using PcmSignal::sineSecondsByEnergy;
 using PcmSignal::soundingSpan;
+
+// Whether the samples hold at least the given seconds of sound, followed by a fifth of a second of silence: the
+// sound has been heard to its end.
+bool heardToItsEnd(const QList<qint16> &pcm, double seconds, int rate)
+{
+    const auto [first, last] = soundingSpan(pcm);
+    return first >= 0 && last - first + 1 >= qsizetype(seconds * rate) && pcm.size() - 1 - last >= rate / 5;
+}
 
 // How much of the span is the tone, whatever its phase: 1 for a pure tone.
 double toneCorrelation(const QList<qint16> &pcm, qsizetype first, qsizetype last, int rate)
@@ -97,9 +109,12 @@ private Q_SLOTS:
             loudest = std::max(loudest, level);
         };
         QVERIFY(audio.start(handlers));
-        QTest::qWait(300);
+        // The capture runs once its first block has come; the tone is played into it then.
+        QVERIFY(QTest::qWaitFor([&] { return !captured.isEmpty(); }, kSoundLimitMs));
         QVERIFY(run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), tone}));
-        QTest::qWait(600);
+        // What the sound server still holds of the tone comes before the stop.
+        QVERIFY2(QTest::qWaitFor([&] { return heardToItsEnd(samples(captured), 1.9, 16000); }, kSoundLimitMs),
+                 "the tone was not captured to its end");
         audio.stop();
 
         const QList<qint16> pcm = samples(captured);
@@ -123,9 +138,11 @@ private Q_SLOTS:
                         QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                         QStringLiteral("--channels=1"), recording});
         QVERIFY(recorder.waitForStarted());
+        QFile file(recording);
+        // The recorder records once its file grows.
+        QVERIFY(QTest::qWaitFor([&] { return file.size() > 0; }, kSoundLimitMs));
         QtLiveVoiceAudio audio;
         QVERIFY(audio.start({}));
-        QTest::qWait(300);
         QByteArray speech;
         for (int i = 0; i < 24000; ++i) {
             char raw[2];
@@ -134,14 +151,21 @@ private Q_SLOTS:
         }
         audio.play(speech);
         // The null sink starts a new stream late (about 1.6 s here), so the whole reply is awaited.
-        QTest::qWait(4000);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray recorded;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         recorded += file.readAll();
+                         return heardToItsEnd(samples(recorded), 0.95, 24000);
+                     },
+                     kSoundLimitMs),
+                 "the reply was not heard to its end");
         audio.stop();
         recorder.terminate();
         QVERIFY(recorder.waitForFinished(5000));
 
-        QFile file(recording);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QList<qint16> pcm = samples(file.readAll());
+        recorded += file.readAll();
+        const QList<qint16> pcm = samples(recorded);
         const auto [first, last] = soundingSpan(pcm);
         QVERIFY(first >= 0);
         // Heard whole and once: the sound's energy is a second of the tone. (A busy machine may leave a gap

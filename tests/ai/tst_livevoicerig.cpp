@@ -344,8 +344,8 @@ private Q_SLOTS:
         m_live->sendText(spoken(tone(replyMs)));
         m_live->sendText(kTurnComplete);
         QVERIFY(QTest::qWaitFor([&] { return m_service->micSuppressed(); }, kSoundLimitMs));
-        // A block already on its way may still arrive.
-        QTest::qWait(200);
+        // A block sent before the microphone shut may still be on its way: it arrives before the answer to a ping.
+        QVERIFY(m_live->caughtUp(kSoundLimitMs));
         const qsizetype during = audioMessages();
         // Nothing goes up until the microphone opens again.
         qsizetype sentWhileShut = 0;

@@ -69,6 +69,21 @@ public:
     {
         return QTest::qWaitFor([&] { return messages(key).size() >= count; }, timeoutMs);
     }
+    // Pings the latest connection and waits for its answer: one connection keeps its order, so every message the
+    // client sent before the ping has arrived by then.
+    bool caughtUp(int timeoutMs = 5000)
+    {
+        QWebSocket *client = latest();
+        if (!client)
+            return false;
+        bool answered = false;
+        const QMetaObject::Connection pong =
+            QObject::connect(client, &QWebSocket::pong, this, [&answered] { answered = true; });
+        client->ping();
+        const bool caught = QTest::qWaitFor([&answered] { return answered; }, timeoutMs);
+        QObject::disconnect(pong);
+        return caught;
+    }
 
 private:
     QWebSocket *latest() const { return m_clients.isEmpty() ? nullptr : m_clients.constLast().data(); }

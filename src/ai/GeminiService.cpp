@@ -139,7 +139,15 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
             reply->abort();
         });
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted, target] {
+    // An answer of any size is never held whole: past the limit the line is dropped.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > MaxAnswerBytes || total > MaxAnswerBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted, tooLarge, target] {
         reply->deleteLater();
         if (*aborted) {
             promise->future().cancel();
@@ -148,6 +156,12 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
         }
         RawReply raw;
         raw.endpoint = target;
+        if (*tooLarge) {
+            qCWarning(lcAi) << "AI answer dropped: longer than" << MaxAnswerBytes << "bytes";
+            promise->addResult(std::move(raw));
+            promise->finish();
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
             qCWarning(lcAi) << "AI request failed in transport:" << reply->error();

@@ -38,6 +38,9 @@ class GeminiService : public QObject
 public:
     static constexpr const char *ChatPath = "/api/v1/ai/chat";
     static constexpr int DefaultTransferTimeout = 300'000; // ms without data before the transport gives up
+    // The largest answer read: a longer one (announced or sent) is dropped as soon as it passes this, and told as
+    // an answer that was not right. Replies, tool calls and summaries are a small fraction of it.
+    static constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
 
     static GeminiService &shared();
     GeminiService(ServiceSettings &settings, AnalyticsService &analytics, QObject *parent = nullptr);

@@ -528,6 +528,40 @@ private Q_SLOTS:
         QCOMPARE(described(result.error(), "es_ES"), QStringLiteral("El servidor no respondió a tiempo."));
     }
 
+    // An answer longer than the service reads, announced or endless, is dropped as it comes and told as an answer
+    // that was not right; a long answer within the limit is read whole.
+    void aHugeAnswerIsDroppedAsItComes_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<bool>("read");
+        const QByteArray chunk(64 * 1024, 'a');
+        QTest::newRow("endless") << HttpReply::endless(200, chunk, std::chrono::milliseconds(0)) << false;
+        QTest::newRow("announced")
+            << HttpReply::json(200, QByteArray(GeminiService::MaxAnswerBytes + 1, ' ')).cutAfter(1024) << false;
+        QTest::newRow("within the limit")
+            << HttpReply::json(200, "{\"text\":\"" + QByteArray(1024 * 1024, 'a') + "\"}") << true;
+    }
+    void aHugeAnswerIsDroppedAsItComes()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(bool, read);
+        FakeAiProxy proxy;
+        proxy.answerChat(reply);
+        Gateway gateway;
+        QFuture<GeminiResult<QString>> answer = gateway.service.generateText(QStringLiteral("Go"));
+        QVERIFY2(QTest::qWaitFor([&answer] { return answer.isFinished(); }, 60000), "the answer is read on and on");
+        const GeminiResult<QString> result = answer.result();
+        if (read) {
+            QVERIFY(result.isOk());
+            QCOMPARE(result.value().size(), 1024 * 1024);
+            return;
+        }
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidResponse);
+        QCOMPARE(described(result.error(), "en_US"),
+                 QStringLiteral("Server did not respond correctly. Please try again."));
+    }
+
     // The user reads why in the interface's language, never Qt's English text ("Connection refused").
     void refusedConnectionIsToldInTheInterfaceLanguage()
     {

@@ -470,3 +470,13 @@ bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
     step.endEditBlock();
     return true;
 }
+
+// The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.
+void NotePaste::readTableAgain(const QTextCursor &at)
+{
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const NoteMarkdownPaste table = NoteMarkdownPaste::of(at, QString());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
+    finishPaste();
+}

@@ -63,6 +63,10 @@ public:
     // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
     // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
     bool replacedAsACut(const std::function<void()> &putIn);
+    // The table holding the line of `at` read again from its Markdown, so that it is drawn as the note stores it.
+    void readTableAgain(const QTextCursor &at);
+    // Puts the rest of a long paste in now.
+    void finishPaste();
 
 private:
     // Text being pasted line by line.
@@ -91,7 +95,6 @@ private:
     void setTextCursor(const QTextCursor &caret);
     bool isReadOnly() const;
     QTextCharFormat currentCharFormat() const;
-    void finishPaste();
 
     EditingView &m_view;
     PasteInParts *m_paste;

@@ -24,6 +24,7 @@
 #include <optional>
 
 class ChosenImagesJob;
+class DeletionRepair;
 class Note;
 class NoteImage;
 struct NoteImageFile;
@@ -247,14 +248,9 @@ private:
 
     bool clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers);
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
-    void deleteWithRepair(QKeyEvent *event);
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
     void pressKey(QKeyEvent *event);
-    // Whether putting text in at the selection (or deleting at it) may leave words on a picture's, a file's or a
-    // video's line: such an edit is one step with the upkeep that puts them apart (keepLinesAsStored()), so that
-    // undo never goes back to a state in between.
-    bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left
     // it, no other step since) are one step, as Qt makes a run of typing.
@@ -264,9 +260,6 @@ private:
     // Whether the last key typed a heading's mark at the start of the caret's line, and the caret stands there: the
     // mark made the line a heading, whose text begins there.
     bool afterHeadingMark() const;
-    // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
-    // made to take the text whole.
-    void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
     void runPillUpkeep();
     void runLineUpkeep();
     // Notes the stretch of the document an edit changed, for keepLinesAsStored().
@@ -286,10 +279,8 @@ private:
     bool takesDrop(const QMimeData *data) const;
     void typeBesideTables(QKeyEvent *event);
     void insertNewlineBesideTables();
-    void readTableAgain(const QTextCursor &at);
     void readShortenedLineAgain(const QTextCursor &at);
     void insertEmptyRow(const QTextBlock &line);
-    void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
     // Puts a picture at the cursor (below the table on a table's line), the cursor moved past it.
@@ -308,7 +299,8 @@ private:
     FileOpener m_fileOpener;
     PageTitleFetcher *m_titles = nullptr;
     PasteInParts *m_paste = nullptr;
-    std::unique_ptr<NotePaste> m_notePaste; // pastes, cuts and drops decided
+    std::unique_ptr<NotePaste> m_notePaste;           // pastes, cuts and drops decided
+    std::unique_ptr<DeletionRepair> m_deletionRepair; // Backspace and Delete
     enum class History { Undo, Redo };
     QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;

@@ -32,6 +32,7 @@ class PageTitleFetcher;
 class PasteInParts;
 class QMenu;
 class SchemeOverlay;
+class SelectionMove;
 class TaskDatePickerViewController;
 
 // The text view in which a note body is edited: a rich-text QTextEdit
@@ -279,7 +280,6 @@ private:
     bool takesDrop(const QMimeData *data) const;
     void typeBesideTables(QKeyEvent *event);
     void insertNewlineBesideTables();
-    void readShortenedLineAgain(const QTextCursor &at);
     void insertEmptyRow(const QTextBlock &line);
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
@@ -301,6 +301,7 @@ private:
     PasteInParts *m_paste = nullptr;
     std::unique_ptr<NotePaste> m_notePaste;           // pastes, cuts and drops decided
     std::unique_ptr<DeletionRepair> m_deletionRepair; // Backspace and Delete
+    std::unique_ptr<SelectionMove> m_selectionMove;   // text dragged within the view
     enum class History { Undo, Redo };
     QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;

@@ -17,28 +17,8 @@
 #include <algorithm>
 
 DeletionRepair::DeletionRepair(EditingView &view, NotePaste &paste, const EditorFormats &formats)
-    : m_view(view), m_notePaste(paste), m_formats(formats)
+    : ViewCommand(view), m_notePaste(paste), m_formats(formats)
 {
-}
-
-QTextDocument *DeletionRepair::document() const
-{
-    return m_view.editedDocument();
-}
-
-QTextCursor DeletionRepair::textCursor() const
-{
-    return m_view.caret();
-}
-
-void DeletionRepair::setTextCursor(const QTextCursor &caret)
-{
-    m_view.placeCaret(caret);
-}
-
-bool DeletionRepair::isReadOnly() const
-{
-    return m_view.refusesEdits();
 }
 
 namespace {

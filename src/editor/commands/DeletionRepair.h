@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/commands/TableEditing.h"
+#include "editor/commands/ViewCommand.h"
 
 #include <QTextCursor>
 
-class EditingView;
 class EditorFormats;
 class NotePaste;
 class QKeyEvent;
@@ -17,7 +17,7 @@ class QTextDocument;
 // whole; a fence joins no line; a styled line joined to a long one goes on as its Markdown; the line the key
 // leaves gets its style repaired, in one edit block with the key. Also the placeholders of pictures and files
 // that are not found, which a key takes whole.
-class DeletionRepair
+class DeletionRepair : private ViewCommand
 {
 public:
     // paste: the removals a cut makes, which the key makes too where it takes lines.
@@ -36,13 +36,6 @@ public:
 private:
     void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);
 
-    // The view's text and caret, as the view gives them.
-    QTextDocument *document() const;
-    QTextCursor textCursor() const;
-    void setTextCursor(const QTextCursor &caret);
-    bool isReadOnly() const;
-
-    EditingView &m_view;
     NotePaste &m_notePaste;
     const EditorFormats &m_formats;
 };

@@ -31,29 +31,9 @@
 
 NotePaste::NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats &formats, const QPointer<Note> &note,
                      const Appearance::Scheme &scheme, bool &isManagingPills)
-    : m_view(view), m_paste(paste), m_formats(formats), m_note(note), m_scheme(scheme),
+    : ViewCommand(view), m_paste(paste), m_formats(formats), m_note(note), m_scheme(scheme),
       m_isManagingPills(isManagingPills)
 {
-}
-
-QTextDocument *NotePaste::document() const
-{
-    return m_view.editedDocument();
-}
-
-QTextCursor NotePaste::textCursor() const
-{
-    return m_view.caret();
-}
-
-void NotePaste::setTextCursor(const QTextCursor &caret)
-{
-    m_view.placeCaret(caret);
-}
-
-bool NotePaste::isReadOnly() const
-{
-    return m_view.refusesEdits();
 }
 
 QTextCharFormat NotePaste::currentCharFormat() const

@@ -3,6 +3,7 @@
 #include "editor/ClipboardPaste.h"
 #include "editor/CutInPlace.h"
 #include "editor/PastedMarkdownReader.h"
+#include "editor/commands/ViewCommand.h"
 #include "platform/style/Appearance.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-class EditingView;
 class EditorFormats;
 class Note;
 class PasteInParts;
@@ -25,7 +25,7 @@ class QTextDocument;
 // goes in a part at a time (PasteInParts). Also the removals a paste, a cut, a drag or a key make as a cut does
 // (removeAsTheNoteWrites), the lines they leave read again from their Markdown. The view routes its pastes, drops
 // and cuts here; what it does itself (its caret, pictures, videos, links) it does for it through EditingView.
-class NotePaste
+class NotePaste : private ViewCommand
 {
 public:
     // paste: the view's paste in parts; formats, note, scheme: the view's, as they change; isManagingPills: the
@@ -88,15 +88,9 @@ private:
     bool pastesAsItStands() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
-
-    // The view's text, caret and state, as the view gives them.
-    QTextDocument *document() const;
-    QTextCursor textCursor() const;
-    void setTextCursor(const QTextCursor &caret);
-    bool isReadOnly() const;
+    // The format typed text takes at the view's caret.
     QTextCharFormat currentCharFormat() const;
 
-    EditingView &m_view;
     PasteInParts *m_paste;
     const EditorFormats &m_formats;
     const QPointer<Note> &m_note;

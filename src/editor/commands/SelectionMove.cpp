@@ -22,29 +22,9 @@
 
 SelectionMove::SelectionMove(EditingView &view, NotePaste &paste, PasteInParts *parts, const EditorFormats &formats,
                              const QPointer<Note> &note, bool &isManagingPills)
-    : m_view(view), m_notePaste(paste), m_paste(parts), m_formats(formats), m_note(note),
+    : ViewCommand(view), m_notePaste(paste), m_paste(parts), m_formats(formats), m_note(note),
       m_isManagingPills(isManagingPills)
 {
-}
-
-QTextDocument *SelectionMove::document() const
-{
-    return m_view.editedDocument();
-}
-
-QTextCursor SelectionMove::textCursor() const
-{
-    return m_view.caret();
-}
-
-void SelectionMove::setTextCursor(const QTextCursor &caret)
-{
-    m_view.placeCaret(caret);
-}
-
-bool SelectionMove::isReadOnly() const
-{
-    return m_view.refusesEdits();
 }
 
 void SelectionMove::moveSelection(int to)

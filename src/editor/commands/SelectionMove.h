@@ -1,9 +1,10 @@
 #pragma once
 
+#include "editor/commands/ViewCommand.h"
+
 #include <QPointer>
 #include <QTextCursor>
 
-class EditingView;
 class EditorFormats;
 class Note;
 class NotePaste;
@@ -14,7 +15,7 @@ class QTextDocument;
 // took (NotePaste) at the place aimed at, one step on the undo stack. The removal reads the lines it touches again,
 // so the place is kept by its line (LinePlace), or by its row and cell in a table; a long line the drag left short
 // is shown styled once the drop is in.
-class SelectionMove
+class SelectionMove : private ViewCommand
 {
 public:
     // paste: the cut and the paste; parts, formats, note, isManagingPills: the view's, as they change.
@@ -27,13 +28,6 @@ public:
 private:
     void readShortenedLineAgain(const QTextCursor &at);
 
-    // The view's text and caret, as the view gives them.
-    QTextDocument *document() const;
-    QTextCursor textCursor() const;
-    void setTextCursor(const QTextCursor &caret);
-    bool isReadOnly() const;
-
-    EditingView &m_view;
     NotePaste &m_notePaste;
     PasteInParts *m_paste;
     const EditorFormats &m_formats;

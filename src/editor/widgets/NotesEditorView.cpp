@@ -6,10 +6,8 @@
 #include "editor/ChosenImagesJob.h"
 #include "editor/ChosenPicture.h"
 #include "editor/ClipboardPaste.h"
-#include "editor/DrawnTableLine.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
-#include "editor/EditorColors.h"
 #include "editor/EditorDocumentLayout.h"
 #include "editor/EditorLinks.h"
 #include "editor/EditorObjectHandlers.h"
@@ -18,32 +16,26 @@
 #include "editor/EditorTexts.h"
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
-#include "editor/LinePlace.h"
 #include "editor/LinesAsStored.h"
-#include "editor/LongLinePaste.h"
-#include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
-#include "editor/NoteBodyFormat.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
-#include "editor/NoteMarkdownPaste.h"
-#include "editor/NotesMarkdownWriter.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PasteInParts.h"
-#include "editor/PastedMarkdownReader.h"
 #include "editor/SchemeOverlay.h"
 #include "editor/SelectionMarkdown.h"
-#include "editor/TableExtent.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
 #include "editor/TextStandIns.h"
 #include "editor/VideoCardJob.h"
 #include "editor/VideoLookup.h"
 #include "editor/YouTubeCardAttachment.h"
+#include "editor/commands/DeletionRepair.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/LineBreakEditing.h"
 #include "editor/commands/ListEditing.h"
-#include "editor/commands/RuleEditing.h"
+#include "editor/commands/NotePaste.h"
+#include "editor/commands/SelectionMove.h"
 #include "editor/commands/TableEditing.h"
 #include "model/Note.h"
 #include "model/NoteImage.h"
@@ -129,50 +121,6 @@ QIcon dotIcon(const QColor &color)
     return QIcon(pixmap);
 }
 
-// Whether a selection runs from a task's line into a line below it: removed character by character, it would
-// join the rest of that line, pills and all, to the task, whose own pills would give way to them.
-bool joinsLineToTask(const QTextCursor &selection)
-{
-    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
-    return start != selection.document()->findBlock(selection.selectionEnd())
-        && NotesMarkdownWriter::lineHasCheckbox(start);
-}
-
-// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in.
-bool joinsAsACut(const QTextCursor &selection)
-{
-    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
-    const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
-    if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
-        return false;
-    return joinsLineToTask(selection) || LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end);
-}
-
-// Whether a key that deletes from the caret (a character or a word) takes the line break beside it: at a line's
-// start backward, at its end forward, where the screen's cut between two pieces of a long line is no line break.
-bool takesLineBreak(const QTextCursor &caret, bool backward)
-{
-    if (caret.hasSelection())
-        return false;
-    const QTextBlock block = caret.block();
-    return backward ? caret.atBlockStart() && block.previous().isValid() && !LongLineSlices::continuesLine(block)
-                    : caret.atBlockEnd() && block.next().isValid() && !LongLineSlices::continuesLine(block.next());
-}
-
-// Where the plain key takes a task's checkbox that a word delete from the caret reaches (before the checkbox
-// forward, after it backward); none where the word delete takes no checkbox.
-std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
-{
-    const int box = caret.block().position();
-    if (caret.hasSelection() || !ListEditing::lineHasCheckbox(caret.document(), box))
-        return std::nullopt;
-    if (!backward)
-        return caret.position() == box ? std::optional(box) : std::nullopt;
-    QTextCursor word = caret;
-    word.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
-    return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
-}
-
 } // namespace
 
 NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
@@ -200,6 +148,12 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     // A long paste is one change, told when all of it is in.
     m_paste = new PasteInParts(this);
     m_paste->setCaret([this] { return textCursor().position(); });
+    // The commands edit through the view (EditingView).
+    EditingView &editing = *this;
+    m_notePaste = std::make_unique<NotePaste>(editing, m_paste, m_formats, m_note, m_scheme, m_isManagingPills);
+    m_deletionRepair = std::make_unique<DeletionRepair>(editing, *m_notePaste, m_formats);
+    m_selectionMove =
+        std::make_unique<SelectionMove>(editing, *m_notePaste, m_paste, m_formats, m_note, m_isManagingPills);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
@@ -337,72 +291,19 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
     const bool inTable = TableEditing::touchesTable(textCursor());
     if (inTable) {
         step.beginEditBlock();
-        removeTableSelection();
+        m_notePaste->removeTableSelection();
     }
     // The note's own Markdown finds its place itself (pasted back where it was cut, rows beside rows).
     if (paste.kind != ClipboardPaste::Decision::Kind::NoteMarkdown)
-        placeForText();
-    insertDecided(source, paste);
+        m_notePaste->placeForText();
+    m_notePaste->insertDecided(source, paste);
     if (inTable) {
         finishPaste();
         step.endEditBlock();
     }
 }
 
-void NotesEditorView::insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste)
-{
-    using Kind = ClipboardPaste::Decision::Kind;
-    switch (paste.kind) {
-    case Kind::NoteMarkdown: pasteNoteMarkdown(paste.text); return;
-    case Kind::ImageData: insertImageData(paste.imageData); return;
-    case Kind::ImageFiles:
-        for (const QString &file : paste.imageFiles)
-            insertImageFile(file);
-        return;
-    case Kind::Address: {
-        if (replacedAsACut([&] { insertDecided(source, paste); }))
-            return;
-        if (pastesAsItStands()) {
-            pasteText(source->text(), copiedMarkdown(source));
-            return;
-        }
-        VideoLookup *videos = VideoLookup::shared();
-        if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
-            insertYouTube(*videoId, paste.address);
-        else
-            insertAddressLink(paste.address, paste.text);
-        return;
-    }
-    case Kind::Text:
-        // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as
-        // the note will show them.
-        if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
-            pasteNoteMarkdown(*rows);
-            return;
-        }
-        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
-        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
-        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
-            pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
-            return;
-        }
-        // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
-        if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text);
-            code && !pastesAsItStands()) {
-            pasteNoteMarkdown(*code);
-            return;
-        }
-        if (replacedAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); }))
-            return;
-        pasteText(paste.text, copiedMarkdown(source));
-        return;
-    case Kind::Nothing: QTextEdit::insertFromMimeData(source); return;
-    }
-}
-
 namespace {
-
-const QString markdownType = QStringLiteral("text/markdown");
 
 QMimeData *plainTextData(const QString &text)
 {
@@ -456,147 +357,7 @@ void NotesEditorView::cut()
     QMimeData *data = plainTextData(markdown);
     ClipboardPaste::setNoteMarkdown(data, markdown);
     QGuiApplication::clipboard()->setMimeData(data);
-    removeAsTheNoteWrites(selection, markdown, true);
-}
-
-// The lines a removal leaves are read again from their Markdown: what
-// stays of a heading, a task or a table row after a cut that began in the
-// line above is the text the note keeps of it, not a styled remnant.
-void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken,
-                                            bool keepsFencesPaired)
-{
-    m_lastCut.reset();
-    // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
-    // open changes what the lines below it are.
-    const auto isCode = [](const QTextBlock &block) {
-        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::continuesLine(block)
-            && !LongLineSlices::continuesLine(block.next());
-    };
-    const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
-    bool takesFence = false;
-    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
-         block = block.next()) {
-        takesFence = isCode(block) && block.text().startsWith(QStringLiteral("```"));
-        if (block == endBlock)
-            break;
-    }
-    const auto standsAsItIs = [&](const QTextBlock &block) {
-        return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
-    };
-    // A removal that begins or ends on a table's line keeps the table's rows apart from the line beside them.
-    const bool acrossTable = TableEditing::touchesTable(selection)
-        && (DrawnTableLine::isDrawn(document()->findBlock(selection.selectionStart()))
-            || DrawnTableLine::isDrawn(endBlock));
-    const bool asItStands = !acrossTable
-        && (standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
-            || LongLinePaste::of(selection, QString()));
-    // A cut is kept for its paste back unless its lines are long: they are not read again.
-    const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
-    const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));
-    const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
-    // A cut or a drag that takes one fence of a code block leaves the other paired: the code beside it stays code.
-    const QString keptFences = keepsFencesPaired ? SelectionMarkdown::fencesKeptByCut(selection) : QString();
-    const std::optional<NoteMarkdownPaste> removal =
-        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, keptFences)) : std::nullopt;
-    const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
-    auto keptCut = [this,
-                    cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))
-                                   : std::nullopt](const QTextCursor &caret) mutable {
-        if (!cut)
-            return;
-        cut->removed(caret);
-        m_lastCut = cut;
-    };
-    // A long line a cut leaves short is shown styled at once, as the note shows it when opened. (A drag's
-    // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again; the
-    // drag reads the line again once the drop is in.) A removal that joins a styled line to a line shown as it
-    // stands reads the joined line again from its Markdown, which it then shows: the styled part's marks are
-    // characters of it there, not lost.
-    const bool joinsStyled =
-        BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())) != BodyLineMap::lineStart(endBlock)
-        && (!standsAsItIs(document()->findBlock(selection.selectionStart())) || !standsAsItIs(endBlock));
-    std::optional<LongLinePaste> readAgain =
-        asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt;
-    if (!readAgain && asItStands && joinsStyled)
-        readAgain = LongLinePaste::of(selection, QString());
-    // A task's line joined to the rest of a long line that is no longer long is read again from their Markdown
-    // too: left as the removal leaves it, the task's pills would stand before the rest's text, which the note
-    // never writes.
-    if (const QTextBlock start = document()->findBlock(selection.selectionStart());
-        !readAgain && asItStands && joinsStyled && !standsAsItIs(start) && NotesMarkdownWriter::lineHasCheckbox(start))
-        readAgain = LongLinePaste::ofShortening(selection);
-    if (readAgain) {
-        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(readAgain->replacedLines(document()), readAgain->step(context),
-                       [ending = readAgain->ending(), keptCut](QTextCursor &caret) mutable {
-                           ending(caret);
-                           keptCut(caret);
-                       });
-        return;
-    }
-    if (asItStands) {
-        {
-            const EditBlock step(selection);
-            // A styled line's rest joined to a line shown as it stands goes on as its Markdown's characters: a
-            // task's pills are their markers there, not lost.
-            const std::optional<QString> rest = joinsStyled ? LongLinePaste::styledRestOf(selection) : std::nullopt;
-            if (rest) {
-                const int at = selection.selectionStart();
-                selection.setPosition(at);
-                selection.setPosition(EditorText::lineTextEnd(BodyLineMap::lineEnd(endBlock)), QTextCursor::KeepAnchor);
-                selection.removeSelectedText();
-                LongLineSlices::insertAsItStands(selection, *rest);
-                selection.setPosition(at);
-            } else {
-                selection.removeSelectedText();
-            }
-        }
-        setTextCursor(selection);
-        keptCut(selection);
-        return;
-    }
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
-        ending(caret);
-        keptCut(caret);
-    });
-}
-
-// QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
-// beside them: it goes as a cut removes it, cell by cell, at once.
-void NotesEditorView::removeTableSelection()
-{
-    QTextCursor selection = textCursor();
-    if (isReadOnly() || !TableEditing::touchesTable(selection))
-        return;
-    removeAsTheNoteWrites(selection);
-    finishPaste();
-}
-
-// Whether rows pasted at the caret stand as rows: anywhere but on a line shown as it stands (code, a long line),
-// which takes the characters pasted. Beside a line of text they go on lines of their own (NoteMarkdownPaste).
-bool NotesEditorView::landsAsRows() const
-{
-    return !textCursor().hasSelection() && !pastesAsItStands();
-}
-
-// A separator line holds no text: what is typed or pasted there goes into the row below it; at a drawn row's
-// start or end (where Home, End or a click beside the row put the caret, in the drawing's padding) it goes to the
-// first cell's text start or the last one's end.
-void NotesEditorView::placeForText()
-{
-    QTextCursor caret = textCursor();
-    if (caret.hasSelection())
-        return;
-    int place = TableEditing::textPlace(document(), caret.position());
-    const QTextBlock block = document()->findBlock(place);
-    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
-        row && !row->isSeparator() && (place == block.position() || place == EditorText::lineTextEnd(block)))
-        place = row->snapped(place);
-    if (place != caret.position()) {
-        caret.setPosition(place);
-        setTextCursor(caret);
-    }
+    m_notePaste->removeAsTheNoteWrites(selection, markdown, true);
 }
 
 void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -614,18 +375,6 @@ void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
     takeOver(QStringLiteral("edit-undo"), &NotesEditorView::undo);
     takeOver(QStringLiteral("edit-redo"), &NotesEditorView::redo);
     menu->popup(event->globalPos());
-}
-
-std::optional<QString> NotesEditorView::copiedMarkdown(const QMimeData *source)
-{
-    if (!source || !source->hasFormat(markdownType))
-        return std::nullopt;
-    return ClipboardPaste::normalisedLineBreaks(QString::fromUtf8(source->data(markdownType)));
-}
-
-bool NotesEditorView::pastesAsItStands() const
-{
-    return LongLineSlices::showsAsItStands(document()->findBlock(textCursor().selectionStart()));
 }
 
 bool NotesEditorView::insertImage(const NoteImage &image)
@@ -651,7 +400,7 @@ bool NotesEditorView::placeImage(const NoteImage &image, QTextCursor &at)
     QTextCharFormat picture = m_formats.body();
     picture.merge(NoteImageAttachment::format(image.id(), path, pixelSize));
     const EditBlock step(at);
-    if (!moveBelowTable(at))
+    if (!m_notePaste->moveBelowTable(at))
         at.insertText(QStringLiteral("\n"), m_formats.body());
     at.insertText(QString(EditorText::ObjectCharacter), picture);
     at.insertText(QStringLiteral("\n"), m_formats.body());
@@ -703,17 +452,6 @@ int NotesEditorView::placeChosenImages(const QList<NoteImageFile> &files, QTextC
     return placed;
 }
 
-// A picture or a card put on a line of a table goes below the whole table, on a new line of its own.
-bool NotesEditorView::moveBelowTable(QTextCursor &caret) const
-{
-    const QTextBlock last = TableExtent::lastBlock(caret.block());
-    if (!last.isValid())
-        return false;
-    caret.setPosition(EditorText::lineTextEnd(last));
-    caret.insertBlock(m_formats.bodyBlock(), m_formats.body());
-    return true;
-}
-
 bool NotesEditorView::insertImageData(const QByteArray &data)
 {
     if (data.size() > ClipboardPaste::MaxImageBytes)
@@ -757,7 +495,7 @@ void NotesEditorView::insertAddressLink(const QUrl &url, const QString &text)
     QTextCursor caret = textCursor();
     const int start = caret.selectionStart();
     if (!FormattingCommands::insertLink(caret, text, url.toString(QUrl::FullyEncoded), m_formats)) {
-        pasteText(text);
+        m_notePaste->pasteText(text);
         return;
     }
     setTextCursor(caret);
@@ -789,7 +527,7 @@ void NotesEditorView::insertYouTube(const QString &videoId, const QUrl &url)
     {
         const EditBlock step(caret);
         // The placeholder stands on a line of its own, as the card that takes its place will.
-        if (!moveBelowTable(caret)) {
+        if (!m_notePaste->moveBelowTable(caret)) {
             caret.removeSelectedText();
             if (!caret.atBlockStart())
                 caret.insertText(QStringLiteral("\n"), m_formats.body());
@@ -823,155 +561,6 @@ void NotesEditorView::replaceLinkTitle(QTextCursor link, const QString &shownTex
     }
     const EditBlock step(link);
     link.insertText(line, format);
-}
-
-namespace {
-
-// Characters read to tell Markdown for each character put in.
-constexpr qsizetype ReadPerPut = 16;
-
-// The next part of a text pasted as it stands: whole lines of about `characters` characters from `at` on, the
-// line break before them included after the first part.
-QStringView nextLines(QStringView text, qsizetype &at, qsizetype characters)
-{
-    const qsizetype from = at;
-    const qsizetype lineBreak =
-        characters >= text.size() - from ? -1 : text.indexOf(u'\n', from + std::max<qsizetype>(characters, 1));
-    at = lineBreak < 0 ? text.size() : lineBreak;
-    return text.sliced(from, at - from);
-}
-
-} // namespace
-
-// One styled line of pasted text: Markdown-looking text through the pasted-Markdown reader, other text in the
-// typing format; black and white (and no colour) become the default colour, which follows the appearance.
-StyledLine NotesEditorView::pastedLine(const PastedText &pasted, const QString &line) const
-{
-    StyledLine styled =
-        pasted.markdown ? pasted.reader.renderLine(line) : StyledLine{pasted.block, {{line, pasted.typing}}};
-    for (StyledRun &run : styled.runs) {
-        const QColor color = run.format.foreground().color();
-        if (!run.format.hasProperty(QTextFormat::ForegroundBrush)
-            || !EditorColors::mappedForeground(color, m_scheme, m_scheme))
-            EditorFormats::setDefaultColor(run.format);
-    }
-    return styled;
-}
-
-void NotesEditorView::pasteText(const QString &pasted, const std::optional<QString> &markdown)
-{
-    const auto text = std::make_shared<const QString>(ClipboardPaste::normalisedLineBreaks(pasted));
-    // Where the paste goes in as written, the copy's own Markdown says what was written.
-    const auto written = markdown ? std::make_shared<const QString>(*markdown) : text;
-    if (pastesAsItStands()) {
-        auto at = std::make_shared<qsizetype>(0);
-        // Lines of the paste that leave no long line are shown as the note reads them (a line of code stays code).
-        QTextCursor selection = textCursor();
-        const int from = selection.selectionStart();
-        // A styled line's rest that the paste joins to the line shown as it stands goes on as its Markdown's
-        // characters, after the pasted text: a task's pills are their markers there, not objects in the line.
-        const std::optional<QString> rest = LongLinePaste::styledRestOf(selection);
-        if (rest) {
-            const int end =
-                EditorText::lineTextEnd(BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd())));
-            selection.setPosition(from);
-            selection.setPosition(end, QTextCursor::KeepAnchor);
-        }
-        const auto lines = rest ? std::make_shared<const QString>(*written + *rest) : written;
-        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(
-            selection,
-            [lines, at](QTextCursor &cursor, qsizetype characters) {
-                LongLineSlices::insertAsItStands(cursor, nextLines(*lines, *at, characters));
-                return *at < lines->size();
-            },
-            [from, context, restSize = rest ? rest->size() : 0](QTextCursor &cursor) {
-                // The caret goes after the pasted text, before the rest.
-                const BodyLineMap line = BodyLineMap::ofRange(
-                    cursor.document(), BodyLineMap::lineStart(cursor.block()).position(), cursor.position());
-                cursor.setPosition(line.toDocument(std::max<qsizetype>(0, line.text().size() - restSize)));
-                LongLinePaste::readShortLinesAgain(cursor, from, context);
-            });
-        return;
-    }
-    // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
-    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *written)) {
-        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-        m_paste->start(longLine->replacedLines(document()), longLine->step(context), longLine->ending());
-        return;
-    }
-    auto lines = std::make_shared<PastedText>(m_formats.fontSize());
-    lines->text = text;
-    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
-    lines->typing = EditorAttribute::typingFormat(currentCharFormat());
-    lines->block = textCursor().blockFormat();
-    m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
-        const QStringView all(*lines->text);
-        // Whether the text looks like Markdown is read first, a part at a time too: reading is cheap next to
-        // putting lines in, so a part reads many more characters than it would put in.
-        if (lines->read < all.size() && !lines->markdown) {
-            lines->markdown = PastedMarkdownReader::looksLikeMarkdown(
-                nextLines(all, lines->read, std::min(characters, all.size()) * ReadPerPut));
-            if (lines->read < all.size() && !lines->markdown)
-                return true;
-        }
-        for (qsizetype put = 0; put < characters && lines->at <= all.size();) {
-            const qsizetype lineBreak = all.indexOf(u'\n', lines->at);
-            const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
-            const StyledLine line = pastedLine(*lines, all.sliced(lines->at, end - lines->at).toString());
-            lines->reader.insertLine(cursor, line, lines->at > 0, end == all.size());
-            put += end - lines->at + 1;
-            lines->at = end + 1;
-        }
-        return lines->at <= all.size();
-    });
-}
-
-void NotesEditorView::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
-{
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    // What was cut, pasted back where it was taken: the lines as they were.
-    if (const std::optional<CutInPlace> cut = std::exchange(m_lastCut, std::nullopt);
-        cut && cut->isPasteBack(textCursor(), pastedMarkdown)) {
-        const QScopedValueRollback keepPills(m_isManagingPills, true);
-        m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
-        return;
-    }
-    placeForText();
-    const std::optional<LineBreakEditing::OwnLine> besideLine =
-        LineBreakEditing::besideRuleOrFence(textCursor(), pastedMarkdown);
-    if (besideLine && besideLine->caret)
-        setTextCursor(*besideLine->caret);
-    const QString &markdown = besideLine ? besideLine->markdown : pastedMarkdown;
-    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
-    // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
-    // block that no fence closes: the drag took that block's closing fence along.
-    if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
-        // A selection from a line shown as it stands into a styled line goes first as a cut takes it, in the
-        // paste's step: the styled line's rest joins the line as the characters of its Markdown, links and marks
-        // kept, as a cut that joins them keeps them.
-        if (const QTextCursor selection = textCursor(); selection.hasSelection() && pastesAsItStands()
-            && !LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))) {
-            QTextCursor step(document());
-            step.beginEditBlock();
-            removeAsTheNoteWrites(selection);
-            finishPaste();
-            pasteNoteMarkdown(pastedMarkdown, dropped);
-            finishPaste();
-            step.endEditBlock();
-            return;
-        }
-        const QTextBlock block = textCursor().block();
-        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
-                                      : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-        const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
-        pasteText(text, text);
-        return;
-    }
-    // The lines read again bring their tasks' pills, as the note stores them.
-    const QScopedValueRollback keepPills(m_isManagingPills, true);
-    const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
-    m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
 }
 
 void NotesEditorView::scrollCaretTo(int top)
@@ -1141,98 +730,7 @@ bool NotesEditorView::dropsOwnText(QDropEvent *event)
 void NotesEditorView::moveSelection(int to)
 {
     const ControlEdit edit(this);
-    const QScopedValueRollback keepPills(m_isManagingPills, true);
-    const QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
-    if (isReadOnly() || !selection.hasSelection()
-        || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
-        return;
-    const QString markdown = SelectionMarkdown::of(selection);
-    // The removal reads the lines it touches again: a place on them is kept by what stays of its line, and a
-    // place in a table the removal reads again by its row and cell.
-    const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
-                                                             : LinePlace::afterChange(document(), to);
-    // A removal that opens or closes code (it takes a fence) reads the lines below it again, and their count may
-    // change (a row of tabs gains its separator): where the place's line, counted from the last, is another now,
-    // and counted from the first (less the lines taken) it is the one aimed at, the place goes there.
-    const auto lineOf = [this](int position) {
-        const QTextBlock block = document()->findBlock(position);
-        return NotesMarkdownWriter::markdown(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
-    };
-    const QString targetLine = lineOf(to);
-    const bool below = to > selection.selectionEnd();
-    const bool onRemovalEnd = below
-        && BodyLineMap::lineNumber(document()->findBlock(to))
-            == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
-    // A removal that begins on a table's separator line leaves it under the header, which stays.
-    const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
-    const std::optional<DrawnTableLine> startLine = DrawnTableLine::of(removalStart);
-    const int linesTaken = BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
-        - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0);
-    const LinePlace belowRemoval = LinePlace::belowRemoval(document(), to, linesTaken);
-    const int linesLeft = BodyLineMap::lineNumber(document()->lastBlock()) - linesTaken;
-    const std::optional<TableEditing::RowPlace> inTable =
-        TableEditing::rowPlace(document(), to, to > selection.selectionStart());
-    // One step on the undo stack: the removal and the paste.
-    QTextCursor step(document());
-    step.beginEditBlock();
-    const auto inPieces = [](const QTextBlock &block) {
-        return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);
-    };
-    const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
-    const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
-    removeAsTheNoteWrites(selection, std::nullopt, true);
-    finishPaste();
-    // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
-    // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
-    MediaLines::keepLineApart(document(), removedAt.position(), {m_formats.fontSize(), m_note, {}, true});
-    QTextCursor caret(document());
-    const bool linesMoved = below && lineOf(target.position(document())) != targetLine
-        && lineOf(belowRemoval.position(document())) == targetLine;
-    // A place on the line the removal ends on is on the line it begins on now, which the lines above it still
-    // count: a row of tabs below that the joined line lets the table draw gains its separator, and the count
-    // from the last is off.
-    LinePlace place = linesMoved || onRemovalEnd ? belowRemoval : target;
-    // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
-    // on either side tables with separators), neither count finds the line: the place goes to the nearest line
-    // that reads as its line did, no further off than the lines the removal added or took beyond its own.
-    const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
-    const int linesChanged = std::abs(BodyLineMap::lineNumber(document()->lastBlock()) - linesLeft);
-    for (int shift = 1; below && !inTable && !onRemovalEnd && !onItsLine(place) && shift <= linesChanged; ++shift) {
-        if (onItsLine(target.shifted(shift)))
-            place = target.shifted(shift);
-        else if (onItsLine(target.shifted(-shift)))
-            place = target.shifted(-shift);
-    }
-    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
-    setTextCursor(caret);
-    const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
-    pasteNoteMarkdown(markdown, true);
-    finishPaste();
-    // A drop of lines into the long line parts it: the line it begins on may be short now too.
-    if (fromLongLine) {
-        readShortenedLineAgain(removedAt);
-        readShortenedLineAgain(droppedAt);
-    }
-    step.endEditBlock();
-}
-
-// A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when
-// opened; the caret keeps its place in the text.
-void NotesEditorView::readShortenedLineAgain(const QTextCursor &at)
-{
-    const QTextCursor caret = textCursor();
-    const bool caretOnLine = BodyLineMap::lineStart(caret.block()) == BodyLineMap::lineStart(at.block());
-    QTextCursor place = caretOnLine ? caret : at;
-    place.clearSelection();
-    const std::optional<LongLinePaste> shortened = LongLinePaste::ofShortLine(place);
-    if (!shortened)
-        return;
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    PasteInParts::Ending ending = shortened->ending();
-    if (!caretOnLine)
-        ending = [caret](QTextCursor &cursor) { cursor.setPosition(caret.position()); };
-    m_paste->start(shortened->replacedLines(document()), shortened->step(context), ending);
-    finishPaste();
+    m_selectionMove->moveSelection(to);
 }
 
 // Typed text beside a task's pills or before its checkbox is the task's title; before a bullet's or a quote's mark,
@@ -1242,32 +740,6 @@ void NotesEditorView::typeIntoTitle()
     QTextCursor caret = textCursor();
     if (TaskPills::moveIntoTitle(caret) || ListEditing::moveToItemText(caret))
         setTextCursor(caret);
-}
-
-bool NotesEditorView::mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const
-{
-    if (isReadOnly())
-        return false;
-    const QTextCursor caret = textCursor();
-    QTextBlock block = document()->findBlock(caret.selectionStart());
-    QTextBlock last = document()->findBlock(caret.selectionEnd());
-    // A deletion at a line's edge joins the line beyond it.
-    if (!caret.hasSelection() && deletesBackward && caret.atBlockStart() && block.previous().isValid())
-        block = block.previous();
-    if (!caret.hasSelection() && deletesForward && caret.atBlockEnd() && last.next().isValid())
-        last = last.next();
-    // A marker written as text (a video's placeholder) can be left beside words only on the lines an edit keeps:
-    // its first and its last.
-    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last) || MediaLines::holdsRule(block)
-        || MediaLines::holdsRule(last))
-        return true;
-    for (; block.isValid(); block = block.next()) {
-        if (MediaLines::holdsMedia(block))
-            return true;
-        if (block == last)
-            break;
-    }
-    return false;
 }
 
 namespace {
@@ -1316,8 +788,8 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     if (types && !isReadOnly()) {
         {
             const EditBlock step(textCursor(), typingStep());
-            if (mayLeaveWordsBesideMedia(false, false))
-                takePlaceholdersWhole(true, false, false, false);
+            if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
+                m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
             if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
@@ -1328,9 +800,9 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
         typed(headingMarkAt);
         return;
     }
-    if ((types || backward || forward || breaksLine) && mayLeaveWordsBesideMedia(backward, forward)) {
+    if ((types || backward || forward || breaksLine) && m_deletionRepair->mayLeaveWordsBesideMedia(backward, forward)) {
         const EditBlock step(textCursor());
-        takePlaceholdersWhole(types || breaksLine, breaksLine, backward, forward);
+        m_deletionRepair->takePlaceholdersWhole(types || breaksLine, breaksLine, backward, forward);
         pressKey(event);
         return;
     }
@@ -1342,8 +814,8 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
     if (!event->commitString().isEmpty() && !isReadOnly()) {
         {
             const EditBlock step(textCursor(), typingStep());
-            if (mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
-                takePlaceholdersWhole(true, false, false, false);
+            if (m_deletionRepair->mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
+                m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
             QTextEdit::inputMethodEvent(event);
         }
         typed();
@@ -1372,43 +844,6 @@ bool NotesEditorView::afterHeadingMark() const
         && !caret.hasSelection() && !document()->isRedoAvailable();
 }
 
-// A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of
-// its characters takes all of them, and its marker with them; what is put in over a selection that reaches into
-// it replaces all of it, the selection removed first as Backspace removes it, so that what comes in takes
-// nothing of the text's look; a line break typed inside it goes after it.
-void NotesEditorView::takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward)
-{
-    if (isReadOnly())
-        return;
-    QTextCursor caret = textCursor();
-    if (caret.hasSelection()) {
-        if (!MediaLines::takeWholePlaceholders(caret))
-            return;
-        setTextCursor(caret);
-        if (putsIn) {
-            QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            deleteWithRepair(&backspace);
-            updateTypingFormat();
-        }
-        return;
-    }
-    const int position = caret.position();
-    if (deletesBackward || deletesForward) {
-        const auto placeholder = MediaLines::placeholderAt(document(), deletesBackward ? position - 1 : position);
-        if (!placeholder)
-            return;
-        caret.setPosition(placeholder->first);
-        caret.setPosition(placeholder->second, QTextCursor::KeepAnchor);
-        setTextCursor(caret);
-        return;
-    }
-    if (const auto placeholder = MediaLines::placeholderAt(document(), position);
-        breaksLine && placeholder && position > placeholder->first) {
-        caret.setPosition(placeholder->second);
-        setTextCursor(caret);
-    }
-}
-
 void NotesEditorView::pressKey(QKeyEvent *event)
 {
     if (!isReadOnly()) {
@@ -1420,7 +855,7 @@ void NotesEditorView::pressKey(QKeyEvent *event)
             return;
         }
         if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-            deleteWithRepair(event);
+            m_deletionRepair->deleteWithRepair(event);
             return;
         }
         if (event->matches(QKeySequence::Cut)) {
@@ -1456,40 +891,23 @@ void NotesEditorView::pressKey(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
-// A selection from a task's line into the lines below, or from a line into a long one, goes first as a cut takes
-// it, in one step with what replaces it (putIn, nothing for a delete): the task keeps its pills, and the line the
-// two parts make is read again from their Markdown, a long line's words apart where the screen cuts it.
-bool NotesEditorView::replacedAsACut(const std::function<void()> &putIn)
-{
-    if (!joinsAsACut(textCursor()))
-        return false;
-    QTextCursor step(document());
-    step.beginEditBlock();
-    removeAsTheNoteWrites(textCursor());
-    finishPaste();
-    putIn();
-    finishPaste();
-    step.endEditBlock();
-    return true;
-}
-
 // Typed text replaces a selection of a table's lines as a cut removes it (one step with the typing), and goes
 // into the row below a separator line.
 void NotesEditorView::typeBesideTables(QKeyEvent *event)
 {
     if (!TableEditing::touchesTable(textCursor())) {
-        if (replacedAsACut([&] {
+        if (m_notePaste->replacedAsACut([&] {
                 updateTypingFormat();
                 QTextEdit::keyPressEvent(event);
             }))
             return;
-        placeForText();
+        m_notePaste->placeForText();
         QTextEdit::keyPressEvent(event);
         return;
     }
     QTextCursor step(document());
     step.beginEditBlock();
-    removeTableSelection();
+    m_notePaste->removeTableSelection();
     QTextEdit::keyPressEvent(event);
     step.endEditBlock();
 }
@@ -1503,7 +921,7 @@ void NotesEditorView::insertNewlineBesideTables()
 {
     QTextCursor step(document());
     step.beginEditBlock();
-    removeTableSelection();
+    m_notePaste->removeTableSelection();
     QTextCursor caret = textCursor();
     if (!caret.hasSelection()) {
         caret.setPosition(TableEditing::returnPlace(document(), caret.position()));
@@ -1522,7 +940,7 @@ void NotesEditorView::insertNewlineBesideTables()
     if (TableEditing::splitRow(textCursor())) {
         QTextCursor lowerHalf = textCursor();
         TableEditing::keepColumnsOfLowerHalf(lowerHalf);
-        readTableAgain(lowerHalf);
+        m_notePaste->readTableAgain(lowerHalf);
     }
     if (const std::optional<QTextBlock> line = TableEditing::lineAmongRows(textCursor()))
         insertEmptyRow(*line);
@@ -1530,16 +948,6 @@ void NotesEditorView::insertNewlineBesideTables()
     TableEditing::snapToCellText(caret);
     setTextCursor(caret);
     step.endEditBlock();
-}
-
-// The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.
-void NotesEditorView::readTableAgain(const QTextCursor &at)
-{
-    const QScopedValueRollback keepPills(m_isManagingPills, true);
-    const NoteMarkdownPaste table = NoteMarkdownPaste::of(at, QString());
-    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
-    m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
-    finishPaste();
 }
 
 // Return among a table's rows makes a row of empty cells there, the caret in its first cell: an empty line would
@@ -1550,146 +958,12 @@ void NotesEditorView::insertEmptyRow(const QTextBlock &line)
     const std::optional<TableEditing::RowPlace> below =
         TableEditing::rowPlace(document(), line.next().position(), true);
     row.insertText(TableEditing::emptyRowBeside(line), m_formats.body());
-    readTableAgain(row);
+    m_notePaste->readTableAgain(row);
     if (!below)
         return;
     QTextCursor caret = textCursor();
     caret.setPosition(TableEditing::positionOf(document(), {below->line + 1, true, {}}));
     setTextCursor(caret);
-}
-
-// An empty line beside a table goes; where it stood between two tables, the two read again as the one table the
-// note then holds, the caret kept on its row.
-void NotesEditorView::removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion)
-{
-    if (!TableEditing::joinsTables(document(), deletion)) {
-        TableEditing::removeLine(caret, deletion);
-        setTextCursor(caret);
-        return;
-    }
-    QTextCursor step(document());
-    step.beginEditBlock();
-    TableEditing::removeLine(caret, deletion);
-    const std::optional<TableEditing::RowPlace> place = TableEditing::rowPlace(document(), caret.position(), true);
-    readTableAgain(caret);
-    if (place)
-        caret.setPosition(TableEditing::positionOf(document(), *place));
-    setTextCursor(caret);
-    step.endEditBlock();
-}
-
-// The deletion itself is QTextEdit's (characters, words, graphemes); the
-// repair of the line joins it in one edit block.
-void NotesEditorView::deleteWithRepair(QKeyEvent *event)
-{
-    QTextCursor caret = textCursor();
-    const bool backward = event->key() == Qt::Key_Backspace;
-    // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
-    // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
-    // Markdown).
-    // One that reaches a task's checkbox takes it as the plain key does, with its space and the task's pills.
-    const std::optional<int> checkbox =
-        event->modifiers() != Qt::NoModifier ? checkboxOfWordDelete(caret, backward) : std::nullopt;
-    if (checkbox || (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward))) {
-        if (checkbox) {
-            caret.setPosition(*checkbox);
-            setTextCursor(caret);
-        }
-        QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
-        deleteWithRepair(&plain);
-        return;
-    }
-    // The screen's cut between two pieces of a long line is no character:
-    // the key deletes the character beyond it.
-    if (!caret.hasSelection()) {
-        const QTextBlock block = caret.block();
-        const bool beforeCut = backward
-            ? caret.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
-            : caret.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1;
-        if (beforeCut) {
-            caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
-            setTextCursor(caret);
-        }
-    }
-    // A selection of a table's lines goes cell by cell; at a table's edges only an empty line and a cell's text go.
-    if (TableEditing::touchesTable(caret)) {
-        removeTableSelection();
-        return;
-    }
-    if (!caret.hasSelection()) {
-        const TableEditing::Deletion deletion = TableEditing::deletionAt(caret, backward);
-        switch (deletion.kind) {
-        case TableEditing::Deletion::Step:
-            caret.setPosition(deletion.position);
-            setTextCursor(caret);
-            return;
-        case TableEditing::Deletion::RemoveLine: removeLineBesideTable(caret, deletion); return;
-        case TableEditing::Deletion::Default:
-            if (deletion.position != caret.position()) {
-                caret.setPosition(deletion.position);
-                setTextCursor(caret);
-            }
-            break;
-        }
-    }
-    if (caret.hasSelection() && replacedAsACut([] {}))
-        return;
-    if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
-        setTextCursor(caret);
-        return;
-    }
-    // A deleted checkbox takes its space, the line's pills and the checked look with it.
-    const int box = caret.position() - (backward ? 1 : 0);
-    if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
-        && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {
-        FormattingCommands::removeCheckbox(document(), box, m_formats);
-        caret.setPosition(box);
-        setTextCursor(caret);
-        return;
-    }
-    // The line break before a task, beside a line that holds something: the key takes the task's checkbox first,
-    // as it does at the checkbox. Joined as it stands, a task's checkbox and pills would stand inside a line.
-    if (const std::optional<int> task = LineBreakEditing::taskBeyondBreak(caret, backward);
-        task && event->modifiers() == Qt::NoModifier) {
-        FormattingCommands::removeCheckbox(document(), *task, m_formats);
-        setTextCursor(caret);
-        return;
-    }
-    // The line break before a bullet or a quote beside a line that holds something, or a character of the item's
-    // mark: the key takes the whole mark first, as it does a task's checkbox.
-    if (event->modifiers() == Qt::NoModifier && ListEditing::takeMarkOfKey(caret, backward, m_formats)) {
-        setTextCursor(caret);
-        return;
-    }
-    // A code block's fence takes no line by a join: the key does nothing there.
-    if (LineBreakEditing::besideFence(caret, backward))
-        return;
-    // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
-    // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
-    if (const std::optional<QTextCursor> lineBreak = LineBreakEditing::breakBesideLongLine(caret, backward);
-        lineBreak && event->modifiers() == Qt::NoModifier) {
-        removeAsTheNoteWrites(*lineBreak);
-        finishPaste();
-        return;
-    }
-    // A heading joined to a line of another kind: the lower line's words take the upper line's look.
-    const std::optional<LineBreakEditing::HeadingJoin> headingJoin = LineBreakEditing::headingJoin(caret, backward);
-    const bool repaired = ListEditing::deleteWithRepair(
-        caret, backward,
-        [&] {
-            QTextEdit::keyPressEvent(event);
-            const QTextCursor joined = textCursor();
-            if (headingJoin && !joined.hasSelection()) {
-                const int end =
-                    std::min(joined.position() + headingJoin->lowerLength, EditorText::lineTextEnd(joined.block()));
-                FormattingCommands::setHeadingLook(document(), joined.position(), end, headingJoin->upperLevel,
-                                                   m_formats);
-            }
-            return textCursor();
-        },
-        m_formats);
-    if (repaired)
-        setTextCursor(caret);
 }
 
 void NotesEditorView::mousePressEvent(QMouseEvent *event)

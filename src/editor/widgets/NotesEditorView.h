@@ -2,14 +2,14 @@
 
 #include "editor/ChosenPicture.h"
 #include "editor/ClipboardPaste.h"
-#include "editor/CutInPlace.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorObjectLocator.h"
 #include "editor/FindReplaceController.h"
 #include "editor/MainQueue.h"
 #include "editor/NoteTextAccess.h"
-#include "editor/PastedMarkdownReader.h"
+#include "editor/commands/EditingView.h"
+#include "editor/commands/NotePaste.h"
 #include "editor/commands/TableEditing.h"
 #include "editor/commands/TaskPills.h"
 #include "platform/UriSchemeHandler.h"
@@ -24,6 +24,7 @@
 #include <optional>
 
 class ChosenImagesJob;
+class DeletionRepair;
 class Note;
 class NoteImage;
 struct NoteImageFile;
@@ -31,6 +32,7 @@ class PageTitleFetcher;
 class PasteInParts;
 class QMenu;
 class SchemeOverlay;
+class SelectionMove;
 class TaskDatePickerViewController;
 
 // The text view in which a note body is edited: a rich-text QTextEdit
@@ -49,7 +51,7 @@ class TaskDatePickerViewController;
 // stack; pill upkeep joins the edit that caused it, and an undo or redo
 // (keys, menus, the view's slots) gives back the text as it was, with no
 // upkeep of its own.
-class NotesEditorView : public QTextEdit, public FindReplaceTarget
+class NotesEditorView : public QTextEdit, public FindReplaceTarget, private EditingView
 {
     Q_OBJECT
 
@@ -135,9 +137,9 @@ public:
     // cannot be read as an image.
     bool insertImage(const NoteImage &image);
     // Saves image data as a new note image ("Pasted Image.png") and places it.
-    bool insertImageData(const QByteArray &data);
+    bool insertImageData(const QByteArray &data) override;
     // Reads an image file (at most 100 MB) into a new note image and places it.
-    bool insertImageFile(const QString &path);
+    bool insertImageFile(const QString &path) override;
     // The same for each of paths, read on a worker; placed once all are read where the caret is now (in place of
     // the selected text, while it is still there as it was), that
     // place following the edits made meanwhile, then chosenImagesInserted, and chosenImagesNotRead for those
@@ -149,7 +151,7 @@ public:
     // whole table on a table's line; after a line break where the caret is
     // inside a line), later the video's card (or a link to it) and its
     // transcript through onVideoTranscript.
-    void insertYouTube(const QString &videoId, const QUrl &url);
+    void insertYouTube(const QString &videoId, const QUrl &url) override;
     // The note shown, where a video card lands when the view is gone before the video's details.
     void setNote(Note *note);
     // How a video's card and transcript reach the note's text once the view is gone (a locked note's through
@@ -158,26 +160,10 @@ public:
     // Told a video's formatted transcript.
     std::function<void(const QString &)> onVideoTranscript;
     // A pasted address: a link showing text, whose text later becomes the page's title.
-    void insertAddressLink(const QUrl &url, const QString &text);
-    // Text at the selection, as styled lines when it looks like Markdown, in
-    // one edit block; into a line shown as it stands (a long line), as the
-    // characters it is, so that what was written is what is stored. A paste
-    // that leaves a long line reads the lines it touches again from their
-    // Markdown, so that the line is shown as it stands at once. A long paste
-    // goes in a part at a time (PasteInParts): the view is read-only
-    // meanwhile and tells of the change once, when all of it is in.
-    // markdown: the copy's Markdown flavour, which goes in where the text
-    // would go in as the characters it is.
-    void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    void insertAddressLink(const QUrl &url, const QString &text) override;
     // Moves the selection's text to a document position outside it, as a cut and a paste there (a drag
     // within the view), in one step on the undo stack.
     void moveSelection(int to);
-    // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
-    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was. dropped:
-    // moved by a drag, which may have taken the closing fence of the code block it lands in.
-    void pasteNoteMarkdown(const QString &markdown, bool dropped = false);
-    // The Markdown flavour of copied data, whichever program made it; none without one.
-    static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Scrolls so that the caret's top is `top` in the viewport, as far as the text reaches.
     void scrollCaretTo(int top);
     // True while a long paste is still going into the text.
@@ -252,16 +238,20 @@ protected:
 private:
     friend class ControlEdit;
 
+    // What the commands ask of the view (EditingView).
+    QTextDocument *editedDocument() const override { return document(); }
+    QTextCursor caret() const override { return textCursor(); }
+    void placeCaret(const QTextCursor &caret) override { setTextCursor(caret); }
+    bool refusesEdits() const override { return isReadOnly(); }
+    QTextCharFormat typingFormat() const override { return currentCharFormat(); }
+    void pressKeyAsTextEdit(QKeyEvent *event) override { QTextEdit::keyPressEvent(event); }
+    void pasteAsTextEdit(const QMimeData *source) override { QTextEdit::insertFromMimeData(source); }
+
     bool clickBelowText(const QPoint &viewportPoint, Qt::KeyboardModifiers modifiers);
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
-    void deleteWithRepair(QKeyEvent *event);
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
     void pressKey(QKeyEvent *event);
-    // Whether putting text in at the selection (or deleting at it) may leave words on a picture's, a file's or a
-    // video's line: such an edit is one step with the upkeep that puts them apart (keepLinesAsStored()), so that
-    // undo never goes back to a state in between.
-    bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left
     // it, no other step since) are one step, as Qt makes a run of typing.
@@ -271,9 +261,6 @@ private:
     // Whether the last key typed a heading's mark at the start of the caret's line, and the caret stands there: the
     // mark made the line a heading, whose text begins there.
     bool afterHeadingMark() const;
-    // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
-    // made to take the text whole.
-    void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
     void runPillUpkeep();
     void runLineUpkeep();
     // Notes the stretch of the document an edit changed, for keepLinesAsStored().
@@ -285,36 +272,17 @@ private:
     // shownName: the name on the file's card, which a notice that it did not open names.
     void openFile(const QUrl &file, const QString &shownName);
     void updatePointer(const QPoint &viewportPoint);
-    void updateTypingFormat();
+    void updateTypingFormat() override;
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
     // Scrolls so that the place's top is `top` in the viewport, as far as the text reaches.
     void scrollPlaceTo(const QTextCursor &place, int top);
     bool takesDrop(const QMimeData *data) const;
-    void insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste);
-    void removeTableSelection();
-    void placeForText();
-    bool landsAsRows() const;
     void typeBesideTables(QKeyEvent *event);
-    // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
-    // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
-    bool replacedAsACut(const std::function<void()> &putIn);
     void insertNewlineBesideTables();
-    void readTableAgain(const QTextCursor &at);
-    void readShortenedLineAgain(const QTextCursor &at);
     void insertEmptyRow(const QTextBlock &line);
-    void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);
     // A drag of the view's own text dropped within it: moved as a cut and a paste; false for any other drop.
     bool dropsOwnText(QDropEvent *event);
-    // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a
-    // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
-    // keepsFencesPaired: a cut's or a drag's removal, which leaves a fence whose pair it takes paired with one of
-    // its own (SelectionMarkdown::fencesKeptByCut).
-    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt,
-                               bool keepsFencesPaired = false);
-    // Whether a paste at the selection goes in as the characters it is.
-    bool pastesAsItStands() const;
-    bool moveBelowTable(QTextCursor &caret) const;
     // Puts a picture at the cursor (below the table on a table's line), the cursor moved past it.
     bool placeImage(const NoteImage &image, QTextCursor &at);
     void typeAfterImage();
@@ -322,19 +290,6 @@ private:
     void runWaitingHistory();
     // selected: the text selected when the pictures were chosen, replaced by them while the place still holds it.
     int placeChosenImages(const QList<NoteImageFile> &files, QTextCursor &place, const QString &selected);
-    // Text being pasted line by line.
-    struct PastedText
-    {
-        explicit PastedText(qreal fontSize) : reader(fontSize) {}
-        std::shared_ptr<const QString> text;
-        qsizetype at = 0;   // where the next line begins; past the end once all are in
-        qsizetype read = 0; // how far the text was read for Markdown
-        bool markdown = false;
-        PastedMarkdownReader reader;
-        QTextCharFormat typing;
-        QTextBlockFormat block;
-    };
-    StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     void replaceLinkTitle(QTextCursor link, const QString &shownText, const QString &href, const QString &title);
 
     MainQueue &m_queue;
@@ -344,7 +299,9 @@ private:
     FileOpener m_fileOpener;
     PageTitleFetcher *m_titles = nullptr;
     PasteInParts *m_paste = nullptr;
-    std::optional<CutInPlace> m_lastCut; // the last cut, once its removal is in
+    std::unique_ptr<NotePaste> m_notePaste;           // pastes, cuts and drops decided
+    std::unique_ptr<DeletionRepair> m_deletionRepair; // Backspace and Delete
+    std::unique_ptr<SelectionMove> m_selectionMove;   // text dragged within the view
     enum class History { Undo, Redo };
     QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;

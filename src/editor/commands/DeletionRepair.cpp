@@ -1,0 +1,248 @@
+#include "DeletionRepair.h"
+
+#include "EditingView.h"
+#include "NotePaste.h"
+#include "editor/EditorFormats.h"
+#include "editor/EditorText.h"
+#include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
+#include "editor/commands/FormattingCommands.h"
+#include "editor/commands/LineBreakEditing.h"
+#include "editor/commands/ListEditing.h"
+#include "editor/commands/RuleEditing.h"
+
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+DeletionRepair::DeletionRepair(EditingView &view, NotePaste &paste, const EditorFormats &formats)
+    : ViewCommand(view), m_notePaste(paste), m_formats(formats)
+{
+}
+
+namespace {
+
+// Whether a key that deletes from the caret (a character or a word) takes the line break beside it: at a line's
+// start backward, at its end forward, where the screen's cut between two pieces of a long line is no line break.
+bool takesLineBreak(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection())
+        return false;
+    const QTextBlock block = caret.block();
+    return backward ? caret.atBlockStart() && block.previous().isValid() && !LongLineSlices::continuesLine(block)
+                    : caret.atBlockEnd() && block.next().isValid() && !LongLineSlices::continuesLine(block.next());
+}
+
+// Where the plain key takes a task's checkbox that a word delete from the caret reaches (before the checkbox
+// forward, after it backward); none where the word delete takes no checkbox.
+std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
+{
+    const int box = caret.block().position();
+    if (caret.hasSelection() || !ListEditing::lineHasCheckbox(caret.document(), box))
+        return std::nullopt;
+    if (!backward)
+        return caret.position() == box ? std::optional(box) : std::nullopt;
+    QTextCursor word = caret;
+    word.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
+}
+
+} // namespace
+
+bool DeletionRepair::mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const
+{
+    if (isReadOnly())
+        return false;
+    const QTextCursor caret = textCursor();
+    QTextBlock block = document()->findBlock(caret.selectionStart());
+    QTextBlock last = document()->findBlock(caret.selectionEnd());
+    // A deletion at a line's edge joins the line beyond it.
+    if (!caret.hasSelection() && deletesBackward && caret.atBlockStart() && block.previous().isValid())
+        block = block.previous();
+    if (!caret.hasSelection() && deletesForward && caret.atBlockEnd() && last.next().isValid())
+        last = last.next();
+    // A marker written as text (a video's placeholder) can be left beside words only on the lines an edit keeps:
+    // its first and its last.
+    if (MediaLines::holdsMarkerText(block) || MediaLines::holdsMarkerText(last) || MediaLines::holdsRule(block)
+        || MediaLines::holdsRule(last))
+        return true;
+    for (; block.isValid(); block = block.next()) {
+        if (MediaLines::holdsMedia(block))
+            return true;
+        if (block == last)
+            break;
+    }
+    return false;
+}
+
+// A picture's or a file's "not found" text is one object, as the picture is: a deletion that would take some of
+// its characters takes all of them, and its marker with them; what is put in over a selection that reaches into
+// it replaces all of it, the selection removed first as Backspace removes it, so that what comes in takes
+// nothing of the text's look; a line break typed inside it goes after it.
+void DeletionRepair::takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward)
+{
+    if (isReadOnly())
+        return;
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection()) {
+        if (!MediaLines::takeWholePlaceholders(caret))
+            return;
+        setTextCursor(caret);
+        if (putsIn) {
+            QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            deleteWithRepair(&backspace);
+            m_view.updateTypingFormat();
+        }
+        return;
+    }
+    const int position = caret.position();
+    if (deletesBackward || deletesForward) {
+        const auto placeholder = MediaLines::placeholderAt(document(), deletesBackward ? position - 1 : position);
+        if (!placeholder)
+            return;
+        caret.setPosition(placeholder->first);
+        caret.setPosition(placeholder->second, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+        return;
+    }
+    if (const auto placeholder = MediaLines::placeholderAt(document(), position);
+        breaksLine && placeholder && position > placeholder->first) {
+        caret.setPosition(placeholder->second);
+        setTextCursor(caret);
+    }
+}
+
+// An empty line beside a table goes; where it stood between two tables, the two read again as the one table the
+// note then holds, the caret kept on its row.
+void DeletionRepair::removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion)
+{
+    if (!TableEditing::joinsTables(document(), deletion)) {
+        TableEditing::removeLine(caret, deletion);
+        setTextCursor(caret);
+        return;
+    }
+    QTextCursor step(document());
+    step.beginEditBlock();
+    TableEditing::removeLine(caret, deletion);
+    const std::optional<TableEditing::RowPlace> place = TableEditing::rowPlace(document(), caret.position(), true);
+    m_notePaste.readTableAgain(caret);
+    if (place)
+        caret.setPosition(TableEditing::positionOf(document(), *place));
+    setTextCursor(caret);
+    step.endEditBlock();
+}
+
+// The deletion itself is QTextEdit's (characters, words, graphemes); the
+// repair of the line joins it in one edit block.
+void DeletionRepair::deleteWithRepair(QKeyEvent *event)
+{
+    QTextCursor caret = textCursor();
+    const bool backward = event->key() == Qt::Key_Backspace;
+    // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
+    // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
+    // Markdown).
+    // One that reaches a task's checkbox takes it as the plain key does, with its space and the task's pills.
+    const std::optional<int> checkbox =
+        event->modifiers() != Qt::NoModifier ? checkboxOfWordDelete(caret, backward) : std::nullopt;
+    if (checkbox || (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward))) {
+        if (checkbox) {
+            caret.setPosition(*checkbox);
+            setTextCursor(caret);
+        }
+        QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
+        deleteWithRepair(&plain);
+        return;
+    }
+    // The screen's cut between two pieces of a long line is no character:
+    // the key deletes the character beyond it.
+    if (!caret.hasSelection()) {
+        const QTextBlock block = caret.block();
+        const bool beforeCut = backward
+            ? caret.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
+            : caret.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1;
+        if (beforeCut) {
+            caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+            setTextCursor(caret);
+        }
+    }
+    // A selection of a table's lines goes cell by cell; at a table's edges only an empty line and a cell's text go.
+    if (TableEditing::touchesTable(caret)) {
+        m_notePaste.removeTableSelection();
+        return;
+    }
+    if (!caret.hasSelection()) {
+        const TableEditing::Deletion deletion = TableEditing::deletionAt(caret, backward);
+        switch (deletion.kind) {
+        case TableEditing::Deletion::Step:
+            caret.setPosition(deletion.position);
+            setTextCursor(caret);
+            return;
+        case TableEditing::Deletion::RemoveLine: removeLineBesideTable(caret, deletion); return;
+        case TableEditing::Deletion::Default:
+            if (deletion.position != caret.position()) {
+                caret.setPosition(deletion.position);
+                setTextCursor(caret);
+            }
+            break;
+        }
+    }
+    if (caret.hasSelection() && m_notePaste.replacedAsACut([] {}))
+        return;
+    if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
+        setTextCursor(caret);
+        return;
+    }
+    // A deleted checkbox takes its space, the line's pills and the checked look with it.
+    const int box = caret.position() - (backward ? 1 : 0);
+    if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
+        && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {
+        FormattingCommands::removeCheckbox(document(), box, m_formats);
+        caret.setPosition(box);
+        setTextCursor(caret);
+        return;
+    }
+    // The line break before a task, beside a line that holds something: the key takes the task's checkbox first,
+    // as it does at the checkbox. Joined as it stands, a task's checkbox and pills would stand inside a line.
+    if (const std::optional<int> task = LineBreakEditing::taskBeyondBreak(caret, backward);
+        task && event->modifiers() == Qt::NoModifier) {
+        FormattingCommands::removeCheckbox(document(), *task, m_formats);
+        setTextCursor(caret);
+        return;
+    }
+    // The line break before a bullet or a quote beside a line that holds something, or a character of the item's
+    // mark: the key takes the whole mark first, as it does a task's checkbox.
+    if (event->modifiers() == Qt::NoModifier && ListEditing::takeMarkOfKey(caret, backward, m_formats)) {
+        setTextCursor(caret);
+        return;
+    }
+    // A code block's fence takes no line by a join: the key does nothing there.
+    if (LineBreakEditing::besideFence(caret, backward))
+        return;
+    // The line break between a long line and a styled line, or below a line of code: the styled line joins the other
+    // as the characters of its Markdown, as a cut that joins them does, its marks and links kept.
+    if (const std::optional<QTextCursor> lineBreak = LineBreakEditing::breakBesideLongLine(caret, backward);
+        lineBreak && event->modifiers() == Qt::NoModifier) {
+        m_notePaste.removeAsTheNoteWrites(*lineBreak);
+        m_notePaste.finishPaste();
+        return;
+    }
+    // A heading joined to a line of another kind: the lower line's words take the upper line's look.
+    const std::optional<LineBreakEditing::HeadingJoin> headingJoin = LineBreakEditing::headingJoin(caret, backward);
+    const bool repaired = ListEditing::deleteWithRepair(
+        caret, backward,
+        [&] {
+            m_view.pressKeyAsTextEdit(event);
+            const QTextCursor joined = textCursor();
+            if (headingJoin && !joined.hasSelection()) {
+                const int end =
+                    std::min(joined.position() + headingJoin->lowerLength, EditorText::lineTextEnd(joined.block()));
+                FormattingCommands::setHeadingLook(document(), joined.position(), end, headingJoin->upperLevel,
+                                                   m_formats);
+            }
+            return textCursor();
+        },
+        m_formats);
+    if (repaired)
+        setTextCursor(caret);
+}

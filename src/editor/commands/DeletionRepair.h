@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editor/commands/TableEditing.h"
+#include "editor/commands/ViewCommand.h"
+
+#include <QTextCursor>
+
+class EditorFormats;
+class NotePaste;
+class QKeyEvent;
+class QTextDocument;
+
+// Backspace and Delete in the view, decided here. The deletion itself is the text edit's (characters, words,
+// graphemes); what the key takes around it is the line's: a word delete at a line's edge or a checkbox takes what
+// the plain key takes there; the screen's cut between two pieces of a long line is no character; a table's lines
+// go cell by cell and an empty line beside it goes whole; a rule, a checkbox, a bullet's or a quote's mark go
+// whole; a fence joins no line; a styled line joined to a long one goes on as its Markdown; the line the key
+// leaves gets its style repaired, in one edit block with the key. Also the placeholders of pictures and files
+// that are not found, which a key takes whole.
+class DeletionRepair : private ViewCommand
+{
+public:
+    // paste: the removals a cut makes, which the key makes too where it takes lines.
+    DeletionRepair(EditingView &view, NotePaste &paste, const EditorFormats &formats);
+
+    // Whether putting text in at the selection (or deleting at it) may leave words on a picture's, a file's or a
+    // video's line: such an edit is one step with the upkeep that puts them apart (keepLinesAsStored()), so that
+    // undo never goes back to a state in between.
+    bool mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const;
+    // Before a key (or input-method text) at a picture's or a file's "not found" text: its selection or caret
+    // made to take the text whole.
+    void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
+    // Backspace or Delete (event), with or without a modifier, at the view's caret or selection.
+    void deleteWithRepair(QKeyEvent *event);
+
+private:
+    void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);
+
+    NotePaste &m_notePaste;
+    const EditorFormats &m_formats;
+};

@@ -1,0 +1,462 @@
+#include "NotePaste.h"
+
+#include "EditingView.h"
+#include "editor/BodyLineMap.h"
+#include "editor/DrawnTableLine.h"
+#include "editor/EditBlock.h"
+#include "editor/EditorAttributes.h"
+#include "editor/EditorColors.h"
+#include "editor/EditorFormats.h"
+#include "editor/EditorText.h"
+#include "editor/LongLinePaste.h"
+#include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NoteMarkdownPaste.h"
+#include "editor/NotesMarkdownReader.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/PasteInParts.h"
+#include "editor/SelectionMarkdown.h"
+#include "editor/TableExtent.h"
+#include "editor/VideoLookup.h"
+#include "editor/commands/LineBreakEditing.h"
+#include "editor/commands/TableEditing.h"
+#include "model/Note.h"
+
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <utility>
+
+NotePaste::NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats &formats, const QPointer<Note> &note,
+                     const Appearance::Scheme &scheme, bool &isManagingPills)
+    : ViewCommand(view), m_paste(paste), m_formats(formats), m_note(note), m_scheme(scheme),
+      m_isManagingPills(isManagingPills)
+{
+}
+
+QTextCharFormat NotePaste::currentCharFormat() const
+{
+    return m_view.typingFormat();
+}
+
+void NotePaste::finishPaste()
+{
+    m_paste->finish();
+}
+
+namespace {
+
+// Whether a selection runs from a task's line into a line below it: removed character by character, it would
+// join the rest of that line, pills and all, to the task, whose own pills would give way to them.
+bool joinsLineToTask(const QTextCursor &selection)
+{
+    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
+    return start != selection.document()->findBlock(selection.selectionEnd())
+        && NotesMarkdownWriter::lineHasCheckbox(start);
+}
+
+// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in.
+bool joinsAsACut(const QTextCursor &selection)
+{
+    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
+    const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
+    if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
+        return false;
+    return joinsLineToTask(selection) || LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end);
+}
+
+const QString markdownType = QStringLiteral("text/markdown");
+
+} // namespace
+
+void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste)
+{
+    using Kind = ClipboardPaste::Decision::Kind;
+    switch (paste.kind) {
+    case Kind::NoteMarkdown: pasteNoteMarkdown(paste.text); return;
+    case Kind::ImageData: m_view.insertImageData(paste.imageData); return;
+    case Kind::ImageFiles:
+        for (const QString &file : paste.imageFiles)
+            m_view.insertImageFile(file);
+        return;
+    case Kind::Address: {
+        if (replacedAsACut([&] { insertDecided(source, paste); }))
+            return;
+        if (pastesAsItStands()) {
+            pasteText(source->text(), copiedMarkdown(source));
+            return;
+        }
+        VideoLookup *videos = VideoLookup::shared();
+        if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
+            m_view.insertYouTube(*videoId, paste.address);
+        else
+            m_view.insertAddressLink(paste.address, paste.text);
+        return;
+    }
+    case Kind::Text:
+        // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as
+        // the note will show them.
+        if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
+            pasteNoteMarkdown(*rows);
+            return;
+        }
+        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
+        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
+        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
+            pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+            return;
+        }
+        // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
+        if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text);
+            code && !pastesAsItStands()) {
+            pasteNoteMarkdown(*code);
+            return;
+        }
+        if (replacedAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); }))
+            return;
+        pasteText(paste.text, copiedMarkdown(source));
+        return;
+    case Kind::Nothing: m_view.pasteAsTextEdit(source); return;
+    }
+}
+
+// The lines a removal leaves are read again from their Markdown: what
+// stays of a heading, a task or a table row after a cut that began in the
+// line above is the text the note keeps of it, not a styled remnant.
+void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken,
+                                      bool keepsFencesPaired)
+{
+    m_lastCut.reset();
+    // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
+    // open changes what the lines below it are.
+    const auto isCode = [](const QTextBlock &block) {
+        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::continuesLine(block)
+            && !LongLineSlices::continuesLine(block.next());
+    };
+    const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
+    bool takesFence = false;
+    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
+         block = block.next()) {
+        takesFence = isCode(block) && block.text().startsWith(QStringLiteral("```"));
+        if (block == endBlock)
+            break;
+    }
+    const auto standsAsItIs = [&](const QTextBlock &block) {
+        return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
+    };
+    // A removal that begins or ends on a table's line keeps the table's rows apart from the line beside them.
+    const bool acrossTable = TableEditing::touchesTable(selection)
+        && (DrawnTableLine::isDrawn(document()->findBlock(selection.selectionStart()))
+            || DrawnTableLine::isDrawn(endBlock));
+    const bool asItStands = !acrossTable
+        && (standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
+            || LongLinePaste::of(selection, QString()));
+    // A cut is kept for its paste back unless its lines are long: they are not read again.
+    const int linesFrom = BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())).position();
+    const QTextBlock linesTo = BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd()));
+    const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
+    // A cut or a drag that takes one fence of a code block leaves the other paired: the code beside it stays code.
+    const QString keptFences = keepsFencesPaired ? SelectionMarkdown::fencesKeptByCut(selection) : QString();
+    const std::optional<NoteMarkdownPaste> removal =
+        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, keptFences)) : std::nullopt;
+    const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
+    auto keptCut = [this,
+                    cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))
+                                   : std::nullopt](const QTextCursor &caret) mutable {
+        if (!cut)
+            return;
+        cut->removed(caret);
+        m_lastCut = cut;
+    };
+    // A long line a cut leaves short is shown styled at once, as the note shows it when opened. (A drag's
+    // removal keeps the line's characters in place: its drop is placed by them, and often makes it long again; the
+    // drag reads the line again once the drop is in.) A removal that joins a styled line to a line shown as it
+    // stands reads the joined line again from its Markdown, which it then shows: the styled part's marks are
+    // characters of it there, not lost.
+    const bool joinsStyled =
+        BodyLineMap::lineStart(document()->findBlock(selection.selectionStart())) != BodyLineMap::lineStart(endBlock)
+        && (!standsAsItIs(document()->findBlock(selection.selectionStart())) || !standsAsItIs(endBlock));
+    std::optional<LongLinePaste> readAgain =
+        asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt;
+    if (!readAgain && asItStands && joinsStyled)
+        readAgain = LongLinePaste::of(selection, QString());
+    // A task's line joined to the rest of a long line that is no longer long is read again from their Markdown
+    // too: left as the removal leaves it, the task's pills would stand before the rest's text, which the note
+    // never writes.
+    if (const QTextBlock start = document()->findBlock(selection.selectionStart());
+        !readAgain && asItStands && joinsStyled && !standsAsItIs(start) && NotesMarkdownWriter::lineHasCheckbox(start))
+        readAgain = LongLinePaste::ofShortening(selection);
+    if (readAgain) {
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(readAgain->replacedLines(document()), readAgain->step(context),
+                       [ending = readAgain->ending(), keptCut](QTextCursor &caret) mutable {
+                           ending(caret);
+                           keptCut(caret);
+                       });
+        return;
+    }
+    if (asItStands) {
+        {
+            const EditBlock step(selection);
+            // A styled line's rest joined to a line shown as it stands goes on as its Markdown's characters: a
+            // task's pills are their markers there, not lost.
+            const std::optional<QString> rest = joinsStyled ? LongLinePaste::styledRestOf(selection) : std::nullopt;
+            if (rest) {
+                const int at = selection.selectionStart();
+                selection.setPosition(at);
+                selection.setPosition(EditorText::lineTextEnd(BodyLineMap::lineEnd(endBlock)), QTextCursor::KeepAnchor);
+                selection.removeSelectedText();
+                LongLineSlices::insertAsItStands(selection, *rest);
+                selection.setPosition(at);
+            } else {
+                selection.removeSelectedText();
+            }
+        }
+        setTextCursor(selection);
+        keptCut(selection);
+        return;
+    }
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
+        ending(caret);
+        keptCut(caret);
+    });
+}
+
+// QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
+// beside them: it goes as a cut removes it, cell by cell, at once.
+void NotePaste::removeTableSelection()
+{
+    QTextCursor selection = textCursor();
+    if (isReadOnly() || !TableEditing::touchesTable(selection))
+        return;
+    removeAsTheNoteWrites(selection);
+    finishPaste();
+}
+
+// Whether rows pasted at the caret stand as rows: anywhere but on a line shown as it stands (code, a long line),
+// which takes the characters pasted. Beside a line of text they go on lines of their own (NoteMarkdownPaste).
+bool NotePaste::landsAsRows() const
+{
+    return !textCursor().hasSelection() && !pastesAsItStands();
+}
+
+// A separator line holds no text: what is typed or pasted there goes into the row below it; at a drawn row's
+// start or end (where Home, End or a click beside the row put the caret, in the drawing's padding) it goes to the
+// first cell's text start or the last one's end.
+void NotePaste::placeForText()
+{
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection())
+        return;
+    int place = TableEditing::textPlace(document(), caret.position());
+    const QTextBlock block = document()->findBlock(place);
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
+        row && !row->isSeparator() && (place == block.position() || place == EditorText::lineTextEnd(block)))
+        place = row->snapped(place);
+    if (place != caret.position()) {
+        caret.setPosition(place);
+        setTextCursor(caret);
+    }
+}
+
+std::optional<QString> NotePaste::copiedMarkdown(const QMimeData *source)
+{
+    if (!source || !source->hasFormat(markdownType))
+        return std::nullopt;
+    return ClipboardPaste::normalisedLineBreaks(QString::fromUtf8(source->data(markdownType)));
+}
+
+bool NotePaste::pastesAsItStands() const
+{
+    return LongLineSlices::showsAsItStands(document()->findBlock(textCursor().selectionStart()));
+}
+
+// A picture or a card put on a line of a table goes below the whole table, on a new line of its own.
+bool NotePaste::moveBelowTable(QTextCursor &caret) const
+{
+    const QTextBlock last = TableExtent::lastBlock(caret.block());
+    if (!last.isValid())
+        return false;
+    caret.setPosition(EditorText::lineTextEnd(last));
+    caret.insertBlock(m_formats.bodyBlock(), m_formats.body());
+    return true;
+}
+
+namespace {
+
+// Characters read to tell Markdown for each character put in.
+constexpr qsizetype ReadPerPut = 16;
+
+// The next part of a text pasted as it stands: whole lines of about `characters` characters from `at` on, the
+// line break before them included after the first part.
+QStringView nextLines(QStringView text, qsizetype &at, qsizetype characters)
+{
+    const qsizetype from = at;
+    const qsizetype lineBreak =
+        characters >= text.size() - from ? -1 : text.indexOf(u'\n', from + std::max<qsizetype>(characters, 1));
+    at = lineBreak < 0 ? text.size() : lineBreak;
+    return text.sliced(from, at - from);
+}
+
+} // namespace
+
+// One styled line of pasted text: Markdown-looking text through the pasted-Markdown reader, other text in the
+// typing format; black and white (and no colour) become the default colour, which follows the appearance.
+StyledLine NotePaste::pastedLine(const PastedText &pasted, const QString &line) const
+{
+    StyledLine styled =
+        pasted.markdown ? pasted.reader.renderLine(line) : StyledLine{pasted.block, {{line, pasted.typing}}};
+    for (StyledRun &run : styled.runs) {
+        const QColor color = run.format.foreground().color();
+        if (!run.format.hasProperty(QTextFormat::ForegroundBrush)
+            || !EditorColors::mappedForeground(color, m_scheme, m_scheme))
+            EditorFormats::setDefaultColor(run.format);
+    }
+    return styled;
+}
+
+void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &markdown)
+{
+    const auto text = std::make_shared<const QString>(ClipboardPaste::normalisedLineBreaks(pasted));
+    // Where the paste goes in as written, the copy's own Markdown says what was written.
+    const auto written = markdown ? std::make_shared<const QString>(*markdown) : text;
+    if (pastesAsItStands()) {
+        auto at = std::make_shared<qsizetype>(0);
+        // Lines of the paste that leave no long line are shown as the note reads them (a line of code stays code).
+        QTextCursor selection = textCursor();
+        const int from = selection.selectionStart();
+        // A styled line's rest that the paste joins to the line shown as it stands goes on as its Markdown's
+        // characters, after the pasted text: a task's pills are their markers there, not objects in the line.
+        const std::optional<QString> rest = LongLinePaste::styledRestOf(selection);
+        if (rest) {
+            const int end =
+                EditorText::lineTextEnd(BodyLineMap::lineEnd(document()->findBlock(selection.selectionEnd())));
+            selection.setPosition(from);
+            selection.setPosition(end, QTextCursor::KeepAnchor);
+        }
+        const auto lines = rest ? std::make_shared<const QString>(*written + *rest) : written;
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(
+            selection,
+            [lines, at](QTextCursor &cursor, qsizetype characters) {
+                LongLineSlices::insertAsItStands(cursor, nextLines(*lines, *at, characters));
+                return *at < lines->size();
+            },
+            [from, context, restSize = rest ? rest->size() : 0](QTextCursor &cursor) {
+                // The caret goes after the pasted text, before the rest.
+                const BodyLineMap line = BodyLineMap::ofRange(
+                    cursor.document(), BodyLineMap::lineStart(cursor.block()).position(), cursor.position());
+                cursor.setPosition(line.toDocument(std::max<qsizetype>(0, line.text().size() - restSize)));
+                LongLinePaste::readShortLinesAgain(cursor, from, context);
+            });
+        return;
+    }
+    // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
+    if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *written)) {
+        const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+        m_paste->start(longLine->replacedLines(document()), longLine->step(context), longLine->ending());
+        return;
+    }
+    auto lines = std::make_shared<PastedText>(m_formats.fontSize());
+    lines->text = text;
+    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
+    lines->typing = EditorAttribute::typingFormat(currentCharFormat());
+    lines->block = textCursor().blockFormat();
+    m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
+        const QStringView all(*lines->text);
+        // Whether the text looks like Markdown is read first, a part at a time too: reading is cheap next to
+        // putting lines in, so a part reads many more characters than it would put in.
+        if (lines->read < all.size() && !lines->markdown) {
+            lines->markdown = PastedMarkdownReader::looksLikeMarkdown(
+                nextLines(all, lines->read, std::min(characters, all.size()) * ReadPerPut));
+            if (lines->read < all.size() && !lines->markdown)
+                return true;
+        }
+        for (qsizetype put = 0; put < characters && lines->at <= all.size();) {
+            const qsizetype lineBreak = all.indexOf(u'\n', lines->at);
+            const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;
+            const StyledLine line = pastedLine(*lines, all.sliced(lines->at, end - lines->at).toString());
+            lines->reader.insertLine(cursor, line, lines->at > 0, end == all.size());
+            put += end - lines->at + 1;
+            lines->at = end + 1;
+        }
+        return lines->at <= all.size();
+    });
+}
+
+void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
+{
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    // What was cut, pasted back where it was taken: the lines as they were.
+    if (const std::optional<CutInPlace> cut = std::exchange(m_lastCut, std::nullopt);
+        cut && cut->isPasteBack(textCursor(), pastedMarkdown)) {
+        const QScopedValueRollback keepPills(m_isManagingPills, true);
+        m_paste->start(cut->leftLines(document()), cut->step(context), cut->ending());
+        return;
+    }
+    placeForText();
+    const std::optional<LineBreakEditing::OwnLine> besideLine =
+        LineBreakEditing::besideRuleOrFence(textCursor(), pastedMarkdown);
+    if (besideLine && besideLine->caret)
+        setTextCursor(*besideLine->caret);
+    const QString &markdown = besideLine ? besideLine->markdown : pastedMarkdown;
+    // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
+    // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
+    // block that no fence closes: the drag took that block's closing fence along.
+    if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
+        // A selection from a line shown as it stands into a styled line goes first as a cut takes it, in the
+        // paste's step: the styled line's rest joins the line as the characters of its Markdown, links and marks
+        // kept, as a cut that joins them keeps them.
+        if (const QTextCursor selection = textCursor(); selection.hasSelection() && pastesAsItStands()
+            && !LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))) {
+            QTextCursor step(document());
+            step.beginEditBlock();
+            removeAsTheNoteWrites(selection);
+            finishPaste();
+            pasteNoteMarkdown(pastedMarkdown, dropped);
+            finishPaste();
+            step.endEditBlock();
+            return;
+        }
+        const QTextBlock block = textCursor().block();
+        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
+                                      : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
+        pasteText(text, text);
+        return;
+    }
+    // The lines read again bring their tasks' pills, as the note stores them.
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
+    m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
+}
+
+// A selection from a task's line into the lines below, or from a line into a long one, goes first as a cut takes
+// it, in one step with what replaces it (putIn, nothing for a delete): the task keeps its pills, and the line the
+// two parts make is read again from their Markdown, a long line's words apart where the screen cuts it.
+bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
+{
+    if (!joinsAsACut(textCursor()))
+        return false;
+    QTextCursor step(document());
+    step.beginEditBlock();
+    removeAsTheNoteWrites(textCursor());
+    finishPaste();
+    putIn();
+    finishPaste();
+    step.endEditBlock();
+    return true;
+}
+
+// The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.
+void NotePaste::readTableAgain(const QTextCursor &at)
+{
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const NoteMarkdownPaste table = NoteMarkdownPaste::of(at, QString());
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(table.replacedLines(document()), table.step(context), table.ending());
+    finishPaste();
+}

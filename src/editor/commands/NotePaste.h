@@ -1,0 +1,100 @@
+#pragma once
+
+#include "editor/ClipboardPaste.h"
+#include "editor/CutInPlace.h"
+#include "editor/PastedMarkdownReader.h"
+#include "editor/commands/ViewCommand.h"
+#include "platform/style/Appearance.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTextCursor>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class EditorFormats;
+class Note;
+class PasteInParts;
+class QMimeData;
+class QTextDocument;
+
+// A paste into the view, decided here: what the clipboard holds (ClipboardPaste) goes in as the note's own
+// Markdown, another program's rows, code or text, a picture, a video or an address, at the place a paste takes on
+// the line it lands on (beside a table's drawing, a rule or a fence), as one step on the undo stack. A long paste
+// goes in a part at a time (PasteInParts). Also the removals a paste, a cut, a drag or a key make as a cut does
+// (removeAsTheNoteWrites), the lines they leave read again from their Markdown. The view routes its pastes, drops
+// and cuts here; what it does itself (its caret, pictures, videos, links) it does for it through EditingView.
+class NotePaste : private ViewCommand
+{
+public:
+    // paste: the view's paste in parts; formats, note, scheme: the view's, as they change; isManagingPills: the
+    // view's flag that keeps pill upkeep away from lines read again.
+    NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats &formats, const QPointer<Note> &note,
+              const Appearance::Scheme &scheme, bool &isManagingPills);
+
+    // What the clipboard holds (paste, as ClipboardPaste decided it), put in at the selection.
+    void insertDecided(const QMimeData *source, const ClipboardPaste::Decision &paste);
+    // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a
+    // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
+    // keepsFencesPaired: a cut's or a drag's removal, which leaves a fence whose pair it takes paired with one of
+    // its own (SelectionMarkdown::fencesKeptByCut).
+    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt,
+                               bool keepsFencesPaired = false);
+    void removeTableSelection();
+    void placeForText();
+    // A picture or a card put on a table's line goes below the whole table: the caret moved onto a new line
+    // there; false (nothing done) off tables.
+    bool moveBelowTable(QTextCursor &caret) const;
+    // Text at the selection, as styled lines when it looks like Markdown, in
+    // one edit block; into a line shown as it stands (a long line), as the
+    // characters it is, so that what was written is what is stored. A paste
+    // that leaves a long line reads the lines it touches again from their
+    // Markdown, so that the line is shown as it stands at once. A long paste
+    // goes in a part at a time (PasteInParts): the view is read-only
+    // meanwhile and tells of the change once, when all of it is in.
+    // markdown: the copy's Markdown flavour, which goes in where the text
+    // would go in as the characters it is.
+    void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
+    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was. dropped:
+    // moved by a drag, which may have taken the closing fence of the code block it lands in.
+    void pasteNoteMarkdown(const QString &markdown, bool dropped = false);
+    // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
+    // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
+    bool replacedAsACut(const std::function<void()> &putIn);
+    // The table holding the line of `at` read again from its Markdown, so that it is drawn as the note stores it.
+    void readTableAgain(const QTextCursor &at);
+    // Puts the rest of a long paste in now.
+    void finishPaste();
+
+private:
+    // Text being pasted line by line.
+    struct PastedText
+    {
+        explicit PastedText(qreal fontSize) : reader(fontSize) {}
+        std::shared_ptr<const QString> text;
+        qsizetype at = 0;   // where the next line begins; past the end once all are in
+        qsizetype read = 0; // how far the text was read for Markdown
+        bool markdown = false;
+        PastedMarkdownReader reader;
+        QTextCharFormat typing;
+        QTextBlockFormat block;
+    };
+
+    // The Markdown flavour of copied data, whichever program made it; none without one.
+    static std::optional<QString> copiedMarkdown(const QMimeData *source);
+    // Whether a paste at the selection goes in as the characters it is.
+    bool pastesAsItStands() const;
+    bool landsAsRows() const;
+    StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
+    // The format typed text takes at the view's caret.
+    QTextCharFormat currentCharFormat() const;
+
+    PasteInParts *m_paste;
+    const EditorFormats &m_formats;
+    const QPointer<Note> &m_note;
+    const Appearance::Scheme &m_scheme;
+    bool &m_isManagingPills;
+    std::optional<CutInPlace> m_lastCut; // the last cut, once its removal is in
+};

@@ -1,0 +1,124 @@
+#include "SelectionMove.h"
+
+#include "EditingView.h"
+#include "NotePaste.h"
+#include "editor/BodyLineMap.h"
+#include "editor/DrawnTableLine.h"
+#include "editor/EditorFormats.h"
+#include "editor/LinePlace.h"
+#include "editor/LongLinePaste.h"
+#include "editor/MediaLines.h"
+#include "editor/NotesMarkdownReader.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/PasteInParts.h"
+#include "editor/SelectionMarkdown.h"
+#include "editor/commands/TableEditing.h"
+#include "model/Note.h"
+
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cstdlib>
+
+SelectionMove::SelectionMove(EditingView &view, NotePaste &paste, PasteInParts *parts, const EditorFormats &formats,
+                             const QPointer<Note> &note, bool &isManagingPills)
+    : ViewCommand(view), m_notePaste(paste), m_paste(parts), m_formats(formats), m_note(note),
+      m_isManagingPills(isManagingPills)
+{
+}
+
+void SelectionMove::moveSelection(int to)
+{
+    const QScopedValueRollback keepPills(m_isManagingPills, true);
+    const QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
+    if (isReadOnly() || !selection.hasSelection()
+        || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
+        return;
+    const QString markdown = SelectionMarkdown::of(selection);
+    // The removal reads the lines it touches again: a place on them is kept by what stays of its line, and a
+    // place in a table the removal reads again by its row and cell.
+    const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
+                                                             : LinePlace::afterChange(document(), to);
+    // A removal that opens or closes code (it takes a fence) reads the lines below it again, and their count may
+    // change (a row of tabs gains its separator): where the place's line, counted from the last, is another now,
+    // and counted from the first (less the lines taken) it is the one aimed at, the place goes there.
+    const auto lineOf = [this](int position) {
+        const QTextBlock block = document()->findBlock(position);
+        return NotesMarkdownWriter::markdown(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
+    };
+    const QString targetLine = lineOf(to);
+    const bool below = to > selection.selectionEnd();
+    const bool onRemovalEnd = below
+        && BodyLineMap::lineNumber(document()->findBlock(to))
+            == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
+    // A removal that begins on a table's separator line leaves it under the header, which stays.
+    const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
+    const std::optional<DrawnTableLine> startLine = DrawnTableLine::of(removalStart);
+    const int linesTaken = BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
+        - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0);
+    const LinePlace belowRemoval = LinePlace::belowRemoval(document(), to, linesTaken);
+    const int linesLeft = BodyLineMap::lineNumber(document()->lastBlock()) - linesTaken;
+    const std::optional<TableEditing::RowPlace> inTable =
+        TableEditing::rowPlace(document(), to, to > selection.selectionStart());
+    // One step on the undo stack: the removal and the paste.
+    QTextCursor step(document());
+    step.beginEditBlock();
+    const auto inPieces = [](const QTextBlock &block) {
+        return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);
+    };
+    const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
+    const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
+    m_notePaste.removeAsTheNoteWrites(selection, std::nullopt, true);
+    m_notePaste.finishPaste();
+    // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
+    // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
+    MediaLines::keepLineApart(document(), removedAt.position(), {m_formats.fontSize(), m_note, {}, true});
+    QTextCursor caret(document());
+    const bool linesMoved = below && lineOf(target.position(document())) != targetLine
+        && lineOf(belowRemoval.position(document())) == targetLine;
+    // A place on the line the removal ends on is on the line it begins on now, which the lines above it still
+    // count: a row of tabs below that the joined line lets the table draw gains its separator, and the count
+    // from the last is off.
+    LinePlace place = linesMoved || onRemovalEnd ? belowRemoval : target;
+    // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
+    // on either side tables with separators), neither count finds the line: the place goes to the nearest line
+    // that reads as its line did, no further off than the lines the removal added or took beyond its own.
+    const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
+    const int linesChanged = std::abs(BodyLineMap::lineNumber(document()->lastBlock()) - linesLeft);
+    for (int shift = 1; below && !inTable && !onRemovalEnd && !onItsLine(place) && shift <= linesChanged; ++shift) {
+        if (onItsLine(target.shifted(shift)))
+            place = target.shifted(shift);
+        else if (onItsLine(target.shifted(-shift)))
+            place = target.shifted(-shift);
+    }
+    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
+    setTextCursor(caret);
+    const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
+    m_notePaste.pasteNoteMarkdown(markdown, true);
+    m_notePaste.finishPaste();
+    // A drop of lines into the long line parts it: the line it begins on may be short now too.
+    if (fromLongLine) {
+        readShortenedLineAgain(removedAt);
+        readShortenedLineAgain(droppedAt);
+    }
+    step.endEditBlock();
+}
+
+// A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when
+// opened; the caret keeps its place in the text.
+void SelectionMove::readShortenedLineAgain(const QTextCursor &at)
+{
+    const QTextCursor caret = textCursor();
+    const bool caretOnLine = BodyLineMap::lineStart(caret.block()) == BodyLineMap::lineStart(at.block());
+    QTextCursor place = caretOnLine ? caret : at;
+    place.clearSelection();
+    const std::optional<LongLinePaste> shortened = LongLinePaste::ofShortLine(place);
+    if (!shortened)
+        return;
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    PasteInParts::Ending ending = shortened->ending();
+    if (!caretOnLine)
+        ending = [caret](QTextCursor &cursor) { cursor.setPosition(caret.position()); };
+    m_paste->start(shortened->replacedLines(document()), shortened->step(context), ending);
+    m_notePaste.finishPaste();
+}

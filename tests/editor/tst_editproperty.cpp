@@ -3124,10 +3124,11 @@ private Q_SLOTS:
                            QStringLiteral("pasteover 26 157 key"), QStringLiteral("drag 2 46 105")}
             << QString();
         // A line typed below a table that a tab typed into a long line above it joins, too large to draw: the
-        // table stays drawn as the key left it, and the typed line reads as the note reads it, a bullet.
+        // table's lines are read with the long line and shown as they stand, and the typed line reads as the note
+        // reads it, a bullet.
         QTest::newRow("a bullet typed below a table that a long line's tab joins")
             << QStringLiteral("@@long 1@@\n| plan20 |\n| --- |\n|  |\nmilktea")
-            << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10244 - tea")} << QString();
+            << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10235 - tea")} << QString();
         // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
         // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
         // A drag from a long line through an untitled task's checkbox and pills, dropped before a line's text: the
@@ -3200,6 +3201,14 @@ private Q_SLOTS:
             << QStringLiteral(
                    "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
             << QStringList{QStringLiteral("backspace 23")} << QString();
+        // The screen's cut of a long line stays between words: Backspace takes the space before a cut, and the two
+        // words it joins go onto one piece, as the note cuts the line when opened.
+        QTest::newRow("Backspace joins the words at a long line's cut")
+            << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("backspace 4000")} << QString();
+        // A tab typed into a long line above a table row makes the two lines one table, too large to draw: the row
+        // is read with the long line and shown as it stands, as the note shows them when opened.
+        QTest::newRow("Tab in a long line above a table row")
+            << QStringLiteral("@@long 0@@\n|  |  | milk |") << QStringList{QStringLiteral("tab 7997")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

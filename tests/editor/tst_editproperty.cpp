@@ -1574,6 +1574,13 @@ private:
             const bool backward = edit.kind == u"wordbackspace";
             QTextCursor word(const_cast<QTextDocument *>(document()));
             word.setPosition(edit.at);
+            // The screen's cut between two pieces of a long line is no character: the word beyond it is beside the
+            // caret.
+            const QTextBlock block = word.block();
+            if (backward
+                    ? word.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
+                    : word.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1)
+                word.setPosition(edit.at + (backward ? -1 : 1));
             word.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
             const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
             const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
@@ -3159,6 +3166,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
+        // A cut from a long line into the fence of a code block below it reads the lines again as a cut that takes a
+        // fence does: the line it leaves short is shown styled, as the note shows it when opened.
+        QTest::newRow("a cut from a long line into a fence below it")
+            << QStringLiteral("\nops86 eggs99 eggs a\u00f1o48\n``rent`ops63``\n\n@@long 4@@\n```sh")
+            << QStringList{QStringLiteral("delete 3927"), QStringLiteral("cut 9331 10247 key")} << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),
@@ -3209,6 +3221,10 @@ private Q_SLOTS:
         // is read with the long line and shown as it stands, as the note shows them when opened.
         QTest::newRow("Tab in a long line above a table row")
             << QStringLiteral("@@long 0@@\n|  |  | milk |") << QStringList{QStringLiteral("tab 7997")} << QString();
+        // The screen's cut of a long line is no character: Ctrl+Backspace at the start of a piece takes the word at
+        // the end of the piece above, as it does at the start of a wrapped line.
+        QTest::newRow("Ctrl+Backspace at a long line's cut")
+            << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("wordbackspace 9993")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -487,7 +487,8 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
     const bool acrossTable = TableEditing::touchesTable(selection)
         && (DrawnTableLine::isDrawn(document()->findBlock(selection.selectionStart()))
             || DrawnTableLine::isDrawn(endBlock));
-    const bool asItStands = !acrossTable
+    // A removal that takes a fence beside a long line reads the lines again as any that takes a fence does.
+    const bool asItStands = !acrossTable && !takesFence
         && (standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
             || LongLinePaste::of(selection, QString()));
     // A cut is kept for its paste back unless its lines are long: they are not read again.

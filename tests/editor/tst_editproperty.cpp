@@ -3171,6 +3171,12 @@ private Q_SLOTS:
         QTest::newRow("a cut from a long line into a fence below it")
             << QStringLiteral("\nops86 eggs99 eggs a\u00f1o48\n``rent`ops63``\n\n@@long 4@@\n```sh")
             << QStringList{QStringLiteral("delete 3927"), QStringLiteral("cut 9331 10247 key")} << QString();
+        // A drag from a bullet's text into a long line that the line it leaves is no longer long: the joined line is
+        // read again from its Markdown, the bullet's link and code span written as the note writes them.
+        QTest::newRow("a drag from a bullet into a long line it leaves short") << QStringLiteral(
+            "```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` milk "
+            "tea54 deck\n@@long 6@@") << QStringList{QStringLiteral("drag 50 899 5098")}
+                                                                               << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),

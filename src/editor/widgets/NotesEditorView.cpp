@@ -520,11 +520,11 @@ void NotesEditorView::removeAsTheNoteWrites(QTextCursor selection, const std::op
         asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt;
     if (!readAgain && asItStands && joinsStyled)
         readAgain = LongLinePaste::of(selection, QString());
-    // A task's line joined to the rest of a long line that is no longer long is read again from their Markdown
-    // too: left as the removal leaves it, the task's pills would stand before the rest's text, which the note
-    // never writes.
+    // A styled line joined to the rest of a long line that is no longer long is read again from their Markdown
+    // too: left as the removal leaves it, the styled part would be written as the text it shows (a link without its
+    // address, a task's pills before the rest's text), which the note never writes.
     if (const QTextBlock start = document()->findBlock(selection.selectionStart());
-        !readAgain && asItStands && joinsStyled && !standsAsItIs(start) && NotesMarkdownWriter::lineHasCheckbox(start))
+        !readAgain && asItStands && joinsStyled && !standsAsItIs(start))
         readAgain = LongLinePaste::ofShortening(selection);
     if (readAgain) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};

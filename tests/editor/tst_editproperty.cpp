@@ -3177,6 +3177,12 @@ private Q_SLOTS:
             "```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` milk "
             "tea54 deck\n@@long 6@@") << QStringList{QStringLiteral("drag 50 899 5098")}
                                                                                << QString();
+        // A drop after a drag from an untitled task into a long line, which the task's line joins: the place aimed at
+        // is found by what follows it in its line, the task's markers written after the joined text not counted.
+        QTest::newRow("a drop in a long line that a drag joins to an untitled task")
+            << QStringLiteral("```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- "
+                              "[ops88](https://e.org/van) `tea43` milk tea54 deck\n@@long 6@@")
+            << QStringList{QStringLiteral("delete 2757"), QStringLiteral("drag 50 899 5098")} << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),

@@ -373,11 +373,16 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     const int length = EditorText::length(document);
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
+    const bool cutsMoved = LongLineSlices::keepCutsBetweenWords(caret, from, to);
+    // A long line a key made a table's line beside a drawn table is read with that table, as the note reads them.
+    if (const int at = caret.position();
+        !caret.hasSelection() && at >= from && at <= to && LongLinePaste::readWithTableBeside(caret, context))
+        return true;
     // A fence the edit took or made turns the code below the lines it touched: that line is read with them.
     if (const QTextBlock below = BodyLineMap::lineEnd(document->findBlock(to)).next(); codeAgainstFences(below))
         to = EditorText::lineTextEnd(BodyLineMap::lineEnd(below));
     if (to - from > PasteInParts::FirstCharacters)
-        return false;
+        return cutsMoved;
     // From the last line up: a reading changes nothing above it.
     const int firstLine = BodyLineMap::lineStart(document->findBlock(from)).position();
     std::optional<EditBlock> step;
@@ -443,5 +448,5 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
             break;
         line = BodyLineMap::lineStart(document->findBlock(above - 1));
     }
-    return step.has_value();
+    return step.has_value() || cutsMoved;
 }

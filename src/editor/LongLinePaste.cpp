@@ -1,6 +1,8 @@
 #include "LongLinePaste.h"
 
 #include "BodyLineMap.h"
+#include "DrawnTableLine.h"
+#include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "LongLineSlices.h"
@@ -348,6 +350,31 @@ void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const Not
         at = BodyLineMap::lineStart(document->findBlock(at).previous()).position();
         readAgain(QTextCursor(document->findBlock(at)));
     }
+}
+
+bool LongLinePaste::readWithTableBeside(QTextCursor &caret, const NotesMarkdownReader::Context &context)
+{
+    const QTextBlock first = BodyLineMap::lineStart(caret.block());
+    const QTextBlock last = BodyLineMap::lineEnd(caret.block());
+    if (caret.hasSelection() || first == last || !onLongLine(caret)
+        || !(DrawnTableLine::isDrawn(first.previous()) || DrawnTableLine::isDrawn(last.next()))
+        || !mayBeTableLine(first))
+        return false;
+    const std::optional<std::pair<QString, QString>> around = linesAround(caret);
+    if (!around)
+        return false;
+    LongLinePaste reading;
+    reading.m_lines = around->first + around->second;
+    reading.m_rest = around->second.size();
+    reading.readWithTableAround(caret);
+    const EditBlock step(caret, EditBlock::JoinPrevious);
+    QTextCursor replaced = reading.replacedLines(caret.document());
+    replaced.removeSelectedText();
+    const PasteInParts::Step read = reading.step(context);
+    while (read(replaced, std::numeric_limits<qsizetype>::max())) {}
+    reading.ending()(replaced);
+    caret.setPosition(replaced.position());
+    return true;
 }
 
 bool LongLinePaste::mayBeTableLine(const QTextBlock &block)

@@ -35,6 +35,11 @@ public:
     // opened; the cursor keeps its place in the text.
     static void readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context);
 
+    // The long line holding the caret (not code), where a key made it a line that may be a table's (a tab typed into
+    // it) beside a table drawn apart from it: read again with that table's lines, as the note reads them together
+    // (a table too large to draw, shown as it stands), the caret before the same rest of the line. True when read.
+    static bool readWithTableBeside(QTextCursor &caret, const NotesMarkdownReader::Context &context);
+
     // Whether the body line that block shows, its pieces as one line, may be a table's line (not code): drawn as
     // a table's, or reading as one, a long one as the row of a table too large to draw, shown as it stands.
     static bool mayBeTableLine(const QTextBlock &block);

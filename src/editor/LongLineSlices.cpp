@@ -1,11 +1,15 @@
 #include "LongLineSlices.h"
 
 #include "BodyLineMap.h"
+#include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "TextStandIns.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -25,7 +29,87 @@ bool bindsToPrevious(QChar c)
     return c.unicode() == 0x200D; // zero width joiner
 }
 
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// How far the cut between the pieces above and below goes to stand after a blank, as a reading cuts the line: the
+// number of the last characters of above that go onto below (positive), or of the first characters of below that
+// go onto above (negative); 0 where the cut stands beside a blank already, or none is near.
+qsizetype cutShift(QStringView above, QStringView below)
+{
+    if (above.isEmpty() || below.isEmpty() || isBlank(above.back()) || isBlank(below.front()))
+        return 0;
+    const qsizetype near = LongLineSlices::PieceLength / 4;
+    for (qsizetype at = above.size() - 1; at > 0 && above.size() - at <= near; --at) {
+        if (isBlank(above[at - 1]))
+            return above.size() - at;
+    }
+    for (qsizetype at = 1; at < below.size() && at <= near; ++at) {
+        if (isBlank(below[at - 1]))
+            return -at;
+    }
+    return 0;
+}
+
+// Moves the characters from..to of one block, with their formats, to position into of another (outside them).
+void moveCharacters(QTextDocument *document, int from, int to, int into)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(into);
+    const QTextBlock block = document->findBlock(from);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(to, fragment.position() + fragment.length());
+        if (start < end)
+            cursor.insertText(fragment.text().mid(start - fragment.position(), end - start), fragment.charFormat());
+    }
+    const int moved = to - from;
+    cursor.setPosition(into < from ? from + moved : from);
+    cursor.setPosition(into < from ? to + moved : to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 } // namespace
+
+bool LongLineSlices::keepCutsBetweenWords(QTextCursor &caret, int from, int to)
+{
+    QTextDocument *document = caret.document();
+    if (!document)
+        return false;
+    std::optional<EditBlock> step;
+    const QTextBlock last = document->findBlock(to);
+    const int lastNumber = (last.isValid() ? last : document->lastBlock()).blockNumber() + 1;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.blockNumber() <= lastNumber;
+         block = block.next()) {
+        if (!continuesLine(block))
+            continue;
+        const QTextBlock above = block.previous();
+        const qsizetype shift = cutShift(above.text(), block.text());
+        if (shift == 0)
+            continue;
+        if (!step)
+            step.emplace(document, EditBlock::JoinPrevious);
+        // The moved characters keep the caret where it stood among them
+        const int cut = block.position();
+        const int movedFrom = shift > 0 ? cut - 1 - int(shift) : cut;
+        const int movedTo = shift > 0 ? cut - 1 : cut - int(shift);
+        const int movedInto = shift > 0 ? cut - int(shift) : cut - 1;
+        // (a place at the edge of the moved characters stays on the side of the cut away from them).
+        const auto placed = [&](int at) {
+            const bool among = shift > 0 ? at > movedFrom && at <= movedTo : at >= movedFrom && at < movedTo;
+            return among ? movedInto + (at - movedFrom) : at;
+        };
+        const int anchor = placed(caret.anchor());
+        const int position = placed(caret.position());
+        moveCharacters(document, movedFrom, movedTo, shift > 0 ? cut : cut - 1);
+        caret.setPosition(anchor);
+        caret.setPosition(position, QTextCursor::KeepAnchor);
+    }
+    return step.has_value();
+}
 
 bool LongLineSlices::holdsLongLine(QStringView body)
 {

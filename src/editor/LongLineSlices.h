@@ -45,4 +45,10 @@ public:
     // styles, each line break a real one, a stretch longer than a piece cut
     // for the screen. Markdown in it stays the characters it is.
     static void insertAsItStands(QTextCursor &cursor, QStringView text);
+
+    // Puts the screen's cuts that an edit left inside a word (a space deleted before a cut, letters typed at a
+    // piece's end) back between words, as a reading of the line cuts it, in the lines from the one holding position
+    // from to the one holding position to: the word goes whole onto one piece, in a step joined to the edit on the
+    // undo stack. caret keeps its place in the text. True when a cut moved.
+    static bool keepCutsBetweenWords(QTextCursor &caret, int from, int to);
 };

@@ -1574,6 +1574,13 @@ private:
             const bool backward = edit.kind == u"wordbackspace";
             QTextCursor word(const_cast<QTextDocument *>(document()));
             word.setPosition(edit.at);
+            // The screen's cut between two pieces of a long line is no character: the word beyond it is beside the
+            // caret.
+            const QTextBlock block = word.block();
+            if (backward
+                    ? word.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
+                    : word.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1)
+                word.setPosition(edit.at + (backward ? -1 : 1));
             word.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
             const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
             const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
@@ -3124,10 +3131,11 @@ private Q_SLOTS:
                            QStringLiteral("pasteover 26 157 key"), QStringLiteral("drag 2 46 105")}
             << QString();
         // A line typed below a table that a tab typed into a long line above it joins, too large to draw: the
-        // table stays drawn as the key left it, and the typed line reads as the note reads it, a bullet.
+        // table's lines are read with the long line and shown as they stand, and the typed line reads as the note
+        // reads it, a bullet.
         QTest::newRow("a bullet typed below a table that a long line's tab joins")
             << QStringLiteral("@@long 1@@\n| plan20 |\n| --- |\n|  |\nmilktea")
-            << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10244 - tea")} << QString();
+            << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10235 - tea")} << QString();
         // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
         // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
         // A drag from a long line through an untitled task's checkbox and pills, dropped before a line's text: the
@@ -3158,6 +3166,23 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
         QTest::newRow("a copy ending after a box at a bullet's start, pasted on a new line")
             << QStringLiteral("milk\n-  [ ] Ana") << QStringList{QStringLiteral("copy 0 13")} << QString();
+        // A cut from a long line into the fence of a code block below it reads the lines again as a cut that takes a
+        // fence does: the line it leaves short is shown styled, as the note shows it when opened.
+        QTest::newRow("a cut from a long line into a fence below it")
+            << QStringLiteral("\nops86 eggs99 eggs a\u00f1o48\n``rent`ops63``\n\n@@long 4@@\n```sh")
+            << QStringList{QStringLiteral("delete 3927"), QStringLiteral("cut 9331 10247 key")} << QString();
+        // A drag from a bullet's text into a long line that the line it leaves is no longer long: the joined line is
+        // read again from its Markdown, the bullet's link and code span written as the note writes them.
+        QTest::newRow("a drag from a bullet into a long line it leaves short") << QStringLiteral(
+            "```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` milk "
+            "tea54 deck\n@@long 6@@") << QStringList{QStringLiteral("drag 50 899 5098")}
+                                                                               << QString();
+        // A drop after a drag from an untitled task into a long line, which the task's line joins: the place aimed at
+        // is found by what follows it in its line, the task's markers written after the joined text not counted.
+        QTest::newRow("a drop in a long line that a drag joins to an untitled task")
+            << QStringLiteral("```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- "
+                              "[ops88](https://e.org/van) `tea43` milk tea54 deck\n@@long 6@@")
+            << QStringList{QStringLiteral("delete 2757"), QStringLiteral("drag 50 899 5098")} << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),
@@ -3200,6 +3225,18 @@ private Q_SLOTS:
             << QStringLiteral(
                    "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
             << QStringList{QStringLiteral("backspace 23")} << QString();
+        // The screen's cut of a long line stays between words: Backspace takes the space before a cut, and the two
+        // words it joins go onto one piece, as the note cuts the line when opened.
+        QTest::newRow("Backspace joins the words at a long line's cut")
+            << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("backspace 4000")} << QString();
+        // A tab typed into a long line above a table row makes the two lines one table, too large to draw: the row
+        // is read with the long line and shown as it stands, as the note shows them when opened.
+        QTest::newRow("Tab in a long line above a table row")
+            << QStringLiteral("@@long 0@@\n|  |  | milk |") << QStringList{QStringLiteral("tab 7997")} << QString();
+        // The screen's cut of a long line is no character: Ctrl+Backspace at the start of a piece takes the word at
+        // the end of the piece above, as it does at the start of a wrapped line.
+        QTest::newRow("Ctrl+Backspace at a long line's cut")
+            << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("wordbackspace 9993")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -150,7 +150,8 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
     const bool acrossTable = TableEditing::touchesTable(selection)
         && (DrawnTableLine::isDrawn(document()->findBlock(selection.selectionStart()))
             || DrawnTableLine::isDrawn(endBlock));
-    const bool asItStands = !acrossTable
+    // A removal that takes a fence beside a long line reads the lines again as any that takes a fence does.
+    const bool asItStands = !acrossTable && !takesFence
         && (standsAsItIs(document()->findBlock(selection.selectionStart())) || standsAsItIs(endBlock)
             || LongLinePaste::of(selection, QString()));
     // A cut is kept for its paste back unless its lines are long: they are not read again.
@@ -182,11 +183,11 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
         asItStands && taken ? LongLinePaste::ofShortening(selection) : std::nullopt;
     if (!readAgain && asItStands && joinsStyled)
         readAgain = LongLinePaste::of(selection, QString());
-    // A task's line joined to the rest of a long line that is no longer long is read again from their Markdown
-    // too: left as the removal leaves it, the task's pills would stand before the rest's text, which the note
-    // never writes.
+    // A styled line joined to the rest of a long line that is no longer long is read again from their Markdown
+    // too: left as the removal leaves it, the styled part would be written as the text it shows (a link without its
+    // address, a task's pills before the rest's text), which the note never writes.
     if (const QTextBlock start = document()->findBlock(selection.selectionStart());
-        !readAgain && asItStands && joinsStyled && !standsAsItIs(start) && NotesMarkdownWriter::lineHasCheckbox(start))
+        !readAgain && asItStands && joinsStyled && !standsAsItIs(start))
         readAgain = LongLinePaste::ofShortening(selection);
     if (readAgain) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};

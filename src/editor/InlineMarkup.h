@@ -23,15 +23,19 @@
 // item ("* item *x* end", after spaces and tabs or a number only) is text. A
 // mark that white space follows opens nothing, and one that comes after
 // white space closes nothing: "2 * 3 * 4" is text. A link's text is link
-// text, keeping its code spans.
+// text, keeping its code spans. Outside code spans a backslash before an
+// ASCII punctuation character escapes it: the character is text that opens
+// and closes nothing, and the backslash goes ("\\*a\\*" is the text "*a*");
+// any other backslash is text. A link's address is taken as written.
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks
 // around code spans between two of its runs, white space at the edges of an
 // emphasis stands outside its marks (an emphasis of white space alone is
-// written plain), and a line whose markup would read back differently is
-// written in the form that does: its markup characters as code, except runs
-// of backticks inside text that pair with no other run, which stay text.
+// written plain), a backslash of text that would escape what follows it is
+// doubled, and a line whose markup would read back differently is written in
+// the form that does: the markup characters of its text that could pair with
+// others backslash-escaped, in the style they have.
 namespace InlineMarkup {
 
 enum Style : unsigned {
@@ -122,6 +126,7 @@ private:
     bool m_dropped = false;         // a piece had a style that is not written
     bool m_italic = false;          // a piece is written italic
     unsigned char m_plainMarks = 0; // the marks of the pieces written plain
+    unsigned char m_marks = 0;      // the marks of all pieces
     qsizetype m_stars = 0;          // the "*" of all pieces
     qsizetype m_tildes = 0;         // the "~" of all pieces
 };

@@ -29,6 +29,8 @@ public:
     StyledLine renderLine(const QString &line) const;
     // The text with "***" (bold), "**", "`", "*" and "_" pairs turned into styles over base; marks with white
     // space inside them stay text.
+    // Outside code a backslash before an ASCII punctuation character makes it text that opens and closes nothing,
+    // and goes itself.
     QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
 
     // Inserts the lines at the cursor, a line feed between two lines; the

@@ -946,8 +946,8 @@ private Q_SLOTS:
     }
 
     // Bold, italic and strikethrough over text that holds a mark with white space on both sides ("a * b"), which
-    // opens and closes nothing, are stored as shown and read again as shown; a style the note could not keep as
-    // shown is not applied. Nothing is added that the user did not type.
+    // opens and closes nothing, are stored as shown and read again as shown; marks inside a word are stored
+    // escaped, in the style applied. Nothing is added that the user did not type.
     void stylesOverTextWithMarks_data()
     {
         QTest::addColumn<QString>("content");
@@ -968,9 +968,10 @@ private Q_SLOTS:
             << QStringLiteral("- sum **a * b**") << true;
         QTest::newRow("italic over a star inside a word")
             << QStringLiteral("x a*b y") << QStringLiteral("a*b") << QStringLiteral("italic")
-            << QStringLiteral("x a*b y") << false;
-        QTest::newRow("bold over stars inside a word") << QStringLiteral("x a**b y") << QStringLiteral("a**b")
-                                                       << QStringLiteral("bold") << QStringLiteral("x a**b y") << false;
+            << QStringLiteral("x *a\\*b* y") << true;
+        QTest::newRow("bold over stars inside a word")
+            << QStringLiteral("x a**b y") << QStringLiteral("a**b") << QStringLiteral("bold")
+            << QStringLiteral("x **a\\*\\*b** y") << true;
     }
     void stylesOverTextWithMarks()
     {

@@ -401,7 +401,7 @@ QString withoutSpaceRuns(const QString &text)
 // A text without the marks inside its words (part of a word bold, "tea9*a91*"): they are no break.
 QString withoutMarksInWords(const QString &text)
 {
-    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
+    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`\\\\]+(?=[\\p{L}\\p{N}])"));
     return QString(text).remove(marks);
 }
 

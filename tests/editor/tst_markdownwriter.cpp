@@ -243,11 +243,12 @@ private Q_SLOTS:
                                                 << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029");
         QTest::newRow("object character before a task prefix") << QString(object) + "- [ ] x"
                                                                << "- [ ] x";
-        // Marks that come off on reading are not kept as typed text.
+        // Marks that come off on reading are not kept as typed text: they are text, escaped, and code stays the
+        // code it was.
         QTest::newRow("bold marks round code alone") << "****`*`****"
-                                                     << "`*****`";
+                                                     << "\\*\\*`*`\\*\\*";
         QTest::newRow("bold marks round unclosed backticks") << "**`` *`*`*x**"
-                                                             << "``` **`` ``` `*`x`**`";
+                                                             << "\\*\\*\\`\\` `*`x\\*\\*";
         // Code in a link's text keeps the one backtick it was read with, and
         // the backtick of the link's address pairs with none: the line is
         // written as it stands (codeTakesTheBackticksItNeeds() writes the
@@ -271,7 +272,7 @@ private Q_SLOTS:
                        102));
         QTest::newRow("strike marks round many brackets") << manyBrackets << manyBrackets;
         QTest::newRow("strike round brackets before a link") << "~~[\v]~~~~([)]( ~)~~"
-                                                             << "`[`\v`]`([)]( ~)";
+                                                             << "~~\\[\v\\](~~[)]( ~)";
         QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
                                                               << "*[a*](u) b";
         QTest::newRow("italic round a whole link") << "*x [a](u)*"
@@ -280,26 +281,26 @@ private Q_SLOTS:
                                                << "**a [b c](u)";
         QTest::newRow("link inside text that is no link") << "[```h`X``h`](`)`[[](r])"
                                                           << "[```h`X``h`](`)`[[](r])";
-        // A text line whose markup begins like a heading, bullet or quote is
-        // written as that construct writes itself.
+        // A text line whose markup begins like a heading, bullet or quote keeps
+        // its styles, and stays a line of text.
         QTest::newRow("italic over a heading prefix") << "#* 1*"
                                                       << "#* 1*";
         QTest::newRow("italic and a backtick after a heading prefix") << "*# `*/*6*"
-                                                                      << "# `/6";
+                                                                      << "*# `*/*6*";
         QTest::newRow("italic over a bullet prefix") << "-* x *"
                                                      << "-* x *";
         QTest::newRow("backticks left as a fence") << "``*`*\n```\n*`*"
-                                                   << " ```\n```\n*`*";
+                                                   << "``*`*\n```\n*`*";
         QTest::newRow("italic over a task prefix") << "*- [ ] `* "
-                                                   << "- [ ] `";
+                                                   << "*- [ ] `* ";
         QTest::newRow("italic over a done task prefix") << "*- [X] `*"
-                                                        << "- [x] `";
+                                                        << "*- [X] `*";
         // A marker-only line of its own below a line written as a task is
         // not joined onto it on the next read.
         QTest::newRow("marker line below italic over a task prefix") << "*- [ ] `*\n@p(l)"
-                                                                     << "- [ ] `\n`@p(l)`";
+                                                                     << "*- [ ] `*\n@p(l)";
         QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
-                                                                   << "- [ ] `x";
+                                                                   << "*- [ ] `*x\r";
         QTest::newRow("italic over a quote prefix") << ">* x*"
                                                     << ">* x*";
         // A task title keeps its inline markup, open or done.
@@ -631,9 +632,8 @@ private Q_SLOTS:
     }
 
     // Backticks typed inside a word, in a line whose markup must be written otherwise (a lone backtick would
-    // pair with a code span's): a run of them that pairs with no other run stays as typed, where a code span
-    // holding it would need spaces inside its backticks; one that would pair with another is written as code.
-    // Either way the line reads back as the same characters, its backticks text.
+    // pair with a code span's): they are written escaped, and the line reads back as the same characters, its
+    // backticks text; the code span stays the one code.
     void literalBackticksInWordsReadBackAsTyped_data()
     {
         QTest::addColumn<QString>("before");
@@ -642,17 +642,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("backticksAsText"); // how many backticks read back outside code
         QTest::newRow("two in a word") << "w1`2 "
                                        << " x``y"
-                                       << "w1`` ` ``2 `q` x``y" << 2;
+                                       << "w1\\`2 `q` x\\`\\`y" << 3;
         QTest::newRow("three in a word") << "w1`2 "
                                          << " x```y"
-                                         << "w1`` ` ``2 `q` x```y" << 3;
+                                         << "w1\\`2 `q` x\\`\\`\\`y" << 4;
         QTest::newRow("two in two words, the first pairing") << "w1`2 "
                                                              << " c``d e``f"
-                                                             << "w1`` ` ``2 `q` c``` `` ```d e``f" << 2;
-        QTest::newRow("two before a lone backtick") << "c``d w1`2 " << QString() << "c``` `` ```d w1`` ` ``2 `q`" << 0;
+                                                             << "w1\\`2 `q` c\\`\\`d e\\`\\`f" << 5;
+        QTest::newRow("two before a lone backtick") << "c``d w1`2 " << QString() << "c\\`\\`d w1\\`2 `q`" << 3;
         QTest::newRow("two among stars") << "a * b ` c "
                                          << " d``e * f"
-                                         << "a `*` b `` ` `` c `q` d``e `*` f" << 2;
+                                         << "a * b \\` c `q` d\\`\\`e * f" << 3;
     }
     void literalBackticksInWordsReadBackAsTyped()
     {
@@ -697,7 +697,7 @@ private Q_SLOTS:
         const auto document = lineOf(
             {{QStringLiteral("```h"), first}, {QStringLiteral("X``h"), firstCode}, {QStringLiteral("["), second}});
         const QString written = NotesMarkdownWriter::markdown(document.get());
-        QCOMPARE(written, QStringLiteral("```` [``` ````h```X``h]```(`` ` ``)[`[`](r])"));
+        QCOMPARE(written, QStringLiteral("[\\`\\`\\`h```X``h```](`)[\\[](r])"));
         QVERIFY(writtenAgainAlike(written));
     }
 
@@ -750,11 +750,13 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(expected));
     }
 
-    void markupCharactersInARunAreWrittenPlain()
+    // An emphasis holding marks of its own keeps its style: the marks are written escaped.
+    void markupCharactersInARunAreWrittenEscaped()
     {
         const auto document =
             lineOf({{QStringLiteral("a**b"), fontFormat(EditorStyle::shared().systemFont(18, QFont::Bold))}});
-        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("a**b"));
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**a\\*\\*b**"));
+        QVERIFY(writtenAgainAlike(QStringLiteral("**a\\*\\*b**")));
         QCOMPARE(NotesMarkdownWriter::normalForm("a**b"), QStringLiteral("a**b"));
     }
 

@@ -1314,9 +1314,11 @@ QString Writer::finish()
         return rendered.text;
     // Markup typed as plain text is written as it was typed where every style of the line reads back as it was
     // and what it reads back as is written the same way again: the editor reads the typed line again and shows
-    // what it reads (LinesAsStored). Where its styles are not written, where it would break a style of the line,
-    // or where marks would come off round marks of their own ("**" round unpaired backticks), it is text.
-    if (m_keep == Keep::AllStyles && stylesKept(runs, readBack) && !emphasisHoldsOwnMarks(readBack)
+    // what it reads (LinesAsStored); a heading's, a quote's or a title's typed code spans and links so too. Where
+    // its styles are not written (bold marks in a heading come off and leave no style), where it would break a
+    // style of the line, or where marks would come off round marks of their own ("**" round unpaired backticks),
+    // it is text.
+    if (!m_markupIsText && stylesKept(runs, readBack) && !emphasisHoldsOwnMarks(readBack)
         && render(readBack).text == rendered.text)
         return rendered.text;
     // Text is what it shows: its markup characters that could pair with others are written escaped, in the
@@ -1333,6 +1335,15 @@ QString Writer::finish()
             runs = withCode(runs, m_keepAsText);
     }
     return rendered.text;
+}
+
+bool holdsEscape(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'\\'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'\\', at + 2)) {
+        if (isAsciiPunctuation(text[at + 1]))
+            return true;
+    }
+    return false;
 }
 
 QString plainText(const QList<Run> &runs)

@@ -98,6 +98,9 @@ public:
     // Text that plain runs and emphases must keep as text (the [start, end)
     // ranges that finder gives for a run's text) is written as code.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
+    // The markup characters of the text are text however they would read (a line read with escaped marks): none
+    // is written as typed markup.
+    void markupIsText() { m_markupIsText = true; }
     QString finish();
 
 private:
@@ -123,7 +126,8 @@ private:
     Keep m_keep;
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
-    bool m_dropped = false;         // a piece had a style that is not written
+    bool m_dropped = false; // a piece had a style that is not written
+    bool m_markupIsText = false;
     bool m_italic = false;          // a piece is written italic
     unsigned char m_plainMarks = 0; // the marks of the pieces written plain
     unsigned char m_marks = 0;      // the marks of all pieces
@@ -147,6 +151,10 @@ void appendMerged(QList<Run> &runs, Run run);
 
 // The text of the runs without markup.
 QString plainText(const QList<Run> &runs);
+
+// Whether a backslash in the text escapes the character after it (an ASCII punctuation character), code spans
+// not told apart.
+bool holdsEscape(QStringView text);
 
 // How every reader of the note's inline markup (the note's, a paste's, a copy's) takes its marks ("*", "**",
 // "~~", and "_" where a reader knows it): marks enclose an emphasis only round text that begins and ends with no

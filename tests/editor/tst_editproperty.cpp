@@ -423,10 +423,10 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words. A link's text may hold code spans, and brackets in them ("[`[` a](https://e.org)").
+// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped characters.
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
+    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|\\\\.|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
@@ -3200,6 +3200,10 @@ private Q_SLOTS:
             << QStringLiteral(
                    "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
             << QStringList{QStringLiteral("backspace 23")} << QString();
+        // Markup characters typed into text that would pair otherwise are stored escaped in the text's style, never
+        // as code nor by dropping the style.
+        QTest::newRow("stars typed inside a struck word")
+            << QStringLiteral("~~milk59~~ a\u00f1o Ana") << QStringList{QStringLiteral("type 2 *van*")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -2,6 +2,7 @@
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
+#include "editor/InlineMarkup.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -366,6 +367,26 @@ private Q_SLOTS:
                                                     << "Fix [`T::f()`](https://e.org/t#f) now";
         QTest::newRow("code link padded") << "[`  a  `](u)"
                                           << "[`  a  `](u)";
+        // Escaped marks are text, and stay escaped where they would read as markup; a backslash before anything
+        // but ASCII punctuation is text.
+        QTest::newRow("escaped stars") << "\\*a\\* b"
+                                       << "\\*a\\* b";
+        QTest::newRow("escaped backticks beside code") << "a \\`b\\` `c`"
+                                                       << "a \\`b\\` `c`";
+        QTest::newRow("escaped brackets") << "\\[a\\](u)"
+                                          << "\\[a\\](u)";
+        QTest::newRow("escaped marks in a heading") << "# \\*\\*x\\*\\*"
+                                                    << "# \\*\\*x\\*\\*";
+        QTest::newRow("escaped marks in a task title") << "- [ ] \\*x\\* @p(high)"
+                                                       << "- [ ] \\*x\\* @p(high)";
+        QTest::newRow("escaped marks in struck text") << "~~mi\\*van\\*lk~~"
+                                                      << "~~mi\\*van\\*lk~~";
+        QTest::newRow("backslashes before letters") << "C:\\path\\file"
+                                                    << "C:\\path\\file";
+        QTest::newRow("an escaped backslash") << "a\\\\*b*"
+                                              << "a\\\\*b*";
+        QTest::newRow("an escape that needs none") << "1\\.5 \\!"
+                                                   << "1.5 !";
     }
     void normalForm()
     {
@@ -758,6 +779,85 @@ private Q_SLOTS:
         QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**a\\*\\*b**"));
         QVERIFY(writtenAgainAlike(QStringLiteral("**a\\*\\*b**")));
         QCOMPARE(NotesMarkdownWriter::normalForm("a**b"), QStringLiteral("a**b"));
+    }
+
+    // Styled runs written and read again are the same runs: markup characters of text that would pair are written
+    // backslash-escaped in the style they have, a backslash that would escape what follows it is doubled, and no
+    // code is written where the text is no code. Runs: a style letter ("." plain, "b" bold, "i" italic, "s" struck,
+    // "c" code, "l" a link to "u"), a colon, the text.
+    void styledRunsReadBackAsThemselves_data()
+    {
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<bool>("linksAndCode"); // a heading's, a quote's or a task title's line
+        QTest::addColumn<QString>("written");
+        QTest::newRow("spaced stars before italic")
+            << QStringList{".:calc 2 ** 3", "i:w", ".: end"} << false << "calc 2 \\*\\* 3*w* end";
+        QTest::newRow("stars typed in struck text")
+            << QStringList{"s:mi*van*lk59", ".: año Ana"} << false << "~~mi\\*van\\*lk59~~ año Ana";
+        QTest::newRow("stars between struck runs")
+            << QStringList{"s:mi", ".:*van", "s:lk59"} << false << "~~mi~~*van~~lk59~~";
+        QTest::newRow("backticks in a word of an italic line")
+            << QStringList{"i:tea a``b ", "b:bold", ".: ", "i:x `y"} << false << "*tea a``b* **bold** *x `y*";
+        QTest::newRow("strike marks in bold that pair with nothing")
+            << QStringList{"b:a~~b", ".: ", "s:c"} << false << "**a~~b** ~~c~~";
+        QTest::newRow("strike marks in bold before a strike")
+            << QStringList{"b:a~~b", "s:c"} << false << "**a\\~\\~b**~~c~~";
+        QTest::newRow("brackets in link text") << QStringList{"l:a]b[c"} << false << "[a\\]b\\[c](u)";
+        QTest::newRow("a link's look in struck text") << QStringList{"s:x [a](b) y"} << false << "~~x \\[a\\](b) y~~";
+        QTest::newRow("a backslash before italic") << QStringList{".:a\\", "i:b"} << false << "a\\\\*b*";
+        QTest::newRow("a backslash before code") << QStringList{".:x\\", "c:c"} << false << "x\\\\`c`";
+        QTest::newRow("a backslash ending link text") << QStringList{"l:l\\"} << false << "[l\\\\](u)";
+        QTest::newRow("a backslash before punctuation")
+            << QStringList{".:C:\\path\\.git"} << false << "C:\\path\\\\.git";
+        QTest::newRow("a backslash before a letter") << QStringList{".:C:\\path"} << false << "C:\\path";
+        QTest::newRow("a backslash in code") << QStringList{".:a ", "c:\\*"} << false << "a `\\*`";
+        QTest::newRow("markup in a heading") << QStringList{".:**x** [a]"} << true << "\\*\\*x\\*\\* \\[a\\]";
+        QTest::newRow("dropped bold round stars in a heading") << QStringList{"b:a*b*c"} << true << "a\\*b\\*c";
+    }
+    void styledRunsReadBackAsThemselves()
+    {
+        QFETCH(QStringList, runs);
+        QFETCH(bool, linksAndCode);
+        QFETCH(QString, written);
+        const auto styleOf = [](QChar letter) -> unsigned {
+            switch (letter.unicode()) {
+            case u'b': return InlineMarkup::Bold;
+            case u'i': return InlineMarkup::Italic;
+            case u's': return InlineMarkup::Strikethrough;
+            case u'c': return InlineMarkup::Code;
+            case u'l': return InlineMarkup::Link;
+            default: return InlineMarkup::Plain;
+            }
+        };
+        QList<InlineMarkup::Run> styled;
+        QList<InlineMarkup::Run> expected;
+        for (const QString &run : runs) {
+            const unsigned style = styleOf(run.front());
+            InlineMarkup::Run piece{run.mid(2), style, style == InlineMarkup::Link ? QStringLiteral("u") : QString()};
+            styled.append(piece);
+            if (linksAndCode && style != InlineMarkup::Code && style != InlineMarkup::Link)
+                piece.style = InlineMarkup::Plain;
+            InlineMarkup::appendMerged(expected, piece);
+        }
+        const auto keep = linksAndCode ? InlineMarkup::Keep::LinksAndCode : InlineMarkup::Keep::AllStyles;
+        QCOMPARE(InlineMarkup::write(styled, keep), written);
+        QList<InlineMarkup::Run> readBack = InlineMarkup::parse(written);
+        // White space at an emphasis's edges is written outside it.
+        QList<InlineMarkup::Run> trimmed;
+        for (const InlineMarkup::Run &run : expected) {
+            if (run.style == InlineMarkup::Plain || run.style == InlineMarkup::Code
+                || run.style == InlineMarkup::Link) {
+                InlineMarkup::appendMerged(trimmed, run);
+                continue;
+            }
+            const QString inner = run.text.trimmed();
+            const qsizetype start = run.text.indexOf(inner);
+            InlineMarkup::appendMerged(trimmed, {run.text.left(start), InlineMarkup::Plain, {}});
+            InlineMarkup::appendMerged(trimmed, {inner, run.style, {}});
+            InlineMarkup::appendMerged(trimmed, {run.text.mid(start + inner.size()), InlineMarkup::Plain, {}});
+        }
+        QCOMPARE(readBack, trimmed);
+        QCOMPARE(InlineMarkup::write(readBack, keep), written);
     }
 
     void oneColumnTablesStayTables()

@@ -259,7 +259,8 @@ public:
         int tableRowKind = 0; // the table row kind the reader left on a block (0 for none)
         QString alignments;   // a table separator line's column alignments
         bool codeBlock = false;
-        bool plainLine = false; // shown and written as it stands
+        bool plainLine = false;    // shown and written as it stands
+        bool escapedMarks = false; // read with escaped marks (EditorAttribute::EscapedMarks)
     };
 
     const BlockInfo &blockInfo(const QTextBlock &block)
@@ -275,6 +276,7 @@ public:
             info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
             info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
             info.plainLine = format.boolProperty(EditorAttribute::PlainLine);
+            info.escapedMarks = format.boolProperty(EditorAttribute::EscapedMarks);
             found = m_blocks.insert(index, info);
         }
         return *found;
@@ -343,7 +345,7 @@ struct LineScan
         }
         text = own ? QStringView(ownText) : documentText.sliced(position, lineLength);
         facts.emplace(text);
-        escapedMarks = block.blockFormat().boolProperty(EditorAttribute::EscapedMarks);
+        escapedMarks = cache.blockInfo(block).escapedMarks;
         offset = 0;
         for (const auto &[info, length] : fragments) {
             add(*info, QStringView(text).sliced(offset, length));

@@ -217,6 +217,14 @@ StyledLine PastedMarkdownReader::styledText(const QString &text, const QTextBloc
 
 StyledLine PastedMarkdownReader::renderLine(const QString &line) const
 {
+    StyledLine styled = lineOfKind(line);
+    if (InlineMarkup::holdsEscape(line) && NoteBodyFormat::fenceOpening(trimmedSpaces(line)) == 0)
+        styled.blockFormat.setProperty(EditorAttribute::EscapedMarks, true);
+    return styled;
+}
+
+StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
+{
     const QString text = trimmedSpaces(line);
     if (text.startsWith(QStringLiteral("### ")))
         return heading(text.mid(4), 17, QFont::DemiBold);
@@ -379,8 +387,13 @@ void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &
 // title, and the line's last pills give its priority and date all the same.
 void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed, bool last) const
 {
-    if (afterLineFeed)
+    if (afterLineFeed) {
         cursor.insertBlock(line.blockFormat, QTextCharFormat());
+    } else if (line.blockFormat.boolProperty(EditorAttribute::EscapedMarks)) {
+        QTextBlockFormat escaped;
+        escaped.setProperty(EditorAttribute::EscapedMarks, true);
+        cursor.mergeBlockFormat(escaped);
+    }
     qsizetype count = line.runs.size();
     if (last && !cursor.atBlockEnd() && pillsFollow(cursor))
         count -= pillRunsAtEnd(line);

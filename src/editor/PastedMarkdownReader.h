@@ -26,6 +26,7 @@ public:
 
     // One styled line per line of the text.
     QList<StyledLine> styledLines(const QString &text) const;
+    // A line whose marks were escaped keeps them text when written (EditorAttribute::EscapedMarks).
     StyledLine renderLine(const QString &line) const;
     // The text with "***" (bold), "**", "`", "*" and "_" pairs turned into styles over base; marks with white
     // space inside them stay text.
@@ -44,6 +45,7 @@ private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;
     StyledLine heading(const QString &text, qreal size, QFont::Weight weight) const;
     StyledLine plainText(const QString &text) const;
+    StyledLine lineOfKind(const QString &line) const;
 
     // A size of the 15-point scale in this reader's.
     qreal scaled(qreal size) const { return size * m_size / BaseFontSize; }

@@ -1028,6 +1028,8 @@ private Q_SLOTS:
             << QStringLiteral("sum *a * b* end") << QStringLiteral("sum *a * b* end");
         QTest::newRow("spaced stars in bold")
             << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
+        QTest::newRow("escaped stars") << QStringLiteral("Mix \\*a\\* **b** end")
+                                       << QStringLiteral("Mix \\*a\\* **b** end");
     }
     void pastedMarksAreShownAsKept()
     {

@@ -66,6 +66,9 @@ enum Mark : int {
     // Character format: the characters are the drawing of a rule the reader drew, not text: box-drawing
     // characters typed or pasted among words stay the user's text.
     RuleDrawing,
+    // Block format: the line was read with markup characters escaped ("\\*"): the markup characters of its text
+    // are text, and the writer writes them so however they would read.
+    EscapedMarks,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

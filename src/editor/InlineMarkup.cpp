@@ -130,6 +130,7 @@ enum Mark : unsigned char {
     ParenthesisMark = 16, // ( or )
     AtMark = 32,
     BreakMark = 64,
+    BackslashMark = 128,
 };
 constexpr unsigned char markupMarks = StarMark | TildeMark | BacktickMark | BracketMark | ParenthesisMark;
 
@@ -141,6 +142,7 @@ constexpr std::array<unsigned char, 128> markTable = [] {
     table[u'['] = table[u']'] = BracketMark;
     table[u'('] = table[u')'] = ParenthesisMark;
     table[u'@'] = AtMark;
+    table[u'\\'] = BackslashMark;
     table[u'\n'] = BreakMark;
     return table;
 }();
@@ -158,6 +160,7 @@ struct MarkupCharacters
     bool tilde = false;
     bool backtick = false;
     bool bracket = false;
+    bool backslash = false;
 
     explicit MarkupCharacters(QStringView text)
     {
@@ -167,12 +170,13 @@ struct MarkupCharacters
             case u'~': tilde = true; break;
             case u'`': backtick = true; break;
             case u'[': bracket = true; break;
+            case u'\\': backslash = true; break;
             default: break;
             }
         }
     }
 
-    bool any() const { return star || tilde || backtick || bracket; }
+    bool any() const { return star || tilde || backtick || bracket || backslash; }
 
     bool mayMatch(const Pass &pass) const
     {
@@ -190,6 +194,22 @@ qsizetype backtickRun(QStringView text, qsizetype at)
     while (end < text.size() && text[end] == u'`')
         ++end;
     return end - at;
+}
+
+bool isAsciiPunctuation(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') || (u >= u'[' && u <= u'`') || (u >= u'{' && u <= u'~');
+}
+
+// Whether the character at "at" is escaped: an odd number of backslashes stands right before it, after from
+// (where the text outside code spans begins).
+bool escapedAt(QStringView text, qsizetype at, qsizetype from)
+{
+    qsizetype backslashes = 0;
+    while (at - backslashes > from && text[at - backslashes - 1] == u'\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
 }
 
 struct SpanAt
@@ -256,6 +276,8 @@ CodeForm spanForm(const SpanAt &span, QStringView content)
 // While parsing, a code character's style holds its span's form above the style flags.
 constexpr unsigned StyleBits = 0xff;
 constexpr unsigned PaddedCode = 1u << 8;
+// ... and a backslash that escapes the character after it, which goes once the text is read.
+constexpr unsigned EscapeMark = 1u << 9;
 constexpr int TicksShift = 16;
 constexpr qsizetype MostTicksKept = 0xffff;
 
@@ -321,6 +343,42 @@ struct Parsing
     }
 
     const QString &matched() const { return masking ? masked : text; }
+
+    // A backslash before an ASCII punctuation character outside code makes it text: the character opens and
+    // closes nothing, and the backslash goes. Inside code spans a backslash is text.
+    void maskEscapes()
+    {
+        if (!masking) {
+            masked = text;
+            masking = true;
+        }
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'\\' || (styles[size_t(i)] & Code) || (styles[size_t(i + 1)] & Code)
+                || !isAsciiPunctuation(text[i + 1]))
+                continue;
+            styles[size_t(i)] |= EscapeMark;
+            masked[i] = QChar(0xE004);
+            masked[i + 1] = QChar(0xE003);
+            ++i;
+        }
+    }
+
+    // The escaping backslashes go once the marks have been read.
+    void dropEscapes()
+    {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (styles[size_t(i)] & EscapeMark)
+                continue;
+            text[kept] = text[i];
+            styles[size_t(kept)] = styles[size_t(i)];
+            links[size_t(kept)] = links[size_t(i)];
+            ++kept;
+        }
+        text.truncate(kept);
+        styles.resize(size_t(kept));
+        links.resize(size_t(kept));
+    }
 
     // A star that bullets a list item opens or closes no emphasis.
     void maskBullet()
@@ -457,7 +515,7 @@ struct Parsing
             return pass.style;
         bool bold = false;
         for (qsizetype i = start; i < end; ++i) {
-            const unsigned style = styles[size_t(i)];
+            const unsigned style = styles[size_t(i)] & ~EscapeMark;
             if (style & Code)
                 continue;
             if (style != Bold)
@@ -486,7 +544,7 @@ struct Parsing
             for (qsizetype i = start; i < start + (innerEnd - inner); ++i) {
                 unsigned &style = styles[size_t(i)];
                 if (!(style & Code))
-                    style = given;
+                    style = given | (style & EscapeMark);
             }
         }
     }
@@ -524,33 +582,14 @@ unsigned writtenStyle(unsigned style, const QString &href, Keep keep)
     return Plain;
 }
 
-// Whether a text holds a backtick, or two stars or tildes side by side that do not stand apart.
-bool holdsOwnMarks(QStringView text)
-{
-    if (text.contains(u'`'))
-        return true;
-    for (const QStringView mark : {QStringView(u"**"), QStringView(u"~~")}) {
-        if (SpacedMarks::next(text, 0, mark) >= 0)
-            return true;
-    }
-    return false;
-}
-
 // The runs as they are written: styles reduced, white space at the edges of
 // an emphasis outside it, neighbours of one style merged.
-QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
+QList<Run> reduced(const QList<Run> &runs, Keep keep)
 {
     QList<Run> result;
     for (const Run &run : runs) {
-        unsigned style = writtenStyle(run.style, run.href, keep);
+        const unsigned style = writtenStyle(run.style, run.href, keep);
         const QString href = (style & Link) ? run.href : QString();
-        // An emphasis holding marks of its own cannot be written around it: it is written plain. Marks standing
-        // apart are text inside it.
-        if (isEmphasis(style) && holdsOwnMarks(run.text)) {
-            style = Plain;
-            if (demoted)
-                *demoted = true;
-        }
         if (!isEmphasis(style)) {
             appendMerged(result, Run{run.text, style, href, (style & Code) ? run.form : CodeForm{}});
             continue;
@@ -577,12 +616,78 @@ QList<Run> reduced(const QList<Run> &runs, Keep keep, bool *demoted = nullptr)
     return result;
 }
 
-QString linkText(const QList<Run> &runs, qsizetype from, qsizetype to)
+// Whether a markup character of a text, written as it stands, could pair with another. A lone star or tilde
+// between two other characters of the text cannot when white space stands on both sides of it (SpacedMarks),
+// nor can a lone tilde anywhere inside the text, since strikethrough wants two side by side; every other one
+// could (of longer runs standing apart, the first star may still open an italic).
+bool couldPair(QStringView text, qsizetype at)
 {
-    QString text;
-    for (qsizetype i = from; i < to; ++i)
-        text += (runs[i].style & Code) ? codeSpan(runs[i].text, runs[i].form) : runs[i].text;
-    return text;
+    const QChar c = text[at];
+    if (c != u'~' && c != u'*')
+        return c != u'(' && c != u')';
+    if (at == 0 || at + 1 == text.size() || text[at - 1] == c || text[at + 1] == c)
+        return true;
+    return c == u'*' && !SpacedMarks::standApart(text[at - 1], text[at + 1]);
+}
+
+// Markdown being written. Text goes in with each backslash that would escape what comes after it doubled (a
+// backslash before an ASCII punctuation character escapes it), and, when asked, with a backslash before each
+// of its markup characters that could pair with another, so that it reads back as the characters it is. Marks,
+// code spans and addresses go in as they are.
+class Output
+{
+public:
+    enum class Markup { AsItStands, Escaped };
+
+    explicit Output(Markup markup) : m_markup(markup) {}
+
+    void mark(QStringView marks)
+    {
+        settle(marks);
+        m_text += marks;
+    }
+
+    void text(QStringView text)
+    {
+        settle(text);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\\') {
+                const bool last = i + 1 == text.size();
+                m_text += (!last && isAsciiPunctuation(text[i + 1])) ? QStringView(u"\\\\") : QStringView(u"\\");
+                m_pending = last;
+                continue;
+            }
+            if (m_markup == Markup::Escaped && isMarkupCharacter(c) && couldPair(text, i))
+                m_text += u'\\';
+            m_text += c;
+        }
+    }
+
+    QString &result() { return m_text; }
+
+private:
+    // A backslash that ended the text before escapes what comes next when that is punctuation: it is doubled.
+    void settle(QStringView next)
+    {
+        if (m_pending && !next.isEmpty() && isAsciiPunctuation(next.front()))
+            m_text += u'\\';
+        m_pending = m_pending && next.isEmpty();
+    }
+
+    Markup m_markup;
+    QString m_text;
+    bool m_pending = false; // the text ends with a backslash of text written once
+};
+
+void writeLinkText(const QList<Run> &runs, qsizetype from, qsizetype to, Output &out)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (runs[i].style & Code)
+            out.mark(codeSpan(runs[i].text, runs[i].form));
+        else
+            out.text(runs[i].text);
+    }
 }
 
 // The end of the link that starts at from: its runs share the address.
@@ -595,17 +700,24 @@ qsizetype linkEnd(const QList<Run> &runs, qsizetype from)
 }
 
 // Writes runs[from, to) that hold no emphasis.
-void renderInner(const QList<Run> &runs, qsizetype from, qsizetype to, QString &out)
+void renderInner(const QList<Run> &runs, qsizetype from, qsizetype to, Output &out)
 {
     for (qsizetype i = from; i < to;) {
         const Run &run = runs[i];
         if (run.style & Link) {
             const qsizetype end = qMin(linkEnd(runs, i), to);
-            out += u'[' + linkText(runs, i, end) + QStringLiteral("](") + run.href + u')';
+            out.mark(u"[");
+            writeLinkText(runs, i, end, out);
+            out.mark(u"](");
+            out.mark(run.href);
+            out.mark(u")");
             i = end;
             continue;
         }
-        out += run.style == Code ? codeSpan(run.text, run.form) : run.text;
+        if (run.style == Code)
+            out.mark(codeSpan(run.text, run.form));
+        else
+            out.text(run.text);
         ++i;
     }
 }
@@ -616,14 +728,15 @@ struct Rendered
     bool nested = false; // an emphasis was written around other runs
 };
 
-Rendered render(const QList<Run> &runs)
+Rendered render(const QList<Run> &runs, Output::Markup markup = Output::Markup::AsItStands)
 {
-    Rendered rendered;
+    Output out(markup);
+    bool nested = false;
     for (qsizetype i = 0; i < runs.size();) {
         const Run &run = runs[i];
         if (!isEmphasis(run.style)) {
             const qsizetype end = (run.style & Link) ? linkEnd(runs, i) : i + 1;
-            renderInner(runs, i, end, rendered.text);
+            renderInner(runs, i, end, out);
             i = end;
             continue;
         }
@@ -646,22 +759,22 @@ Rendered render(const QList<Run> &runs)
         const QStringView marks = run.style == Bold ? QStringView(u"**")
             : run.style == Italic                   ? QStringView(u"*")
                                                     : QStringView(u"~~");
-        rendered.text += marks;
+        out.mark(marks);
         for (qsizetype j = i; j <= last;) {
             if (runs[j].style == run.style) {
-                rendered.text += runs[j].text;
+                out.text(runs[j].text);
                 ++j;
                 continue;
             }
             const qsizetype end = (runs[j].style & Link) ? qMin(linkEnd(runs, j), last + 1) : j + 1;
-            renderInner(runs, j, end, rendered.text);
+            renderInner(runs, j, end, out);
             j = end;
         }
-        rendered.text += marks;
-        rendered.nested = rendered.nested || last > i;
+        out.mark(marks);
+        nested = nested || last > i;
         i = last + 1;
     }
-    return rendered;
+    return {std::move(out.result()), nested};
 }
 
 // Whether the written markup might read back as other runs.
@@ -678,24 +791,20 @@ bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
                 return true;
         }
         for (QChar c : run.href) {
-            if (isMarkupCharacter(c))
+            if (isMarkupCharacter(c) || c == u'\\')
                 return true;
         }
     }
     return false;
 }
 
-// Which runs withCode() looks into: plain runs and link texts, or emphases too.
-enum class CodeIn { PlainAndLinks, EmphasisToo };
-
-// The runs with the parts of plain runs and link texts (and of emphases, when
-// asked) that finder gives turned into code; an emphasis's part is code alone.
-QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder,
-                    CodeIn in = CodeIn::PlainAndLinks)
+// The runs with the parts of plain runs, link texts and emphases that finder gives turned into code; an
+// emphasis's part is code alone.
+QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder)
 {
     QList<Run> result;
     for (const Run &run : runs) {
-        const bool emphasis = in == CodeIn::EmphasisToo && isEmphasis(run.style);
+        const bool emphasis = isEmphasis(run.style);
         if (run.style != Plain && run.style != Link && !emphasis) {
             appendMerged(result, run);
             continue;
@@ -714,31 +823,40 @@ QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(Q
     return result;
 }
 
-// The markup characters of a text, each run of them a range.
-Writer::Ranges markupCharacters(QStringView text)
+// Whether a text holds a backtick, or two stars or tildes side by side that do not stand apart.
+bool holdsOwnMarks(QStringView text)
 {
-    Writer::Ranges ranges;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'*' && c != u'~' && c != u'`' && c != u'[' && c != u']')
-            continue;
-        if (!ranges.isEmpty() && ranges.last().second == i)
-            ranges.last().second = i + 1;
-        else
-            ranges.append({i, i + 1});
+    if (text.contains(u'`'))
+        return true;
+    for (const QStringView mark : {QStringView(u"**"), QStringView(u"~~")}) {
+        if (SpacedMarks::next(text, 0, mark) >= 0)
+            return true;
     }
-    return ranges;
+    return false;
 }
 
-// The runs with every emphasis whose text holds markup characters made plain.
-QList<Run> plainWhereMarked(const QList<Run> &runs)
+// Whether an emphasis of the runs holds marks of its own.
+bool emphasisHoldsOwnMarks(const QList<Run> &runs)
 {
-    QList<Run> result;
-    for (const Run &run : runs) {
-        const bool marked = isEmphasis(run.style) && std::any_of(run.text.begin(), run.text.end(), isMarkupCharacter);
-        appendMerged(result, marked ? Run{run.text, Plain, {}} : run);
+    return std::any_of(runs.begin(), runs.end(),
+                       [](const Run &run) { return isEmphasis(run.style) && holdsOwnMarks(run.text); });
+}
+
+// Whether every styled run of written reads back as it was, in order, the
+// difference being plain text that reads as markup (markup typed as text).
+bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
+{
+    qsizetype next = 0;
+    for (const Run &run : written) {
+        if (run.style == Plain)
+            continue;
+        while (next < readBack.size() && !(readBack[next] == run))
+            ++next;
+        if (next == readBack.size())
+            return false;
+        ++next;
     }
-    return result;
+    return true;
 }
 
 // Turns the links of runs whose address holds a backtick and that are missing
@@ -777,73 +895,6 @@ bool literalBacktickLinks(QList<Run> &runs, const QList<Run> &readBack)
     return turned;
 }
 
-// Whether every styled run of written reads back as it was, in order, the
-// difference being plain text that reads as markup (markup typed as text).
-bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
-{
-    qsizetype next = 0;
-    for (const Run &run : written) {
-        if (run.style == Plain)
-            continue;
-        while (next < readBack.size() && !(readBack[next] == run))
-            ++next;
-        if (next == readBack.size())
-            return false;
-        ++next;
-    }
-    return true;
-}
-
-// How many single runs of backticks withLiteralBackticks() tries as text, after trying them all at once.
-constexpr qsizetype MostBacktickRunsTried = 8;
-
-// The markup of runs, escaped for writing, with backticks that were text before (typed's plain text) written as
-// text again where the line still reads back as the runs: a run of backticks that pairs with no other run reads
-// as the characters it is, where a code span holding it would need spaces inside its backticks, which cut the
-// word it stands in ("a``b", not "a``` `` ```b"). Nothing when no such backticks read back as text.
-std::optional<QString> withLiteralBackticks(const QList<Run> &runs, const QList<Run> &typed, Keep keep)
-{
-    if (plainText(runs) != plainText(typed))
-        return std::nullopt;
-    std::vector<bool> wasText;
-    for (const Run &run : typed)
-        wasText.insert(wasText.end(), size_t(run.text.size()), run.style == Plain);
-    QList<qsizetype> candidates; // the runs of code that are backticks typed as text
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString &text = runs[i].text;
-        const bool backticks = std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'`'; });
-        if (runs[i].style == Code && backticks
-            && std::all_of(wasText.begin() + at, wasText.begin() + at + text.size(), std::identity()))
-            candidates.append(i);
-        at += text.size();
-    }
-    if (candidates.isEmpty())
-        return std::nullopt;
-    const auto readsBack = [&](const QList<qsizetype> &asText) -> std::optional<QString> {
-        QList<Run> tried;
-        for (qsizetype i = 0; i < runs.size(); ++i)
-            appendMerged(tried, asText.contains(i) ? Run{runs[i].text, Plain, {}} : runs[i]);
-        QString written = render(tried).text;
-        if (reduced(parse(written), keep) == tried)
-            return written;
-        return std::nullopt;
-    };
-    if (std::optional<QString> all = readsBack(candidates))
-        return all;
-    // One by one: a run that pairs with another (or would open a span round code after it) stays code.
-    QList<qsizetype> asText;
-    std::optional<QString> written;
-    for (qsizetype c = 0; c < std::min(candidates.size(), MostBacktickRunsTried); ++c) {
-        asText.append(candidates[c]);
-        if (std::optional<QString> tried = readsBack(asText))
-            written = std::move(tried);
-        else
-            asText.removeLast();
-    }
-    return written;
-}
-
 } // namespace
 
 QList<Run> parse(const QString &text)
@@ -858,6 +909,10 @@ QList<Run> parse(const QString &text)
     const QStringView view(text);
     qsizetype plainFrom = 0;
     for (qsizetype i = marks.backtick ? view.indexOf(u'`') : -1; i >= 0; i = view.indexOf(u'`', i)) {
+        if (marks.backslash && escapedAt(view, i, plainFrom)) {
+            ++i; // an escaped backtick opens no span; the rest of its run may
+            continue;
+        }
         const SpanAt span = spanAt(view, i);
         if (span.end < 0) {
             i += span.ticks;
@@ -872,6 +927,8 @@ QList<Run> parse(const QString &text)
         parsing.append(view.sliced(plainFrom), Plain);
     else
         parsing.setPlain(text);
+    if (marks.backslash)
+        parsing.maskEscapes();
     if (marks.star)
         parsing.maskBullet();
     if (marks.bracket)
@@ -881,6 +938,8 @@ QList<Run> parse(const QString &text)
             parsing.run(pass);
     }
     parsing.applyLinks();
+    if (marks.backslash)
+        parsing.dropEscapes();
 
     QList<Run> runs;
     const auto sameAt = [&](qsizetype a, qsizetype b) {
@@ -919,14 +978,19 @@ QString codeSpan(QStringView text, CodeForm form)
 QList<std::pair<qsizetype, qsizetype>> codeSpanRanges(QStringView text)
 {
     QList<std::pair<qsizetype, qsizetype>> ranges;
+    qsizetype outside = 0; // where the text after the last span begins
     for (qsizetype i = text.indexOf(u'`'); i >= 0; i = text.indexOf(u'`', i)) {
+        if (escapedAt(text, i, outside)) {
+            ++i;
+            continue;
+        }
         const SpanAt span = spanAt(text, i);
         if (span.end < 0) {
             i += span.ticks;
             continue;
         }
         ranges.append({span.start, span.end});
-        i = span.end;
+        outside = i = span.end;
     }
     return ranges;
 }
@@ -997,6 +1061,7 @@ void Writer::append(QStringView text, unsigned style, const QString &href, CodeF
             m_italic = m_italic || (written & Italic);
             if (written == Plain)
                 m_plainMarks |= marks;
+            m_marks |= marks;
         }
         start = end + 1;
         marks = 0;
@@ -1116,10 +1181,14 @@ std::optional<QString> Writer::simpleMarkup() const
     const bool loneStar = m_stars == 1 && (!m_italic || bulleted);
     const bool inertTildes = m_tildes == 1 || (m_tildes > 1 && !m_dropped && tildesApart());
     const bool inertBrackets = !m_dropped && (m_plainMarks & BracketMark) && plainBracketsMakeNoLink();
-    const unsigned char plainMarkup = markupMarks & ~ParenthesisMark & ~(loneStar ? StarMark : 0)
+    // Backslashes of text go the careful way, which doubles those that would escape what comes after them.
+    const unsigned char textMarkup = markupMarks | BackslashMark;
+    const unsigned char plainMarkup = textMarkup & ~ParenthesisMark & ~(loneStar ? StarMark : 0)
         & ~(inertTildes ? TildeMark : 0) & ~(inertBrackets ? BracketMark : 0);
-    const unsigned char linkMarkup = markupMarks & ~ParenthesisMark;
-    const auto holdsMarkup = [](QStringView text) { return std::any_of(text.begin(), text.end(), isMarkupCharacter); };
+    const unsigned char linkMarkup = textMarkup & ~ParenthesisMark;
+    const auto holdsMarkup = [](QStringView text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return isMarkupCharacter(c) || c == u'\\'; });
+    };
     // First whether every run is simple: no markup characters, no marks side
     // by side, no emphasis with white space at its edges or code after it.
     unsigned previous = Plain;
@@ -1132,7 +1201,7 @@ std::optional<QString> Writer::simpleMarkup() const
         const unsigned char markup = first.style == Plain ? plainMarkup
             : first.style == Code                         ? static_cast<unsigned char>(BacktickMark)
             : (first.style & Link)                        ? linkMarkup
-                                                          : markupMarks;
+                                                          : textMarkup;
         for (qsizetype p = i; p < end; ++p) {
             if (m_pieces[p].marks & markup)
                 return std::nullopt;
@@ -1207,7 +1276,9 @@ QString Writer::finish()
     const bool droppedMarkup = m_dropped && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
                                    return piece.marks & markupMarks;
                                });
-    if (allPlain && !guarded && !droppedMarkup) {
+    // Plain text holding markup characters must read back as those characters; it goes the careful way too.
+    const bool marked = m_marks & ((markupMarks & ~ParenthesisMark) | BackslashMark);
+    if (allPlain && !guarded && !droppedMarkup && !marked) {
         if (m_pieces.size() <= 1)
             return m_pieces.isEmpty() ? QString() : m_pieces.first().text.toString();
         qsizetype length = 0;
@@ -1232,52 +1303,47 @@ QString Writer::finish()
             pieces.append(Run{piece.text.toString(), piece.style, piece.href, piece.form});
         }
     }
-    bool demoted = false;
-    QList<Run> runs = reduced(pieces, m_keep, &demoted);
+    QList<Run> runs = reduced(pieces, m_keep);
     if (m_keepAsText)
-        runs = withCode(runs, m_keepAsText, CodeIn::EmphasisToo);
+        runs = withCode(runs, m_keepAsText);
     Rendered rendered = render(runs);
     if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
     QList<Run> readBack = reduced(parse(rendered.text), m_keep);
     if (readBack == runs)
         return rendered.text;
-    // Markup typed as plain text is written as it was typed, when what it
-    // reads back as is written the same way again; where its styles are not
-    // written, as what it reads back as. Text whose style could not be
-    // written is no typed markup. Marks that come off on reading without
-    // leaving a style ("**" around code alone) are no typed markup either.
-    const bool typedMarkup = stylesKept(runs, readBack);
-    if (typedMarkup && m_keep == Keep::AllStyles && !demoted && render(readBack).text == rendered.text)
+    // Markup typed as plain text is written as it was typed where every style of the line reads back as it was
+    // and what it reads back as is written the same way again: the editor reads the typed line again and shows
+    // what it reads (LinesAsStored); a heading's, a quote's or a title's typed code spans and links so too. Where
+    // its styles are not written (bold marks in a heading come off and leave no style), where it would break a
+    // style of the line, or where marks would come off round marks of their own ("**" round unpaired backticks),
+    // it is text.
+    if (!m_markupIsText && stylesKept(runs, readBack) && !emphasisHoldsOwnMarks(readBack)
+        && render(readBack).text == rendered.text)
         return rendered.text;
-    // Markup characters of plain text that break the styled runs around
-    // them, or that would not stay, are written as code, which holds them
-    // literally; so are those of an emphasis, written plain then, whose
-    // brackets and marks would pair with others.
-    const QList<Run> typed = runs;
-    if (!typedMarkup || demoted || m_keep == Keep::AllStyles)
-        runs = withCode(plainWhereMarked(runs), markupCharacters);
-    // What still reads back otherwise is written as what it reads back as.
-    // Each attempt settles more of the line. From the second on, an emphasis
-    // read back with markup characters is written plain too.
+    // Text is what it shows: its markup characters that could pair with others are written escaped, in the
+    // style they have. What still reads back otherwise (marks of the styles themselves that pair otherwise) is
+    // written as what it reads back as; each attempt settles more of the line.
     for (int attempt = 0; attempt < 12; ++attempt) {
-        rendered = render(runs);
+        rendered = render(runs, Output::Markup::Escaped);
         readBack = reduced(parse(rendered.text), m_keep);
-        if (readBack == runs) {
-            // Backticks of the text written as code stay text where they pair with nothing.
-            if (std::optional<QString> literal = withLiteralBackticks(runs, typed, m_keep))
-                return *literal;
+        if (readBack == runs)
             break;
-        }
         if (!literalBacktickLinks(runs, readBack))
             runs = std::move(readBack);
-        if (attempt > 0)
-            runs = plainWhereMarked(runs);
         if (m_keepAsText)
-            runs = withCode(runs, m_keepAsText, CodeIn::EmphasisToo);
-        runs = withCode(runs, markupCharacters);
+            runs = withCode(runs, m_keepAsText);
     }
     return rendered.text;
+}
+
+bool holdsEscape(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'\\'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'\\', at + 2)) {
+        if (isAsciiPunctuation(text[at + 1]))
+            return true;
+    }
+    return false;
 }
 
 QString plainText(const QList<Run> &runs)

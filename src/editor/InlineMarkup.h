@@ -23,15 +23,19 @@
 // item ("* item *x* end", after spaces and tabs or a number only) is text. A
 // mark that white space follows opens nothing, and one that comes after
 // white space closes nothing: "2 * 3 * 4" is text. A link's text is link
-// text, keeping its code spans.
+// text, keeping its code spans. Outside code spans a backslash before an
+// ASCII punctuation character escapes it: the character is text that opens
+// and closes nothing, and the backslash goes ("\\*a\\*" is the text "*a*");
+// any other backslash is text. A link's address is taken as written.
 //
 // Writing turns styled runs back into markup that reads back as the same
 // runs: neighbours of one style are merged, an emphasis keeps its marks
 // around code spans between two of its runs, white space at the edges of an
 // emphasis stands outside its marks (an emphasis of white space alone is
-// written plain), and a line whose markup would read back differently is
-// written in the form that does: its markup characters as code, except runs
-// of backticks inside text that pair with no other run, which stay text.
+// written plain), a backslash of text that would escape what follows it is
+// doubled, and a line whose markup would read back differently is written in
+// the form that does: the markup characters of its text that could pair with
+// others backslash-escaped, in the style they have.
 namespace InlineMarkup {
 
 enum Style : unsigned {
@@ -94,6 +98,9 @@ public:
     // Text that plain runs and emphases must keep as text (the [start, end)
     // ranges that finder gives for a run's text) is written as code.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
+    // The markup characters of the text are text however they would read (a line read with escaped marks): none
+    // is written as typed markup.
+    void markupIsText() { m_markupIsText = true; }
     QString finish();
 
 private:
@@ -119,9 +126,11 @@ private:
     Keep m_keep;
     QVarLengthArray<Piece, 8> m_pieces; // the pieces must stay alive until finish()
     std::function<Ranges(QStringView)> m_keepAsText;
-    bool m_dropped = false;         // a piece had a style that is not written
+    bool m_dropped = false; // a piece had a style that is not written
+    bool m_markupIsText = false;
     bool m_italic = false;          // a piece is written italic
     unsigned char m_plainMarks = 0; // the marks of the pieces written plain
+    unsigned char m_marks = 0;      // the marks of all pieces
     qsizetype m_stars = 0;          // the "*" of all pieces
     qsizetype m_tildes = 0;         // the "~" of all pieces
 };
@@ -142,6 +151,10 @@ void appendMerged(QList<Run> &runs, Run run);
 
 // The text of the runs without markup.
 QString plainText(const QList<Run> &runs);
+
+// Whether a backslash in the text escapes the character after it (an ASCII punctuation character), code spans
+// not told apart.
+bool holdsEscape(QStringView text);
 
 // How every reader of the note's inline markup (the note's, a paste's, a copy's) takes its marks ("*", "**",
 // "~~", and "_" where a reader knows it): marks enclose an emphasis only round text that begins and ends with no

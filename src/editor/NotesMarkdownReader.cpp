@@ -362,6 +362,15 @@ StyledLine NotesMarkdownReader::textLine(const QString &text)
 
 StyledLine NotesMarkdownReader::renderLine(const QString &line, int kind)
 {
+    StyledLine styled = lineOfKind(line, kind);
+    // Marks read as text from escapes stay text when the line is written again (EscapedMarks).
+    if (kind != int(LineKind::CodeFence) && InlineMarkup::holdsEscape(line))
+        styled.blockFormat.setProperty(EditorAttribute::EscapedMarks, true);
+    return styled;
+}
+
+StyledLine NotesMarkdownReader::lineOfKind(const QString &line, int kind)
+{
     switch (LineKind(kind)) {
     case LineKind::Heading1: return heading(line.mid(2), 1);
     case LineKind::Heading2: return heading(line.mid(3), 2);

@@ -178,6 +178,7 @@ private:
     StyledLine nextPiece(QStringView line, Position &at, bool code) const;
     template<typename Make> const QTextCharFormat &pillFormat(PillFormats &cache, const QString &key, Make make) const;
     StyledLine renderLine(const QString &line, int kind);
+    StyledLine lineOfKind(const QString &line, int kind);
     // The character format of a block whose first run has firstRun: an object's without the object.
     QTextCharFormat blockCharFormat(const QTextCharFormat &firstRun) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;

@@ -259,7 +259,8 @@ public:
         int tableRowKind = 0; // the table row kind the reader left on a block (0 for none)
         QString alignments;   // a table separator line's column alignments
         bool codeBlock = false;
-        bool plainLine = false; // shown and written as it stands
+        bool plainLine = false;    // shown and written as it stands
+        bool escapedMarks = false; // read with escaped marks (EditorAttribute::EscapedMarks)
     };
 
     const BlockInfo &blockInfo(const QTextBlock &block)
@@ -275,6 +276,7 @@ public:
             info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
             info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
             info.plainLine = format.boolProperty(EditorAttribute::PlainLine);
+            info.escapedMarks = format.boolProperty(EditorAttribute::EscapedMarks);
             found = m_blocks.insert(index, info);
         }
         return *found;
@@ -302,8 +304,9 @@ struct LineScan
     std::optional<QString> imageMarker;
     std::optional<QString> attachmentMarker;
     bool hasCheckbox = false;
-    bool isChecked = false; // the first checkbox's state
-    bool allPlain = true;   // no piece has a style or a link
+    bool isChecked = false;    // the first checkbox's state
+    bool allPlain = true;      // no piece has a style or a link
+    bool escapedMarks = false; // the line was read with escaped marks (EditorAttribute::EscapedMarks)
     bool propertiesHoldTabOrBreak = false;
     QVarLengthArray<Piece, 8> pieces;
     QString ownText; // the line's text where it is not read in place
@@ -342,6 +345,7 @@ struct LineScan
         }
         text = own ? QStringView(ownText) : documentText.sliced(position, lineLength);
         facts.emplace(text);
+        escapedMarks = cache.blockInfo(block).escapedMarks;
         offset = 0;
         for (const auto &[info, length] : fragments) {
             add(*info, QStringView(text).sliced(offset, length));
@@ -369,8 +373,9 @@ struct LineScan
     // The markup of the line's text from character "from" on.
     QString inlineMarkdown(InlineMarkup::Keep keep = InlineMarkup::Keep::AllStyles, qsizetype from = 0) const
     {
-        // Plain text is written as it stands, without the characters that are never written.
-        if (allPlain) {
+        // Plain text is written as it stands, without the characters that are never written; a backslash that
+        // would escape what follows it is the writer's to double.
+        if (allPlain && !escapedMarks && !text.contains(u'\\')) {
             const QStringView rest = text.sliced(qMin(from, text.size()));
             if (!facts->objects && !facts->breaks)
                 return rest.toString();
@@ -379,6 +384,8 @@ struct LineScan
             return plain;
         }
         InlineMarkup::Writer writer(keep);
+        if (escapedMarks)
+            writer.markupIsText();
         qsizetype at = 0;
         for (const Piece &piece : pieces) {
             const qsizetype skip = qBound(qsizetype(0), from - at, piece.text.size());
@@ -484,6 +491,8 @@ struct LineScan
         NotesMarkdownWriter::TaskParts parts;
         InlineMarkup::Writer title;
         title.keepAsText(NoteBodyFormat::markerRanges);
+        if (escapedMarks)
+            title.markupIsText();
         // The title's markup is written from its first character on, as the
         // reader reads it: not from the checkbox and the space after it.
         bool opening = true;

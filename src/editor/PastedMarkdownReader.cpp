@@ -43,12 +43,59 @@ qsizetype closing(const QString &text, qsizetype from, QStringView mark)
     return from < text.size() ? InlineMarkup::SpacedMarks::next(text, from, mark) : -1;
 }
 
-// Bold and italic opened together at p ("***") and closed one after the other: the text inside both, and the
-// rest, which takes the style of the mark that closes last.
+bool isAsciiPunctuation(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') || (u >= u'[' && u <= u'`') || (u >= u'{' && u <= u'~');
+}
+
+// Whether a backslash at "at" escapes the character after it (an ASCII punctuation character): that character is
+// text, which opens and closes nothing, and the backslash goes.
+bool escapes(const QString &text, qsizetype at)
+{
+    return text[at] == u'\\' && at + 1 < text.size() && isAsciiPunctuation(text[at + 1]);
+}
+
+// The text with its escaped characters, and the backslashes that escape them, replaced by characters that are no
+// marks nor white space, where marks are sought; the text itself where it holds no backslash. Code spans (from
+// a backtick to the next) keep their backslashes as text.
+QString marksOf(const QString &text)
+{
+    if (!text.contains(u'\\'))
+        return text;
+    QString marks = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'`' && !QStringView(text).sliced(i).startsWith(u"```")) {
+            const qsizetype close = text.indexOf(u'`', i + 1);
+            i = close < 0 ? i : close;
+        } else if (escapes(text, i)) {
+            marks[i] = QChar(0xE004);
+            marks[i + 1] = QChar(0xE003);
+            ++i;
+        }
+    }
+    return marks;
+}
+
+// A part of the text outside code spans as it reads: its escaping backslashes gone.
+QString unescaped(const QString &text, qsizetype from, qsizetype to)
+{
+    QString part;
+    part.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i) {
+        if (escapes(text, i) && i + 1 < to)
+            ++i;
+        part += text[i];
+    }
+    return part;
+}
+
+// Bold and italic opened together at p ("***") and closed one after the other: where the text inside both and
+// the rest stand, and which style the rest takes (that of the mark that closes last).
 struct TwoEmphases
 {
-    QString inner;
-    QString rest;
+    std::pair<qsizetype, qsizetype> inner;
+    std::pair<qsizetype, qsizetype> rest;
     bool restBold = false;
     qsizetype end = 0; // after the last mark
 };
@@ -65,8 +112,7 @@ std::optional<TwoEmphases> boldAndItalic(const QString &text, qsizetype p)
     if (second <= afterFirst || text[second - 1].isSpace()
         || (boldFirst && second + 1 < text.size() && text[second + 1] == u'*'))
         return std::nullopt;
-    return TwoEmphases{text.mid(p + 3, first - p - 3), text.mid(afterFirst, second - afterFirst), !boldFirst,
-                       second + last.size()};
+    return TwoEmphases{{p + 3, first}, {afterFirst, second}, !boldFirst, second + last.size()};
 }
 
 const QRegularExpression &singleEmphasis()
@@ -171,6 +217,14 @@ StyledLine PastedMarkdownReader::styledText(const QString &text, const QTextBloc
 
 StyledLine PastedMarkdownReader::renderLine(const QString &line) const
 {
+    StyledLine styled = lineOfKind(line);
+    if (InlineMarkup::holdsEscape(line) && NoteBodyFormat::fenceOpening(trimmedSpaces(line)) == 0)
+        styled.blockFormat.setProperty(EditorAttribute::EscapedMarks, true);
+    return styled;
+}
+
+StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
+{
     const QString text = trimmedSpaces(line);
     if (text.startsWith(QStringLiteral("### ")))
         return heading(text.mid(4), 17, QFont::DemiBold);
@@ -231,36 +285,43 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
         if (!piece.isEmpty())
             runs.append({piece, format});
     };
+    // Marks are sought where escaped characters are none.
+    const QString marks = marksOf(text);
     qsizetype p = 0;
     const qsizetype n = text.size();
     while (p < n) {
-        const QStringView rest = QStringView(text).mid(p);
+        if (marks[p] == QChar(0xE004)) {
+            plain.append(text[p + 1]);
+            p += 2;
+            continue;
+        }
+        const QStringView rest = QStringView(marks).mid(p);
         // Three stars round a text make it bold: the note stores one emphasis a run, and keeps bold.
         if (rest.startsWith(QStringLiteral("***"))) {
-            const qsizetype close = closing(text, p + 3, u"***");
-            if (close > p + 3 && flanked(text, p + 3, close)) {
-                styled(text.mid(p + 3, close - p - 3), bold);
+            const qsizetype close = closing(marks, p + 3, u"***");
+            if (close > p + 3 && flanked(marks, p + 3, close)) {
+                styled(unescaped(text, p + 3, close), bold);
                 p = close + 3;
                 continue;
             }
             // Bold and italic open together and close one after the other ("***a** b*", "***a* b**"): the text
             // inside both is bold, as the note keeps it, the rest takes the mark that closes last.
-            if (const std::optional<TwoEmphases> two = boldAndItalic(text, p)) {
-                styled(two->inner, bold);
-                styled(two->rest, two->restBold ? bold : italic);
+            if (const std::optional<TwoEmphases> two = boldAndItalic(marks, p)) {
+                styled(unescaped(text, two->inner.first, two->inner.second), bold);
+                styled(unescaped(text, two->rest.first, two->rest.second), two->restBold ? bold : italic);
                 p = two->end;
                 continue;
             }
         }
         if (rest.startsWith(QStringLiteral("**"))) {
-            const qsizetype close = closing(text, p + 2, u"**");
-            if (close == p + 2 || (close > p + 2 && flanked(text, p + 2, close))) {
-                styled(text.mid(p + 2, close - p - 2), bold);
+            const qsizetype close = closing(marks, p + 2, u"**");
+            if (close == p + 2 || (close > p + 2 && flanked(marks, p + 2, close))) {
+                styled(unescaped(text, p + 2, close), bold);
                 p = close + 2;
                 continue;
             }
         }
-        const QChar c = text[p];
+        const QChar c = marks[p];
         if (c == u'`' && !rest.startsWith(QStringLiteral("```")) && p + 1 < n) {
             const qsizetype close = text.indexOf(u'`', p + 1);
             if (close >= 0) {
@@ -270,14 +331,14 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
             }
         }
         if ((c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n) {
-            const qsizetype close = closing(text, p + 1, QStringView(&c, 1));
-            if (close == p + 1 || (close > p + 1 && flanked(text, p + 1, close))) {
-                styled(text.mid(p + 1, close - p - 1), italic);
+            const qsizetype close = closing(marks, p + 1, QStringView(&c, 1));
+            if (close == p + 1 || (close > p + 1 && flanked(marks, p + 1, close))) {
+                styled(unescaped(text, p + 1, close), italic);
                 p = close + 1;
                 continue;
             }
         }
-        plain.append(c);
+        plain.append(text[p]);
         ++p;
     }
     if (!plain.isEmpty())
@@ -326,8 +387,13 @@ void PastedMarkdownReader::insert(QTextCursor &cursor, const QList<StyledLine> &
 // title, and the line's last pills give its priority and date all the same.
 void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, bool afterLineFeed, bool last) const
 {
-    if (afterLineFeed)
+    if (afterLineFeed) {
         cursor.insertBlock(line.blockFormat, QTextCharFormat());
+    } else if (line.blockFormat.boolProperty(EditorAttribute::EscapedMarks)) {
+        QTextBlockFormat escaped;
+        escaped.setProperty(EditorAttribute::EscapedMarks, true);
+        cursor.mergeBlockFormat(escaped);
+    }
     qsizetype count = line.runs.size();
     if (last && !cursor.atBlockEnd() && pillsFollow(cursor))
         count -= pillRunsAtEnd(line);

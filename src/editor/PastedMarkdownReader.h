@@ -26,9 +26,12 @@ public:
 
     // One styled line per line of the text.
     QList<StyledLine> styledLines(const QString &text) const;
+    // A line whose marks were escaped keeps them text when written (EditorAttribute::EscapedMarks).
     StyledLine renderLine(const QString &line) const;
     // The text with "***" (bold), "**", "`", "*" and "_" pairs turned into styles over base; marks with white
     // space inside them stay text.
+    // Outside code a backslash before an ASCII punctuation character makes it text that opens and closes nothing,
+    // and goes itself.
     QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
 
     // Inserts the lines at the cursor, a line feed between two lines; the
@@ -42,6 +45,7 @@ private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;
     StyledLine heading(const QString &text, qreal size, QFont::Weight weight) const;
     StyledLine plainText(const QString &text) const;
+    StyledLine lineOfKind(const QString &line) const;
 
     // A size of the 15-point scale in this reader's.
     qreal scaled(qreal size) const { return size * m_size / BaseFontSize; }

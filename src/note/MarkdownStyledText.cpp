@@ -41,6 +41,42 @@ QString skeleton(const QStringList &characters)
     return text;
 }
 
+// Where the line's marks are sought: a backslash before an ASCII punctuation character outside code (from a
+// backtick to the next) escapes it, and neither is a mark then.
+constexpr QChar Escaping(0xE004);
+constexpr QChar Escaped(0xE003);
+
+bool isAsciiPunctuation(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') || (u >= u'[' && u <= u'`') || (u >= u'{' && u <= u'~');
+}
+
+void maskEscapes(const QStringList &characters, QString &marks)
+{
+    for (qsizetype i = 0; i + 1 < characters.size(); ++i) {
+        if (marks[i] == u'`') {
+            const qsizetype close = marks.indexOf(u'`', i + 1);
+            i = close < 0 ? i : close;
+        } else if (marks[i] == u'\\' && characters[i + 1].size() == 1 && isAsciiPunctuation(marks[i + 1])) {
+            marks[i] = Escaping;
+            marks[i + 1] = Escaped;
+            ++i;
+        }
+    }
+}
+
+// The characters from from to to as they read: without the backslashes that escape others.
+QString unescaped(const QStringList &characters, const QString &marks, qsizetype from, qsizetype to)
+{
+    QString text;
+    for (qsizetype i = from; i < to; ++i) {
+        if (marks[i] != Escaping)
+            text += characters[i];
+    }
+    return text;
+}
+
 QString joined(const QStringList &characters, qsizetype from, qsizetype to)
 {
     QString text;
@@ -98,7 +134,7 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
     const Style regular{fontSize};
     QList<Run> runs;
     // Without a mark the line is one plain run.
-    if (!line.contains(u'*') && !line.contains(u'`')) {
+    if (!line.contains(u'*') && !line.contains(u'`') && !line.contains(u'\\')) {
         if (!line.isEmpty())
             runs.append({line, regular, false});
         return runs;
@@ -109,15 +145,17 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
         if (!buffer.isEmpty())
             runs.append({std::exchange(buffer, QString()), regular, false});
     };
+    QString marks = skeleton(characters);
+    maskEscapes(characters, marks);
     const auto addStyled = [&](qsizetype from, qsizetype to, const Style &style) {
         flush();
-        runs.append({joined(characters, from, to), style, false});
+        runs.append(
+            {style.monospaced ? joined(characters, from, to) : unescaped(characters, marks, from, to), style, false});
     };
     const QString star = QStringLiteral("*");
     const QString tick = QStringLiteral("`");
     // Marks take the note's spaced-mark rule (SpacedMarks): "2 * 3 * 4" is text, "*a * b*" is italic "a * b";
     // marks side by side still make an empty run.
-    const QString marks = skeleton(characters);
     const auto flanked = [&](qsizetype from, qsizetype to) {
         return from < to && InlineMarkup::SpacedMarks::enclose(characters[from].front(), characters[to - 1].front());
     };
@@ -126,8 +164,13 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
     };
     qsizetype p = 0;
     while (p < characters.size()) {
+        if (marks[p] == Escaping) {
+            buffer += characters[p + 1];
+            p += 2;
+            continue;
+        }
         const QString &c = characters[p];
-        if (c == star && p + 1 < characters.size() && characters[p + 1] == star) {
+        if (c == star && p + 1 < characters.size() && marks[p + 1] == u'*') {
             const qsizetype q = closing(p + 2, u"**");
             if (q >= 0 && (q == p + 2 || flanked(p + 2, q))) {
                 addStyled(p + 2, q, Style{fontSize, true});

@@ -332,6 +332,12 @@ private Q_SLOTS:
         // note keeps it.
         QTest::newRow("bold closed first") << "***a** b* c" << QStringList{"a", " b", " c"} << QList<int>{1, 2, 0};
         QTest::newRow("italic closed first") << "***a* b** c" << QStringList{"a", " b", " c"} << QList<int>{1, 1, 0};
+        // A backslash before punctuation makes it text that opens and closes nothing, and goes; in code it is text.
+        QTest::newRow("escaped stars") << "\\*a\\* b" << QStringList{"*a* b"} << QList<int>{0};
+        QTest::newRow("escaped stars inside bold") << "**a\\*\\*b** c" << QStringList{"a**b", " c"} << QList<int>{1, 0};
+        QTest::newRow("an escaped star closes no italic") << "*a\\* b*" << QStringList{"a* b"} << QList<int>{2};
+        QTest::newRow("an escaped backtick opens no code") << "\\`a` b" << QStringList{"`a` b"} << QList<int>{0};
+        QTest::newRow("a backslash in code") << "`a\\*` \\q" << QStringList{"a\\*", " \\q"} << QList<int>{4, 0};
     }
     void inlineStyles()
     {

@@ -397,6 +397,8 @@ void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
             screen.key(Qt::Key_Return);
         else if (c == QChar(0x01))
             screen.key(Qt::Key_Left);
+        else if (c == QChar(0x02))
+            QTest::keyClick(screen.view(), Qt::Key_I, Qt::ControlModifier);
         else
             screen.type(QString(c));
     }
@@ -409,6 +411,26 @@ void storedAsShown(Screen &screen, const QString &written)
     Screen again(written);
     QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
     QCOMPARE(again.writtenContent(), written);
+}
+
+// Cuts the selection from start to end of content, or copies it and pastes it on a new line after the line
+// holding "mid": the note stores written, as shown, and a cut pasted back where it was gives content again.
+void cutOrCopyBelowMid(Screen &screen, int start, int end, bool cuts, const QString &content, const QString &written)
+{
+    screen.select(start, end);
+    if (cuts) {
+        screen.view()->cut();
+    } else {
+        screen.view()->copy();
+        screen.placeCaretAtEndOfLine(int(content.left(content.indexOf(QStringLiteral("mid"))).count(u'\n')));
+        screen.key(Qt::Key_Return);
+        screen.view()->paste();
+    }
+    storedAsShown(screen, written);
+    if (cuts && !QTest::currentTestFailed()) {
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), content);
+    }
 }
 
 } // namespace
@@ -946,8 +968,8 @@ private Q_SLOTS:
     }
 
     // Bold, italic and strikethrough over text that holds a mark with white space on both sides ("a * b"), which
-    // opens and closes nothing, are stored as shown and read again as shown; a style the note could not keep as
-    // shown is not applied. Nothing is added that the user did not type.
+    // opens and closes nothing, are stored as shown and read again as shown; marks inside a word are stored
+    // escaped, in the style applied. Nothing is added that the user did not type.
     void stylesOverTextWithMarks_data()
     {
         QTest::addColumn<QString>("content");
@@ -968,9 +990,10 @@ private Q_SLOTS:
             << QStringLiteral("- sum **a * b**") << true;
         QTest::newRow("italic over a star inside a word")
             << QStringLiteral("x a*b y") << QStringLiteral("a*b") << QStringLiteral("italic")
-            << QStringLiteral("x a*b y") << false;
-        QTest::newRow("bold over stars inside a word") << QStringLiteral("x a**b y") << QStringLiteral("a**b")
-                                                       << QStringLiteral("bold") << QStringLiteral("x a**b y") << false;
+            << QStringLiteral("x *a\\*b* y") << true;
+        QTest::newRow("bold over stars inside a word")
+            << QStringLiteral("x a**b y") << QStringLiteral("a**b") << QStringLiteral("bold")
+            << QStringLiteral("x **a\\*\\*b** y") << true;
     }
     void stylesOverTextWithMarks()
     {
@@ -1005,6 +1028,8 @@ private Q_SLOTS:
             << QStringLiteral("sum *a * b* end") << QStringLiteral("sum *a * b* end");
         QTest::newRow("spaced stars in bold")
             << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
+        QTest::newRow("escaped stars") << QStringLiteral("Mix \\*a\\* **b** end")
+                                       << QStringLiteral("Mix \\*a\\* **b** end");
     }
     void pastedMarksAreShownAsKept()
     {
@@ -1381,6 +1406,18 @@ private Q_SLOTS:
         QTest::newRow("a fence that nothing closes pasted from another program") << "top\nend" << 0 << -1 << ""
                                                                                  << "\na\n```\nb **c**"
                                                                                  << "top\na\n```\nb **c**\n```\nend";
+        // Markup characters of text that would pair otherwise are stored escaped in the style they have, never as
+        // code (Ctrl+I: "\x02").
+        QTest::newRow("a word typed italic after spaced stars") << "calc 2 ** 3 end" << 0 << 11 << "\x02w"
+                                                                << ""
+                                                                << "calc 2 \\*\\* 3*w* end";
+        QTest::newRow("stars typed in struck text") << "~~milk59~~ a\u00f1o Ana" << 0 << 2 << "*van*"
+                                                    << ""
+                                                    << "~~mi\\*van\\*lk59~~ a\u00f1o Ana";
+        QTest::newRow("backticks typed on an italic line holding two in a word")
+            << "*tea a``b* **bold** *end*" << 0 << -1 << "``"
+            << ""
+            << "*tea a\\`\\`b* **bold** *end\\`\\`*";
     }
     void marksThatAreNotTheUsersStayText()
     {
@@ -1442,21 +1479,39 @@ private Q_SLOTS:
         const int start = screen.document()->find(from).selectionStart();
         const int end = screen.document()->find(to, start).selectionEnd();
         QVERIFY(start >= 0 && end > start);
-        screen.select(start, end);
-        if (cuts) {
-            screen.view()->cut();
-        } else {
-            screen.view()->copy();
-            screen.placeCaretAtEndOfLine(int(content.left(content.indexOf(QStringLiteral("mid"))).count(u'\n')));
-            screen.key(Qt::Key_Return);
-            screen.view()->paste();
-        }
-        storedAsShown(screen, written);
         // What was cut, pasted back where it was, gives the note it was cut from.
-        if (cuts && !QTest::currentTestFailed()) {
-            screen.view()->paste();
-            QCOMPARE(screen.writtenContent(), content);
-        }
+        cutOrCopyBelowMid(screen, start, end, cuts, content, written);
+    }
+
+    // Marks stored escaped are text on the clipboard too: a copy pasted on a new line after "mid" shows and stores
+    // the characters copied in their style, and a cut pasted back where it was gives the note it was cut from.
+    void copiesOfEscapedMarksKeepThemText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("cuts");
+        QTest::addColumn<QString>("written");
+        const QString struck = QStringLiteral("~~mi\\*van\\*lk59~~ end\nmid");
+        QTest::newRow("a copy inside a struck word")
+            << struck << "i*van*l" << false << struck + QStringLiteral("\n~~i\\*van\\*l~~");
+        QTest::newRow("a cut inside a struck word")
+            << struck << "*van*" << true << QStringLiteral("~~milk59~~ end\nmid");
+        const QString spaced = QStringLiteral("calc 2 \\*\\* 3*w* end\nmid");
+        QTest::newRow("a copy of spaced stars and italic")
+            << spaced << "2 ** 3w" << false << spaced + QStringLiteral("\n2 \\*\\* 3*w*");
+        QTest::newRow("a copy of escaped backticks") << QStringLiteral("a \\`b\\` `c`\nmid") << "`b` c" << false
+                                                     << QStringLiteral("a \\`b\\` `c`\nmid\n\\`b\\` `c`");
+    }
+    void copiesOfEscapedMarksKeepThemText()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, selected);
+        QFETCH(bool, cuts);
+        QFETCH(QString, written);
+        Screen screen(content);
+        const int start = int(screen.document()->toPlainText().indexOf(selected));
+        QVERIFY(start >= 0);
+        cutOrCopyBelowMid(screen, start, start + int(selected.size()), cuts, content, written);
     }
 
     // Return on an item whose text is a link shows only white space: the item holds the link, and the list goes on

@@ -401,7 +401,7 @@ QString withoutSpaceRuns(const QString &text)
 // A text without the marks inside its words (part of a word bold, "tea9*a91*"): they are no break.
 QString withoutMarksInWords(const QString &text)
 {
-    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`]+(?=[\\p{L}\\p{N}])"));
+    static const QRegularExpression marks(QStringLiteral("(?<=[\\p{L}\\p{N}])[*~`\\\\]+(?=[\\p{L}\\p{N}])"));
     return QString(text).remove(marks);
 }
 
@@ -423,10 +423,10 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words. A link's text may hold code spans, and brackets in them ("[`[` a](https://e.org)").
+// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped characters.
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
+    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|\\\\.|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
@@ -3237,6 +3237,10 @@ private Q_SLOTS:
         // the end of the piece above, as it does at the start of a wrapped line.
         QTest::newRow("Ctrl+Backspace at a long line's cut")
             << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("wordbackspace 9993")} << QString();
+        // Markup characters typed into text that would pair otherwise are stored escaped in the text's style, never
+        // as code nor by dropping the style.
+        QTest::newRow("stars typed inside a struck word")
+            << QStringLiteral("~~milk59~~ a\u00f1o Ana") << QStringList{QStringLiteral("type 2 *van*")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -30,6 +30,25 @@ QColor styleColor(Color color)
     return EditorStyle::shared().color(color);
 }
 
+// Each character's style in a line: "." plain, "b" bold, "i" italic, "B" bold italic, "s" struck, "c" code,
+// "l" link.
+QString styleLetters(const QTextBlock &block)
+{
+    QString found;
+    for (int i = 0; i < block.length() - 1; ++i) {
+        const QTextCharFormat format = formatAt(block, i);
+        const bool bold = format.fontWeight() >= QFont::Bold;
+        found += format.isAnchor()                           ? u'l'
+            : format.boolProperty(EditorAttribute::CodeSpan) ? u'c'
+            : bold && format.fontItalic()                    ? u'B'
+            : bold                                           ? u'b'
+            : format.fontItalic()                            ? u'i'
+            : format.fontStrikeOut()                         ? u's'
+                                                             : u'.';
+    }
+    return found;
+}
+
 } // namespace
 
 class TestMarkdownReader : public QObject
@@ -155,13 +174,75 @@ private Q_SLOTS:
         const auto document = read(line);
         const QTextBlock block = document->begin();
         QCOMPARE(block.text(), shown);
-        QString found;
-        for (int i = 0; i < block.length() - 1; ++i) {
-            const QTextCharFormat format = formatAt(block, i);
-            const bool bold = format.fontWeight() >= QFont::Bold;
-            found += bold && format.fontItalic() ? u'B' : bold ? u'b' : format.fontItalic() ? u'i' : u'.';
-        }
-        QCOMPARE(found, styles);
+        QCOMPARE(styleLetters(block), styles);
+    }
+
+    // Outside code spans and link addresses a backslash before an ASCII punctuation character makes it text that
+    // opens and closes nothing, and goes; any other backslash is text. Each character's style: "." plain, "b"
+    // bold, "i" italic, "s" struck, "c" code, "l" link.
+    void backslashEscapes_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("styles");
+        QTest::addColumn<QString>("href"); // of the line's link, if any
+        QTest::newRow("escaped stars") << "\\*a\\*"
+                                       << "*a*"
+                                       << "..." << QString();
+        QTest::newRow("escaped backslash") << "a\\\\b"
+                                           << "a\\b"
+                                           << "..." << QString();
+        QTest::newRow("a path") << "C:\\path\\file"
+                                << "C:\\path\\file"
+                                << "............" << QString();
+        QTest::newRow("a backslash before a letter, at the end") << "a\\b \\"
+                                                                 << "a\\b \\"
+                                                                 << "....." << QString();
+        QTest::newRow("escaped marks inside an emphasis") << "~~mi\\*van\\*lk~~"
+                                                          << "mi*van*lk"
+                                                          << "sssssssss" << QString();
+        QTest::newRow("escaped stars inside bold") << "**a\\*\\*b**"
+                                                   << "a**b"
+                                                   << "bbbb" << QString();
+        QTest::newRow("an escaped backslash before italic") << "\\\\*x*"
+                                                            << "\\x"
+                                                            << ".i" << QString();
+        QTest::newRow("an escaped backtick opens no code span") << "\\`a` b"
+                                                                << "`a` b"
+                                                                << "....." << QString();
+        QTest::newRow("escaped backticks") << "w\\`\\`x `q`"
+                                           << "w``x q"
+                                           << ".....c" << QString();
+        QTest::newRow("none inside a code span") << "`a\\*b` \\*"
+                                                 << "a\\*b *"
+                                                 << "cccc.." << QString();
+        QTest::newRow("a backslash ending a code span") << "`a\\` x"
+                                                        << "a\\ x"
+                                                        << "cc.." << QString();
+        QTest::newRow("escapes inside link text") << "[a\\]b\\*](u)"
+                                                  << "a]b*"
+                                                  << "llll"
+                                                  << "u";
+        QTest::newRow("none inside a link's address") << "[a](u\\*v)"
+                                                      << "a"
+                                                      << "l"
+                                                      << "u\\*v";
+        QTest::newRow("escaped brackets make no link") << "\\[a](u)"
+                                                       << "[a](u)"
+                                                       << "......" << QString();
+    }
+    void backslashEscapes()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QFETCH(QString, styles);
+        QFETCH(QString, href);
+        const auto document = read(line);
+        const QTextBlock block = document->begin();
+        QCOMPARE(block.text(), shown);
+        QCOMPARE(styleLetters(block), styles);
+        if (!href.isNull())
+            QCOMPARE(formatAt(block, 0).anchorHref(), href);
     }
 
     // A done title is struck through as done; text struck through of its own

@@ -2,6 +2,7 @@
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
+#include "editor/InlineMarkup.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -243,11 +244,12 @@ private Q_SLOTS:
                                                 << QString::fromUtf16(u"a\uE00D\uE029 \uEDD0\uEDD1\r\u2029");
         QTest::newRow("object character before a task prefix") << QString(object) + "- [ ] x"
                                                                << "- [ ] x";
-        // Marks that come off on reading are not kept as typed text.
+        // Marks that come off on reading are not kept as typed text: they are text, escaped, and code stays the
+        // code it was.
         QTest::newRow("bold marks round code alone") << "****`*`****"
-                                                     << "`*****`";
+                                                     << "\\*\\*`*`\\*\\*";
         QTest::newRow("bold marks round unclosed backticks") << "**`` *`*`*x**"
-                                                             << "``` **`` ``` `*`x`**`";
+                                                             << "\\*\\*\\`\\` `*`x\\*\\*";
         // Code in a link's text keeps the one backtick it was read with, and
         // the backtick of the link's address pairs with none: the line is
         // written as it stands (codeTakesTheBackticksItNeeds() writes the
@@ -271,7 +273,7 @@ private Q_SLOTS:
                        102));
         QTest::newRow("strike marks round many brackets") << manyBrackets << manyBrackets;
         QTest::newRow("strike round brackets before a link") << "~~[\v]~~~~([)]( ~)~~"
-                                                             << "`[`\v`]`([)]( ~)";
+                                                             << "~~\\[\v\\](~~[)]( ~)";
         QTest::newRow("star before a link, star in its text") << "*[a*](u) b"
                                                               << "*[a*](u) b";
         QTest::newRow("italic round a whole link") << "*x [a](u)*"
@@ -280,26 +282,26 @@ private Q_SLOTS:
                                                << "**a [b c](u)";
         QTest::newRow("link inside text that is no link") << "[```h`X``h`](`)`[[](r])"
                                                           << "[```h`X``h`](`)`[[](r])";
-        // A text line whose markup begins like a heading, bullet or quote is
-        // written as that construct writes itself.
+        // A text line whose markup begins like a heading, bullet or quote keeps
+        // its styles, and stays a line of text.
         QTest::newRow("italic over a heading prefix") << "#* 1*"
                                                       << "#* 1*";
         QTest::newRow("italic and a backtick after a heading prefix") << "*# `*/*6*"
-                                                                      << "# `/6";
+                                                                      << "*# `*/*6*";
         QTest::newRow("italic over a bullet prefix") << "-* x *"
                                                      << "-* x *";
         QTest::newRow("backticks left as a fence") << "``*`*\n```\n*`*"
-                                                   << " ```\n```\n*`*";
+                                                   << "``*`*\n```\n*`*";
         QTest::newRow("italic over a task prefix") << "*- [ ] `* "
-                                                   << "- [ ] `";
+                                                   << "*- [ ] `* ";
         QTest::newRow("italic over a done task prefix") << "*- [X] `*"
-                                                        << "- [x] `";
+                                                        << "*- [X] `*";
         // A marker-only line of its own below a line written as a task is
         // not joined onto it on the next read.
         QTest::newRow("marker line below italic over a task prefix") << "*- [ ] `*\n@p(l)"
-                                                                     << "- [ ] `\n`@p(l)`";
+                                                                     << "*- [ ] `*\n@p(l)";
         QTest::newRow("italic over a task prefix, a return after") << "*- [ ] `*x\r"
-                                                                   << "- [ ] `x";
+                                                                   << "*- [ ] `*x\r";
         QTest::newRow("italic over a quote prefix") << ">* x*"
                                                     << ">* x*";
         // A task title keeps its inline markup, open or done.
@@ -365,6 +367,26 @@ private Q_SLOTS:
                                                     << "Fix [`T::f()`](https://e.org/t#f) now";
         QTest::newRow("code link padded") << "[`  a  `](u)"
                                           << "[`  a  `](u)";
+        // Escaped marks are text, and stay escaped where they would read as markup; a backslash before anything
+        // but ASCII punctuation is text.
+        QTest::newRow("escaped stars") << "\\*a\\* b"
+                                       << "\\*a\\* b";
+        QTest::newRow("escaped backticks beside code") << "a \\`b\\` `c`"
+                                                       << "a \\`b\\` `c`";
+        QTest::newRow("escaped brackets") << "\\[a\\](u)"
+                                          << "\\[a\\](u)";
+        QTest::newRow("escaped marks in a heading") << "# \\*\\*x\\*\\*"
+                                                    << "# \\*\\*x\\*\\*";
+        QTest::newRow("escaped marks in a task title") << "- [ ] \\*x\\* @p(high)"
+                                                       << "- [ ] \\*x\\* @p(high)";
+        QTest::newRow("escaped marks in struck text") << "~~mi\\*van\\*lk~~"
+                                                      << "~~mi\\*van\\*lk~~";
+        QTest::newRow("backslashes before letters") << "C:\\path\\file"
+                                                    << "C:\\path\\file";
+        QTest::newRow("an escaped backslash") << "a\\\\*b*"
+                                              << "a\\\\*b*";
+        QTest::newRow("an escape that needs none") << "1\\.5 \\!"
+                                                   << "1.5 !";
     }
     void normalForm()
     {
@@ -631,9 +653,8 @@ private Q_SLOTS:
     }
 
     // Backticks typed inside a word, in a line whose markup must be written otherwise (a lone backtick would
-    // pair with a code span's): a run of them that pairs with no other run stays as typed, where a code span
-    // holding it would need spaces inside its backticks; one that would pair with another is written as code.
-    // Either way the line reads back as the same characters, its backticks text.
+    // pair with a code span's): they are written escaped, and the line reads back as the same characters, its
+    // backticks text; the code span stays the one code.
     void literalBackticksInWordsReadBackAsTyped_data()
     {
         QTest::addColumn<QString>("before");
@@ -642,17 +663,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("backticksAsText"); // how many backticks read back outside code
         QTest::newRow("two in a word") << "w1`2 "
                                        << " x``y"
-                                       << "w1`` ` ``2 `q` x``y" << 2;
+                                       << "w1\\`2 `q` x\\`\\`y" << 3;
         QTest::newRow("three in a word") << "w1`2 "
                                          << " x```y"
-                                         << "w1`` ` ``2 `q` x```y" << 3;
+                                         << "w1\\`2 `q` x\\`\\`\\`y" << 4;
         QTest::newRow("two in two words, the first pairing") << "w1`2 "
                                                              << " c``d e``f"
-                                                             << "w1`` ` ``2 `q` c``` `` ```d e``f" << 2;
-        QTest::newRow("two before a lone backtick") << "c``d w1`2 " << QString() << "c``` `` ```d w1`` ` ``2 `q`" << 0;
+                                                             << "w1\\`2 `q` c\\`\\`d e\\`\\`f" << 5;
+        QTest::newRow("two before a lone backtick") << "c``d w1`2 " << QString() << "c\\`\\`d w1\\`2 `q`" << 3;
         QTest::newRow("two among stars") << "a * b ` c "
                                          << " d``e * f"
-                                         << "a `*` b `` ` `` c `q` d``e `*` f" << 2;
+                                         << "a * b \\` c `q` d\\`\\`e * f" << 3;
     }
     void literalBackticksInWordsReadBackAsTyped()
     {
@@ -697,7 +718,7 @@ private Q_SLOTS:
         const auto document = lineOf(
             {{QStringLiteral("```h"), first}, {QStringLiteral("X``h"), firstCode}, {QStringLiteral("["), second}});
         const QString written = NotesMarkdownWriter::markdown(document.get());
-        QCOMPARE(written, QStringLiteral("```` [``` ````h```X``h]```(`` ` ``)[`[`](r])"));
+        QCOMPARE(written, QStringLiteral("[\\`\\`\\`h```X``h```](`)[\\[](r])"));
         QVERIFY(writtenAgainAlike(written));
     }
 
@@ -750,12 +771,93 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(expected));
     }
 
-    void markupCharactersInARunAreWrittenPlain()
+    // An emphasis holding marks of its own keeps its style: the marks are written escaped.
+    void markupCharactersInARunAreWrittenEscaped()
     {
         const auto document =
             lineOf({{QStringLiteral("a**b"), fontFormat(EditorStyle::shared().systemFont(18, QFont::Bold))}});
-        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("a**b"));
+        QCOMPARE(NotesMarkdownWriter::markdown(document.get()), QStringLiteral("**a\\*\\*b**"));
+        QVERIFY(writtenAgainAlike(QStringLiteral("**a\\*\\*b**")));
         QCOMPARE(NotesMarkdownWriter::normalForm("a**b"), QStringLiteral("a**b"));
+    }
+
+    // Styled runs written and read again are the same runs: markup characters of text that would pair are written
+    // backslash-escaped in the style they have, a backslash that would escape what follows it is doubled, and no
+    // code is written where the text is no code. Runs: a style letter ("." plain, "b" bold, "i" italic, "s" struck,
+    // "c" code, "l" a link to "u"), a colon, the text.
+    void styledRunsReadBackAsThemselves_data()
+    {
+        QTest::addColumn<QStringList>("runs");
+        QTest::addColumn<bool>("linksAndCode"); // a heading's, a quote's or a task title's line
+        QTest::addColumn<QString>("written");
+        QTest::newRow("spaced stars before italic")
+            << QStringList{".:calc 2 ** 3", "i:w", ".: end"} << false << "calc 2 \\*\\* 3*w* end";
+        QTest::newRow("stars typed in struck text")
+            << QStringList{"s:mi*van*lk59", ".: año Ana"} << false << "~~mi\\*van\\*lk59~~ año Ana";
+        QTest::newRow("stars between struck runs")
+            << QStringList{"s:mi", ".:*van", "s:lk59"} << false << "~~mi~~*van~~lk59~~";
+        QTest::newRow("backticks in a word of an italic line")
+            << QStringList{"i:tea a``b ", "b:bold", ".: ", "i:x `y"} << false << "*tea a``b* **bold** *x `y*";
+        QTest::newRow("strike marks in bold that pair with nothing")
+            << QStringList{"b:a~~b", ".: ", "s:c"} << false << "**a~~b** ~~c~~";
+        QTest::newRow("strike marks in bold before a strike")
+            << QStringList{"b:a~~b", "s:c"} << false << "**a\\~\\~b**~~c~~";
+        QTest::newRow("brackets in link text") << QStringList{"l:a]b[c"} << false << "[a\\]b\\[c](u)";
+        QTest::newRow("a link's look in struck text") << QStringList{"s:x [a](b) y"} << false << "~~x \\[a\\](b) y~~";
+        QTest::newRow("a backslash before italic") << QStringList{".:a\\", "i:b"} << false << "a\\\\*b*";
+        QTest::newRow("a backslash before code") << QStringList{".:x\\", "c:c"} << false << "x\\\\`c`";
+        QTest::newRow("a backslash ending link text") << QStringList{"l:l\\"} << false << "[l\\\\](u)";
+        QTest::newRow("a backslash before punctuation")
+            << QStringList{".:C:\\path\\.git"} << false << "C:\\path\\\\.git";
+        QTest::newRow("a backslash before a letter") << QStringList{".:C:\\path"} << false << "C:\\path";
+        QTest::newRow("a backslash in code") << QStringList{".:a ", "c:\\*"} << false << "a `\\*`";
+        QTest::newRow("markup in a heading") << QStringList{".:**x** [a]"} << true << "\\*\\*x\\*\\* \\[a\\]";
+        QTest::newRow("dropped bold round stars in a heading") << QStringList{"b:a*b*c"} << true << "a\\*b\\*c";
+    }
+    void styledRunsReadBackAsThemselves()
+    {
+        QFETCH(QStringList, runs);
+        QFETCH(bool, linksAndCode);
+        QFETCH(QString, written);
+        const auto styleOf = [](QChar letter) -> unsigned {
+            switch (letter.unicode()) {
+            case u'b': return InlineMarkup::Bold;
+            case u'i': return InlineMarkup::Italic;
+            case u's': return InlineMarkup::Strikethrough;
+            case u'c': return InlineMarkup::Code;
+            case u'l': return InlineMarkup::Link;
+            default: return InlineMarkup::Plain;
+            }
+        };
+        QList<InlineMarkup::Run> styled;
+        QList<InlineMarkup::Run> expected;
+        for (const QString &run : runs) {
+            const unsigned style = styleOf(run.front());
+            InlineMarkup::Run piece{run.mid(2), style, style == InlineMarkup::Link ? QStringLiteral("u") : QString()};
+            styled.append(piece);
+            if (linksAndCode && style != InlineMarkup::Code && style != InlineMarkup::Link)
+                piece.style = InlineMarkup::Plain;
+            InlineMarkup::appendMerged(expected, piece);
+        }
+        const auto keep = linksAndCode ? InlineMarkup::Keep::LinksAndCode : InlineMarkup::Keep::AllStyles;
+        QCOMPARE(InlineMarkup::write(styled, keep), written);
+        QList<InlineMarkup::Run> readBack = InlineMarkup::parse(written);
+        // White space at an emphasis's edges is written outside it.
+        QList<InlineMarkup::Run> trimmed;
+        for (const InlineMarkup::Run &run : expected) {
+            if (run.style == InlineMarkup::Plain || run.style == InlineMarkup::Code
+                || run.style == InlineMarkup::Link) {
+                InlineMarkup::appendMerged(trimmed, run);
+                continue;
+            }
+            const QString inner = run.text.trimmed();
+            const qsizetype start = run.text.indexOf(inner);
+            InlineMarkup::appendMerged(trimmed, {run.text.left(start), InlineMarkup::Plain, {}});
+            InlineMarkup::appendMerged(trimmed, {inner, run.style, {}});
+            InlineMarkup::appendMerged(trimmed, {run.text.mid(start + inner.size()), InlineMarkup::Plain, {}});
+        }
+        QCOMPARE(readBack, trimmed);
+        QCOMPARE(InlineMarkup::write(readBack, keep), written);
     }
 
     void oneColumnTablesStayTables()

@@ -202,6 +202,11 @@ private Q_SLOTS:
         QTest::newRow("italic next to spaced marks") << "*a* 2 * 3" << QList<Run>{italic("a"), plain(" 2 * 3")};
         QTest::newRow("spaced star inside italic") << "*a * b* c" << QList<Run>{italic("a * b"), plain(" c")};
         QTest::newRow("spaced stars inside bold") << "**2 ** 3**" << QList<Run>{bold("2 ** 3")};
+        // A backslash before punctuation makes it text, as the note reads it; in code it is text itself.
+        QTest::newRow("escaped stars") << "\\*a\\* b" << QList<Run>{plain("*a* b")};
+        QTest::newRow("escaped stars inside italic") << "*a\\*b*" << QList<Run>{italic("a*b")};
+        QTest::newRow("a backslash in code") << "`a\\*`" << QList<Run>{code("a\\*")};
+        QTest::newRow("a path") << "C:\\path" << QList<Run>{plain("C:\\path")};
     }
     void styledRuns()
     {

@@ -3200,6 +3200,12 @@ private Q_SLOTS:
             << QStringLiteral(
                    "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
             << QStringList{QStringLiteral("backspace 23")} << QString();
+        // Text typed into a done task's empty title is its title, struck through as the note reads it.
+        QTest::newRow("typing into a done task without a title")
+            << QStringLiteral("- [x]  @due(2026-08-18)") << QStringList{QStringLiteral("type 3 plan ")} << QString();
+        // A quote that Return goes on with types its words in a quote's look (italic), as the note reads them.
+        QTest::newRow("typing on a quote's line that Return made")
+            << QStringLiteral("> tea") << QStringList{QStringLiteral("type 5 \neggs")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

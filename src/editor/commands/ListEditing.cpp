@@ -424,6 +424,24 @@ int taskTitleEnd(const QTextDocument *document, int start, int lineEnd)
     return end;
 }
 
+// A done task's title text: struck through and dimmed, as the note reads it (text struck through of its own keeps
+// its strikethrough unmarked).
+void strikeAsDone(QTextCharFormat &text)
+{
+    text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    if (!text.fontStrikeOut()) {
+        text.setFontStrikeOut(true);
+        text.setProperty(EditorAttribute::DoneStrike, true);
+    }
+}
+
+// A quote's words: italic and dimmed, as the note reads them.
+void lookAsQuoteWords(QTextCharFormat &text)
+{
+    text.setFontItalic(true);
+    text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+}
+
 } // namespace
 
 bool toggleCheckbox(QTextDocument *document, int index)
@@ -432,7 +450,6 @@ bool toggleCheckbox(QTextDocument *document, int index)
     if (!CheckboxAttachment::isCheckbox(format) || document->characterAt(index) != ObjectCharacter)
         return false;
     const bool checked = !CheckboxAttachment::isChecked(format);
-    const QColor dimmed = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
     const EditBlock step(document);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
@@ -448,11 +465,7 @@ bool toggleCheckbox(QTextDocument *document, int index)
                 return; // the pills keep their look
             const bool ownStrike = text.fontStrikeOut() && !text.boolProperty(EditorAttribute::DoneStrike);
             if (checked) {
-                text.setForeground(dimmed);
-                if (!ownStrike) {
-                    text.setFontStrikeOut(true);
-                    text.setProperty(EditorAttribute::DoneStrike, true);
-                }
+                strikeAsDone(text);
             } else if (!ownStrike) {
                 text.setFontStrikeOut(false);
                 text.clearProperty(EditorAttribute::DoneStrike);
@@ -535,6 +548,23 @@ std::optional<int> titleStart(const QTextBlock &block)
     return first.isSpace() || first == ObjectCharacter ? std::nullopt : std::optional<int>(title);
 }
 
+// In a done task after its checkbox, where the caret's format is not struck through (beside the checkbox's space in
+// an empty title, beside the pills): the format of the title text typed there, struck through and dimmed as the note
+// reads a done title; none elsewhere.
+std::optional<QTextCharFormat> doneTitleFormat(const QTextCursor &caret)
+{
+    const QTextBlock block = caret.block();
+    const ShownLine line = ShownLine::of(block);
+    if (caret.hasSelection() || line.kind() != ShownLine::Kind::Task || line.prefixLength() == 0
+        || caret.positionInBlock() == 0 || !NotesMarkdownWriter::checkboxIsChecked(block))
+        return std::nullopt;
+    QTextCharFormat typing = EditorAttribute::typingFormat(caret.charFormat());
+    if (typing.fontStrikeOut())
+        return std::nullopt;
+    strikeAsDone(typing);
+    return typing;
+}
+
 } // namespace
 
 bool moveToItemText(QTextCursor &caret)
@@ -553,8 +583,16 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
     std::optional<int> textStart = markedItemTextStart(block);
     if (!textStart)
         textStart = titleStart(block);
-    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart || *textStart >= block.length() - 1)
-        return std::nullopt;
+    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart)
+        return doneTitleFormat(caret);
+    if (*textStart >= block.length() - 1) {
+        if (ShownLine::of(block).kind() != ShownLine::Kind::Quote)
+            return std::nullopt;
+        // A quote without words: what is typed after its mark takes the look of a quote's words, not the mark's.
+        QTextCharFormat words = EditorAttribute::typingFormat(caret.charFormat());
+        lookAsQuoteWords(words);
+        return words;
+    }
     QTextCursor first(block);
     first.setPosition(block.position() + *textStart + 1);
     return first.charFormat();

@@ -3206,6 +3206,15 @@ private Q_SLOTS:
         // A quote that Return goes on with types its words in a quote's look (italic), as the note reads them.
         QTest::newRow("typing on a quote's line that Return made")
             << QStringLiteral("> tea") << QStringList{QStringLiteral("type 5 \neggs")} << QString();
+        // A number typed in a style (here into struck words) is the line's text, not a numbered item's number: the
+        // checklist button keeps it.
+        QTest::newRow("a number typed into struck words, then the checklist button")
+            << QStringLiteral("### Ana0 rent\rrent\n## rent Ana55\n~~milk~~ `ops`")
+            << QStringList{QStringLiteral("type 26 1. "), QStringLiteral("checklist 29 29")} << QString();
+        // A heading's number is its text: the checklist and bullet buttons on a heading keep it.
+        QTest::newRow("the checklist button on a numbered line made a heading")
+            << QStringLiteral("13. tea plan")
+            << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("checklist 0 0")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

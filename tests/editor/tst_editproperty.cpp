@@ -3215,6 +3215,11 @@ private Q_SLOTS:
         QTest::newRow("the checklist button on a numbered line made a heading")
             << QStringLiteral("13. tea plan")
             << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("checklist 0 0")} << QString();
+        // A number typed before a closing fence opens it: the empty line below is code, and what is typed there takes
+        // the code font.
+        QTest::newRow("typing on an empty line that a typed number before a fence made code")
+            << QStringLiteral("tea\n```\nmilk\n```\n\nrent")
+            << QStringList{QStringLiteral("type 13 1. "), QStringLiteral("type 20 plan")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

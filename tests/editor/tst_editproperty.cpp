@@ -3220,6 +3220,11 @@ private Q_SLOTS:
         QTest::newRow("typing on an empty line that a typed number before a fence made code")
             << QStringLiteral("tea\n```\nmilk\n```\n\nrent")
             << QStringList{QStringLiteral("type 13 1. "), QStringLiteral("type 20 plan")} << QString();
+        // Backspace in a file's "not found" text takes the whole line's text: what is typed on the empty line takes the
+        // body's font, not the text's.
+        QTest::newRow("typing on the line a file's not-found text left empty")
+            << QStringLiteral("milk\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nrent")
+            << QStringList{QStringLiteral("backspace 10"), QStringLiteral("type 5 plan")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -565,6 +565,26 @@ std::optional<QTextCharFormat> doneTitleFormat(const QTextCursor &caret)
     return typing;
 }
 
+// An empty line of text whose typing format has another font size than the body's (the look of characters the line
+// lost: a picture's "not found" text, a line a paste made and an undo emptied): what is typed there takes the body's
+// font, as the note reads it, its bold and italic kept; none for any other line.
+std::optional<QTextCharFormat> emptyLineFormat(const QTextCursor &caret, const EditorFormats &formats)
+{
+    const QTextBlock block = caret.block();
+    if (caret.hasSelection() || block.length() != 1 || ShownLine::of(block).kind() != ShownLine::Kind::Body)
+        return std::nullopt;
+    const QTextCharFormat current = caret.charFormat();
+    if (current.boolProperty(EditorAttribute::HeadingMark) || current.boolProperty(EditorAttribute::CodeSpan)
+        || current.fontFixedPitch()
+        || current.intProperty(QTextFormat::FontPixelSize) == formats.body().intProperty(QTextFormat::FontPixelSize))
+        return std::nullopt;
+    QTextCharFormat typing = formats.withBodyFont(EditorAttribute::typingFormat(current));
+    if (current.fontWeight() >= QFont::DemiBold)
+        typing.setFontWeight(current.fontWeight());
+    typing.setFontItalic(current.fontItalic());
+    return typing;
+}
+
 } // namespace
 
 bool moveToItemText(QTextCursor &caret)
@@ -577,9 +597,11 @@ bool moveToItemText(QTextCursor &caret)
     return true;
 }
 
-std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
+std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.block();
+    if (std::optional<QTextCharFormat> empty = emptyLineFormat(caret, formats))
+        return empty;
     std::optional<int> textStart = markedItemTextStart(block);
     if (!textStart)
         textStart = titleStart(block);

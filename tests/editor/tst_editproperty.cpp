@@ -3225,6 +3225,10 @@ private Q_SLOTS:
         QTest::newRow("typing on the line a file's not-found text left empty")
             << QStringLiteral("milk\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nrent")
             << QStringList{QStringLiteral("backspace 10"), QStringLiteral("type 5 plan")} << QString();
+        // A quote typed before a line with struck words: the note stores the quote without the strikethrough, and
+        // the screen draws it so.
+        QTest::newRow("a quote typed before a line beginning with a space and holding struck words")
+            << QStringLiteral("tea\n rent ~~A~~ tea74") << QStringList{QStringLiteral("type 4 > ")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

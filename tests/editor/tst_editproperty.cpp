@@ -3229,6 +3229,10 @@ private Q_SLOTS:
         // the screen draws it so.
         QTest::newRow("a quote typed before a line beginning with a space and holding struck words")
             << QStringLiteral("tea\n rent ~~A~~ tea74") << QStringList{QStringLiteral("type 4 > ")} << QString();
+        // Text put in beside the small space between a task's pills is its title, in the body's font, not the space's.
+        QTest::newRow("a paste beside the space between a done task's pills")
+            << QStringLiteral("- [x]  @due(2026-08-18)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 5 key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

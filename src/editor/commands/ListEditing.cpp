@@ -548,37 +548,37 @@ std::optional<int> titleStart(const QTextBlock &block)
     return first.isSpace() || first == ObjectCharacter ? std::nullopt : std::optional<int>(title);
 }
 
-// In a done task after its checkbox, where the caret's format is not struck through (beside the checkbox's space in
-// an empty title, beside the pills): the format of the title text typed there, struck through and dimmed as the note
-// reads a done title; none elsewhere.
-std::optional<QTextCharFormat> doneTitleFormat(const QTextCursor &caret)
+// In a done task after its checkbox, where the typing format (typing: the caret's, or what it is turned into) is not
+// struck through (beside the checkbox's space in an empty title, beside the pills): the format of the title text
+// typed there, struck through and dimmed as the note reads a done title; none elsewhere.
+std::optional<QTextCharFormat> doneTitleFormat(const QTextCursor &caret, QTextCharFormat typing)
 {
     const QTextBlock block = caret.block();
     const ShownLine line = ShownLine::of(block);
     if (caret.hasSelection() || line.kind() != ShownLine::Kind::Task || line.prefixLength() == 0
-        || caret.positionInBlock() == 0 || !NotesMarkdownWriter::checkboxIsChecked(block))
-        return std::nullopt;
-    QTextCharFormat typing = EditorAttribute::typingFormat(caret.charFormat());
-    if (typing.fontStrikeOut())
+        || caret.positionInBlock() == 0 || !NotesMarkdownWriter::checkboxIsChecked(block) || typing.fontStrikeOut())
         return std::nullopt;
     strikeAsDone(typing);
     return typing;
 }
 
-// An empty line of text whose typing format has another font size than the body's (the look of characters the line
-// lost: a picture's "not found" text, a line a paste made and an undo emptied): what is typed there takes the body's
-// font, as the note reads it, its bold and italic kept; none for any other line.
-std::optional<QTextCharFormat> emptyLineFormat(const QTextCursor &caret, const EditorFormats &formats)
+// On an empty line of text or in a task, a typing format with another font size than the body's, not a heading's or
+// code's (the look of characters the line lost: a picture's "not found" text, a line a paste made and an undo
+// emptied; the small space between a task's pills): what is put in there takes the body's font, as the note reads
+// it, its bold and italic kept. None elsewhere.
+std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.block();
-    if (caret.hasSelection() || block.length() != 1 || ShownLine::of(block).kind() != ShownLine::Kind::Body)
+    const ShownLine::Kind kind = ShownLine::of(block).kind();
+    if (caret.hasSelection()
+        || !((block.length() == 1 && kind == ShownLine::Kind::Body) || kind == ShownLine::Kind::Task))
         return std::nullopt;
-    const QTextCharFormat current = caret.charFormat();
+    const QTextCharFormat current = EditorAttribute::typingFormat(caret.charFormat());
     if (current.boolProperty(EditorAttribute::HeadingMark) || current.boolProperty(EditorAttribute::CodeSpan)
         || current.fontFixedPitch()
         || current.intProperty(QTextFormat::FontPixelSize) == formats.body().intProperty(QTextFormat::FontPixelSize))
         return std::nullopt;
-    QTextCharFormat typing = formats.withBodyFont(EditorAttribute::typingFormat(current));
+    QTextCharFormat typing = formats.withBodyFont(current);
     if (current.fontWeight() >= QFont::DemiBold)
         typing.setFontWeight(current.fontWeight());
     typing.setFontItalic(current.fontItalic());
@@ -600,13 +600,15 @@ bool moveToItemText(QTextCursor &caret)
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.block();
-    if (std::optional<QTextCharFormat> empty = emptyLineFormat(caret, formats))
-        return empty;
     std::optional<int> textStart = markedItemTextStart(block);
     if (!textStart)
         textStart = titleStart(block);
-    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart)
-        return doneTitleFormat(caret);
+    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart) {
+        const std::optional<QTextCharFormat> bodyFont = bodyFontFormat(caret, formats);
+        const std::optional<QTextCharFormat> done =
+            doneTitleFormat(caret, bodyFont.value_or(EditorAttribute::typingFormat(caret.charFormat())));
+        return done ? done : bodyFont;
+    }
     if (*textStart >= block.length() - 1) {
         if (ShownLine::of(block).kind() != ShownLine::Kind::Quote)
             return std::nullopt;

@@ -115,8 +115,8 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
 // is typed there takes (the mark or checkbox beside it is drawn in its own look); after the mark of a quote without
 // words, the look of a quote's words (italic, dimmed); in a done task after its checkbox, where the caret's format
 // is not struck through (an empty title, beside the pills), the title's look (struck through, dimmed), as the note
-// reads them. On an empty line of text whose typing format has another size than the body's (the look of the
-// characters it lost), the body's font. None elsewhere.
+// reads them. On an empty line of text or in a task, where the typing format has another size than the body's (the
+// look of the characters the line lost, the space between a task's pills), the body's font. None elsewhere.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
 
 } // namespace ListEditing

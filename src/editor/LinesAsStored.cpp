@@ -425,8 +425,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 if ((fencesMoved || tablesAsDrawn) && read != shown) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
-                    readAgain(caret, reading, replaced,
-                              read == readLines(reading.storedLines(), context) ? std::nullopt : std::optional(stored),
+                    // The reading's own Markdown only where the note stores it as it stands (a quote's struck
+                    // words are stored without their strikethrough, which a reading of it would draw).
+                    const QString readMarkdown = reading.storedLines();
+                    const bool readAsStored = read == readLines(readMarkdown, context)
+                        && NotesMarkdownWriter::normalForm(readMarkdown) == readMarkdown;
+                    readAgain(caret, reading, replaced, readAsStored ? std::nullopt : std::optional(stored),
                               caretOnLine, context);
                     // The caret goes on at the title's start, after the checkbox and its space.
                     if (task)

@@ -7,6 +7,7 @@
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
 #include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownWriter.h"
 
 #include <algorithm>
 
@@ -90,7 +91,10 @@ ShownLine ShownLine::of(const QTextBlock &block)
         line.m_markLength = markLengthOf(text);
         return line;
     }
-    if (NoteBodyFormat::numberedPrefixLength(text) > 0)
+    // A number typed in a style (struck through, bold, in a link) is text: the note writes the style's marks before
+    // it and reads the line back as text.
+    if (NoteBodyFormat::numberedPrefixLength(text) > 0
+        && NoteBodyFormat::lineKind(NotesMarkdownWriter::markdownLine(block)) == NoteBodyFormat::LineKind::Numbered)
         line.m_kind = Kind::Numbered;
     return line;
 }

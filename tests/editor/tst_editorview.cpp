@@ -1657,6 +1657,34 @@ private Q_SLOTS:
         QCOMPARE(screen.document()->firstBlock().text(), QStringLiteral("•  old text"));
     }
 
+    // Words typed where a line's look decides theirs take the look the note reads them with: a done task's title
+    // struck through, a quote's words italic and without strikethrough.
+    void typedWordsTakeTheLookTheNoteReads_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a title typed into a done task without one") << "- [x]  @due(2026-08-18)" << 0 << 2 << "plan"
+                                                                    << "- [x] plan @due(2026-08-18)";
+        QTest::newRow("words on a quote's line that Return made") << "> tea" << 0 << -1 << "\nmilk"
+                                                                  << "> tea\n> milk";
+        QTest::newRow("a quote typed before struck words") << "tea\n rent ~~A~~ tea74" << 1 << 0 << "> "
+                                                           << "tea\n> rent A tea74";
+    }
+    void typedWordsTakeTheLookTheNoteReads()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        pressKeysAt(screen, line, column, keys);
+        storedAsShown(screen, written);
+    }
+
     // Typed text that its line then reads as something else (a pair of marks, a heading's or a quote's prefix)
     // undoes with that reading: one undo gives back the note before the typing, and the screen shows it.
     void typedMarkupUndoesWithItsReading_data()

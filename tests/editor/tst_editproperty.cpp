@@ -3241,6 +3241,39 @@ private Q_SLOTS:
         // as code nor by dropping the style.
         QTest::newRow("stars typed inside a struck word")
             << QStringLiteral("~~milk59~~ a\u00f1o Ana") << QStringList{QStringLiteral("type 2 *van*")} << QString();
+        // Text typed into a done task's empty title is its title, struck through as the note reads it.
+        QTest::newRow("typing into a done task without a title")
+            << QStringLiteral("- [x]  @due(2026-08-18)") << QStringList{QStringLiteral("type 3 plan ")} << QString();
+        // A quote that Return goes on with types its words in a quote's look (italic), as the note reads them.
+        QTest::newRow("typing on a quote's line that Return made")
+            << QStringLiteral("> tea") << QStringList{QStringLiteral("type 5 \neggs")} << QString();
+        // A number typed in a style (here into struck words) is the line's text, not a numbered item's number: the
+        // checklist button keeps it.
+        QTest::newRow("a number typed into struck words, then the checklist button")
+            << QStringLiteral("### Ana0 rent\rrent\n## rent Ana55\n~~milk~~ `ops`")
+            << QStringList{QStringLiteral("type 26 1. "), QStringLiteral("checklist 29 29")} << QString();
+        // A heading's number is its text: the checklist and bullet buttons on a heading keep it.
+        QTest::newRow("the checklist button on a numbered line made a heading")
+            << QStringLiteral("13. tea plan")
+            << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("checklist 0 0")} << QString();
+        // A number typed before a closing fence opens it: the empty line below is code, and what is typed there takes
+        // the code font.
+        QTest::newRow("typing on an empty line that a typed number before a fence made code")
+            << QStringLiteral("tea\n```\nmilk\n```\n\nrent")
+            << QStringList{QStringLiteral("type 13 1. "), QStringLiteral("type 20 plan")} << QString();
+        // Backspace in a file's "not found" text takes the whole line's text: what is typed on the empty line takes the
+        // body's font, not the text's.
+        QTest::newRow("typing on the line a file's not-found text left empty")
+            << QStringLiteral("milk\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nrent")
+            << QStringList{QStringLiteral("backspace 10"), QStringLiteral("type 5 plan")} << QString();
+        // A quote typed before a line with struck words: the note stores the quote without the strikethrough, and
+        // the screen draws it so.
+        QTest::newRow("a quote typed before a line beginning with a space and holding struck words")
+            << QStringLiteral("tea\n rent ~~A~~ tea74") << QStringList{QStringLiteral("type 4 > ")} << QString();
+        // Text put in beside the small space between a task's pills is its title, in the body's font, not the space's.
+        QTest::newRow("a paste beside the space between a done task's pills")
+            << QStringLiteral("- [x]  @due(2026-08-18)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 5 key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

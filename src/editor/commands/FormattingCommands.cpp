@@ -315,7 +315,8 @@ QString lineText(const QTextDocument *document, int index)
 
 int numberPrefixLength(const QTextDocument *document, int index)
 {
-    if (index >= EditorText::length(document))
+    // A number on a line of another kind (a heading's, one typed in a style) is the line's text.
+    if (index >= EditorText::length(document) || shownLineAt(document, index).kind() != ShownLine::Kind::Numbered)
         return 0;
     // Digits of any script, as the note's numbered lines and list editing read them.
     return int(NoteBodyFormat::numberedPrefixLength(lineText(document, index)));
@@ -479,8 +480,8 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
         takeCheckbox(document, index, formats, Valued::Kept);
     else if (shown.kind() == ShownLine::Kind::Quote || (!keepBullet && shown.kind() == ShownLine::Kind::Bullet))
         ListEditing::takeItemMark(document, shown.block(), formats);
-    else if (!keepNumber && shown.kind() != ShownLine::Kind::Bullet)
-        removeAt(document, index, numberPrefixLength(document, index));
+    else if (!keepNumber && shown.kind() == ShownLine::Kind::Numbered)
+        removeAt(document, index, shown.prefixLength());
     shift -= before - EditorText::length(document);
 }
 

@@ -424,6 +424,24 @@ int taskTitleEnd(const QTextDocument *document, int start, int lineEnd)
     return end;
 }
 
+// A done task's title text: struck through and dimmed, as the note reads it (text struck through of its own keeps
+// its strikethrough unmarked).
+void strikeAsDone(QTextCharFormat &text)
+{
+    text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    if (!text.fontStrikeOut()) {
+        text.setFontStrikeOut(true);
+        text.setProperty(EditorAttribute::DoneStrike, true);
+    }
+}
+
+// A quote's words: italic and dimmed, as the note reads them.
+void lookAsQuoteWords(QTextCharFormat &text)
+{
+    text.setFontItalic(true);
+    text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+}
+
 } // namespace
 
 bool toggleCheckbox(QTextDocument *document, int index)
@@ -432,7 +450,6 @@ bool toggleCheckbox(QTextDocument *document, int index)
     if (!CheckboxAttachment::isCheckbox(format) || document->characterAt(index) != ObjectCharacter)
         return false;
     const bool checked = !CheckboxAttachment::isChecked(format);
-    const QColor dimmed = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
     const EditBlock step(document);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
@@ -448,11 +465,7 @@ bool toggleCheckbox(QTextDocument *document, int index)
                 return; // the pills keep their look
             const bool ownStrike = text.fontStrikeOut() && !text.boolProperty(EditorAttribute::DoneStrike);
             if (checked) {
-                text.setForeground(dimmed);
-                if (!ownStrike) {
-                    text.setFontStrikeOut(true);
-                    text.setProperty(EditorAttribute::DoneStrike, true);
-                }
+                strikeAsDone(text);
             } else if (!ownStrike) {
                 text.setFontStrikeOut(false);
                 text.clearProperty(EditorAttribute::DoneStrike);
@@ -535,6 +548,43 @@ std::optional<int> titleStart(const QTextBlock &block)
     return first.isSpace() || first == ObjectCharacter ? std::nullopt : std::optional<int>(title);
 }
 
+// In a done task after its checkbox, where the typing format (typing: the caret's, or what it is turned into) is not
+// struck through (beside the checkbox's space in an empty title, beside the pills): the format of the title text
+// typed there, struck through and dimmed as the note reads a done title; none elsewhere.
+std::optional<QTextCharFormat> doneTitleFormat(const QTextCursor &caret, QTextCharFormat typing)
+{
+    const QTextBlock block = caret.block();
+    const ShownLine line = ShownLine::of(block);
+    if (caret.hasSelection() || line.kind() != ShownLine::Kind::Task || line.prefixLength() == 0
+        || caret.positionInBlock() == 0 || !NotesMarkdownWriter::checkboxIsChecked(block) || typing.fontStrikeOut())
+        return std::nullopt;
+    strikeAsDone(typing);
+    return typing;
+}
+
+// On an empty line of text or in a task, a typing format with another font size than the body's, not a heading's or
+// code's (the look of characters the line lost: a picture's "not found" text, a line a paste made and an undo
+// emptied; the small space between a task's pills): what is put in there takes the body's font, as the note reads
+// it, its bold and italic kept. None elsewhere.
+std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const EditorFormats &formats)
+{
+    const QTextBlock block = caret.block();
+    const ShownLine::Kind kind = ShownLine::of(block).kind();
+    if (caret.hasSelection()
+        || !((block.length() == 1 && kind == ShownLine::Kind::Body) || kind == ShownLine::Kind::Task))
+        return std::nullopt;
+    const QTextCharFormat current = EditorAttribute::typingFormat(caret.charFormat());
+    if (current.boolProperty(EditorAttribute::HeadingMark) || current.boolProperty(EditorAttribute::CodeSpan)
+        || current.fontFixedPitch()
+        || current.intProperty(QTextFormat::FontPixelSize) == formats.body().intProperty(QTextFormat::FontPixelSize))
+        return std::nullopt;
+    QTextCharFormat typing = formats.withBodyFont(current);
+    if (current.fontWeight() >= QFont::DemiBold)
+        typing.setFontWeight(current.fontWeight());
+    typing.setFontItalic(current.fontItalic());
+    return typing;
+}
+
 } // namespace
 
 bool moveToItemText(QTextCursor &caret)
@@ -547,14 +597,26 @@ bool moveToItemText(QTextCursor &caret)
     return true;
 }
 
-std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
+std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.block();
     std::optional<int> textStart = markedItemTextStart(block);
     if (!textStart)
         textStart = titleStart(block);
-    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart || *textStart >= block.length() - 1)
-        return std::nullopt;
+    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart) {
+        const std::optional<QTextCharFormat> bodyFont = bodyFontFormat(caret, formats);
+        const std::optional<QTextCharFormat> done =
+            doneTitleFormat(caret, bodyFont.value_or(EditorAttribute::typingFormat(caret.charFormat())));
+        return done ? done : bodyFont;
+    }
+    if (*textStart >= block.length() - 1) {
+        if (ShownLine::of(block).kind() != ShownLine::Kind::Quote)
+            return std::nullopt;
+        // A quote without words: what is typed after its mark takes the look of a quote's words, not the mark's.
+        QTextCharFormat words = EditorAttribute::typingFormat(caret.charFormat());
+        lookAsQuoteWords(words);
+        return words;
+    }
     QTextCursor first(block);
     first.setPosition(block.position() + *textStart + 1);
     return first.charFormat();

@@ -112,8 +112,11 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
 // the caret goes to the line's start. False, and nothing done, elsewhere.
 bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &formats);
 // At the start of a bullet's or a quote's text or of a task's title, the format of its first character, which what
-// is typed there takes (the mark or checkbox beside it is drawn in its own look); none elsewhere or where the item
-// holds no text.
-std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret);
+// is typed there takes (the mark or checkbox beside it is drawn in its own look); after the mark of a quote without
+// words, the look of a quote's words (italic, dimmed); in a done task after its checkbox, where the caret's format
+// is not struck through (an empty title, beside the pills), the title's look (struck through, dimmed), as the note
+// reads them. On an empty line of text or in a task, where the typing format has another size than the body's (the
+// look of the characters the line lost, the space between a task's pills), the body's font. None elsewhere.
+std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
 
 } // namespace ListEditing

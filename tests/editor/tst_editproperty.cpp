@@ -3200,6 +3200,15 @@ private Q_SLOTS:
             << QStringLiteral(
                    "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
             << QStringList{QStringLiteral("backspace 23")} << QString();
+        // A word delete in a table's cell takes no more than the cell's text: the bar and the padding beyond it
+        // are the drawing.
+        QTest::newRow("Ctrl+Backspace at a row's end below an empty task")
+            << QStringLiteral("- [ ]  @p(high)\n| deck | milk |\n| --- | --- |\n| plan |  |")
+            << QStringList{QStringLiteral("wordbackspace 57")} << QString();
+        // Text typed against a cell's bar goes into the cell's text, inside its padding.
+        QTest::newRow("typing right after a row's bar in an empty cell")
+            << QStringLiteral("| van |  |\n| --- | --- |\n| Ana | tea |")
+            << QStringList{QStringLiteral("type 8 eggs ops")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3209,6 +3209,10 @@ private Q_SLOTS:
         QTest::newRow("typing right after a row's bar in an empty cell")
             << QStringLiteral("| van |  |\n| --- | --- |\n| Ana | tea |")
             << QStringList{QStringLiteral("type 8 eggs ops")} << QString();
+        // Text typed in a done task's title, beside the space before its pills, is struck through as the title.
+        QTest::newRow("typing at a done task's end below a heading")
+            << QStringLiteral("# Ana rent deck rent38 plan\n- [x] deck69 rent tea29 milk")
+            << QStringList{QStringLiteral("type 53 tea\nmilk")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 
@@ -3223,7 +3227,8 @@ private:
         QString failure;
         for (const QString &line : std::as_const(edits)) {
             failure = note.apply(Edit::parse(line));
-            if (!failure.isEmpty()) {
+            dump += QStringLiteral("%1@%2 [%3]\n").arg(b.blockNumber()).arg(b.position()) if (!failure.isEmpty())
+            {
                 failure.prepend(line + u'\n');
                 break;
             }

@@ -424,6 +424,16 @@ int taskTitleEnd(const QTextDocument *document, int start, int lineEnd)
     return end;
 }
 
+// A done task's title is struck through and dimmed; text struck through of its own keeps its strikethrough unmarked.
+void giveDoneLook(QTextCharFormat &text)
+{
+    text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    if (text.fontStrikeOut() && !text.boolProperty(EditorAttribute::DoneStrike))
+        return;
+    text.setFontStrikeOut(true);
+    text.setProperty(EditorAttribute::DoneStrike, true);
+}
+
 } // namespace
 
 bool toggleCheckbox(QTextDocument *document, int index)
@@ -432,7 +442,6 @@ bool toggleCheckbox(QTextDocument *document, int index)
     if (!CheckboxAttachment::isCheckbox(format) || document->characterAt(index) != ObjectCharacter)
         return false;
     const bool checked = !CheckboxAttachment::isChecked(format);
-    const QColor dimmed = EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel);
     const EditBlock step(document);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
@@ -448,11 +457,7 @@ bool toggleCheckbox(QTextDocument *document, int index)
                 return; // the pills keep their look
             const bool ownStrike = text.fontStrikeOut() && !text.boolProperty(EditorAttribute::DoneStrike);
             if (checked) {
-                text.setForeground(dimmed);
-                if (!ownStrike) {
-                    text.setFontStrikeOut(true);
-                    text.setProperty(EditorAttribute::DoneStrike, true);
-                }
+                giveDoneLook(text);
             } else if (!ownStrike) {
                 text.setFontStrikeOut(false);
                 text.clearProperty(EditorAttribute::DoneStrike);
@@ -553,11 +558,24 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret)
     std::optional<int> textStart = markedItemTextStart(block);
     if (!textStart)
         textStart = titleStart(block);
-    if (caret.hasSelection() || !textStart || caret.positionInBlock() != *textStart || *textStart >= block.length() - 1)
+    if (caret.hasSelection())
         return std::nullopt;
-    QTextCursor first(block);
-    first.setPosition(block.position() + *textStart + 1);
-    return first.charFormat();
+    std::optional<QTextCharFormat> format;
+    if (textStart && caret.positionInBlock() == *textStart && *textStart < block.length() - 1) {
+        QTextCursor first(block);
+        first.setPosition(block.position() + *textStart + 1);
+        format = first.charFormat();
+    }
+    // Text typed after a done task's checkbox is its title, struck through as the note reads it, even beside the
+    // spaces before its pills or in an empty title, which are not.
+    const QTextCharFormat box = EditorText::charFormatAt(caret.document(), block.position());
+    if (caret.positionInBlock() > 0 && CheckboxAttachment::isCheckbox(box) && CheckboxAttachment::isChecked(box)
+        && block.text().startsWith(ObjectCharacter)) {
+        QTextCharFormat done = EditorAttribute::typingFormat(format.value_or(caret.charFormat()));
+        giveDoneLook(done);
+        format = done;
+    }
+    return format;
 }
 
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)

@@ -112,8 +112,8 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
 // the caret goes to the line's start. False, and nothing done, elsewhere.
 bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &formats);
 // At the start of a bullet's or a quote's text or of a task's title, the format of its first character, which what
-// is typed there takes (the mark or checkbox beside it is drawn in its own look); none elsewhere or where the item
-// holds no text.
+// is typed there takes (the mark or checkbox beside it is drawn in its own look); in a done task's title, the done
+// look; none elsewhere or where the item holds no text.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret);
 
 } // namespace ListEditing

@@ -3213,6 +3213,10 @@ private Q_SLOTS:
         QTest::newRow("typing at a done task's end below a heading")
             << QStringLiteral("# Ana rent deck rent38 plan\n- [x] deck69 rent tea29 milk")
             << QStringList{QStringLiteral("type 53 tea\nmilk")} << QString();
+        // A line joined to a task's end by Delete goes into its title, before its pills (which hold no value) and
+        // struck through with a done title.
+        QTest::newRow("Delete at a done task's end joins a line")
+            << QStringLiteral("- [x] ops64\nmilk tea") << QStringList{QStringLiteral("delete 11")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -328,7 +328,9 @@ StyledLine NotesMarkdownReader::nextPiece(QStringView line, Position &at, bool c
 
 void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const
 {
-    const QTextCharFormat &firstRun = line.runs.isEmpty() ? m_base : line.runs.first().format;
+    // An empty line of code takes code's look: what is typed or pasted on it is code.
+    const QTextCharFormat &empty = line.blockFormat.boolProperty(EditorAttribute::CodeBlock) ? m_codeBlockText : m_base;
+    const QTextCharFormat &firstRun = line.runs.isEmpty() ? empty : line.runs.first().format;
     QTextCharFormat blockChars = blockCharFormat(firstRun);
     if (line.continuesLine)
         LongLineSlices::markContinuation(blockChars);

@@ -3217,6 +3217,10 @@ private Q_SLOTS:
         // struck through with a done title.
         QTest::newRow("Delete at a done task's end joins a line")
             << QStringLiteral("- [x] ops64\nmilk tea") << QStringList{QStringLiteral("delete 11")} << QString();
+        // An empty line of code at the note's end (an open fence's last line) takes code's look: what is typed on it
+        // is code.
+        QTest::newRow("typing on the empty last line of an open fence")
+            << QStringLiteral("plain *tea van*\n```\n") << QStringList{QStringLiteral("type 18 abc")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 
@@ -3230,7 +3234,8 @@ private:
         EditedNote note(expandedBody(body), wide);
         QString failure;
         for (const QString &line : std::as_const(edits)) {
-            failure = note.apply(Edit::parse(line));
+            dump += QStringLiteral("%1@%2 [%3]\n").arg(b.blockNumber()).arg(b.position()) failure =
+                note.apply(Edit::parse(line));
             dump += QStringLiteral("%1@%2 [%3]\n").arg(b.blockNumber()).arg(b.position()) if (!failure.isEmpty())
             {
                 failure.prepend(line + u'\n');

@@ -3221,6 +3221,11 @@ private Q_SLOTS:
         // is code.
         QTest::newRow("typing on the empty last line of an open fence")
             << QStringLiteral("plain *tea van*\n```\n") << QStringList{QStringLiteral("type 18 abc")} << QString();
+        // A selection from a heading into the line below, replaced or cut, leaves the rest of that line in the
+        // heading's look (its links kept, no strikethrough), as the note writes the joined line.
+        QTest::newRow("a paste over a selection from a heading into a numbered item")
+            << QStringLiteral("# deck tea\n18. [a\u00f1o11 Ana67](https://e.org/deck82) ~~van63~~")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 4 16 key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3239,10 +3239,8 @@ private:
         EditedNote note(expandedBody(body), wide);
         QString failure;
         for (const QString &line : std::as_const(edits)) {
-            dump += QStringLiteral("%1@%2 [%3]\n").arg(b.blockNumber()).arg(b.position()) failure =
-                note.apply(Edit::parse(line));
-            dump += QStringLiteral("%1@%2 [%3]\n").arg(b.blockNumber()).arg(b.position()) if (!failure.isEmpty())
-            {
+            failure = note.apply(Edit::parse(line));
+            if (!failure.isEmpty()) {
                 failure.prepend(line + u'\n');
                 break;
             }

@@ -101,6 +101,14 @@ int DrawnTableLine::snapped(int position) const
     return std::clamp(position, cell.textFrom, cell.textTo);
 }
 
+bool DrawnTableLine::besideBar(int position) const
+{
+    if (m_separator)
+        return false;
+    const Cell &cell = m_cells[columnAt(position)];
+    return position == cell.start || position == cell.end;
+}
+
 DrawnTableLine::Place DrawnTableLine::placeOf(int position) const
 {
     const qsizetype column = columnAt(position);

@@ -33,6 +33,10 @@ public:
     // that cell's text; a separator's places stay.
     int snapped(int position) const;
 
+    // Whether position stands against the drawing: right after a bar or at the row's start, right before a bar or
+    // at its end. Text typed there would stand outside its cell's padding.
+    bool besideBar(int position) const;
+
     // A place in a row as its column and the characters of that cell's text before it.
     struct Place
     {

@@ -33,9 +33,15 @@ namespace {
 constexpr QChar AsItStands(0x1);
 constexpr QChar TableRowLine(0x2);
 constexpr QChar SeparatorLine(0x3);
+// Stands for a task's pill without a value: the reader puts the pills at the title's end, so text after one is the
+// title's and is read again to stand before it. Pills at the line's end show nothing.
+constexpr QChar EmptyPill(0x4);
+// Ends the entry of a heading some of whose words show in another look (a line joined to it, a strikethrough): the
+// note writes all of them in the heading's.
+constexpr QChar MixedHeading(0x5);
 
 // What a character of an object, or of a "not found" text, stands for in the note: a checkbox's state, a pill's
-// value (nothing for a pill without one), a marker. None for a character of text.
+// value (EmptyPill for a pill without one), a marker. None for a character of text.
 std::optional<QString> standsFor(const QTextCharFormat &format)
 {
     switch (format.objectType()) {
@@ -43,11 +49,11 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
         return format.boolProperty(EditorAttribute::IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
     case EditorAttribute::PriorityPillObject: {
         const QString priority = format.stringProperty(EditorAttribute::TaskPriority);
-        return priority == u"none" ? QString() : "@p(" + priority + u')';
+        return priority == u"none" ? QString(EmptyPill) : "@p(" + priority + u')';
     }
     case EditorAttribute::DatePillObject: {
         const QString date = format.stringProperty(EditorAttribute::TaskDueDate);
-        return date == EditorAttribute::NoDueDate ? QString() : "@due(" + date + u')';
+        return date == EditorAttribute::NoDueDate ? QString(EmptyPill) : "@due(" + date + u')';
     }
     default: break;
     }
@@ -56,6 +62,17 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
     return std::nullopt;
+}
+
+// Whether a line's first run is a heading's and a run of text after it shows in another look.
+bool mixesHeading(const QList<StyledRun> &runs)
+{
+    if (runs.isEmpty() || !runs.first().format.boolProperty(EditorAttribute::HeadingMark))
+        return false;
+    return std::any_of(runs.cbegin(), runs.cend(), [](const StyledRun &run) {
+        return run.format.objectType() == QTextFormat::NoObject
+            && (!run.format.boolProperty(EditorAttribute::HeadingMark) || run.format.fontStrikeOut());
+    });
 }
 
 // One line's runs as shown: objects as what they stand for (a "not found" text once), a table's line by its
@@ -93,9 +110,12 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
             cells.removeLast();
         return TableRowLine + cells.join(QChar(0x2502));
     }
-    text.replace(spaces, QStringLiteral(" ")).remove(ends);
+    static const QRegularExpression emptyPillsAtEnd(QStringLiteral("( ?\\x04)+$"));
+    text.replace(spaces, QStringLiteral(" ")).remove(ends).remove(emptyPillsAtEnd);
     const bool asItStands =
         block.boolProperty(EditorAttribute::PlainLine) || block.boolProperty(EditorAttribute::CodeBlock);
+    if (mixesHeading(runs))
+        text += MixedHeading;
     return asItStands ? AsItStands + text : text;
 }
 

@@ -2523,7 +2523,7 @@ private Q_SLOTS:
 
     void textFollowsDarkAndLight()
     {
-        Screen screen(QStringLiteral("plain [link](https://example.com)\n- [x] done"));
+        Screen screen(QStringLiteral("plain [link](https://example.com)\n- [x] done\nend"));
         QTextCursor cursor(screen.document());
         cursor.movePosition(QTextCursor::End);
         QTextCharFormat black;

@@ -3274,6 +3274,32 @@ private Q_SLOTS:
         QTest::newRow("a paste beside the space between a done task's pills")
             << QStringLiteral("- [x]  @due(2026-08-18)")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 5 key")} << QString();
+        // A word delete in a table's cell takes no more than the cell's text: the bar and the padding beyond it
+        // are the drawing.
+        QTest::newRow("Ctrl+Backspace at a row's end below an empty task")
+            << QStringLiteral("- [ ]  @p(high)\n| deck | milk |\n| --- | --- |\n| plan |  |")
+            << QStringList{QStringLiteral("wordbackspace 57")} << QString();
+        // Text typed against a cell's bar goes into the cell's text, inside its padding.
+        QTest::newRow("typing right after a row's bar in an empty cell")
+            << QStringLiteral("| van |  |\n| --- | --- |\n| Ana | tea |")
+            << QStringList{QStringLiteral("type 8 eggs ops")} << QString();
+        // Text typed in a done task's title, beside the space before its pills, is struck through as the title.
+        QTest::newRow("typing at a done task's end below a heading")
+            << QStringLiteral("# Ana rent deck rent38 plan\n- [x] deck69 rent tea29 milk")
+            << QStringList{QStringLiteral("type 53 tea\nmilk")} << QString();
+        // A line joined to a task's end by Delete goes into its title, before its pills (which hold no value) and
+        // struck through with a done title.
+        QTest::newRow("Delete at a done task's end joins a line")
+            << QStringLiteral("- [x] ops64\nmilk tea") << QStringList{QStringLiteral("delete 11")} << QString();
+        // An empty line of code at the note's end (an open fence's last line) takes code's look: what is typed on it
+        // is code.
+        QTest::newRow("typing on the empty last line of an open fence")
+            << QStringLiteral("plain *tea van*\n```\n") << QStringList{QStringLiteral("type 18 abc")} << QString();
+        // A selection from a heading into the line below, replaced or cut, leaves the rest of that line in the
+        // heading's look (its links kept, no strikethrough), as the note writes the joined line.
+        QTest::newRow("a paste over a selection from a heading into a numbered item")
+            << QStringLiteral("# deck tea\n18. [a\u00f1o11 Ana67](https://e.org/deck82) ~~van63~~")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 4 16 key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -172,8 +172,10 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
         return;
     }
     if (!caret.hasSelection()) {
-        const TableEditing::Deletion deletion = TableEditing::deletionAt(caret, backward);
+        const TableEditing::Deletion deletion =
+            TableEditing::deletionAt(caret, backward, event->modifiers() != Qt::NoModifier);
         switch (deletion.kind) {
+        case TableEditing::Deletion::RemoveText: TableEditing::removeText(caret, deletion); [[fallthrough]];
         case TableEditing::Deletion::Step:
             caret.setPosition(deletion.position);
             setTextCursor(caret);

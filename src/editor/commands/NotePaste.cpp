@@ -244,19 +244,14 @@ bool NotePaste::landsAsRows() const
     return !textCursor().hasSelection() && !pastesAsItStands();
 }
 
-// A separator line holds no text: what is typed or pasted there goes into the row below it; at a drawn row's
-// start or end (where Home, End or a click beside the row put the caret, in the drawing's padding) it goes to the
-// first cell's text start or the last one's end.
+// A separator line holds no text: what is typed or pasted there goes into the row below it; against a drawn row's
+// bar or edge (where Home, End or a click beside the row put the caret) it goes to the nearest end of a cell's text.
 void NotePaste::placeForText()
 {
     QTextCursor caret = textCursor();
     if (caret.hasSelection())
         return;
-    int place = TableEditing::textPlace(document(), caret.position());
-    const QTextBlock block = document()->findBlock(place);
-    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
-        row && !row->isSeparator() && (place == block.position() || place == EditorText::lineTextEnd(block)))
-        place = row->snapped(place);
+    const int place = TableEditing::textPlace(document(), caret.position());
     if (place != caret.position()) {
         caret.setPosition(place);
         setTextCursor(caret);

@@ -10,6 +10,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace TableEditing {
 
@@ -75,9 +76,23 @@ std::optional<Deletion> gapBesideTable(const QTextBlock &block, int position, bo
     return Deletion{Deletion::RemoveLine, backward ? endOf(above) : startOf(below), empty.blockNumber()};
 }
 
+// A word delete from a place in a cell's text: it ends at the cell's text, the padding and the bar beyond it being
+// the drawing.
+Deletion wordInCell(const DrawnTableLine &line, int inCell, bool backward)
+{
+    const qsizetype column = line.placeOf(inCell).column;
+    const int cellStart = line.positionOf({column, 0});
+    const int cellEnd = line.positionOf({column, line.block().length()});
+    QTextCursor word(line.block());
+    word.setPosition(inCell);
+    word.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord);
+    const int other = std::clamp(word.position(), cellStart, cellEnd);
+    return {Deletion::RemoveText, std::min(other, inCell), -1, std::max(other, inCell)};
+}
+
 } // namespace
 
-Deletion deletionAt(const QTextCursor &caret, bool backward)
+Deletion deletionAt(const QTextCursor &caret, bool backward, bool wholeWord)
 {
     const int position = caret.position();
     const QTextBlock block = caret.block();
@@ -106,7 +121,15 @@ Deletion deletionAt(const QTextCursor &caret, bool backward)
         return acrossBreak(block, block.next(), false);
     }
     // Inside a cell, the key takes a character of its text, not of the padding around it.
-    return {Deletion::Default, line->snapped(position)};
+    const int inCell = line->snapped(position);
+    return wholeWord ? wordInCell(*line, inCell, backward) : Deletion{Deletion::Default, inCell};
+}
+
+void removeText(QTextCursor &caret, const Deletion &deletion)
+{
+    caret.setPosition(deletion.position);
+    caret.setPosition(deletion.end, QTextCursor::KeepAnchor);
+    caret.removeSelectedText();
 }
 
 void removeLine(QTextCursor &caret, const Deletion &deletion)
@@ -159,8 +182,10 @@ int textPlace(const QTextDocument *document, int position)
 {
     const QTextBlock block = document->findBlock(position);
     const std::optional<DrawnTableLine> line = DrawnTableLine::of(block);
-    if (!line || !line->isSeparator())
+    if (!line)
         return position;
+    if (!line->isSeparator())
+        return line->besideBar(position) ? line->snapped(position) : position;
     const QTextBlock below = block.next();
     if (DrawnTableLine::isDrawn(below))
         return startOf(below);

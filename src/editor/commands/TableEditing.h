@@ -22,12 +22,17 @@ struct Deletion
         Default,    // the key's own deletion, at position
         Step,       // nothing is removed: the caret moves to position
         RemoveLine, // the empty line `line` beside the table goes; the caret then stands at position
+        RemoveText, // a word delete's stretch [position, end) of a cell's text goes; the caret then stands at position
     };
     Kind kind = Default;
     int position = 0;
     int line = -1; // the block number of the line that goes
+    int end = 0;
 };
-Deletion deletionAt(const QTextCursor &caret, bool backward);
+// wholeWord: the key deletes a word (Ctrl+Backspace, Ctrl+Delete); in a cell it takes no more than the cell's text.
+Deletion deletionAt(const QTextCursor &caret, bool backward, bool wholeWord = false);
+// Removes the stretch of a cell's text a RemoveText deletion names, and leaves the caret where it was.
+void removeText(QTextCursor &caret, const Deletion &deletion);
 // Removes the empty line (the block numbered deletion.line) in one edit block, the table line beside it
 // keeping its own formats, and leaves the caret where deletion says.
 void removeLine(QTextCursor &caret, const Deletion &deletion);
@@ -40,7 +45,8 @@ bool joinsTables(const QTextDocument *document, const Deletion &deletion);
 bool touchesTable(const QTextCursor &selection);
 
 // Where text typed or pasted at position goes: on a separator line, which holds no text, into the
-// row below it (at its first cell), or at the end of the header when no row follows; position elsewhere.
+// row below it (at its first cell), or at the end of the header when no row follows; against a bar or a row's
+// edge, to the nearest end of that cell's text; position elsewhere.
 int textPlace(const QTextDocument *document, int position);
 
 // Where Return breaks a line at position: the start or the end of a drawn row when position stands in the

@@ -126,6 +126,16 @@ QStringList readLines(const QString &markdown, const NotesMarkdownReader::Contex
     return read;
 }
 
+// What a reading's own Markdown shows, its marks taken out. The marks keep the parts before and after the caret
+// apart, and the stored line may pair characters across them ("[x]" and "(medium)" making a link).
+QStringList readWithMarks(const NoteMarkdownPaste &reading, const NotesMarkdownReader::Context &context)
+{
+    QStringList read = readLines(reading.lines(), context);
+    for (QString &line : read)
+        line = reading.unmarked(line);
+    return read;
+}
+
 bool isCode(const QTextBlock &block)
 {
     return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
@@ -421,7 +431,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     readAgain(caret, reading, replaced,
-                              read == readLines(reading.storedLines(), context) ? std::nullopt : std::optional(stored),
+                              read == readWithMarks(reading, context) ? std::nullopt : std::optional(stored),
                               caretOnLine, context);
                     // The caret goes on at the title's start, after the checkbox and its space.
                     if (task)

@@ -381,14 +381,13 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     return paste;
 }
 
-QString NoteMarkdownPaste::storedLines() const
+QString NoteMarkdownPaste::unmarked(QString text) const
 {
-    QString lines = m_lines;
     if (m_marksBefore)
-        lines.remove(m_before);
+        text.remove(m_before);
     if (m_marksAfter)
-        lines.remove(m_after);
-    return lines;
+        text.remove(m_after);
+    return text;
 }
 
 QTextCursor NoteMarkdownPaste::replacedLines(QTextDocument *document) const

@@ -3245,6 +3245,13 @@ private Q_SLOTS:
             << QStringLiteral(
                    "> tea a\u00f1o a\u00f1o `tea milk`\n[plan plan37](https://e.org/tea6) ~~rent65~~ van73\rtea33")
             << QStringList{QStringLiteral("backspace 23")} << QString();
+        // Words dragged into a quote take the quote's look, which keeps only links and code: their strikethrough
+        // and italic go, as the note writes them.
+        QTest::newRow("a drag of struck and italic words into a quote")
+            << QStringLiteral("> Ana4 * eggs `van1`\n~~plan~~ *milk45*\neggs * ops ~~van~~")
+            << QStringList{QStringLiteral("type 31 > "), QStringLiteral("bullet 13 22"),
+                           QStringLiteral("drag 20 34 48")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -2943,7 +2943,7 @@ private Q_SLOTS:
                               "ops75` a\u00f1o eggs\n{{youtube:abc_123-x|Demo Ana}}")
             << QStringList{QStringLiteral("type 162 plan "), QStringLiteral("drag 90 153 85"),
                            QStringLiteral("drag 104 114 149"), QStringLiteral("backspace 141"),
-                           QStringLiteral("copy 141 180")}
+                           QStringLiteral("copy 141 151")}
             << QString();
         // A quote holding a marker among its words joined to the line above: the marker goes on a line of its own
         // without the quote's italic, which would be words beside it.
@@ -3252,6 +3252,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 31 > "), QStringLiteral("bullet 13 22"),
                            QStringLiteral("drag 20 34 48")}
             << QString();
+        // Lines dragged before a picture's line, the last one a numbered item's: the item goes on a line of its own,
+        // and the picture stays, not text of the item.
+        QTest::newRow("a drop of a numbered item before a picture's line")
+            << QStringLiteral("one\n2. tea\nrent\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+            << QStringList{QStringLiteral("drag 1 10 16"), QStringLiteral("numbered 13 14")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

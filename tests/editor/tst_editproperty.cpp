@@ -3203,6 +3203,12 @@ private Q_SLOTS:
                            QStringLiteral("undo menu"),      QStringLiteral("undo key"),
                            QStringLiteral("cut 31 44 key")}
             << QString();
+        // Words dragged from a bullet holding a link and code through a long line below it, dropped further along
+        // the long line: the bullet's link and code span go on in the joined line as their Markdown's characters.
+        QTest::newRow("a drag from a bullet with a link through a long line, dropped in it")
+            << QStringLiteral("```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` "
+                              "milk tea54 deck\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),

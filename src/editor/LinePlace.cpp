@@ -166,8 +166,10 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
             .text()
             .size();
     const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
+    // Measured from the end, a task's markers that end the line do not count: a line joined to the task's title
+    // goes on before them.
     if (measure == Measure::Markdown)
-        return m_fromEnd ? parts.after.size() : parts.before.size();
+        return m_fromEnd ? beforeEndingMarkers(parts).size() : parts.before.size();
     const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
     return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }

@@ -3209,6 +3209,13 @@ private Q_SLOTS:
             << QStringLiteral("```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` "
                               "milk tea54 deck\n@@long 6@@")
             << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
+        // A drag from the end of an untitled task with pills through a bullet into a long line, dropped further
+        // along it: the drop lands where it was aimed in the line joined to the task, whose markers, written at its
+        // end, do not count from the end.
+        QTest::newRow("a drag from an untitled task through a bullet into a long line")
+            << QStringLiteral("```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- "
+                              "[ops88](https://e.org/van) `tea43` milk tea54 deck\n@@long 6@@")
+            << QStringList{QStringLiteral("delete 2757"), QStringLiteral("drag 50 899 5098")} << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),

@@ -146,6 +146,16 @@ QStringList readLines(const QString &markdown, const NotesMarkdownReader::Contex
     return read;
 }
 
+// What a reading's own Markdown shows, its marks taken out. The marks keep the parts before and after the caret
+// apart, and the stored line may pair characters across them ("[x]" and "(medium)" making a link).
+QStringList readWithMarks(const NoteMarkdownPaste &reading, const NotesMarkdownReader::Context &context)
+{
+    QStringList read = readLines(reading.lines(), context);
+    for (QString &line : read)
+        line = reading.unmarked(line);
+    return read;
+}
+
 bool isCode(const QTextBlock &block)
 {
     return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
@@ -446,9 +456,11 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     // The reading's own Markdown only where the note stores it as it stands (a quote's struck
-                    // words are stored without their strikethrough, which a reading of it would draw).
+                    // words are stored without their strikethrough, which a reading of it would draw), read as the
+                    // stored line pairs its characters (the marks keep the parts before and after the caret apart:
+                    // "[x]" and "(medium)" make a link there).
                     const QString readMarkdown = reading.storedLines();
-                    const bool readAsStored = read == readLines(readMarkdown, context)
+                    const bool readAsStored = read == readWithMarks(reading, context)
                         && NotesMarkdownWriter::normalForm(readMarkdown) == readMarkdown;
                     readAgain(caret, reading, replaced, readAsStored ? std::nullopt : std::optional(stored),
                               caretOnLine, context);

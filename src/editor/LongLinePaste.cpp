@@ -400,6 +400,39 @@ std::optional<QString> LongLinePaste::styledRestOf(const QTextCursor &selection)
     return around ? std::optional(around->second) : std::nullopt;
 }
 
+bool LongLinePaste::removeJoiningAsItStands(QTextCursor &selection)
+{
+    QTextDocument *document = selection.document();
+    const QTextBlock start = document->findBlock(selection.selectionStart());
+    const QTextBlock end = document->findBlock(selection.selectionEnd());
+    if (BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
+        return false;
+    if (const std::optional<QString> rest = styledRestOf(selection)) {
+        const int at = selection.selectionStart();
+        selection.setPosition(at);
+        selection.setPosition(EditorText::lineTextEnd(BodyLineMap::lineEnd(end)), QTextCursor::KeepAnchor);
+        selection.removeSelectedText();
+        LongLineSlices::insertAsItStands(selection, *rest);
+        selection.setPosition(at);
+        return true;
+    }
+    if (LongLineSlices::showsAsItStands(start) || !LongLineSlices::showsAsItStands(end))
+        return false;
+    const std::optional<std::pair<QString, QString>> around = linesAround(selection);
+    if (!around)
+        return false;
+    // The joined line is the end line's, its first piece the styled line's block.
+    const QTextBlockFormat line = BodyLineMap::lineStart(end).blockFormat();
+    const int at = BodyLineMap::lineStart(start).position();
+    const int to = selection.selectionEnd();
+    selection.setPosition(at);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    selection.removeSelectedText();
+    selection.setBlockFormat(line);
+    LongLineSlices::insertAsItStands(selection, around->first);
+    return true;
+}
+
 QTextCursor LongLinePaste::replacedLines(QTextDocument *document) const
 {
     QTextCursor lines(document);

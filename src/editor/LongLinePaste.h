@@ -48,6 +48,11 @@ public:
     // and ends on a styled one: what a removal of it joins to the line as its characters (a task's pills as their
     // markers, marks as the note writes them); nothing otherwise.
     static std::optional<QString> styledRestOf(const QTextCursor &selection);
+    // Removes a selection from a line shown as it stands into a styled one, or from a styled line into one shown as
+    // it stands: what stays of the styled line joins the other as its Markdown's characters (a task's pills as
+    // their markers, links and marks as the note writes them), not as styled text amid the characters. The
+    // selection is left at the join. False, with nothing removed, for any other selection.
+    static bool removeJoiningAsItStands(QTextCursor &selection);
 
     // The lines this reads again, selected: those a paste at its selection touches, and a table's lines beside
     // them where a line it leaves short reads as a row of that table, or where the line it replaces was one.

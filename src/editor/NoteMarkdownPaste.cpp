@@ -321,6 +321,12 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         pasted.prepend(u'\n');
     if (NoteBodyFormat::endsWithClosingFence(pasted) && !firstLineOf(tail.after).isEmpty())
         pasted.append(u'\n');
+    // Before a picture's, a file's or a video's line the pasted text's last line goes on a line of its own where,
+    // joined to it, it would hold the marker as its text (a list item, a task, a quote, a heading): the picture stays.
+    if (const QStringView lastPasted = lastLineOf(pasted), rest = firstLineOf(tail.after); !lastPasted.isEmpty()
+        && isMediaLine(rest) && !NoteBodyFormat::mediaMarkerAmongText(rest)
+        && !isMediaLine(QString(lastPasted.toString() + rest.toString())))
+        pasted.append(u'\n');
     // A first line of task markers alone goes on the task line above it, as the note reads such a line.
     if (first == startLine && startLine.previous().isValid()
         && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),
@@ -381,14 +387,13 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     return paste;
 }
 
-QString NoteMarkdownPaste::storedLines() const
+QString NoteMarkdownPaste::unmarked(QString text) const
 {
-    QString lines = m_lines;
     if (m_marksBefore)
-        lines.remove(m_before);
+        text.remove(m_before);
     if (m_marksAfter)
-        lines.remove(m_after);
-    return lines;
+        text.remove(m_after);
+    return text;
 }
 
 QTextCursor NoteMarkdownPaste::replacedLines(QTextDocument *document) const

@@ -39,7 +39,9 @@ public:
     // The Markdown of the lines the paste leaves, marks included.
     const QString &lines() const { return m_lines; }
     // The same as the note will hold them: without the marks.
-    QString storedLines() const;
+    QString storedLines() const { return unmarked(m_lines); }
+    // A text of the lines (or of what they show) without the marks.
+    QString unmarked(QString text) const;
 
     // Whether markdown is only table rows (and separators): pasted on a table's line, they go in as rows.
     static bool isWholeRows(const QString &markdown);

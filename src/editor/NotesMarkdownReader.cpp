@@ -583,12 +583,17 @@ StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
 {
     const EditorStyle &style = EditorStyle::shared();
     StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), m_quoteBar}}};
-    for (StyledRun &run : applyInlineStyles(text, m_italic)) {
-        if (run.format == m_italic)
-            run.format = m_quoteText;
+    for (InlineMarkup::Run &run : InlineMarkup::parse(text)) {
+        // A quote keeps its links and code: bold, italic and strikethrough give way to the quote's look, as the
+        // note writes the quote's words.
+        if (!(run.style & (InlineMarkup::Link | InlineMarkup::Code)))
+            run.style = InlineMarkup::Plain;
+        QTextCharFormat format = runFormat(run, m_italic);
+        if (format == m_italic)
+            format = m_quoteText;
         else
-            run.format.setForeground(style.color(Color::SecondaryLabel));
-        line.runs.append(std::move(run));
+            format.setForeground(style.color(Color::SecondaryLabel));
+        line.runs.append(StyledRun{std::move(run.text), std::move(format)});
     }
     return line;
 }

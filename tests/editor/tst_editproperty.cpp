@@ -525,6 +525,25 @@ void addWords(QHash<QString, int> &to, const QString &text)
         to[word] += count;
 }
 
+// The words a selection from from to to begins or ends inside, whole ("low" of "l|ow").
+QHash<QString, int> wordsSplitBy(const QTextDocument *document, int from, int to)
+{
+    QHash<QString, int> words;
+    const int end = document->characterCount() - 1;
+    for (const int at : {from, to}) {
+        if (at <= 0 || at >= end || !continuesWord(document, at - 1) || !continuesWord(document, at))
+            continue;
+        int start = at;
+        int stop = at;
+        while (start > 0 && continuesWord(document, start - 1))
+            --start;
+        while (stop < end && continuesWord(document, stop))
+            ++stop;
+        addWords(words, shownText(document, start, stop));
+    }
+    return words;
+}
+
 // Where two texts differ: the first line that differs in each, with the line before it, each cut short.
 QString difference(const QString &first, const QString &second)
 {
@@ -1155,6 +1174,7 @@ private:
         } else if (edit.kind == u"cut") {
             m_screen.select(edit.from, edit.to);
             const QString selected = shownText(document(), edit.from, edit.to);
+            const QHash<QString, int> split = wordsSplitBy(document(), edit.from, edit.to);
             if (edit.byKey)
                 press(QKeySequence::Cut);
             else
@@ -1164,13 +1184,16 @@ private:
                 m_hasCopy = true;
                 // Every word of the selection is on the clipboard or still in the note: a cut of part of a task
                 // leaves its pills, and their values need not be on the clipboard. (Counted where the body holds
-                // the word as often as the selection, so that the body's and the screen's words are alike.)
+                // the word as often as the selection, so that the body's and the screen's words are alike. A word
+                // the selection's edge splits ("l|ow") leaves the note without being a word of the selection, its
+                // part on the clipboard: it is not one of the selection's left in the note, such as a pill's value.)
                 const QHash<QString, int> had = wordCounts(m_body);
                 const QHash<QString, int> has = wordCounts(m_screen.writtenContent());
                 const QString clipboard = QGuiApplication::clipboard()->text();
                 const QString missing = wordOffClipboard(selected, clipboard, [&](const QString &word, int count) {
-                    return had.value(word) >= count ? std::clamp(has.value(word) - had.value(word) + count, 0, count)
-                                                    : 0;
+                    return had.value(word) >= count
+                        ? std::clamp(has.value(word) + split.value(word) - had.value(word) + count, 0, count)
+                        : 0;
                 });
                 if (!missing.isEmpty())
                     return QStringLiteral("the cut's word \"%1\" is not on the clipboard: %2")
@@ -2927,7 +2950,7 @@ private Q_SLOTS:
                               "ops75` a\u00f1o eggs\n{{youtube:abc_123-x|Demo Ana}}")
             << QStringList{QStringLiteral("type 162 plan "), QStringLiteral("drag 90 153 85"),
                            QStringLiteral("drag 104 114 149"), QStringLiteral("backspace 141"),
-                           QStringLiteral("copy 141 180")}
+                           QStringLiteral("copy 141 151")}
             << QString();
         // A quote holding a marker among its words joined to the line above: the marker goes on a line of its own
         // without the quote's italic, which would be words beside it.
@@ -3180,6 +3203,38 @@ private Q_SLOTS:
         // A drop after a drag from an untitled task into a long line, which the task's line joins: the place aimed at
         // is found by what follows it in its line, the task's markers written after the joined text not counted.
         QTest::newRow("a drop in a long line that a drag joins to an untitled task")
+        // A cut that leaves a pasted task's "[x]" right before the "(medium)" of its priority's marker, in a line of
+        // text: the two read as a link, which the screen shows as the note stores it.
+        QTest::newRow("a cut leaving brackets before parentheses") << QStringLiteral(
+            "~~a\u00f1o~~\n- milk eggs *plan*\n{{youtube:abc_123-x|Demo plan94}}\n\nops56 * tea [van "
+            "Ana49](https://e.org/rent7) van\n- [x] milk42\rrent @p(medium)\n9. ops\n*tea10* Ana plan54 tea68 tea rent")
+                                                                   << QStringList{QStringLiteral("cut 51 68 key"),
+                                                                                  QStringLiteral("paste 88 menu"),
+                                                                                  QStringLiteral("cut 93 108 key")}
+                                                                   << QString();
+        // A cut from inside a word ("l|ow") through an untitled task's checkbox and priority: the word's part goes to
+        // the clipboard, the task's pills stay with the line the cut joins, as the note keeps them.
+        QTest::newRow("a cut from inside a word through an untitled task's priority")
+            << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n\n- [x] milk46 ~~Ana~~ @p(low) "
+                              "@due(2026-07-13)\n- [ ]  @p(low)\n**rent86** *plan60 milk* rent tea tea35")
+            << QStringList{QStringLiteral("delete 35"),      QStringLiteral("cut 0 1 menu"),
+                           QStringLiteral("cut 26 58 menu"), QStringLiteral("backspace 18"),
+                           QStringLiteral("copy 14 25"),     QStringLiteral("type 33 \nplan"),
+                           QStringLiteral("type 14 **"),     QStringLiteral("backspace 27"),
+                           QStringLiteral("undo menu"),      QStringLiteral("cut 2 20 key"),
+                           QStringLiteral("undo menu"),      QStringLiteral("undo key"),
+                           QStringLiteral("cut 31 44 key")}
+            << QString();
+        // Words dragged from a bullet holding a link and code through a long line below it, dropped further along
+        // the long line: the bullet's link and code span go on in the joined line as their Markdown's characters.
+        QTest::newRow("a drag from a bullet with a link through a long line, dropped in it")
+            << QStringLiteral("```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` "
+                              "milk tea54 deck\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
+        // A drag from the end of an untitled task with pills through a bullet into a long line, dropped further
+        // along it: the drop lands where it was aimed in the line joined to the task, whose markers, written at its
+        // end, do not count from the end.
+        QTest::newRow("a drag from an untitled task through a bullet into a long line")
             << QStringLiteral("```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- "
                               "[ops88](https://e.org/van) `tea43` milk tea54 deck\n@@long 6@@")
             << QStringList{QStringLiteral("delete 2757"), QStringLiteral("drag 50 899 5098")} << QString();
@@ -3300,6 +3355,18 @@ private Q_SLOTS:
         QTest::newRow("a paste over a selection from a heading into a numbered item")
             << QStringLiteral("# deck tea\n18. [a\u00f1o11 Ana67](https://e.org/deck82) ~~van63~~")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 4 16 key")} << QString();
+        // Words dragged into a quote take the quote's look, which keeps only links and code: their strikethrough
+        // and italic go, as the note writes them.
+        QTest::newRow("a drag of struck and italic words into a quote")
+            << QStringLiteral("> Ana4 * eggs `van1`\n~~plan~~ *milk45*\neggs * ops ~~van~~")
+            << QStringList{QStringLiteral("type 31 > "), QStringLiteral("bullet 13 22"),
+                           QStringLiteral("drag 20 34 48")}
+            << QString();
+        // Lines dragged before a picture's line, the last one a numbered item's: the item goes on a line of its own,
+        // and the picture stays, not text of the item.
+        QTest::newRow("a drop of a numbered item before a picture's line")
+            << QStringLiteral("one\n2. tea\nrent\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+            << QStringList{QStringLiteral("drag 1 10 16"), QStringLiteral("numbered 13 14")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

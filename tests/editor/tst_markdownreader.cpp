@@ -297,12 +297,14 @@ private Q_SLOTS:
 
     void quoteHasAYellowBarAndDimmedItalicText()
     {
-        const auto document = read("> **x**");
+        const auto document = read("> **x** ~~y~~");
         const QTextBlock block = document->begin();
-        QCOMPARE(block.text(), QStringLiteral("┃ x"));
+        QCOMPARE(block.text(), QStringLiteral("┃ x y"));
         QCOMPARE(colorOf(formatAt(block, 0)), styleColor(Color::SystemYellow));
+        // Bold and strikethrough go: the note writes a quote's words without them, and shows what it stores.
         const QTextCharFormat text = formatAt(block, 2);
-        QCOMPARE(text.fontWeight(), int(QFont::Bold));
+        QCOMPARE(text.fontWeight(), int(QFont::Normal));
+        QVERIFY(!formatAt(block, 4).fontStrikeOut());
         QVERIFY(text.fontItalic());
         QCOMPARE(colorOf(text), styleColor(Color::SecondaryLabel));
     }

@@ -201,19 +201,10 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
     if (asItStands) {
         {
             const EditBlock step(selection);
-            // A styled line's rest joined to a line shown as it stands goes on as its Markdown's characters: a
-            // task's pills are their markers there, not lost.
-            const std::optional<QString> rest = joinsStyled ? LongLinePaste::styledRestOf(selection) : std::nullopt;
-            if (rest) {
-                const int at = selection.selectionStart();
-                selection.setPosition(at);
-                selection.setPosition(EditorText::lineTextEnd(BodyLineMap::lineEnd(endBlock)), QTextCursor::KeepAnchor);
+            // A styled line joined to a line shown as it stands goes on as its Markdown's characters: a task's pills
+            // are their markers there, its links and code their marks, not lost.
+            if (!joinsStyled || !LongLinePaste::removeJoiningAsItStands(selection))
                 selection.removeSelectedText();
-                LongLineSlices::insertAsItStands(selection, *rest);
-                selection.setPosition(at);
-            } else {
-                selection.removeSelectedText();
-            }
         }
         setTextCursor(selection);
         keptCut(selection);

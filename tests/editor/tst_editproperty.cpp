@@ -3203,6 +3203,9 @@ private Q_SLOTS:
         // A drop after a drag from an untitled task into a long line, which the task's line joins: the place aimed at
         // is found by what follows it in its line, the task's markers written after the joined text not counted.
         QTest::newRow("a drop in a long line that a drag joins to an untitled task")
+            << QStringLiteral("```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- "
+                              "[ops88](https://e.org/van) `tea43` milk tea54 deck\n@@long 6@@")
+            << QStringList{QStringLiteral("delete 2757"), QStringLiteral("drag 50 899 5098")} << QString();
         // A cut that leaves a pasted task's "[x]" right before the "(medium)" of its priority's marker, in a line of
         // text: the two read as a link, which the screen shows as the note stores it.
         QTest::newRow("a cut leaving brackets before parentheses") << QStringLiteral(
@@ -3231,13 +3234,6 @@ private Q_SLOTS:
             << QStringLiteral("```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` "
                               "milk tea54 deck\n@@long 6@@")
             << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
-        // A drag from the end of an untitled task with pills through a bullet into a long line, dropped further
-        // along it: the drop lands where it was aimed in the line joined to the task, whose markers, written at its
-        // end, do not count from the end.
-        QTest::newRow("a drag from an untitled task through a bullet into a long line")
-            << QStringLiteral("```\n- [ ] tea90\n| rent | deck13 |\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- "
-                              "[ops88](https://e.org/van) `tea43` milk tea54 deck\n@@long 6@@")
-            << QStringList{QStringLiteral("delete 2757"), QStringLiteral("drag 50 899 5098")} << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),

@@ -730,6 +730,17 @@ QString withTitleEndTrimmed(const QString &body)
     return body.first(lastStart) + bullet;
 }
 
+// A body's lines as the text they show: each list item's and quote's text trimmed at its end, a backslash that
+// escapes a mark taken out.
+QStringList asTheNoteWritesText(const QString &body)
+{
+    static const QRegularExpression escape(QStringLiteral("\\\\([!-/:-@\\[-`{-~])"));
+    QStringList lines = body.split(u'\n');
+    for (QString &line : lines)
+        line = withTitleEndTrimmed(line).replace(escape, QStringLiteral("\\1"));
+    return lines;
+}
+
 // Pasted lines with each task line's markers after its title, where the note writes a task's pills: a task line
 // copied from a long line, whose characters stand as they are (markers inside its title as well), is a task once
 // pasted on a line of its own, and its markers are its pills.
@@ -1405,8 +1416,13 @@ private:
         // a code span; code is never written italic).
         const bool readAsWritten =
             takesLineAsItStands(edit.from, edit.to) && now == NotesMarkdownWriter::normalForm(expected);
-        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten
-            && !readAsWritten)
+        // The copy's Markdown is written for it alone: pasted among the note's lines, the note writes them as it
+        // writes any line, each list item's and quote's text trimmed and without the escapes it does not need there
+        // (a star that pairs with nothing once it stands on its own line): the same text.
+        const bool writtenAsTheNote = now == NotesMarkdownWriter::normalForm(expected)
+            && asTheNoteWritesText(now) == asTheNoteWritesText(expected);
+        if (now != expected && !joinsTask && !endsTitle && !marksTasks && !mediaApart && !tableWritten && !readAsWritten
+            && !writtenAsTheNote)
             return QStringLiteral("a copy pasted on a new line (\"%1\"), the note and what was expected:\n%2")
                 .arg(taken.left(240), difference(now, expected));
         return {};
@@ -3234,6 +3250,22 @@ private Q_SLOTS:
             << QStringLiteral("```\n```\neggs8\n- [x]  @p(high) @due(2026-03-14)\n- [ops88](https://e.org/van) `tea43` "
                               "milk tea54 deck\n@@long 6@@")
             << QStringList{QStringLiteral("drag 50 899 5098")} << QString();
+        // A copy whose Markdown escapes a star for itself alone, pasted on a line of its own, where the star pairs
+        // with nothing: the note writes it without the escape, the same text.
+        QTest::newRow("a copy escaping a star the pasted line does not need escaped")
+            << QStringLiteral(
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- tea45 * van72 ~~rent73~~\n3. tea53 "
+                   "**milk49 eggs85** **deck91**\n- [ ] *van89 tea* **deck** @p(low)")
+            << QStringList{QStringLiteral("cut 19 60 key"),
+                           QStringLiteral("type 15 \n"),
+                           QStringLiteral("cut 12 16 menu"),
+                           QStringLiteral("type 12 plan "),
+                           QStringLiteral("outside bread and jam"),
+                           QStringLiteral("type 2 > "),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("paste 0 menu"),
+                           QStringLiteral("copy 1 37")}
+            << QString();
     }
     void replayedEditsKeepTheNote() { replayRow(wideMix()); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),

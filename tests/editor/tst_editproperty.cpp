@@ -3274,6 +3274,16 @@ private Q_SLOTS:
         QTest::newRow("a paste beside the space between a done task's pills")
             << QStringLiteral("- [x]  @due(2026-08-18)")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 5 key")} << QString();
+        // Bold from the middle of an italic run into a table: the note keeps no bold over part of an italic run, so the
+        // command leaves the line as it is; the table's rows in the selection do not let it through.
+        QTest::newRow("bold from inside an italic run into a table")
+            << QStringLiteral("tea *eggs ops*\n| a | b |\n| --- | --- |\n| c | d |")
+            << QStringList{QStringLiteral("bold 7 20 key")} << QString();
+        // Words joined into a done task's title (Backspace or Ctrl+Backspace at the start of the line below, Delete at
+        // the task's end) are its title: struck through as the note reads them.
+        QTest::newRow("a line joined to a done task with bold words")
+            << QStringLiteral("- [x] **milk6** **plan**\nAna66\rplan")
+            << QStringList{QStringLiteral("backspace 16"), QStringLiteral("wordbackspace 16")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -107,21 +107,36 @@ bool keepsShownStyles(const QTextDocument *document, int from, int to)
     return shown == read;
 }
 
-// Whether a style change over the selection shows what the note keeps, or the lines showed otherwise before
-// it already. Over text with markup characters ("a * b", "a**b"), or styles the note does not keep together (a
-// strikethrough over bold or italic text), the note may not keep a style as shown: the change is tried on a copy
-// of the text first (over as much text as a line upkeep reads again, LinesAsStored).
+// Whether a style change over the selection shows what the note keeps on every selected line that takes styles
+// and showed it before (a line that showed otherwise before stays as it was judged). Over text with markup
+// characters ("a * b", "a**b"), or styles the note does not keep together (a strikethrough over bold or italic
+// text, bold over part of an italic run), the note may not keep a style as shown: the change is tried on a copy
+// of the text first (over as much text as a line upkeep reads again, LinesAsStored). Each line is judged alone,
+// so that a table, a line shown as it stands or a line shown otherwise in the selection does not let the change
+// through on the others.
 bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDocument *)> &change)
 {
     const int from = caret.selectionStart();
     const int to = caret.selectionEnd();
     if (to - from > PasteInParts::FirstCharacters)
         return true;
-    if (!keepsShownStyles(caret.document(), from, to))
+    const QTextDocument *document = caret.document();
+    QList<int> keptLines;
+    const QTextBlock last = document->findBlock(to);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        if (takesStyles(block) && keepsShownStyles(document, block.position(), block.position()))
+            keptLines.append(block.blockNumber());
+        if (block == last)
+            break;
+    }
+    if (keptLines.isEmpty())
         return true;
-    const std::unique_ptr<QTextDocument> trial(caret.document()->clone());
+    const std::unique_ptr<QTextDocument> trial(document->clone());
     change(trial.get());
-    return keepsShownStyles(trial.get(), from, to);
+    return std::all_of(keptLines.cbegin(), keptLines.cend(), [&](int number) {
+        const int at = trial->findBlockByNumber(number).position();
+        return keepsShownStyles(trial.get(), at, at);
+    });
 }
 
 // Whether the note keeps a character without bold, italic or strikethrough: a code span's, a link's, an object, a

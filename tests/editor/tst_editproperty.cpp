@@ -3284,6 +3284,10 @@ private Q_SLOTS:
         QTest::newRow("a line joined to a done task with bold words")
             << QStringLiteral("- [x] **milk6** **plan**\nAna66\rplan")
             << QStringList{QStringLiteral("backspace 16"), QStringLiteral("wordbackspace 16")} << QString();
+        // Bold from inside an italic run on a line holding a carriage return: the character the document holds for it
+        // is the carriage return the note keeps, and the command leaves the line as it is, as on any other line.
+        QTest::newRow("bold from inside an italic run before a carriage return")
+            << QStringLiteral("*eggs ops*\rtea") << QStringList{QStringLiteral("bold 2 12 key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -66,8 +66,8 @@ QList<Range> selectedStretches(const QTextCursor &caret)
     return styledStretches(caret.document(), caret.selectionStart(), caret.selectionEnd());
 }
 
-// What a run shows of the styles the note keeps: each of its characters but white space, with its bold,
-// italic, strikethrough and code; nothing for an object.
+// What a run shows of the styles the note keeps: each of its characters but white space (a stand-in as the
+// character it stands for), with its bold, italic, strikethrough and code; nothing for an object.
 void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &format)
 {
     if (format.objectType() != 0)
@@ -75,7 +75,9 @@ void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &f
     const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
     const QChar styles(u'a' + (format.fontWeight() >= QFont::DemiBold ? 1 : 0) + (format.fontItalic() ? 2 : 0)
                        + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
-    for (const QChar c : text) {
+    const QString characters =
+        format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(text) : text.toString();
+    for (const QChar c : characters) {
         if (!c.isSpace() && c != ObjectCharacter) {
             shown += c;
             shown += styles;

@@ -3288,6 +3288,14 @@ private Q_SLOTS:
         // is the carriage return the note keeps, and the command leaves the line as it is, as on any other line.
         QTest::newRow("bold from inside an italic run before a carriage return")
             << QStringLiteral("*eggs ops*\rtea") << QStringList{QStringLiteral("bold 2 12 key")} << QString();
+        // Italic from a carriage return on: the note writes the carriage return outside the marks, and the screen
+        // shows it so.
+        QTest::newRow("italic from a carriage return in a task's title")
+            << QStringLiteral("- [ ] ops\rtea ops Ana ops19 @p(high)\n*plan38 van81*\n```\n```\nmilk22\reggs7 plan "
+                              "eggs24\reggs12")
+            << QStringList{QStringLiteral("worddelete 51"), QStringLiteral("tab 62"), QStringLiteral("return 32"),
+                           QStringLiteral("drag 56 88 0"), QStringLiteral("italic 57 108 key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

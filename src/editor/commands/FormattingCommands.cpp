@@ -189,6 +189,35 @@ int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretche
     return stretches.first().position;
 }
 
+bool hasTrait(const QTextCharFormat &format, bool bold)
+{
+    return bold ? format.fontWeight() >= QFont::DemiBold : format.fontItalic();
+}
+
+// A carriage return in the text (held as its stand-in) at the edge of a bold or italic run is written outside the
+// run's marks, and read so: it has the trait only between two characters of its line that have it.
+void keepSpaceStandInsOutsideRuns(QTextDocument *document, const Range &stretch, bool bold)
+{
+    for (int at = stretch.position; at < stretch.end(); ++at) {
+        const QTextCharFormat format = EditorText::charFormatAt(document, at);
+        if (!format.boolProperty(EditorAttribute::StandIn)
+            || !TextStandIns::restored(QString(document->characterAt(at))).front().isSpace())
+            continue;
+        const QTextBlock block = document->findBlock(at);
+        const bool inside = at > block.position() && at + 1 < EditorText::lineTextEnd(block)
+            && hasTrait(EditorText::charFormatAt(document, at - 1), bold)
+            && hasTrait(EditorText::charFormatAt(document, at + 1), bold);
+        if (hasTrait(format, bold) == inside)
+            continue;
+        EditorText::changeFormats(document, at, at + 1, [&](QTextCharFormat &standIn) {
+            if (bold)
+                standIn.setFontWeight(inside ? QFont::Bold : QFont::Normal);
+            else
+                standIn.setFontItalic(inside);
+        });
+    }
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -223,6 +252,8 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
                     format.setFontItalic(font.italic());
             });
         }
+        for (const Range &stretch : stretches)
+            keepSpaceStandInsOutsideRuns(document, stretch, bold);
     };
     if (!keptWhenApplied(caret, apply))
         return;

@@ -3395,6 +3395,28 @@ private Q_SLOTS:
         QTest::newRow("a drop of a numbered item before a picture's line")
             << QStringLiteral("one\n2. tea\nrent\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
             << QStringList{QStringLiteral("drag 1 10 16"), QStringLiteral("numbered 13 14")} << QString();
+        // Bold from the middle of an italic run into a table: the note keeps no bold over part of an italic run, so the
+        // command leaves the line as it is; the table's rows in the selection do not let it through.
+        QTest::newRow("bold from inside an italic run into a table")
+            << QStringLiteral("tea *eggs ops*\n| a | b |\n| --- | --- |\n| c | d |")
+            << QStringList{QStringLiteral("bold 7 20 key")} << QString();
+        // Words joined into a done task's title (Backspace or Ctrl+Backspace at the start of the line below, Delete at
+        // the task's end) are its title: struck through as the note reads them.
+        QTest::newRow("a line joined to a done task with bold words")
+            << QStringLiteral("- [x] **milk6** **plan**\nAna66\rplan")
+            << QStringList{QStringLiteral("backspace 16"), QStringLiteral("wordbackspace 16")} << QString();
+        // Bold from inside an italic run on a line holding a carriage return: the character the document holds for it
+        // is the carriage return the note keeps, and the command leaves the line as it is, as on any other line.
+        QTest::newRow("bold from inside an italic run before a carriage return")
+            << QStringLiteral("*eggs ops*\rtea") << QStringList{QStringLiteral("bold 2 12 key")} << QString();
+        // Italic from a carriage return on: the note writes the carriage return outside the marks, and the screen
+        // shows it so.
+        QTest::newRow("italic from a carriage return in a task's title")
+            << QStringLiteral("- [ ] ops\rtea ops Ana ops19 @p(high)\n*plan38 van81*\n```\n```\nmilk22\reggs7 plan "
+                              "eggs24\reggs12")
+            << QStringList{QStringLiteral("worddelete 51"), QStringLiteral("tab 62"), QStringLiteral("return 32"),
+                           QStringLiteral("drag 56 88 0"), QStringLiteral("italic 57 108 key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

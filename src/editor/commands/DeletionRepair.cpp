@@ -234,8 +234,12 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
     const bool repaired = ListEditing::deleteWithRepair(
         caret, backward,
         [&] {
+            const int lines = document()->blockCount();
             m_view.pressKeyAsTextEdit(event);
             const QTextCursor joined = textCursor();
+            // Words joined into a done task's title are its title: struck through, as the note reads them.
+            if (document()->blockCount() < lines)
+                ListEditing::strikeDoneTitle(document(), joined.position());
             if (headingJoin && !joined.hasSelection()) {
                 const int end =
                     std::min(joined.position() + headingJoin->lowerLength, EditorText::lineTextEnd(joined.block()));

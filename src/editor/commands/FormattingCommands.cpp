@@ -66,8 +66,8 @@ QList<Range> selectedStretches(const QTextCursor &caret)
     return styledStretches(caret.document(), caret.selectionStart(), caret.selectionEnd());
 }
 
-// What a run shows of the styles the note keeps: each of its characters but white space, with its bold,
-// italic, strikethrough and code; nothing for an object.
+// What a run shows of the styles the note keeps: each of its characters but white space (a stand-in as the
+// character it stands for), with its bold, italic, strikethrough and code; nothing for an object.
 void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &format)
 {
     if (format.objectType() != 0)
@@ -75,7 +75,9 @@ void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &f
     const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
     const QChar styles(u'a' + (format.fontWeight() >= QFont::DemiBold ? 1 : 0) + (format.fontItalic() ? 2 : 0)
                        + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
-    for (const QChar c : text) {
+    const QString characters =
+        format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(text) : text.toString();
+    for (const QChar c : characters) {
         if (!c.isSpace() && c != ObjectCharacter) {
             shown += c;
             shown += styles;
@@ -107,21 +109,36 @@ bool keepsShownStyles(const QTextDocument *document, int from, int to)
     return shown == read;
 }
 
-// Whether a style change over the selection shows what the note keeps, or the lines showed otherwise before
-// it already. Over text with markup characters ("a * b", "a**b"), or styles the note does not keep together (a
-// strikethrough over bold or italic text), the note may not keep a style as shown: the change is tried on a copy
-// of the text first (over as much text as a line upkeep reads again, LinesAsStored).
+// Whether a style change over the selection shows what the note keeps on every selected line that takes styles
+// and showed it before (a line that showed otherwise before stays as it was judged). Over text with markup
+// characters ("a * b", "a**b"), or styles the note does not keep together (a strikethrough over bold or italic
+// text, bold over part of an italic run), the note may not keep a style as shown: the change is tried on a copy
+// of the text first (over as much text as a line upkeep reads again, LinesAsStored). Each line is judged alone,
+// so that a table, a line shown as it stands or a line shown otherwise in the selection does not let the change
+// through on the others.
 bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDocument *)> &change)
 {
     const int from = caret.selectionStart();
     const int to = caret.selectionEnd();
     if (to - from > PasteInParts::FirstCharacters)
         return true;
-    if (!keepsShownStyles(caret.document(), from, to))
+    const QTextDocument *document = caret.document();
+    QList<int> keptLines;
+    const QTextBlock last = document->findBlock(to);
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        if (takesStyles(block) && keepsShownStyles(document, block.position(), block.position()))
+            keptLines.append(block.blockNumber());
+        if (block == last)
+            break;
+    }
+    if (keptLines.isEmpty())
         return true;
-    const std::unique_ptr<QTextDocument> trial(caret.document()->clone());
+    const std::unique_ptr<QTextDocument> trial(document->clone());
     change(trial.get());
-    return keepsShownStyles(trial.get(), from, to);
+    return std::all_of(keptLines.cbegin(), keptLines.cend(), [&](int number) {
+        const int at = trial->findBlockByNumber(number).position();
+        return keepsShownStyles(trial.get(), at, at);
+    });
 }
 
 // Whether the note keeps a character without bold, italic or strikethrough: a code span's, a link's, an object, a
@@ -172,6 +189,35 @@ int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretche
     return stretches.first().position;
 }
 
+bool hasTrait(const QTextCharFormat &format, bool bold)
+{
+    return bold ? format.fontWeight() >= QFont::DemiBold : format.fontItalic();
+}
+
+// A carriage return in the text (held as its stand-in) at the edge of a bold or italic run is written outside the
+// run's marks, and read so: it has the trait only between two characters of its line that have it.
+void keepSpaceStandInsOutsideRuns(QTextDocument *document, const Range &stretch, bool bold)
+{
+    for (int at = stretch.position; at < stretch.end(); ++at) {
+        const QTextCharFormat format = EditorText::charFormatAt(document, at);
+        if (!format.boolProperty(EditorAttribute::StandIn)
+            || !TextStandIns::restored(QString(document->characterAt(at))).front().isSpace())
+            continue;
+        const QTextBlock block = document->findBlock(at);
+        const bool inside = at > block.position() && at + 1 < EditorText::lineTextEnd(block)
+            && hasTrait(EditorText::charFormatAt(document, at - 1), bold)
+            && hasTrait(EditorText::charFormatAt(document, at + 1), bold);
+        if (hasTrait(format, bold) == inside)
+            continue;
+        EditorText::changeFormats(document, at, at + 1, [&](QTextCharFormat &standIn) {
+            if (bold)
+                standIn.setFontWeight(inside ? QFont::Bold : QFont::Normal);
+            else
+                standIn.setFontItalic(inside);
+        });
+    }
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -206,6 +252,8 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
                     format.setFontItalic(font.italic());
             });
         }
+        for (const Range &stretch : stretches)
+            keepSpaceStandInsOutsideRuns(document, stretch, bold);
     };
     if (!keptWhenApplied(caret, apply))
         return;

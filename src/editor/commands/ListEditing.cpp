@@ -476,6 +476,35 @@ bool toggleCheckbox(QTextDocument *document, int index)
     return true;
 }
 
+void strikeDoneTitle(QTextDocument *document, int index)
+{
+    const QTextBlock block = document->findBlock(index);
+    const ShownLine line = ShownLine::of(block);
+    if (line.kind() != ShownLine::Kind::Task || line.prefixLength() == 0
+        || !NotesMarkdownWriter::checkboxIsChecked(block))
+        return;
+    const int start = block.position() + line.prefixLength();
+    const int lineEnd = EditorText::lineTextEnd(block);
+    // Words joined after the pills are the title's too (the note writes them into it): struck from the first of
+    // them, the spaces beside the pills left as they are.
+    int afterPills = start;
+    for (int at = start; at < lineEnd; ++at) {
+        if (document->characterAt(at) == ObjectCharacter)
+            afterPills = at + 1;
+    }
+    while (afterPills < lineEnd && document->characterAt(afterPills).isSpace())
+        ++afterPills;
+    const auto strike = [](QTextCharFormat &text) {
+        if (text.objectType() == QTextFormat::NoObject)
+            strikeAsDone(text);
+    };
+    const int titleEnd = taskTitleEnd(document, start, lineEnd);
+    if (start < titleEnd)
+        EditorText::changeFormats(document, start, titleEnd, strike);
+    if (titleEnd < afterPills && afterPills < lineEnd)
+        EditorText::changeFormats(document, afterPills, lineEnd, strike);
+}
+
 QList<EditorText::Range> lineRanges(const QTextDocument *document, int position, int length)
 {
     const int textLength = EditorText::length(document);

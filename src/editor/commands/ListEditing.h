@@ -87,6 +87,9 @@ bool deleteWithRepair(QTextCursor &caret, bool backward, const std::function<QTe
 // Flips the checkbox at index (nothing when there is none) and strikes
 // through and dims the item's text, or restores it. False when there was no checkbox.
 bool toggleCheckbox(QTextDocument *document, int index);
+// A done task's title on the line holding index (after a join took the words of another line into it): struck
+// through and dimmed whole, as the note reads a done title. Nothing on any other line.
+void strikeDoneTitle(QTextDocument *document, int index);
 
 // The lines that a range touches; one empty range at the end for a position past the text.
 QList<EditorText::Range> lineRanges(const QTextDocument *document, int position, int length);

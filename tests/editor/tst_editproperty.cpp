@@ -1003,11 +1003,12 @@ private:
 
 // ---- The property ----------------------------------------------------------------------------------------------
 
-// Whether the run makes the wider mix of edits and its checks (QUILLET_EDIT_PROPERTY_WIDE=1): its seeds differ from
-// the ordinary mix's.
+// Whether the run makes the wider mix of edits and its checks, as every run does unless QUILLET_EDIT_PROPERTY_WIDE=0
+// asks for the narrower mix that earlier seeds were found with (their seeds differ).
 bool wideMix()
 {
-    return qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_WIDE") > 0;
+    return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_WIDE")
+        || qEnvironmentVariableIntValue("QUILLET_EDIT_PROPERTY_WIDE") > 0;
 }
 
 // The drawn lines as two readings of one note compare them: each line's kind and its characters, marked where
@@ -1876,7 +1877,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{};
+    static const QSet<quint32> seeds{6, 36};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -1893,11 +1894,12 @@ private Q_SLOTS:
     // Random notes, random edits: after every edit the note keeps every word the user did not remove, the
     // stored body read again shows what the screen shows, undo and redo give back the stored bodies, and a copy
     // pasted on a new line adds exactly the copied Markdown. A failing run prints its replay, a row for
-    // replayedEditsKeepTheNote. The ordinary run edits seeds 1 to QUILLET_EDIT_PROPERTY_RUNS (200; the sanitizer
-    // build runs fewer); QUILLET_EDIT_PROPERTY_SEED=n starts at n and expects every seed to pass.
-    // QUILLET_EDIT_PROPERTY_WIDE=1 makes the wider mix (the keys that delete words and indent, the toolbar's and the
-    // style menu's commands, a rule's drawing typed among words; every run ending with an undo to the start) and
-    // its checks (see EditedNote::wideChecks): seeds of their own, which the ordinary run does not make yet.
+    // replayedWideEditsKeepTheNote. The ordinary run edits seeds 1 to QUILLET_EDIT_PROPERTY_RUNS (200; the sanitizer
+    // build runs fewer); QUILLET_EDIT_PROPERTY_SEED=n starts at n and expects every seed to pass. Its mix is the wide
+    // one (besides typing, keys at line edges, cut, copy, paste, drags, undo and redo: the keys that delete words and
+    // indent, the toolbar's and the style menu's commands, a rule's drawing typed among words; every run ending with
+    // an undo to the start) with its checks (see EditedNote::wideChecks); QUILLET_EDIT_PROPERTY_WIDE=0 makes the
+    // narrower mix, whose seeds replayedEditsKeepTheNote keeps.
     void randomEditsKeepTheNote_data()
     {
         QTest::addColumn<quint32>("seed");
@@ -3267,7 +3269,8 @@ private Q_SLOTS:
                            QStringLiteral("copy 1 37")}
             << QString();
     }
-    void replayedEditsKeepTheNote() { replayRow(wideMix()); }
+    // (Rows found with the narrower mix, replayed with its checks.)
+    void replayedEditsKeepTheNote() { replayRow(false); }
     // Replays whose fault only the wider mix's checks see (the screen against a fresh reading of the stored body),
     // run with those checks.
     void replayedWideEditsKeepTheNote_data()

@@ -3300,6 +3300,11 @@ private Q_SLOTS:
         QTest::newRow("a paste over a selection from a heading into a numbered item")
             << QStringLiteral("# deck tea\n18. [a\u00f1o11 Ana67](https://e.org/deck82) ~~van63~~")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 4 16 key")} << QString();
+        // Task markers kept as text (a title's, a line of them below a task) are stored so that they read back as
+        // the plain text the screen shows, not as code.
+        QTest::newRow("the checklist button over an untitled task with a pill")
+            << QStringLiteral("- [ ] deck47 ``deck`a\u00f1o``\n- [x]  @p(low)\n- [x] eggs\rdeck")
+            << QStringList{QStringLiteral("checklist 25 31")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

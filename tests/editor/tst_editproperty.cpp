@@ -3305,6 +3305,11 @@ private Q_SLOTS:
         QTest::newRow("the checklist button over an untitled task with a pill")
             << QStringLiteral("- [ ] deck47 ``deck`a\u00f1o``\n- [x]  @p(low)\n- [x] eggs\rdeck")
             << QStringList{QStringLiteral("checklist 25 31")} << QString();
+        // Italic or bold over a line break kept in a line's text leaves the break without the style, which the note
+        // does not write on it at an emphasis's edge.
+        QTest::newRow("bold from a done task's soft break over its pills")
+            << QStringLiteral("- [x] a\u00f1o\rAna @p(medium) @due(2026-07-15)\n```sh")
+            << QStringList{QStringLiteral("bold 5 19 menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

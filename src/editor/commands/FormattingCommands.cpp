@@ -194,12 +194,21 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
-    // Each character keeps its own font but for the trait; what keeps no style stays as it is.
+    // Each character keeps its own font but for the trait; what keeps no style stays as it is. A character that
+    // stands in for a line break of the line's text is white space that an emphasis does not begin or end with:
+    // the note writes it without the trait, and so it shows.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
                 if (keepsNoStyle(format) || hasOwnStrike(format))
                     return;
+                if (format.boolProperty(EditorAttribute::StandIn)) {
+                    if (bold)
+                        format.setFontWeight(QFont::Normal);
+                    else
+                        format.setFontItalic(false);
+                    return;
+                }
                 if (bold)
                     format.setFontWeight(font.weight());
                 else

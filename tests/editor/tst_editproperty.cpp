@@ -3310,6 +3310,10 @@ private Q_SLOTS:
         QTest::newRow("bold from a done task's soft break over its pills")
             << QStringLiteral("- [x] a\u00f1o\rAna @p(medium) @due(2026-07-15)\n```sh")
             << QStringList{QStringLiteral("bold 5 19 menu")} << QString();
+        QTest::newRow("a strikethrough over an italic soft break")
+            << QStringLiteral("ops tea ops20 eggs59 deck\rplan72\n- [x] [rent ops](https://e.org/Ana)\n---\n- "
+                              "[eggs58](https://e.org/van)")
+            << QStringList{QStringLiteral("italic 0 66 menu"), QStringLiteral("strikethrough 22 30")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -133,6 +133,13 @@ bool keepsNoStyle(const QTextCharFormat &format)
         || format.boolProperty(EditorAttribute::HeadingMark);
 }
 
+// Whether a character stands in for a line break of the line's text: white space that an emphasis does not begin or
+// end with, which the note writes without bold, italic or strikethrough, and which takes none of them so.
+bool standsInForBreak(const QTextCharFormat &format)
+{
+    return format.boolProperty(EditorAttribute::StandIn);
+}
+
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
 {
     QFont font = formats.body().font();
@@ -194,15 +201,14 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
-    // Each character keeps its own font but for the trait; what keeps no style stays as it is. A character that
-    // stands in for a line break of the line's text is white space that an emphasis does not begin or end with:
-    // the note writes it without the trait, and so it shows.
+    // Each character keeps its own font but for the trait; what keeps no style stays as it is, a line break's
+    // stand-in without the trait.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
                 if (keepsNoStyle(format) || hasOwnStrike(format))
                     return;
-                if (format.boolProperty(EditorAttribute::StandIn)) {
+                if (standsInForBreak(format)) {
                     if (bold)
                         format.setFontWeight(QFont::Normal);
                     else
@@ -264,7 +270,10 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (!keepsNoStyle(format) && (&attribute != &strikethrough || !isBoldOrItalic(format)))
+                if (&attribute == &strikethrough && standsInForBreak(format)) {
+                    if (hasOwnStrike(format))
+                        attribute.set(format, false);
+                } else if (!keepsNoStyle(format) && (&attribute != &strikethrough || !isBoldOrItalic(format)))
                     attribute.set(format, on);
             });
         }

@@ -3314,6 +3314,17 @@ private Q_SLOTS:
             << QStringLiteral("ops tea ops20 eggs59 deck\rplan72\n- [x] [rent ops](https://e.org/Ana)\n---\n- "
                               "[eggs58](https://e.org/van)")
             << QStringList{QStringLiteral("italic 0 66 menu"), QStringLiteral("strikethrough 22 30")} << QString();
+        // Text pasted over a picture's "not found" text takes nothing of its look.
+        QTest::newRow("a paste over a picture's not found text")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n```sh\n- [ ] a\u00f1o\n**a\u00f1o**\n| milk | "
+                   "milk56 |\n```\n```\n| milk | eggs |\nvan79 rent8\n| ops | milk |\n```\n```\n- [ ] plan17\ntea "
+                   "rent\n12. eggs39 eggs41\n~~ops90~~ ``plan24`rent14``\n```sh\nmilk61\tops44\nplan72 tea "
+                   "deck27\na\u00f1o85\tvan88\n```\n# deck tea plan4 plan\reggs78\n18. [a\u00f1o11 "
+                   "Ana67](https://e.org/deck82) ~~van63~~\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 91 key"),
+                           QStringLiteral("pasteover 317 327 key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

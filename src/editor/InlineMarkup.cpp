@@ -633,13 +633,18 @@ bool couldPair(QStringView text, qsizetype at)
 // Markdown being written. Text goes in with each backslash that would escape what comes after it doubled (a
 // backslash before an ASCII punctuation character escapes it), and, when asked, with a backslash before each
 // of its markup characters that could pair with another, so that it reads back as the characters it is. Marks,
-// code spans and addresses go in as they are.
+// code spans and addresses go in as they are. Text that must stay text where it stands (the ranges that keptAsText
+// gives: a task's markers in its title) goes in with a backslash before its opening parenthesis, which the
+// markers' pattern does not match and which reads back as the parenthesis alone.
 class Output
 {
 public:
     enum class Markup { AsItStands, Escaped };
 
-    explicit Output(Markup markup) : m_markup(markup) {}
+    explicit Output(Markup markup, const std::function<Writer::Ranges(QStringView)> *keptAsText = nullptr)
+        : m_markup(markup), m_keptAsText(keptAsText && *keptAsText ? keptAsText : nullptr)
+    {
+    }
 
     void mark(QStringView marks)
     {
@@ -650,8 +655,17 @@ public:
     void text(QStringView text)
     {
         settle(text);
+        const Writer::Ranges kept = m_keptAsText ? (*m_keptAsText)(text) : Writer::Ranges();
+        qsizetype nextKept = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
+            while (nextKept < kept.size() && kept[nextKept].second <= i)
+                ++nextKept;
+            if (c == u'(' && nextKept < kept.size() && kept[nextKept].first <= i) {
+                m_text += u"\\(";
+                ++nextKept;
+                continue;
+            }
             if (c == u'\\') {
                 const bool last = i + 1 == text.size();
                 m_text += (!last && isAsciiPunctuation(text[i + 1])) ? QStringView(u"\\\\") : QStringView(u"\\");
@@ -676,6 +690,7 @@ private:
     }
 
     Markup m_markup;
+    const std::function<Writer::Ranges(QStringView)> *m_keptAsText;
     QString m_text;
     bool m_pending = false; // the text ends with a backslash of text written once
 };
@@ -728,9 +743,10 @@ struct Rendered
     bool nested = false; // an emphasis was written around other runs
 };
 
-Rendered render(const QList<Run> &runs, Output::Markup markup = Output::Markup::AsItStands)
+Rendered render(const QList<Run> &runs, Output::Markup markup = Output::Markup::AsItStands,
+                const std::function<Writer::Ranges(QStringView)> *keptAsText = nullptr)
 {
-    Output out(markup);
+    Output out(markup, keptAsText);
     bool nested = false;
     for (qsizetype i = 0; i < runs.size();) {
         const Run &run = runs[i];
@@ -796,31 +812,6 @@ bool mayReadBackOtherwise(const QList<Run> &runs, const Rendered &rendered)
         }
     }
     return false;
-}
-
-// The runs with the parts of plain runs, link texts and emphases that finder gives turned into code; an
-// emphasis's part is code alone.
-QList<Run> withCode(const QList<Run> &runs, const std::function<Writer::Ranges(QStringView)> &finder)
-{
-    QList<Run> result;
-    for (const Run &run : runs) {
-        const bool emphasis = isEmphasis(run.style);
-        if (run.style != Plain && run.style != Link && !emphasis) {
-            appendMerged(result, run);
-            continue;
-        }
-        const unsigned code = emphasis ? unsigned(Code) : run.style | Code;
-        qsizetype at = 0;
-        for (const auto &range : finder(run.text)) {
-            appendMerged(result, Run{run.text.mid(at, range.first - at), run.style, run.href});
-            appendMerged(
-                result,
-                Run{run.text.mid(range.first, range.second - range.first), code, emphasis ? QString() : run.href});
-            at = range.second;
-        }
-        appendMerged(result, Run{run.text.mid(at), run.style, run.href});
-    }
-    return result;
 }
 
 // Whether a text holds a backtick, or two stars or tildes side by side that do not stand apart.
@@ -1304,9 +1295,7 @@ QString Writer::finish()
         }
     }
     QList<Run> runs = reduced(pieces, m_keep);
-    if (m_keepAsText)
-        runs = withCode(runs, m_keepAsText);
-    Rendered rendered = render(runs);
+    Rendered rendered = render(runs, Output::Markup::AsItStands, &m_keepAsText);
     if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
     QList<Run> readBack = reduced(parse(rendered.text), m_keep);
@@ -1325,14 +1314,12 @@ QString Writer::finish()
     // style they have. What still reads back otherwise (marks of the styles themselves that pair otherwise) is
     // written as what it reads back as; each attempt settles more of the line.
     for (int attempt = 0; attempt < 12; ++attempt) {
-        rendered = render(runs, Output::Markup::Escaped);
+        rendered = render(runs, Output::Markup::Escaped, &m_keepAsText);
         readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)
             break;
         if (!literalBacktickLinks(runs, readBack))
             runs = std::move(readBack);
-        if (m_keepAsText)
-            runs = withCode(runs, m_keepAsText);
     }
     return rendered.text;
 }

@@ -95,8 +95,9 @@ public:
     explicit Writer(Keep keep = Keep::AllStyles) : m_keep(keep) {}
     // form: how code was written (Run::form).
     void append(QStringView text, unsigned style, const QString &href, CodeForm form = {});
-    // Text that plain runs and emphases must keep as text (the [start, end)
-    // ranges that finder gives for a run's text) is written as code.
+    // Text that plain runs, link texts and emphases must keep as text (the
+    // [start, end) ranges that finder gives for a run's text) is written with
+    // its opening parenthesis escaped: it reads back as the text it is.
     void keepAsText(std::function<Ranges(QStringView)> finder) { m_keepAsText = std::move(finder); }
     // The markup characters of the text are text however they would read (a line read with escaped marks): none
     // is written as typed markup.

@@ -484,8 +484,8 @@ struct LineScan
     }
 
     // The title keeps its inline markup, all but the strikethrough its task's
-    // being done gives it; a pill marker in its text is written as a code
-    // span, so that it stays title text.
+    // being done gives it; a pill marker in its text is written with its
+    // parenthesis escaped, so that it stays title text.
     NotesMarkdownWriter::TaskParts taskParts() const
     {
         NotesMarkdownWriter::TaskParts parts;

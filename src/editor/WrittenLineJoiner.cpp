@@ -1,26 +1,15 @@
 #include "WrittenLineJoiner.h"
 
-#include "InlineMarkup.h"
 #include "NoteBodyFormat.h"
-
-#include <algorithm>
 
 namespace {
 
-// A line of task markers as code, its white space at both ends kept. Where the markers hold styled words, only the
-// first "@" goes in code, so that the words keep their style.
+// A line of task markers with the opening parenthesis of its first marker escaped: the line is no line of markers
+// to the reader, which does not join it onto the task above, and it reads back as the text it is.
 QString keptApart(QStringView line)
 {
-    qsizetype start = 0;
-    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t'))
-        ++start;
-    const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
-    const bool styled =
-        std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return QStringView(u"*_~`[").contains(c); });
-    const QStringView code = styled ? trimmed.first(1) : trimmed;
-    QString kept = line.left(start).toString();
-    kept += InlineMarkup::codeSpan(code);
-    kept += line.sliced(start + code.size());
+    QString kept = line.toString();
+    kept.insert(kept.indexOf(u'('), u'\\');
     return kept;
 }
 
@@ -52,7 +41,7 @@ void WrittenLineJoiner::add(WrittenLine line)
         return;
     }
     // A line of its own that reading would join onto the task line above is
-    // written as code, which stays a line of its own.
+    // written so that it stays a line of its own.
     if (!line.code && !m_aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(line.view(), m_above)) {
         line.text = keptApart(line.view());
         line.inPlace = {};

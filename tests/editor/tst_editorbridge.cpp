@@ -371,9 +371,9 @@ private Q_SLOTS:
         add("a star-bulleted item beside a line typed in", QStringLiteral("* item *x* end\na - ***word*** b\nplain"),
             LineEdit::Append, 2, QStringLiteral("!"), QStringLiteral("* item *x* end\na - **word** b\nplain!"));
         add("task markers typed below a task", QStringLiteral("- [ ] Pay rent\nnote"), LineEdit::Replace, 1,
-            QStringLiteral("@p(high)"), QStringLiteral("- [ ] Pay rent\n`@p(high)`"));
+            QStringLiteral("@p(high)"), QStringLiteral("- [ ] Pay rent\n@p\\(high)"));
         add("a task made above a line of task markers", QStringLiteral("Pay rent\n@due(2025-03-01)"), LineEdit::Replace,
-            0, QStringLiteral("- [ ] Pay rent"), QStringLiteral("- [ ] Pay rent\n`@due(2025-03-01)`"));
+            0, QStringLiteral("- [ ] Pay rent"), QStringLiteral("- [ ] Pay rent\n@due\\(2025-03-01)"));
         add("a line of task markers below a text line", QStringLiteral("Pay rent\nnote"), LineEdit::Replace, 1,
             QStringLiteral("@p(low)"), QStringLiteral("Pay rent\n@p(low)"));
         add("task markers below a table row", table + QStringLiteral("\nnote"), LineEdit::Replace, 3,

@@ -543,7 +543,7 @@ private Q_SLOTS:
                                                             << "Intro\n| x | y |\n| --- | --- |";
         QTest::newRow("task markers typed below a task") << "- [ ] Pay rent\n"
                                                          << 1 << -1 << "@p(high)"
-                                                         << "- [ ] Pay rent\n`@p(high)`";
+                                                         << "- [ ] Pay rent\n@p\\(high)";
     }
     void savedBodyIsTheWritersBody()
     {

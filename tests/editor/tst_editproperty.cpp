@@ -3419,6 +3419,30 @@ private Q_SLOTS:
                               "eggs24\reggs12")
             << QStringList{QStringLiteral("worddelete 51"), QStringLiteral("tab 62"), QStringLiteral("return 32"),
                            QStringLiteral("drag 56 88 0"), QStringLiteral("italic 57 108 key")}
+            // Task markers kept as text (a title's, a line of them below a task) are stored so that they read back as
+            // the plain text the screen shows, not as code.
+            QTest::newRow("the checklist button over an untitled task with a pill")
+            << QStringLiteral("- [ ] deck47 ``deck`a\u00f1o``\n- [x]  @p(low)\n- [x] eggs\rdeck")
+            << QStringList{QStringLiteral("checklist 25 31")} << QString();
+        // Italic or bold over a line break kept in a line's text leaves the break without the style, which the note
+        // does not write on it at an emphasis's edge.
+        QTest::newRow("bold from a done task's soft break over its pills")
+            << QStringLiteral("- [x] a\u00f1o\rAna @p(medium) @due(2026-07-15)\n```sh")
+            << QStringList{QStringLiteral("bold 5 19 menu")} << QString();
+        QTest::newRow("a strikethrough over an italic soft break")
+            << QStringLiteral("ops tea ops20 eggs59 deck\rplan72\n- [x] [rent ops](https://e.org/Ana)\n---\n- "
+                              "[eggs58](https://e.org/van)")
+            << QStringList{QStringLiteral("italic 0 66 menu"), QStringLiteral("strikethrough 22 30")} << QString();
+        // Text pasted over a picture's "not found" text takes nothing of its look.
+        QTest::newRow("a paste over a picture's not found text")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n```sh\n- [ ] a\u00f1o\n**a\u00f1o**\n| milk | "
+                   "milk56 |\n```\n```\n| milk | eggs |\nvan79 rent8\n| ops | milk |\n```\n```\n- [ ] plan17\ntea "
+                   "rent\n12. eggs39 eggs41\n~~ops90~~ ``plan24`rent14``\n```sh\nmilk61\tops44\nplan72 tea "
+                   "deck27\na\u00f1o85\tvan88\n```\n# deck tea plan4 plan\reggs78\n18. [a\u00f1o11 "
+                   "Ana67](https://e.org/deck82) ~~van63~~\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 91 key"),
+                           QStringLiteral("pasteover 317 327 key")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

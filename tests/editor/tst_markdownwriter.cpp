@@ -112,7 +112,7 @@ private Q_SLOTS:
                                                     << "See\n{{youtube:abc123|Demo}}\nlater";
         QTest::newRow("task markers beside a marker below a task")
             << "- [ ] Pay\n@p(high) {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}"
-            << "- [ ] Pay\n`@p(high)`\n{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
+            << "- [ ] Pay\n@p\\(high)\n{{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}}";
         QTest::newRow("image id not a uuid") << "{{img:1234}}"
                                              << "{{img:1234}}";
         QTest::newRow("missing image keeps its marker") << "x {{img:6f9619ff-8b86-d011-b42d-00c04fc964ff}} y"
@@ -231,9 +231,9 @@ private Q_SLOTS:
                                                    << "\t| --- | --- |\n| a | b |\n| --- | --- |";
         // Task markers and the characters the document holds otherwise.
         QTest::newRow("two priority markers") << "- [ ] a @p(high) b @p(low)"
-                                              << "- [ ] a  b `@p(low)` @p(high)";
+                                              << "- [ ] a  b @p\\(low) @p(high)";
         QTest::newRow("two due markers") << "- [x] a @due(2025-01-01) @due(2025-02-02)"
-                                         << "- [x] a  `@due(2025-02-02)` @due(2025-01-01)";
+                                         << "- [x] a  @due\\(2025-02-02) @due(2025-01-01)";
         // A link found after one whose address holds code takes the marker
         // in its address; the next marker is the task's.
         QTest::newRow("marker in a link after code") << "- [ ] [?](`x`[t](@p(high)@p(low)"
@@ -564,7 +564,7 @@ private Q_SLOTS:
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.insertText(QStringLiteral("@p(high)"));
         const QString written = NotesMarkdownWriter::markdown(&document);
-        QCOMPARE(written, QStringLiteral("- [ ] Pay rent\n`@p(high)`"));
+        QCOMPARE(written, QStringLiteral("- [ ] Pay rent\n@p\\(high)"));
         QCOMPARE(NotesMarkdownWriter::normalForm(written), written);
     }
 

@@ -150,6 +150,13 @@ bool keepsNoStyle(const QTextCharFormat &format)
         || format.boolProperty(EditorAttribute::HeadingMark);
 }
 
+// Whether a character stands in for a line break of the line's text: white space that an emphasis does not begin or
+// end with, which the note writes without bold, italic or strikethrough, and which takes none of them so.
+bool standsInForBreak(const QTextCharFormat &format)
+{
+    return format.boolProperty(EditorAttribute::StandIn);
+}
+
 QFont fontOf(const QTextCharFormat &format, const EditorFormats &formats)
 {
     QFont font = formats.body().font();
@@ -240,12 +247,20 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
-    // Each character keeps its own font but for the trait; what keeps no style stays as it is.
+    // Each character keeps its own font but for the trait; what keeps no style stays as it is, a line break's
+    // stand-in without the trait.
     const auto apply = [&](QTextDocument *document) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(document, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
                 if (keepsNoStyle(format) || hasOwnStrike(format))
                     return;
+                if (standsInForBreak(format)) {
+                    if (bold)
+                        format.setFontWeight(QFont::Normal);
+                    else
+                        format.setFontItalic(false);
+                    return;
+                }
                 if (bold)
                     format.setFontWeight(font.weight());
                 else
@@ -303,7 +318,10 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     const auto apply = [&](QTextDocument *changed) {
         for (const Range &stretch : stretches) {
             EditorText::changeFormats(changed, stretch.position, stretch.end(), [&](QTextCharFormat &format) {
-                if (!keepsNoStyle(format) && (&attribute != &strikethrough || !isBoldOrItalic(format)))
+                if (&attribute == &strikethrough && standsInForBreak(format)) {
+                    if (hasOwnStrike(format))
+                        attribute.set(format, false);
+                } else if (!keepsNoStyle(format) && (&attribute != &strikethrough || !isBoldOrItalic(format)))
                     attribute.set(format, on);
             });
         }

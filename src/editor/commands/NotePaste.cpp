@@ -10,6 +10,7 @@
 #include "editor/EditorText.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteMarkdownPaste.h"
 #include "editor/NotesMarkdownReader.h"
@@ -349,8 +350,12 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     }
     auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
-    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
-    lines->typing = EditorAttribute::typingFormat(currentCharFormat());
+    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs; put in over a
+    // picture's or a file's "not found" text, nothing of its look.
+    const QTextCursor caret = textCursor();
+    lines->typing = caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart())
+        ? m_formats.body()
+        : EditorAttribute::typingFormat(currentCharFormat());
     lines->block = textCursor().blockFormat();
     m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
         const QStringView all(*lines->text);

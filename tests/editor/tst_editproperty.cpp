@@ -1877,7 +1877,7 @@ int runCount()
 // (and fails the run once it passes, to come off this list). QUILLET_EDIT_PROPERTY_SEED runs them plain.
 bool stillFails(quint32 seed)
 {
-    static const QSet<quint32> seeds{6, 36};
+    static const QSet<quint32> seeds{};
     return !qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED") && seeds.contains(seed);
 }
 constexpr int EditsPerRun = 24;
@@ -3419,9 +3419,10 @@ private Q_SLOTS:
                               "eggs24\reggs12")
             << QStringList{QStringLiteral("worddelete 51"), QStringLiteral("tab 62"), QStringLiteral("return 32"),
                            QStringLiteral("drag 56 88 0"), QStringLiteral("italic 57 108 key")}
-            // Task markers kept as text (a title's, a line of them below a task) are stored so that they read back as
-            // the plain text the screen shows, not as code.
-            QTest::newRow("the checklist button over an untitled task with a pill")
+            << QString();
+        // Task markers kept as text (a title's, a line of them below a task) are stored so that they read back as
+        // the plain text the screen shows, not as code.
+        QTest::newRow("the checklist button over an untitled task with a pill")
             << QStringLiteral("- [ ] deck47 ``deck`a\u00f1o``\n- [x]  @p(low)\n- [x] eggs\rdeck")
             << QStringList{QStringLiteral("checklist 25 31")} << QString();
         // Italic or bold over a line break kept in a line's text leaves the break without the style, which the note

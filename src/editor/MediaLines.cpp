@@ -310,10 +310,18 @@ QString wordsMarkdown(const QTextBlock &block, const QList<Item::Words> &words)
     return NotesMarkdownWriter::markdownLine(scratch.begin());
 }
 
-// The block's stretches of words with their formats, as a line of their own.
+// The block's stretches of words with their formats, as a line of their own. A long line's first piece joined to
+// the line above it (the line break between them deleted) stands in that line's block: its words keep the look of
+// the long line's pieces.
 StyledLine keptWords(const QTextBlock &block, const QList<Item::Words> &words)
 {
-    StyledLine line(block.blockFormat(), {});
+    QTextBlockFormat format = block.blockFormat();
+    const QTextBlock piece = block.next();
+    if (!LongLineSlices::continuesLine(block) && LongLineSlices::continuesLine(piece)) {
+        format = piece.blockFormat();
+        format.setBottomMargin(0);
+    }
+    StyledLine line(format, {});
     for (const Item::Words &stretch : words)
         line.runs.append(keptLine(block, stretch.from, stretch.to).runs);
     return line;

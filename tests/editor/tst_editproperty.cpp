@@ -3445,6 +3445,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 91 key"),
                            QStringLiteral("pasteover 317 327 key")}
             << QString();
+        // Delete at a file's line joins a long line's first piece to it; put apart again, the piece keeps the long
+        // line's look.
+        QTest::newRow("delete at a file's line above a long line")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@")
+            << QStringList{QStringLiteral("delete 19")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3,6 +3,7 @@
 #include "BodyLineMap.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
+#include "EditorStyle.h"
 #include "EditorText.h"
 #include "FenceStates.h"
 #include "LinePlace.h"
@@ -377,6 +378,23 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     }
 }
 
+// An empty line broken off a line shown as it stands (a row of a table too large to draw) took that line's look: the
+// note reads an empty line as text. True when a line changed.
+bool emptyLinesAsText(QTextDocument *document, int from, int to)
+{
+    std::optional<EditBlock> step;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.length() > 1 || !block.blockFormat().boolProperty(EditorAttribute::PlainLine)
+            || LongLineSlices::continuesLine(block) || LongLineSlices::continuesLine(block.next()))
+            continue;
+        if (!step)
+            step.emplace(document, EditBlock::JoinPrevious);
+        QTextCursor(block).setBlockFormat(EditorStyle::bodyBlockFormat());
+    }
+    return step.has_value();
+}
+
 } // namespace
 
 QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, int to)
@@ -403,7 +421,8 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     const int length = EditorText::length(document);
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
-    const bool cutsMoved = LongLineSlices::keepCutsBetweenWords(caret, from, to);
+    const bool emptied = emptyLinesAsText(document, from, to);
+    const bool cutsMoved = LongLineSlices::keepCutsBetweenWords(caret, from, to) || emptied;
     // A long line a key made a table's line beside a drawn table is read with that table, as the note reads them.
     if (const int at = caret.position();
         !caret.hasSelection() && at >= from && at <= to && LongLinePaste::readWithTableBeside(caret, context))

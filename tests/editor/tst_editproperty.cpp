@@ -3450,6 +3450,11 @@ private Q_SLOTS:
         QTest::newRow("delete at a file's line above a long line")
             << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@")
             << QStringList{QStringLiteral("delete 19")} << QString();
+        // Return at the start of a row of a table too large to draw (a long line below it is its row) leaves an empty
+        // line of text above it, not one shown as it stands.
+        QTest::newRow("return before a table too large to draw")
+            << QStringLiteral("|  |  |  |\n@@long 2@@")
+            << QStringList{QStringLiteral("tab 314"), QStringLiteral("return 0")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

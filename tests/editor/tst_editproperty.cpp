@@ -3455,6 +3455,17 @@ private Q_SLOTS:
         QTest::newRow("return before a table too large to draw")
             << QStringLiteral("|  |  |  |\n@@long 2@@")
             << QStringList{QStringLiteral("tab 314"), QStringLiteral("return 0")} << QString();
+        // A drag from a table row's last cell into the line below, dropped further along that line: the removal keeps
+        // the row apart from the rest of the line, and the drop goes into that rest, not into the row above it.
+        QTest::newRow("a drag from a row's last cell on into the line below") << QStringLiteral(
+            "- [x] ``milk`rent``\n```\n| Ana | rent71 |\n```\n- [ ] a\u00f1o a\u00f1o @p(low) @due(2026-05-12)\n|  | "
+            "milk8 | tea |\n| plan | plan | tea9 |\n| deck35 | a\u00f1o79 |  |\n| a\u00f1o | tea | Ana |\n| deck | "
+            "a\u00f1o54 |  |\n**ops eggs74**\n```sh\n- [ ] eggs5\neggs\tops\n```\n- [ ] ``ops4`a\u00f1o`` plan * "
+            "rent69 **milk**\n| deck27 |  | milk |\n| tea81 |  | Ana23 |\n| van87 | deck |  |\n| Ana29 |  | tea94 "
+            "|\n``eggs46`rent`` **milk tea** [plan](https://e.org/van1)")
+                                                                              << QStringList{QStringLiteral(
+                                                                                     "drag 424 473 478")}
+                                                                              << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -51,6 +51,7 @@ void SelectionMove::moveSelection(int to)
     const bool onRemovalEnd = below
         && BodyLineMap::lineNumber(document()->findBlock(to))
             == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
+    const QString restOfEndLine = SelectionMarkdown::around(document(), selection.selectionEnd()).after.trimmed();
     // A removal that begins on a table's separator line leaves it under the header, which stays.
     const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
     const std::optional<DrawnTableLine> startLine = DrawnTableLine::of(removalStart);
@@ -80,6 +81,11 @@ void SelectionMove::moveSelection(int to)
     // count: a row of tabs below that the joined line lets the table draw gains its separator, and the count
     // from the last is off.
     LinePlace place = linesMoved || onRemovalEnd ? belowRemoval : target;
+    // A removal that keeps the line it ends on apart from the one it begins on (a table's row takes no text joined
+    // to it) leaves the rest of that line on a line of its own, the one below: the place is on it.
+    if (onRemovalEnd && !lineOf(place.position(document())).trimmed().endsWith(restOfEndLine)
+        && lineOf(place.shifted(1).position(document())).trimmed() == restOfEndLine)
+        place = place.shifted(1);
     // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
     // on either side tables with separators), neither count finds the line: the place goes to the nearest line
     // that reads as its line did, no further off than the lines the removal added or took beyond its own.

@@ -3445,6 +3445,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 91 key"),
                            QStringLiteral("pasteover 317 327 key")}
             << QString();
+        // A caret-only style command beside a code span: the text typed next takes the style, and the code only
+        // where the caret stood inside the span.
+        QTest::newRow("strikethrough at the caret before a code span")
+            << QStringLiteral("rent21 van van **deck51**")
+            << QStringList{QStringLiteral("type 0 `rent`"), QStringLiteral("strikethrough 0 0"),
+                           QStringLiteral("type 0 plan ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

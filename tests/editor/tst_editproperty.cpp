@@ -3452,6 +3452,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 0 `rent`"), QStringLiteral("strikethrough 0 0"),
                            QStringLiteral("type 0 plan ")}
             << QString();
+        // A paste over a selection that begins in a quote's mark goes as a cut takes the selection first: the line left
+        // without its mark is read again, its words in the body's look.
+        QTest::newRow("a paste over a quote's mark and a link's first letter")
+            << QStringLiteral("> [rent](https://e.org/milk) deck ops tea")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 0 3 menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3457,6 +3457,12 @@ private Q_SLOTS:
         QTest::newRow("a paste over a quote's mark and a link's first letter")
             << QStringLiteral("> [rent](https://e.org/milk) deck ops tea")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 0 3 menu")} << QString();
+        // Text pasted over a selection from a quote's end into the empty line below takes the quote's look, as the
+        // line the selection begins in does.
+        QTest::newRow("a paste over a quote's end and the line break after it")
+            << QStringLiteral("> Ana eggs79\n\nplain")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 11 13 menu")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

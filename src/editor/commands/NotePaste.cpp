@@ -40,6 +40,12 @@ NotePaste::NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats
 
 QTextCharFormat NotePaste::currentCharFormat() const
 {
+    // Text put in over a selection joins the line the selection begins in, and takes the look typed there.
+    if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
+        QTextCursor start(document());
+        start.setPosition(selection.selectionStart());
+        return start.charFormat();
+    }
     return m_view.typingFormat();
 }
 

@@ -3466,6 +3466,24 @@ private Q_SLOTS:
                                                                               << QStringList{QStringLiteral(
                                                                                      "drag 424 473 478")}
                                                                               << QString();
+        // A caret-only style command beside a code span: the text typed next takes the style, and the code only
+        // where the caret stood inside the span.
+        QTest::newRow("strikethrough at the caret before a code span")
+            << QStringLiteral("rent21 van van **deck51**")
+            << QStringList{QStringLiteral("type 0 `rent`"), QStringLiteral("strikethrough 0 0"),
+                           QStringLiteral("type 0 plan ")}
+            << QString();
+        // A paste over a selection that begins in a quote's mark goes as a cut takes the selection first: the line left
+        // without its mark is read again, its words in the body's look.
+        QTest::newRow("a paste over a quote's mark and a link's first letter")
+            << QStringLiteral("> [rent](https://e.org/milk) deck ops tea")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 0 3 menu")} << QString();
+        // Text pasted over a selection from a quote's end into the empty line below takes the quote's look, as the
+        // line the selection begins in does.
+        QTest::newRow("a paste over a quote's end and the line break after it")
+            << QStringLiteral("> Ana eggs79\n\nplain")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 11 13 menu")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

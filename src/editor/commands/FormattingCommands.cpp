@@ -243,6 +243,8 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         font.setItalic(!font.italic());
     if (!caret.hasSelection()) {
         QTextCharFormat typing = caret.charFormat();
+        if (keepsNoStyle(typing))
+            return;
         EditorStyle::setFont(typing, font);
         caret.setCharFormat(typing);
         return;
@@ -308,7 +310,10 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
         return;
     QTextDocument *document = caret.document();
     if (!caret.hasSelection()) {
+        // The typing font of a code span or a link (at its edge too) keeps no style, as its characters do.
         QTextCharFormat typing = caret.charFormat();
+        if (keepsNoStyle(typing))
+            return;
         attribute.set(typing, !attribute.isSet(typing));
         caret.setCharFormat(typing);
         return;

@@ -17,6 +17,7 @@
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/TableExtent.h"
 #include "editor/VideoLookup.h"
 #include "editor/commands/LineBreakEditing.h"
@@ -39,6 +40,12 @@ NotePaste::NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats
 
 QTextCharFormat NotePaste::currentCharFormat() const
 {
+    // Text put in over a selection joins the line the selection begins in, and takes the look typed there.
+    if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
+        QTextCursor start(document());
+        start.setPosition(selection.selectionStart());
+        return start.charFormat();
+    }
     return m_view.typingFormat();
 }
 
@@ -58,11 +65,23 @@ bool joinsLineToTask(const QTextCursor &selection)
         && NotesMarkdownWriter::lineHasCheckbox(start);
 }
 
-// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in.
+// Whether a selection begins in a quote's or a bullet's drawn mark, or joins a line to one whose mark it ends in
+// or before: removed character by character, it would leave a part of the mark as the line's text, or the line's
+// look without its mark.
+bool cutsIntoDrawnMark(const QTextCursor &selection, const QTextBlock &start, const QTextBlock &end)
+{
+    return selection.selectionStart() - start.position() < ShownLine::of(start).markLength()
+        || (start != end && selection.selectionEnd() - end.position() < ShownLine::of(end).markLength());
+}
+
+// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, or takes a part of
+// a line's drawn mark.
 bool joinsAsACut(const QTextCursor &selection)
 {
     const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
     const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
+    if (selection.hasSelection() && cutsIntoDrawnMark(selection, start, end))
+        return true;
     if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
         return false;
     return joinsLineToTask(selection) || LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end);

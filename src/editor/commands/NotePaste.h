@@ -88,7 +88,7 @@ private:
     bool pastesAsItStands() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
-    // The format typed text takes at the view's caret.
+    // The format typed text takes at the view's caret, or at the start of its selection.
     QTextCharFormat currentCharFormat() const;
 
     PasteInParts *m_paste;

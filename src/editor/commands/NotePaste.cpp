@@ -17,6 +17,7 @@
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/TableExtent.h"
 #include "editor/VideoLookup.h"
 #include "editor/commands/LineBreakEditing.h"
@@ -40,6 +41,37 @@ NotePaste::NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats
 QTextCharFormat NotePaste::currentCharFormat() const
 {
     return m_view.typingFormat();
+}
+
+namespace {
+
+// The character whose look text put in at a place takes, as QTextCursor::charFormat picks it: the one before the
+// place, or at a line's start the line's first.
+int lookCharacter(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    return position == block.position() && block.length() > 1 ? position : std::max(0, position - 1);
+}
+
+bool lendsLook(const QTextDocument *document, int character)
+{
+    const QTextBlock block = document->findBlock(character);
+    return ShownLine::of(block).lendsLook(character - block.position());
+}
+
+} // namespace
+
+// The look of text put in over the selection: as typing takes it, the look of the text before the selection's end;
+// where that is the editor's drawing (a rule, a card's line) the look of the text where the selection begins, or
+// the body's where the selection begins in drawing too. The drawing's look is none of the note's text.
+QTextCharFormat NotePaste::lookOverSelection() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection() || lendsLook(document(), lookCharacter(document(), selection.position())))
+        return currentCharFormat();
+    QTextCursor start(document());
+    start.setPosition(selection.selectionStart());
+    return lendsLook(document(), lookCharacter(document(), start.position())) ? start.charFormat() : m_formats.body();
 }
 
 void NotePaste::finishPaste()
@@ -355,7 +387,7 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     const QTextCursor caret = textCursor();
     lines->typing = caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart())
         ? m_formats.body()
-        : EditorAttribute::typingFormat(currentCharFormat());
+        : EditorAttribute::typingFormat(lookOverSelection());
     lines->block = textCursor().blockFormat();
     m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
         const QStringView all(*lines->text);

@@ -90,6 +90,7 @@ private:
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     // The format typed text takes at the view's caret.
     QTextCharFormat currentCharFormat() const;
+    QTextCharFormat lookOverSelection() const;
 
     PasteInParts *m_paste;
     const EditorFormats &m_formats;

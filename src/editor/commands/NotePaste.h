@@ -80,6 +80,7 @@ private:
         PastedMarkdownReader reader;
         QTextCharFormat typing;
         QTextBlockFormat block;
+        bool replacesLineLook = false; // the first line goes on a rule's or a card's line, which takes block
     };
 
     // The Markdown flavour of copied data, whichever program made it; none without one.
@@ -91,6 +92,7 @@ private:
     // The format typed text takes at the view's caret.
     QTextCharFormat currentCharFormat() const;
     QTextCharFormat lookOverSelection() const;
+    QTextBlockFormat lineLookOverSelection() const;
 
     PasteInParts *m_paste;
     const EditorFormats &m_formats;

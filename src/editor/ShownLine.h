@@ -38,6 +38,9 @@ public:
     int prefixLength() const;
     // Whether the character at a place in the block is the editor's drawing and no text of the note.
     bool isDrawn(int positionInBlock) const;
+    // Whether text put in beside the character at a place in the block takes its look: the note's text does, the
+    // editor's drawing and a picture's, file's or video's line do not.
+    bool lendsLook(int positionInBlock) const { return m_kind != Kind::Media && !isDrawn(positionInBlock); }
 
     // Whether the line is written as its characters, without styles (code, a long line).
     bool showsAsItStands() const { return m_kind == Kind::Code || m_kind == Kind::LongLine; }

@@ -906,6 +906,37 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), pantry);
     }
 
+    // Lines of text pasted over a selection that ends in a rule are body lines with the body's look, as the stored
+    // note reads them: nothing of the rule's centred line or its drawing's font stays.
+    void linesPastedOverARuleLookAsStored_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("from a line into the rule") << 1 << 6 << QStringLiteral("tone\ntwo\nend");
+        QTest::newRow("inside the rule") << 5 << 7 << QStringLiteral("tea\none\ntwo\nend");
+    }
+    void linesPastedOverARuleLookAsStored()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, written);
+        PasteScreen screen(QStringLiteral("tea\n---\nend"));
+        screen.select(from, to);
+        screen.paste(textData(QStringLiteral("one\ntwo")));
+        QCOMPARE(screen.writtenContent(), written);
+        PasteScreen fresh(written);
+        QTextBlock read = fresh.document()->begin();
+        for (QTextBlock block = screen.document()->begin(); block.isValid(); block = block.next(), read = read.next()) {
+            QVERIFY(read.isValid());
+            QCOMPARE(block.text(), read.text());
+            QCOMPARE(block.blockFormat().alignment(), read.blockFormat().alignment());
+            QCOMPARE(block.blockFormat().topMargin(), read.blockFormat().topMargin());
+            QCOMPARE(EditorTestSupport::lookOf(block.begin().fragment().charFormat()),
+                     EditorTestSupport::lookOf(read.begin().fragment().charFormat()));
+        }
+    }
+
     // A copied row is that row's Markdown. Pasted on a line of its own it is a table of its own, whose header
     // the row is: the note stores the separator line under it and the screen draws it so at once. Pasted on a
     // table's line it is a row of that table: above the row when the caret is at its start, below it otherwise.

@@ -49,6 +49,56 @@ QTextCharFormat NotePaste::currentCharFormat() const
     return m_view.typingFormat();
 }
 
+namespace {
+
+// The character whose look text put in at a place takes, as QTextCursor::charFormat picks it: the one before the
+// place, or at a line's start the line's first.
+int lookCharacter(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    return position == block.position() && block.length() > 1 ? position : std::max(0, position - 1);
+}
+
+bool lendsLook(const QTextDocument *document, int character)
+{
+    const QTextBlock block = document->findBlock(character);
+    return ShownLine::of(block).lendsLook(character - block.position());
+}
+
+// Whether lines put in beside a line take its look: not a rule's centred line, nor a card's.
+bool lendsLineLook(const QTextBlock &block)
+{
+    const ShownLine::Kind kind = ShownLine::of(block).kind();
+    return kind != ShownLine::Kind::Rule && kind != ShownLine::Kind::Media;
+}
+
+} // namespace
+
+// The look of text put in over the selection: as typing takes it, the look of the text before the selection's end;
+// where that is the editor's drawing (a rule, a card's line) the look of the text where the selection begins, or
+// the body's where the selection begins in drawing too. The drawing's look is none of the note's text.
+QTextCharFormat NotePaste::lookOverSelection() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection() || lendsLook(document(), lookCharacter(document(), selection.position())))
+        return currentCharFormat();
+    QTextCursor start(document());
+    start.setPosition(selection.selectionStart());
+    return lendsLook(document(), lookCharacter(document(), start.position())) ? start.charFormat() : m_formats.body();
+}
+
+// The line look of lines put in over the selection: as Return gives it, the look of the line the selection ends in;
+// where that is a rule's or a card's line, the look of the line the selection begins in, or the body's where that is
+// one too.
+QTextBlockFormat NotePaste::lineLookOverSelection() const
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection() || lendsLineLook(selection.block()))
+        return selection.blockFormat();
+    const QTextBlock start = document()->findBlock(selection.selectionStart());
+    return lendsLineLook(start) ? start.blockFormat() : m_formats.bodyBlock();
+}
+
 void NotePaste::finishPaste()
 {
     m_paste->finish();
@@ -374,8 +424,9 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     const QTextCursor caret = textCursor();
     lines->typing = caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart())
         ? m_formats.body()
-        : EditorAttribute::typingFormat(currentCharFormat());
-    lines->block = textCursor().blockFormat();
+        : EditorAttribute::typingFormat(lookOverSelection());
+    lines->block = lineLookOverSelection();
+    lines->replacesLineLook = caret.hasSelection() && !lendsLineLook(document()->findBlock(caret.selectionStart()));
     m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
         const QStringView all(*lines->text);
         // Whether the text looks like Markdown is read first, a part at a time too: reading is cheap next to
@@ -386,6 +437,8 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
             if (lines->read < all.size() && !lines->markdown)
                 return true;
         }
+        if (std::exchange(lines->replacesLineLook, false))
+            cursor.setBlockFormat(lines->block);
         for (qsizetype put = 0; put < characters && lines->at <= all.size();) {
             const qsizetype lineBreak = all.indexOf(u'\n', lines->at);
             const qsizetype end = lineBreak < 0 ? all.size() : lineBreak;

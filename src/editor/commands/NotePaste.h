@@ -80,6 +80,7 @@ private:
         PastedMarkdownReader reader;
         QTextCharFormat typing;
         QTextBlockFormat block;
+        bool replacesLineLook = false; // the first line goes on a rule's or a card's line, which takes block
     };
 
     // The Markdown flavour of copied data, whichever program made it; none without one.
@@ -90,6 +91,8 @@ private:
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     // The format typed text takes at the view's caret, or at the start of its selection.
     QTextCharFormat currentCharFormat() const;
+    QTextCharFormat lookOverSelection() const;
+    QTextBlockFormat lineLookOverSelection() const;
 
     PasteInParts *m_paste;
     const EditorFormats &m_formats;

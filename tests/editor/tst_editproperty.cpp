@@ -3483,9 +3483,10 @@ private Q_SLOTS:
         QTest::newRow("a paste over a quote's end and the line break after it")
             << QStringLiteral("> Ana eggs79\n\nplain")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 11 13 menu")}
-            // Text pasted over a selection that ends in the editor's drawing (a rule, a card's line) takes the look of the
-            // text where the selection begins, not the drawing's.
-            QTest::newRow("a paste over a selection from a link's text into a rule")
+            << QString();
+        // Text pasted over a selection that ends in the editor's drawing (a rule, a card's line) takes the look of the
+        // text where the selection begins, not the drawing's.
+        QTest::newRow("a paste over a selection from a link's text into a rule")
             << QStringLiteral("tea70 van27 milk [ops30](https://e.org/ops74)\n---")
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}

@@ -121,6 +121,8 @@ private Q_SLOTS:
                                                    << "pay  rent";
         QTest::newRow("markers in code are its text") << "check `@due(2026-12-20)` and `@p(high)` format @p(low)"
                                                       << "check @due(2026-12-20) and @p(high) format";
+        QTest::newRow("escaped marks and markers are text") << "calc 2 \\*\\* 3 @p\\(low) @p(high)"
+                                                            << "calc 2 ** 3 @p(low)";
     }
     void aTaskTitleShowsItsWordsNotItsMarks()
     {

@@ -752,7 +752,12 @@ QString withTaskMarkersAfterTitles(const QString &lines)
         const Kind kind = NoteBodyFormat::lineKind(line);
         if (kind != Kind::OpenTask && kind != Kind::DoneTask)
             continue;
-        const auto task = NoteBodyFormat::TaskLineMetadata::parse(line.mid(6));
+        auto task = NoteBodyFormat::TaskLineMetadata::parse(line.mid(6));
+        // A second marker of a kind the line has a pill of is its title's text, written with its parenthesis
+        // escaped so that it reads back as text.
+        const auto kept = NoteBodyFormat::markerRangesOutsideCode(task.title);
+        for (auto marker = kept.crbegin(); marker != kept.crend(); ++marker)
+            task.title.insert(task.title.indexOf(u'(', marker->first), u'\\');
         line = NoteBodyFormat::taskLine(kind == Kind::DoneTask, task.title, task.priority, task.dueDate);
     }
     return tasks.join(u'\n');
@@ -1395,7 +1400,9 @@ private:
         const bool endsTitle = now == withTitleEndTrimmed(expected);
         // A copied task line whose markers stand inside its title (a long line's, as it stands) is a task once
         // pasted: its markers are its pills, which the note writes after its title.
-        const bool marksTasks = !intoCode && now == stored + withTaskMarkersAfterTitles(expected.sliced(stored.size()));
+        // The copy may end inside a task's title after a space all the same (see endsTitle).
+        const QString tasksMarked = stored + withTaskMarkersAfterTitles(expected.sliced(stored.size()));
+        const bool marksTasks = !intoCode && (now == tasksMarked || now == withTitleEndTrimmed(tasksMarked));
         // A line of the copy that holds a marker among words (cut from a list item or a task, whose text it is) is
         // read as the note reads such a line: the marker and the words beside it each on a line of their own. The
         // copy may end inside a task's title after a space all the same (see endsTitle).
@@ -3267,6 +3274,19 @@ private Q_SLOTS:
                            QStringLiteral("undo menu"),
                            QStringLiteral("paste 0 menu"),
                            QStringLiteral("copy 1 37")}
+            << QString();
+        // A copied task line whose title holds a second marker of its pill's kind, pasted on a line of its own:
+        // the first marker is its pill, the second stays its title's text.
+        QTest::newRow("a copy of a task line with a second priority in its title")
+            << QStringLiteral(
+                   "> Ana plan13 [eggs49 milk1](https://e.org/Ana)\n| a\u00f1o12 |  |\n|  | plan53 |\n> eggs60 "
+                   "rent\rAna ops * milk2\n``tea36`rent``\nplan ~~deck76~~ [tea16 deck](https://e.org/plan87)\n- "
+                   "[x] van40 ops milk **ops70** **tea** @p(medium)")
+            << QStringList{QStringLiteral("drag 153 183 79"), QStringLiteral("cut 110 111 key"),
+                           QStringLiteral("copy 123 247"),    QStringLiteral("paste 235 key"),
+                           QStringLiteral("return 25"),       QStringLiteral("undo menu"),
+                           QStringLiteral("copy 441 457"),    QStringLiteral("pasteover 185 189 key"),
+                           QStringLiteral("copy 147 287")}
             << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)

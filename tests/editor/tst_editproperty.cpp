@@ -293,12 +293,13 @@ constexpr QChar TableSeparator(0x3);
 constexpr QChar TypedTableRow(0x4);
 
 // A drawn table line as its cells: the padding and the empty cells at its end are the drawing's, the box
-// lines of its separator too.
-QString tableLineCells(const QString &line)
+// lines of its separator too (a row's cell keeps the box-drawing characters typed into it, one column or more).
+QString tableLineCells(const QString &line, bool separator)
 {
     QString text = line;
     if (!text.contains(QChar(0x2502))) {
-        text.remove(QChar(0x2500)).remove(QChar(0x253C));
+        if (separator)
+            text.remove(QChar(0x2500)).remove(QChar(0x253C));
         return text.trimmed();
     }
     QStringList cells = text.split(QChar(0x2502));
@@ -350,12 +351,14 @@ QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool
             && !LongLineSlices::continuesLine(block))
             text += AsItStands;
         if (byCells && block.blockFormat().hasProperty(EditorAttribute::TableId)) {
-            if (block.blockFormat().intProperty(EditorAttribute::TableRow)
-                == int(EditorAttribute::TableRowKind::Separator))
+            const bool separator = block.blockFormat().intProperty(EditorAttribute::TableRow)
+                == int(EditorAttribute::TableRowKind::Separator);
+            if (separator)
                 text += TableSeparator;
             // A cell's "\r" stands in the document as its stand-in, as on a line of text.
             text += tableLineCells(
-                TextStandIns::writtenBetween(document, block.position(), block.position() + block.length() - 1));
+                TextStandIns::writtenBetween(document, block.position(), block.position() + block.length() - 1),
+                separator);
             continue;
         }
         if (byCells && !LongLineSlices::continuesLine(block)) {
@@ -1621,6 +1624,18 @@ private:
                     ? word.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
                     : word.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1)
                 word.setPosition(edit.at + (backward ? -1 : 1));
+            // In a drawn row's padding the key takes the word of the cell's text beside it, which begins there.
+            if (block.blockFormat().hasProperty(EditorAttribute::TableId)) {
+                const QTextDocument *document = this->document();
+                const int step = backward ? -1 : 1;
+                int text = edit.at;
+                while (document->characterAt(backward ? text - 1 : text) == u' ')
+                    text += step;
+                const QChar beyond = document->characterAt(backward ? text - 1 : text);
+                if (text != edit.at && document->findBlock(text) == block && !beyond.isNull() && beyond != QChar(0x2502)
+                    && beyond != QChar::ParagraphSeparator)
+                    word.setPosition(text);
+            }
             word.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
             const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
             const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
@@ -3491,6 +3506,18 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}
             << QString();
+        // Box-drawing characters in code, copied alone and pasted on a new line: code text, not a rule.
+        QTest::newRow("a copy of a rule's character in code, pasted on a new line")
+            << QStringLiteral("`tea` milk")
+            << QStringList{QStringLiteral("type 1 \u2500\u2500\u2500"), QStringLiteral("copy 1 2")} << QString();
+        // A one-column table's cell keeps the box-drawing characters typed into it when the table grows a column.
+        QTest::newRow("a rule's characters in a one-column cell, a tab typed above")
+            << QStringLiteral("tea81\n| van |")
+            << QStringList{QStringLiteral("type 8 \u2500\u2500\u2500"), QStringLiteral("tab 1")} << QString();
+        // Ctrl+Delete in a cell's padding takes the word of the cell's text, box-drawing characters and all.
+        QTest::newRow("a word delete in a cell's padding before a rule's characters")
+            << QStringLiteral("tea\n| van |")
+            << QStringList{QStringLiteral("type 6 \u2500\u2500\u2500"), QStringLiteral("worddelete 4")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -1392,7 +1392,11 @@ private:
             stored + (intoCode ? NoteBodyFormat::withoutClosedFences(taken) : asPastedAlone(stored, taken));
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
-        const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
+        // (The note joins it before it reads a tab in it as a table's cells.)
+        const QString joinedAsCopied = NoteBodyFormat::rejoinTaskMetadataLines(stored + taken);
+        const bool joinsTask = (joined != expected && now == NotesMarkdownWriter::normalForm(joined))
+            || (!intoCode && joinedAsCopied != stored + taken
+                && now == NotesMarkdownWriter::normalForm(joinedAsCopied));
         // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
         // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
@@ -3518,6 +3522,31 @@ private Q_SLOTS:
         QTest::newRow("a word delete in a cell's padding before a rule's characters")
             << QStringLiteral("tea\n| van |")
             << QStringList{QStringLiteral("type 6 \u2500\u2500\u2500"), QStringLiteral("worddelete 4")} << QString();
+        // A line of the rule's drawing typed in code, turned to text by a fence a key broke: the rule the note reads.
+        QTest::newRow("a rule's characters typed in code whose fence a key broke")
+            << QStringLiteral("```sh\nrent\nmilk a\u00f1o86")
+            << QStringList{QStringLiteral("return 21"), QStringLiteral("type 22 \u2500\u2500\u2500"),
+                           QStringLiteral("type 1 Ana7")}
+            << QString();
+        // Text typed in a task's title keeps the caret after it where the line is read again with the space the
+        // drawing puts before the pills.
+        QTest::newRow("dashes typed in a task's title that lost the space before its pills")
+            << QStringLiteral(
+                   "**ops van78** *Ana50 deck1*\n~~a\u00f1o20~~\nAna64 rent53 deck70 tea\n- [ ] milk34 rent tea76 "
+                   "plan85 **deck plan** @due(2026-05-10)")
+            << QStringList{QStringLiteral("drag 83 84 21"), QStringLiteral("backspace 89"), QStringLiteral("tab 52"),
+                           QStringLiteral("type 54 ---")}
+            << QString();
+        // A copy of a bullet's tab and marker and the task below, pasted on a new line below that task: the line of
+        // the marker alone goes on the task above, as the note reads it before the tab makes it a table's row.
+        QTest::newRow("a copy of a tab and a marker with the task below, pasted below that task")
+            << QStringLiteral(
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [ ]  @p(high) @due(2026-04-10)\n- [ ]  "
+                   "@p(medium) @due(2026-02-10)")
+            << QStringList{QStringLiteral("type 4 `"),  QStringLiteral("bullet 2 9"), QStringLiteral("bold 30 39 menu"),
+                           QStringLiteral("undo menu"), QStringLiteral("tab 16"),     QStringLiteral("return 5"),
+                           QStringLiteral("copy 19 44")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

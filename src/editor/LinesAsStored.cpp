@@ -331,7 +331,7 @@ std::optional<QString> lineReadAlone(const QTextBlock &line, int start, const QS
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
 // where it stood in the text (when the reading was made at the caret); with it: from the writer's lines, the caret
-// before as many characters of the last line as stood after it.
+// before as much of the last line's Markdown as stood after it.
 void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor replaced,
                const std::optional<QString> &stored, bool readAtCaret, const NotesMarkdownReader::Context &context)
 {
@@ -346,8 +346,9 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const std::optional<LinePlace> fromStart = caretInside && caret.position() < lastLine.position()
         ? std::optional(LinePlace::beforeChange(replaced.document(), caret.position()))
         : std::nullopt;
-    // A last line that the writer's lines leave long is shown as it stands, its Markdown's characters: the caret
-    // goes before as much of its Markdown as stood after it (a styled line's characters are fewer).
+    // A caret on the last line goes before as much of its Markdown as stood after it: the line may show other
+    // characters after it once read (the space the drawing puts before a task's pills, a long line shown as it
+    // stands, its Markdown's characters, where a styled line's are fewer).
     const std::optional<LinePlace> fromEnd = stored && caretInside && !fromStart
         ? std::optional(LinePlace::afterChange(replaced.document(), caret.position()))
         : std::nullopt;
@@ -361,10 +362,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     if (fromStart && (stored || !readAtCaret)) {
         caret.setPosition(fromStart->position(replaced.document()));
     } else if (stored) {
-        const QTextBlock last = BodyLineMap::lineStart(replaced.block());
-        caret.setPosition(fromEnd && LongLineSlices::showsAsItStands(last)
-                              ? fromEnd->position(replaced.document())
-                              : std::max(last.position(), replaced.position() - rest));
+        caret.setPosition(fromEnd->position(replaced.document()));
     } else {
         const QTextCursor readEnd = replaced;
         reading.ending()(replaced);

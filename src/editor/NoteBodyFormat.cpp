@@ -526,6 +526,10 @@ std::optional<LineKind> prefixKind(QStringView line)
         if (line == u"***")
             return LineKind::Rule;
         return std::nullopt;
+    case u'\u2500': // ─: a line of the rule's drawing alone is the rule the editor draws
+        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'\u2500' || c == u' '; }))
+            return LineKind::Rule;
+        return std::nullopt;
     default:
         if (numberedPrefixLength(line) > 0)
             return LineKind::Numbered;

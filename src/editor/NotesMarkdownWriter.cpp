@@ -715,7 +715,8 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
         if (facts.horizontal && facts.cross)
             return separatorLine(plain);
-        if (facts.horizontal && facts.onlyRule)
+        // Box-drawing characters in a style (code, bold, a link) are text the user styled.
+        if (facts.horizontal && facts.onlyRule && (line.allPlain || line.drawsRule()))
             return QStringLiteral("---");
         // Cells are literal: the markup goes into them as text, links' addresses with it.
         if (facts.vertical)

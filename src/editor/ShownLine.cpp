@@ -31,10 +31,28 @@ bool holdsCheckbox(const QTextBlock &block)
     return found;
 }
 
-bool isRuleText(const QString &text)
+// Whether a character's look is one the note writes as no markup: a style (code, bold, italic, strikethrough) or a
+// link is markup around the characters it is on.
+bool looksPlain(const QTextCharFormat &format)
 {
-    return text.contains(ruleBar)
-        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleBar || c == u' '; });
+    if (format.boolProperty(EditorAttribute::RuleDrawing))
+        return true;
+    return !(format.isAnchor() && !format.anchorHref().isEmpty()) && !format.fontFixedPitch()
+        && !format.boolProperty(EditorAttribute::CodeSpan) && format.fontWeight() < QFont::DemiBold
+        && !format.fontItalic() && !format.fontStrikeOut();
+}
+
+// A line of the rule's characters and spaces alone, in no style: the note reads it as a rule.
+bool isRuleText(const QTextBlock &block, const QString &text)
+{
+    if (!text.contains(ruleBar)
+        || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleBar || c == u' '; }))
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (!looksPlain(it.fragment().charFormat()))
+            return false;
+    }
+    return true;
 }
 
 // The mark and the spaces the drawing puts after it.
@@ -82,7 +100,7 @@ ShownLine ShownLine::of(const QTextBlock &block)
         line.m_kind = Kind::Heading;
         return line;
     }
-    if (isRuleText(text)) {
+    if (isRuleText(block, text)) {
         line.m_kind = Kind::Rule;
         return line;
     }

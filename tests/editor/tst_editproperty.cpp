@@ -293,12 +293,13 @@ constexpr QChar TableSeparator(0x3);
 constexpr QChar TypedTableRow(0x4);
 
 // A drawn table line as its cells: the padding and the empty cells at its end are the drawing's, the box
-// lines of its separator too.
-QString tableLineCells(const QString &line)
+// lines of its separator too (a row's cell keeps the box-drawing characters typed into it, one column or more).
+QString tableLineCells(const QString &line, bool separator)
 {
     QString text = line;
     if (!text.contains(QChar(0x2502))) {
-        text.remove(QChar(0x2500)).remove(QChar(0x253C));
+        if (separator)
+            text.remove(QChar(0x2500)).remove(QChar(0x253C));
         return text.trimmed();
     }
     QStringList cells = text.split(QChar(0x2502));
@@ -350,12 +351,14 @@ QString shownText(const QTextDocument *document, int from = 0, int to = -1, bool
             && !LongLineSlices::continuesLine(block))
             text += AsItStands;
         if (byCells && block.blockFormat().hasProperty(EditorAttribute::TableId)) {
-            if (block.blockFormat().intProperty(EditorAttribute::TableRow)
-                == int(EditorAttribute::TableRowKind::Separator))
+            const bool separator = block.blockFormat().intProperty(EditorAttribute::TableRow)
+                == int(EditorAttribute::TableRowKind::Separator);
+            if (separator)
                 text += TableSeparator;
             // A cell's "\r" stands in the document as its stand-in, as on a line of text.
             text += tableLineCells(
-                TextStandIns::writtenBetween(document, block.position(), block.position() + block.length() - 1));
+                TextStandIns::writtenBetween(document, block.position(), block.position() + block.length() - 1),
+                separator);
             continue;
         }
         if (byCells && !LongLineSlices::continuesLine(block)) {
@@ -1394,7 +1397,11 @@ private:
             stored + (intoCode ? NoteBodyFormat::withoutClosedFences(taken) : asPastedAlone(stored, taken));
         // A first line of task markers alone goes on the task line above it, as the note reads such a line.
         const QString joined = NoteBodyFormat::rejoinTaskMetadataLines(expected);
-        const bool joinsTask = joined != expected && now == NotesMarkdownWriter::normalForm(joined);
+        // (The note joins it before it reads a tab in it as a table's cells.)
+        const QString joinedAsCopied = NoteBodyFormat::rejoinTaskMetadataLines(stored + taken);
+        const bool joinsTask = (joined != expected && now == NotesMarkdownWriter::normalForm(joined))
+            || (!intoCode && joinedAsCopied != stored + taken
+                && now == NotesMarkdownWriter::normalForm(joinedAsCopied));
         // A copy that ends inside a task's title, a bullet or a quote after a space: the note's line ends with
         // its last word.
         const bool endsTitle = now == withTitleEndTrimmed(expected);
@@ -1628,6 +1635,18 @@ private:
                     ? word.atBlockStart() && LongLineSlices::continuesLine(block) && block.previous().length() > 1
                     : word.atBlockEnd() && LongLineSlices::continuesLine(block.next()) && block.next().length() > 1)
                 word.setPosition(edit.at + (backward ? -1 : 1));
+            // In a drawn row's padding the key takes the word of the cell's text beside it, which begins there.
+            if (block.blockFormat().hasProperty(EditorAttribute::TableId)) {
+                const QTextDocument *document = this->document();
+                const int step = backward ? -1 : 1;
+                int text = edit.at;
+                while (document->characterAt(backward ? text - 1 : text) == u' ')
+                    text += step;
+                const QChar beyond = document->characterAt(backward ? text - 1 : text);
+                if (text != edit.at && document->findBlock(text) == block && !beyond.isNull() && beyond != QChar(0x2502)
+                    && beyond != QChar::ParagraphSeparator)
+                    word.setPosition(text);
+            }
             word.movePosition(backward ? QTextCursor::PreviousWord : QTextCursor::NextWord, QTextCursor::KeepAnchor);
             const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
             const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
@@ -3510,6 +3529,43 @@ private Q_SLOTS:
             << QStringLiteral("tea70 van27 milk [ops30](https://e.org/ops74)\n---")
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}
+            << QString();
+        // Box-drawing characters in code, copied alone and pasted on a new line: code text, not a rule.
+        QTest::newRow("a copy of a rule's character in code, pasted on a new line")
+            << QStringLiteral("`tea` milk")
+            << QStringList{QStringLiteral("type 1 \u2500\u2500\u2500"), QStringLiteral("copy 1 2")} << QString();
+        // A one-column table's cell keeps the box-drawing characters typed into it when the table grows a column.
+        QTest::newRow("a rule's characters in a one-column cell, a tab typed above")
+            << QStringLiteral("tea81\n| van |")
+            << QStringList{QStringLiteral("type 8 \u2500\u2500\u2500"), QStringLiteral("tab 1")} << QString();
+        // Ctrl+Delete in a cell's padding takes the word of the cell's text, box-drawing characters and all.
+        QTest::newRow("a word delete in a cell's padding before a rule's characters")
+            << QStringLiteral("tea\n| van |")
+            << QStringList{QStringLiteral("type 6 \u2500\u2500\u2500"), QStringLiteral("worddelete 4")} << QString();
+        // A line of the rule's drawing typed in code, turned to text by a fence a key broke: the rule the note reads.
+        QTest::newRow("a rule's characters typed in code whose fence a key broke")
+            << QStringLiteral("```sh\nrent\nmilk a\u00f1o86")
+            << QStringList{QStringLiteral("return 21"), QStringLiteral("type 22 \u2500\u2500\u2500"),
+                           QStringLiteral("type 1 Ana7")}
+            << QString();
+        // Text typed in a task's title keeps the caret after it where the line is read again with the space the
+        // drawing puts before the pills.
+        QTest::newRow("dashes typed in a task's title that lost the space before its pills")
+            << QStringLiteral(
+                   "**ops van78** *Ana50 deck1*\n~~a\u00f1o20~~\nAna64 rent53 deck70 tea\n- [ ] milk34 rent tea76 "
+                   "plan85 **deck plan** @due(2026-05-10)")
+            << QStringList{QStringLiteral("drag 83 84 21"), QStringLiteral("backspace 89"), QStringLiteral("tab 52"),
+                           QStringLiteral("type 54 ---")}
+            << QString();
+        // A copy of a bullet's tab and marker and the task below, pasted on a new line below that task: the line of
+        // the marker alone goes on the task above, as the note reads it before the tab makes it a table's row.
+        QTest::newRow("a copy of a tab and a marker with the task below, pasted below that task")
+            << QStringLiteral(
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [ ]  @p(high) @due(2026-04-10)\n- [ ]  "
+                   "@p(medium) @due(2026-02-10)")
+            << QStringList{QStringLiteral("type 4 `"),  QStringLiteral("bullet 2 9"), QStringLiteral("bold 30 39 menu"),
+                           QStringLiteral("undo menu"), QStringLiteral("tab 16"),     QStringLiteral("return 5"),
+                           QStringLiteral("copy 19 44")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -3491,6 +3491,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}
             << QString();
+        // Text pasted over lines lands where the selection began; the words after the selection join that line in the
+        // look the note gives them there: a heading's rest joined to a line of text is text.
+        QTest::newRow("a paste over a line of text and a heading's first words")
+            << QStringLiteral("deck79 eggs rent84\n# tea eggs rent21")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 5 28 key")} << QString();
+        // Text pasted at a quote's line start goes into the quote's words, in their look.
+        QTest::newRow("a paste at a quote's line start")
+            << QStringLiteral("> [plan16](https://e.org/ops)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 0 menu")} << QString();
+        // Text pasted over a quote's first words takes the look of a quote's words, not the mark's.
+        QTest::newRow("a paste over a quote's first word")
+            << QStringLiteral("> a\u00f1o plan35 eggs20")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 2 5 menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

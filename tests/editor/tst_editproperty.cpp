@@ -3504,6 +3504,15 @@ private Q_SLOTS:
         QTest::newRow("a paste over a quote's first word")
             << QStringLiteral("> a\u00f1o plan35 eggs20")
             << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 2 5 menu")} << QString();
+        // A picture's or a file's marker among words, put on a line of its own by an edit of that line, is the
+        // picture or the file there, as the note reads it.
+        QTest::newRow("a file's marker among words put apart by typing on its line")
+            << QStringLiteral("ops **rent** ops87\n19. eggs83\rmilk7 rent ops Ana97\n\nplan24 milk84 eggs79 `milk80 "
+                              "van46` rent milk46 ops\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
+            << QStringList{QStringLiteral("cut 79 89 menu"), QStringLiteral("tab 46"),
+                           QStringLiteral("delete 48"),      QStringLiteral("pasteover 45 88 key"),
+                           QStringLiteral("delete 0"),       QStringLiteral("type 14  ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

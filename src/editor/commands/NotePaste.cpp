@@ -64,11 +64,12 @@ bool lendsLineLook(const QTextBlock &block)
 
 } // namespace
 
-// The look of text put in at the caret, as the note reads it back there: the look typed text takes (the note's
-// text before it, a quote's or a done task's words at their start, the body's font on an emptied line); beside the
-// editor's drawing (a quote's or a bullet's mark, a rule, a card's line), the look the line gives its words: a
-// quote's, a table's cells', the body's. Put in over a selection, the text lands where the selection began, in the
-// look it finds there once the selection went; over a picture's or a file's "not found" text, in the body's.
+// The look of text put in at the caret, as the note reads it back there: the look typed text takes (the caret's own,
+// a style given at the caret included, or the look of the note's text before a selection; a quote's or a done task's
+// words at their start; the body's font on an emptied line). Beside the editor's drawing (a quote's or a bullet's
+// mark, a rule, a card's line) it is the look the line gives its words: a quote's, a table's cells', the body's. Put
+// in over a selection, the text lands where the selection began, in the look it finds there once the selection went;
+// over a picture's or a file's "not found" text, in the body's.
 QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
 {
     if (caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart()))
@@ -81,9 +82,10 @@ QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
         itemText && !atLineStart)
         return EditorAttribute::typingFormat(*itemText);
     const int character = atLineStart ? caret.selectionEnd() : lookCharacter(document(), at.position());
-    if ((!atLineStart || character < EditorText::lineTextEnd(at.block())) && lendsLook(document(), character))
-        return EditorAttribute::typingFormat(atLineStart ? EditorText::charFormatAt(document(), character)
-                                                         : at.charFormat());
+    if (atLineStart && character < EditorText::lineTextEnd(at.block()) && lendsLook(document(), character))
+        return EditorAttribute::typingFormat(EditorText::charFormatAt(document(), character));
+    if (!atLineStart && lendsLook(document(), character))
+        return EditorAttribute::typingFormat(caret.hasSelection() ? at.charFormat() : m_view.typingFormat());
     // A table's drawing is drawn in the look of its cells' text.
     const ShownLine::Kind kind = ShownLine::of(at.block()).kind();
     if (kind == ShownLine::Kind::TableRow || kind == ShownLine::Kind::TableSeparator)

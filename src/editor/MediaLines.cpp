@@ -216,7 +216,10 @@ QList<Item> markerTextItemsOf(const QTextBlock &block)
     QList<Item> items;
     if (markerFrom > start)
         items.append(Item{std::nullopt, 0, 0, {{start, markerFrom, false}}});
-    items.append(Item{written->sliced(inWritten->first, inWritten->second), markerFrom, markerTo, {}, true});
+    // A picture's or a file's marker on its own line is the picture or the file, as the note reads it; a video's
+    // stays its characters until its card is in (its placeholder while its details are fetched).
+    const bool isVideo = NoteBodyFormat::lineKind(*written) == NoteBodyFormat::LineKind::Video;
+    items.append(Item{written->sliced(inWritten->first, inWritten->second), markerFrom, markerTo, {}, isVideo});
     if (markerTo < start + text.size())
         items.append(Item{std::nullopt, 0, 0, {{markerTo, start + int(text.size()), false}}});
     return items;

@@ -3567,6 +3567,28 @@ private Q_SLOTS:
                            QStringLiteral("undo menu"), QStringLiteral("tab 16"),     QStringLiteral("return 5"),
                            QStringLiteral("copy 19 44")}
             << QString();
+        // Text pasted over lines lands where the selection began; the words after the selection join that line in the
+        // look the note gives them there: a heading's rest joined to a line of text is text.
+        QTest::newRow("a paste over a line of text and a heading's first words")
+            << QStringLiteral("deck79 eggs rent84\n# tea eggs rent21")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 5 28 key")} << QString();
+        // Text pasted at a quote's line start goes into the quote's words, in their look.
+        QTest::newRow("a paste at a quote's line start")
+            << QStringLiteral("> [plan16](https://e.org/ops)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 0 menu")} << QString();
+        // Text pasted over a quote's first words takes the look of a quote's words, not the mark's.
+        QTest::newRow("a paste over a quote's first word")
+            << QStringLiteral("> a\u00f1o plan35 eggs20")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 2 5 menu")} << QString();
+        // A picture's or a file's marker among words, put on a line of its own by an edit of that line, is the
+        // picture or the file there, as the note reads it.
+        QTest::newRow("a file's marker among words put apart by typing on its line")
+            << QStringLiteral("ops **rent** ops87\n19. eggs83\rmilk7 rent ops Ana97\n\nplan24 milk84 eggs79 `milk80 "
+                              "van46` rent milk46 ops\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
+            << QStringList{QStringLiteral("cut 79 89 menu"), QStringLiteral("tab 46"),
+                           QStringLiteral("delete 48"),      QStringLiteral("pasteover 45 88 key"),
+                           QStringLiteral("delete 0"),       QStringLiteral("type 14  ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -435,14 +435,13 @@ void strikeAsDone(QTextCharFormat &text)
     }
 }
 
-// A quote's words: italic and dimmed, as the note reads them.
+} // namespace
+
 void lookAsQuoteWords(QTextCharFormat &text)
 {
     text.setFontItalic(true);
     text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
 }
-
-} // namespace
 
 bool toggleCheckbox(QTextDocument *document, int index)
 {

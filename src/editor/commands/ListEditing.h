@@ -121,5 +121,7 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
 // reads them. On an empty line of text or in a task, where the typing format has another size than the body's (the
 // look of the characters the line lost, the space between a task's pills), the body's font. None elsewhere.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
+// Gives a format the look of a quote's words: italic and dimmed, as the note reads them.
+void lookAsQuoteWords(QTextCharFormat &text);
 
 } // namespace ListEditing

@@ -21,6 +21,7 @@
 #include "editor/TableExtent.h"
 #include "editor/VideoLookup.h"
 #include "editor/commands/LineBreakEditing.h"
+#include "editor/commands/ListEditing.h"
 #include "editor/commands/TableEditing.h"
 #include "model/Note.h"
 
@@ -36,17 +37,6 @@ NotePaste::NotePaste(EditingView &view, PasteInParts *paste, const EditorFormats
     : ViewCommand(view), m_paste(paste), m_formats(formats), m_note(note), m_scheme(scheme),
       m_isManagingPills(isManagingPills)
 {
-}
-
-QTextCharFormat NotePaste::currentCharFormat() const
-{
-    // Text put in over a selection joins the line the selection begins in, and takes the look typed there.
-    if (const QTextCursor selection = textCursor(); selection.hasSelection()) {
-        QTextCursor start(document());
-        start.setPosition(selection.selectionStart());
-        return start.charFormat();
-    }
-    return m_view.typingFormat();
 }
 
 namespace {
@@ -74,17 +64,36 @@ bool lendsLineLook(const QTextBlock &block)
 
 } // namespace
 
-// The look of text put in over the selection: as typing takes it, the look of the text before the selection's end;
-// where that is the editor's drawing (a rule, a card's line) the look of the text where the selection begins, or
-// the body's where the selection begins in drawing too. The drawing's look is none of the note's text.
-QTextCharFormat NotePaste::lookOverSelection() const
+// The look of text put in at the caret, as the note reads it back there: the look typed text takes (the caret's own,
+// a style given at the caret included, or the look of the note's text before a selection; a quote's or a done task's
+// words at their start; the body's font on an emptied line). Beside the editor's drawing (a quote's or a bullet's
+// mark, a rule, a card's line) it is the look the line gives its words: a quote's, a table's cells', the body's. Put
+// in over a selection, the text lands where the selection began, in the look it finds there once the selection went;
+// over a picture's or a file's "not found" text, in the body's.
+QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
 {
-    const QTextCursor selection = textCursor();
-    if (!selection.hasSelection() || lendsLook(document(), lookCharacter(document(), selection.position())))
-        return currentCharFormat();
-    QTextCursor start(document());
-    start.setPosition(selection.selectionStart());
-    return lendsLook(document(), lookCharacter(document(), start.position())) ? start.charFormat() : m_formats.body();
+    if (caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart()))
+        return m_formats.body();
+    QTextCursor at(document());
+    at.setPosition(caret.selectionStart());
+    // At a line's start, what stays of the line after the selection lends its look.
+    const bool atLineStart = caret.hasSelection() && at.atBlockStart();
+    if (const std::optional<QTextCharFormat> itemText = ListEditing::itemTextFormat(at, m_formats);
+        itemText && !atLineStart)
+        return EditorAttribute::typingFormat(*itemText);
+    const int character = atLineStart ? caret.selectionEnd() : lookCharacter(document(), at.position());
+    if (atLineStart && character < EditorText::lineTextEnd(at.block()) && lendsLook(document(), character))
+        return EditorAttribute::typingFormat(EditorText::charFormatAt(document(), character));
+    if (!atLineStart && lendsLook(document(), character))
+        return EditorAttribute::typingFormat(caret.hasSelection() ? at.charFormat() : m_view.typingFormat());
+    // A table's drawing is drawn in the look of its cells' text.
+    const ShownLine::Kind kind = ShownLine::of(at.block()).kind();
+    if (kind == ShownLine::Kind::TableRow || kind == ShownLine::Kind::TableSeparator)
+        return EditorAttribute::typingFormat(at.charFormat());
+    QTextCharFormat words = m_formats.body();
+    if (kind == ShownLine::Kind::Quote)
+        ListEditing::lookAsQuoteWords(words);
+    return words;
 }
 
 // The line look of lines put in over the selection: as Return gives it, the look of the line the selection ends in;
@@ -122,6 +131,12 @@ bool cutsIntoDrawnMark(const QTextCursor &selection, const QTextBlock &start, co
 {
     return selection.selectionStart() - start.position() < ShownLine::of(start).markLength()
         || (start != end && selection.selectionEnd() - end.position() < ShownLine::of(end).markLength());
+}
+
+bool spansLines(const QTextCursor &selection)
+{
+    return selection.document()->findBlock(selection.selectionStart())
+        != selection.document()->findBlock(selection.selectionEnd());
 }
 
 // Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, or takes a part of
@@ -184,8 +199,13 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
             pasteNoteMarkdown(*code);
             return;
         }
-        if (replacedAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); }))
+        // Over a selection of lines it goes in where the selection began, once the selection went as a cut takes it:
+        // the line the selection's ends make is read again from its Markdown, so that the end's words take the look
+        // the note gives them there (a heading's rest joined to a line of text is text), a task's pills their markers.
+        if (joinsAsACut(textCursor()) || (spansLines(textCursor()) && !pastesAsItStands())) {
+            replaceAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); });
             return;
+        }
         pasteText(paste.text, copiedMarkdown(source));
         return;
     case Kind::Nothing: m_view.pasteAsTextEdit(source); return;
@@ -411,6 +431,10 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
             });
         return;
     }
+    // At a quote's or a bullet's mark it goes into the item's text, as typing does: before the mark, it would make
+    // the mark characters of a line of text.
+    if (QTextCursor caret = textCursor(); ListEditing::moveToItemText(caret))
+        setTextCursor(caret);
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
     if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *written)) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
@@ -419,12 +443,9 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     }
     auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
-    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs; put in over a
-    // picture's or a file's "not found" text, nothing of its look.
+    // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
     const QTextCursor caret = textCursor();
-    lines->typing = caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart())
-        ? m_formats.body()
-        : EditorAttribute::typingFormat(lookOverSelection());
+    lines->typing = landingLook(caret);
     lines->block = lineLookOverSelection();
     lines->replacesLineLook = caret.hasSelection() && !lendsLineLook(document()->findBlock(caret.selectionStart()));
     m_paste->start(textCursor(), [this, lines](QTextCursor &cursor, qsizetype characters) {
@@ -505,6 +526,12 @@ bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
 {
     if (!joinsAsACut(textCursor()))
         return false;
+    replaceAsACut(putIn);
+    return true;
+}
+
+void NotePaste::replaceAsACut(const std::function<void()> &putIn)
+{
     QTextCursor step(document());
     step.beginEditBlock();
     removeAsTheNoteWrites(textCursor());
@@ -512,7 +539,6 @@ bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
     putIn();
     finishPaste();
     step.endEditBlock();
-    return true;
 }
 
 // The table holding the caret's line read again from its Markdown, so that it is drawn as the note stores it.

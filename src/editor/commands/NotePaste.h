@@ -69,6 +69,8 @@ public:
     void finishPaste();
 
 private:
+    // Removes the selection as a cut takes it, then puts in what replaces it (putIn), in one step.
+    void replaceAsACut(const std::function<void()> &putIn);
     // Text being pasted line by line.
     struct PastedText
     {
@@ -89,9 +91,8 @@ private:
     bool pastesAsItStands() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
-    // The format typed text takes at the view's caret, or at the start of its selection.
-    QTextCharFormat currentCharFormat() const;
-    QTextCharFormat lookOverSelection() const;
+    // The look of text put in at the caret, or over its selection, as the note reads it back where it lands.
+    QTextCharFormat landingLook(const QTextCursor &caret) const;
     QTextBlockFormat lineLookOverSelection() const;
 
     PasteInParts *m_paste;

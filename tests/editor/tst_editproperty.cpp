@@ -3491,6 +3491,10 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}
             << QString();
+        // Words dropped after the tab that ends a line of tabs go into its last cell, where the drop aimed.
+        QTest::newRow("a drag dropped after a line's last tab")
+            << QStringLiteral("ops\ntea70 ops48\nvan\nplan")
+            << QStringList{QStringLiteral("tab 15"), QStringLiteral("drag 23 25 16")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

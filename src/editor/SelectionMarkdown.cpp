@@ -390,6 +390,17 @@ QTextCursor cuttable(const QTextCursor &selection)
             start = first.position();
         if (const std::optional<CodeLine> tail = codeLineOf(last); tail && tail->closes && amongTicks(last, end))
             end = EditorText::lineTextEnd(last);
+        // A fence joins no line: a selection from inside a line to a fence's start leaves the line break before
+        // the fence, one from a fence's end to inside a line the line break after it.
+        const auto isFence = [](const QTextBlock &block) {
+            const std::optional<CodeLine> code = codeLineOf(block);
+            return code && (code->opens || code->closes);
+        };
+        if (end == last.position() && isFence(last) && start > BodyLineMap::lineStart(first).position())
+            end = std::max(start, EditorText::lineTextEnd(last.previous()));
+        if (start == EditorText::lineTextEnd(first) && isFence(first)
+            && end < EditorText::lineTextEnd(BodyLineMap::lineEnd(last)) && end > last.position())
+            start = std::min(end, first.next().position());
     }
     QTextCursor grown = selection;
     grown.setPosition(start);

@@ -3495,6 +3495,12 @@ private Q_SLOTS:
         QTest::newRow("a drag dropped after a line's last tab")
             << QStringLiteral("ops\ntea70 ops48\nvan\nplan")
             << QStringList{QStringLiteral("tab 15"), QStringLiteral("drag 23 25 16")} << QString();
+        // Words dragged from a line's end up to a fence's line leave the line break before the fence: the fence
+        // joins no line, and the code below it stays as it was.
+        QTest::newRow("a drag of a line's end up to a fence")
+            << QStringLiteral("- [x]  @due(2026-07-12)\n``Ana26`Ana80`` van\ndeck76\neggs21 ``milk62`eggs70`` "
+                              "``van20`eggs``\n```sh\n```")
+            << QStringList{QStringLiteral("drag 0 7 70"), QStringLiteral("drag 37 55 65")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3501,6 +3501,12 @@ private Q_SLOTS:
             << QStringLiteral("- [x]  @due(2026-07-12)\n``Ana26`Ana80`` van\ndeck76\neggs21 ``milk62`eggs70`` "
                               "``van20`eggs``\n```sh\n```")
             << QStringList{QStringLiteral("drag 0 7 70"), QStringLiteral("drag 37 55 65")} << QString();
+        // A bold run goes on over a code span: a carriage return between the span and the run's next words is bold.
+        QTest::newRow("bold over a code span before a carriage return")
+            << QStringLiteral("- ``plan85`van`` deck73\rrent8 plan * eggs")
+            << QStringList{QStringLiteral("numbered 0 35"), QStringLiteral("backspace 20"),
+                           QStringLiteral("drag 19 30 4"), QStringLiteral("bold 0 31 menu")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

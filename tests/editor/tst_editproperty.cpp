@@ -3507,6 +3507,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("numbered 0 35"), QStringLiteral("backspace 20"),
                            QStringLiteral("drag 19 30 4"), QStringLiteral("bold 0 31 menu")}
             << QString();
+        // A video's line dragged into a line of words goes on a line of its own, shown as its card.
+        QTest::newRow("a drag of a video's line into a line of words")
+            << QStringLiteral("- [ ] ``ops`a\u00f1o64`` @due(2026-03-17)\n{{youtube:abc_123-x|Demo plan68}}\n15. milk "
+                              "~~plan57~~ ``eggs68`milk72``")
+            << QStringList{QStringLiteral("drag 16 17 34"), QStringLiteral("worddelete 19")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

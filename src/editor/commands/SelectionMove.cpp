@@ -15,7 +15,9 @@
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/commands/ListEditing.h"
 #include "editor/commands/TableEditing.h"
+#include "editor/commands/TaskPills.h"
 #include "model/Note.h"
 
 #include <QScopedValueRollback>
@@ -101,6 +103,10 @@ void SelectionMove::moveSelection(int to)
             place = target.shifted(-shift);
     }
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
+    // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
+    // its title or text, as words typed there do.
+    if (!withMediaApart(markdown, caret).contains(u'\n') && !TaskPills::moveIntoTitle(caret))
+        ListEditing::moveToItemText(caret);
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
     m_notePaste.pasteNoteMarkdown(withMediaApart(markdown, caret), true);

@@ -277,11 +277,16 @@ LineParts around(const QTextDocument *document, int position)
     const auto whole = [&] {
         return first == last ? NotesMarkdownWriter::markdownLine(first) : NotesMarkdownWriter::markdown(first, last);
     };
-    switch (edgeIn(first, last, position)) {
-    case Edge::LineStart: return {QString(), whole()};
-    case Edge::LineEnd: return {whole(), QString()};
-    case Edge::Inside: break;
-    }
+    const Edge edge = edgeIn(first, last, position);
+    // A line of tabs not drawn as a row is written as one, between bars, once a place inside it is marked: a place
+    // at its edge is inside its first or last cell too, not outside the bars, so that the parts grow with the place.
+    const bool rowOfTabs = edge != Edge::Inside && first == last && first.text().contains(u'\t')
+        && !DrawnTableLine::isDrawn(first)
+        && NoteBodyFormat::isPipeRow(NotesMarkdownWriter::markdown(first, last).section(u'\n', 0, 0));
+    if (edge == Edge::LineStart && !rowOfTabs)
+        return {QString(), whole()};
+    if (edge == Edge::LineEnd && !rowOfTabs)
+        return {whole(), QString()};
     const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
     const QString written = line ? line->written.section(u'\n', 0, 0) : QString();
     const qsizetype at = line ? written.indexOf(line->mark) : -1;
@@ -385,6 +390,17 @@ QTextCursor cuttable(const QTextCursor &selection)
             start = first.position();
         if (const std::optional<CodeLine> tail = codeLineOf(last); tail && tail->closes && amongTicks(last, end))
             end = EditorText::lineTextEnd(last);
+        // A fence joins no line: a selection from inside a line to a fence's start leaves the line break before
+        // the fence, one from a fence's end to inside a line the line break after it.
+        const auto isFence = [](const QTextBlock &block) {
+            const std::optional<CodeLine> code = codeLineOf(block);
+            return code && (code->opens || code->closes);
+        };
+        if (end == last.position() && isFence(last) && start > BodyLineMap::lineStart(first).position())
+            end = std::max(start, EditorText::lineTextEnd(last.previous()));
+        if (start == EditorText::lineTextEnd(first) && isFence(first)
+            && end < EditorText::lineTextEnd(BodyLineMap::lineEnd(last)) && end > last.position())
+            start = std::min(end, first.next().position());
     }
     QTextCursor grown = selection;
     grown.setPosition(start);

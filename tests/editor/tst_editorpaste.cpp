@@ -1864,6 +1864,23 @@ private Q_SLOTS:
                                           << " milk"
                                           << "```sh$"
                                           << " milk\n```sh\nplan\ncode\n```\nend";
+        // Words dropped at the start of a task's, a bullet's or a quote's line, before its checkbox or mark, go into
+        // its title or text, as words typed there do: the line stays what it was.
+        QTest::newRow("before a task's checkbox") << "plan van\n- [x] tea @due(2026-07-12)"
+                                                  << "van"
+                                                  << "plan van$"
+                                                  << "^tea"
+                                                  << "plan \n- [x] vantea @due(2026-07-12)";
+        QTest::newRow("before a bullet") << "plan van\n- tea"
+                                         << "van"
+                                         << "plan van$"
+                                         << "^tea"
+                                         << "plan \n- vantea";
+        QTest::newRow("before a quote's mark") << "plan van\n> tea"
+                                               << "van"
+                                               << "plan van$"
+                                               << "^tea"
+                                               << "plan \n> vantea";
         addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()

@@ -3589,6 +3589,27 @@ private Q_SLOTS:
                            QStringLiteral("delete 48"),      QStringLiteral("pasteover 45 88 key"),
                            QStringLiteral("delete 0"),       QStringLiteral("type 14  ")}
             << QString();
+        // Words dropped after the tab that ends a line of tabs go into its last cell, where the drop aimed.
+        QTest::newRow("a drag dropped after a line's last tab")
+            << QStringLiteral("ops\ntea70 ops48\nvan\nplan")
+            << QStringList{QStringLiteral("tab 15"), QStringLiteral("drag 23 25 16")} << QString();
+        // Words dragged from a line's end up to a fence's line leave the line break before the fence: the fence
+        // joins no line, and the code below it stays as it was.
+        QTest::newRow("a drag of a line's end up to a fence")
+            << QStringLiteral("- [x]  @due(2026-07-12)\n``Ana26`Ana80`` van\ndeck76\neggs21 ``milk62`eggs70`` "
+                              "``van20`eggs``\n```sh\n```")
+            << QStringList{QStringLiteral("drag 0 7 70"), QStringLiteral("drag 37 55 65")} << QString();
+        // A bold run goes on over a code span: a carriage return between the span and the run's next words is bold.
+        QTest::newRow("bold over a code span before a carriage return")
+            << QStringLiteral("- ``plan85`van`` deck73\rrent8 plan * eggs")
+            << QStringList{QStringLiteral("numbered 0 35"), QStringLiteral("backspace 20"),
+                           QStringLiteral("drag 19 30 4"), QStringLiteral("bold 0 31 menu")}
+            << QString();
+        // A video's line dragged into a line of words goes on a line of its own, shown as its card.
+        QTest::newRow("a drag of a video's line into a line of words")
+            << QStringLiteral("- [ ] ``ops`a\u00f1o64`` @due(2026-03-17)\n{{youtube:abc_123-x|Demo plan68}}\n15. milk "
+                              "~~plan57~~ ``eggs68`milk72``")
+            << QStringList{QStringLiteral("drag 16 17 34"), QStringLiteral("worddelete 19")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -201,8 +201,23 @@ bool hasTrait(const QTextCharFormat &format, bool bold)
     return bold ? format.fontWeight() >= QFont::DemiBold : format.fontItalic();
 }
 
+// Whether the character of the line nearest to at in the direction step (-1 or 1) that is not a code span's has the
+// trait: a run of bold or italic goes on over a code span, which takes no style of its own.
+bool traitGoesOn(const QTextDocument *document, int at, int step, bool bold)
+{
+    const QTextBlock block = document->findBlock(at);
+    const int lineEnd = EditorText::lineTextEnd(block);
+    for (int next = at + step; next >= block.position() && next < lineEnd; next += step) {
+        const QTextCharFormat format = EditorText::charFormatAt(document, next);
+        if (!format.boolProperty(EditorAttribute::CodeSpan) && !format.fontFixedPitch())
+            return hasTrait(format, bold);
+    }
+    return false;
+}
+
 // A carriage return in the text (held as its stand-in) at the edge of a bold or italic run is written outside the
-// run's marks, and read so: it has the trait only between two characters of its line that have it.
+// run's marks, and read so: it has the trait only between two characters of its line that have it, code spans
+// between them aside.
 void keepSpaceStandInsOutsideRuns(QTextDocument *document, const Range &stretch, bool bold)
 {
     for (int at = stretch.position; at < stretch.end(); ++at) {
@@ -210,10 +225,7 @@ void keepSpaceStandInsOutsideRuns(QTextDocument *document, const Range &stretch,
         if (!format.boolProperty(EditorAttribute::StandIn)
             || !TextStandIns::restored(QString(document->characterAt(at))).front().isSpace())
             continue;
-        const QTextBlock block = document->findBlock(at);
-        const bool inside = at > block.position() && at + 1 < EditorText::lineTextEnd(block)
-            && hasTrait(EditorText::charFormatAt(document, at - 1), bold)
-            && hasTrait(EditorText::charFormatAt(document, at + 1), bold);
+        const bool inside = traitGoesOn(document, at, -1, bold) && traitGoesOn(document, at, 1, bold);
         if (hasTrait(format, bold) == inside)
             continue;
         EditorText::changeFormats(document, at, at + 1, [&](QTextCharFormat &standIn) {

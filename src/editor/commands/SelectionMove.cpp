@@ -4,15 +4,20 @@
 #include "NotePaste.h"
 #include "editor/BodyLineMap.h"
 #include "editor/DrawnTableLine.h"
+#include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
+#include "editor/EditorText.h"
 #include "editor/LinePlace.h"
 #include "editor/LongLinePaste.h"
 #include "editor/MediaLines.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/commands/ListEditing.h"
 #include "editor/commands/TableEditing.h"
+#include "editor/commands/TaskPills.h"
 #include "model/Note.h"
 
 #include <QScopedValueRollback>
@@ -98,9 +103,13 @@ void SelectionMove::moveSelection(int to)
             place = target.shifted(-shift);
     }
     caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
+    // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
+    // its title or text, as words typed there do.
+    if (!withMediaApart(markdown, caret).contains(u'\n') && !TaskPills::moveIntoTitle(caret))
+        ListEditing::moveToItemText(caret);
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
-    m_notePaste.pasteNoteMarkdown(markdown, true);
+    m_notePaste.pasteNoteMarkdown(withMediaApart(markdown, caret), true);
     m_notePaste.finishPaste();
     // A drop of lines into the long line parts it: the line it begins on may be short now too.
     if (fromLongLine) {
@@ -108,6 +117,27 @@ void SelectionMove::moveSelection(int to)
         readShortenedLineAgain(droppedAt);
     }
     step.endEditBlock();
+}
+
+// A picture's, a file's or a video's line dropped among words goes on a line of its own, as the note reads it: the
+// words before the drop and after it stay on their lines.
+QString SelectionMove::withMediaApart(const QString &markdown, const QTextCursor &at)
+{
+    const QTextBlock block = at.block();
+    if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || DrawnTableLine::isDrawn(block))
+        return markdown;
+    const auto isMedia = [](QStringView line) {
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
+        return kind == NoteBodyFormat::LineKind::Image || kind == NoteBodyFormat::LineKind::Attachment
+            || kind == NoteBodyFormat::LineKind::Video;
+    };
+    const QStringList lines = markdown.split(u'\n');
+    QString apart = markdown;
+    if (isMedia(lines.constFirst()) && at.position() > BodyLineMap::lineStart(block).position())
+        apart.prepend(u'\n');
+    if (isMedia(lines.constLast()) && at.position() < EditorText::lineTextEnd(BodyLineMap::lineEnd(block)))
+        apart.append(u'\n');
+    return apart;
 }
 
 // A long line a drag took text from, short now that the drop is in, is shown styled, as the note shows it when

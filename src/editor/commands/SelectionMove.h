@@ -26,6 +26,7 @@ public:
     void moveSelection(int to);
 
 private:
+    static QString withMediaApart(const QString &markdown, const QTextCursor &at);
     void readShortenedLineAgain(const QTextCursor &at);
 
     NotePaste &m_notePaste;

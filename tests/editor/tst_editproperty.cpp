@@ -3491,6 +3491,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}
             << QString();
+        // A picture's, file's or video's marker left as text when the checklist button takes a task's checkbox goes
+        // onto a line of its own as the card the note shows, not as the marker's characters.
+        QTest::newRow("the checklist button on tasks holding a file's and a video's marker") << QStringLiteral(
+            "- [ ] {{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [ ] {{youtube:abc_123-x|Demo "
+            "plan}} tea") << QStringList{QStringLiteral("checklist 0 5")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3496,6 +3496,13 @@ private Q_SLOTS:
         QTest::newRow("the checklist button on tasks holding a file's and a video's marker") << QStringLiteral(
             "- [ ] {{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [ ] {{youtube:abc_123-x|Demo "
             "plan}} tea") << QStringList{QStringLiteral("checklist 0 5")} << QString();
+        // Backspace that empties the note after its title line was made: the words typed next are body text, as
+        // the screen shows them, not a heading drawn in the body's font.
+        QTest::newRow("typing after Backspace emptied a note below an empty title")
+            << QStringLiteral("\n")
+            << QStringList{QStringLiteral("title 0 1"), QStringLiteral("backspace 1"),
+                           QStringLiteral("type 0 eggs ops")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -11,6 +11,7 @@
 #include "NoteFileAttachment.h"
 #include "NoteImageAttachment.h"
 #include "NotesMarkdownWriter.h"
+#include "VideoCardJob.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -197,29 +198,40 @@ std::optional<QString> writtenMediaLine(const QTextBlock &block)
     return written;
 }
 
-// The lines a line of text whose Markdown holds a marker among words goes onto, as the body reads it: the words
-// before the marker, the marker's characters as they are, the words after it. Empty when the line holds the
-// marker alone.
+// Whether a marker written as characters is a video's placeholder while its details are looked up: its characters
+// stay as they are until the card takes their place.
+bool isVideoPlaceholder(const QString &marker)
+{
+    const std::optional<NoteBodyFormat::VideoMarker> video = NoteBodyFormat::findVideoMarker(marker);
+    return video && video->marker == marker && marker == VideoCardJob::placeholderText(video->videoId);
+}
+
+// The lines a line of text whose Markdown holds a marker goes onto, as the body reads it: the words before the
+// marker, the marker, the words after it. The marker is read again as the picture, file or video it stands for,
+// as the note shows it; a video's placeholder keeps its characters. Empty when the line holds a placeholder alone.
 QList<Item> markerTextItemsOf(const QTextBlock &block)
 {
     const std::optional<QString> written = writtenMediaLine(block);
-    const auto inWritten = written ? NoteBodyFormat::mediaMarkerAmongText(*written) : std::nullopt;
-    if (!inWritten)
+    if (!written)
         return {};
     const QString text = block.text();
-    const qsizetype at = text.indexOf(QStringView(*written).sliced(inWritten->first, inWritten->second));
+    const int start = block.position();
+    const auto inWritten = NoteBodyFormat::mediaMarkerAmongText(*written);
+    if (!inWritten) {
+        if (isVideoPlaceholder(*written))
+            return {};
+        return {Item{*written, start, start + int(text.size()), {}}};
+    }
+    const QString marker = written->sliced(inWritten->first, inWritten->second);
+    const qsizetype at = text.indexOf(marker);
     if (at < 0)
         return {};
-    const int start = block.position();
     const int markerFrom = start + int(at);
     const int markerTo = markerFrom + int(inWritten->second);
     QList<Item> items;
     if (markerFrom > start)
         items.append(Item{std::nullopt, 0, 0, {{start, markerFrom, false}}});
-    // A picture's or a file's marker on its own line is the picture or the file, as the note reads it; a video's
-    // stays its characters until its card is in (its placeholder while its details are fetched).
-    const bool isVideo = NoteBodyFormat::lineKind(*written) == NoteBodyFormat::LineKind::Video;
-    items.append(Item{written->sliced(inWritten->first, inWritten->second), markerFrom, markerTo, {}, isVideo});
+    items.append(Item{marker, markerFrom, markerTo, {}, isVideoPlaceholder(marker)});
     if (markerTo < start + text.size())
         items.append(Item{std::nullopt, 0, 0, {{markerTo, start + int(text.size()), false}}});
     return items;

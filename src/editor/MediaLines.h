@@ -19,12 +19,14 @@ class QTextDocument;
 // to it; a second marker) goes onto lines of its own the same way, each read
 // again from its Markdown, so the screen shows what the note stores. A
 // "not found" text that had words put inside it is shown whole again, the
-// words on the line after it. A line of text whose Markdown holds a marker
-// among words (a video's placeholder while its details are fetched, with a
-// line joined to it) is put apart the same way, the marker's characters kept
-// as they are. A rule's line keeps the rule alone the same way: words typed
-// or put beside its drawing go onto lines of their own, and so does a tab
-// (spaces among the drawing are its own).
+// words on the line after it. A line of text whose Markdown holds a marker,
+// alone or among words (a checklist button took the checkbox of a task that
+// held it as text), is put apart the same way, the marker read again as the
+// picture, file or video it stands for; a video's placeholder while its
+// details are fetched keeps its characters as they are. A rule's line keeps
+// the rule alone the same way: words typed or put beside its drawing go onto
+// lines of their own, and so does a tab (spaces among the drawing are its
+// own).
 class MediaLines
 {
 public:

@@ -327,6 +327,12 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && isMediaLine(rest) && !NoteBodyFormat::mediaMarkerAmongText(rest)
         && !isMediaLine(QString(lastPasted.toString() + rest.toString())))
         pasted.append(u'\n');
+    // A picture's, a file's or a video's line pasted or dropped after words on a line that would hold its marker as
+    // its text (a task's title, a list item, a quote, a heading) goes on a line of its own: the picture stays one.
+    if (const QStringView firstPasted = firstLineOf(pasted), line = lastLineOf(head.before); !line.isEmpty()
+        && isMediaLine(firstPasted) && !NoteBodyFormat::mediaMarkerAmongText(firstPasted)
+        && !isMediaLine(QString(line.toString() + firstPasted.toString())))
+        pasted.prepend(u'\n');
     // A first line of task markers alone goes on the task line above it, as the note reads such a line.
     if (first == startLine && startLine.previous().isValid()
         && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),

@@ -2015,6 +2015,47 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // A picture's, a file's or a video's line copied in the editor and pasted after words of a line that would hold
+    // its marker as its text (a task's title, a list item, a quote, a heading) goes on a line of its own, the words
+    // after the caret on the line below it: the note stores the picture as its line, and the screen shows its card.
+    void mediaPastedAmongAListItemsWordsStaysALine_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("stored");
+        const QString card = QStringLiteral("{{youtube:dQw4w9WgXcQ|Never Gonna}}");
+        const QString file = QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}"); // no such file
+        QTest::newRow("a file inside a task's title")
+            << QStringLiteral("- [ ] plan rent") << 6 << file << "- [ ] plan\n" + file + "\nrent";
+        QTest::newRow("a card at a bullet's end")
+            << QStringLiteral("- milk tea") << 11 << card << "- milk tea\n" + card;
+        QTest::newRow("a file inside a heading")
+            << QStringLiteral("## deck van") << 4 << file << "## deck\n" + file + "\nvan";
+    }
+    void mediaPastedAmongAListItemsWordsStaysALine()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, at);
+        QFETCH(QString, pasted);
+        QFETCH(QString, stored);
+        {
+            PasteScreen from(pasted);
+            from.select(0, from.document()->characterCount() - 1);
+            from.view()->copy();
+        }
+        PasteScreen screen(body);
+        screen.placeCaret(at);
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), stored);
+        NotesMarkdownReader::Context context;
+        context.note = screen.note();
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
+                 EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // A video address pasted inside a line gets a line of its own for its placeholder; words typed on that line
     // while the video's details are fetched stay, on a line of their own once the card takes its place.
     void wordsBesideAVideoPlaceholderStayWhenTheCardComes()

@@ -3610,6 +3610,18 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] ``ops`a\u00f1o64`` @due(2026-03-17)\n{{youtube:abc_123-x|Demo plan68}}\n15. milk "
                               "~~plan57~~ ``eggs68`milk72``")
             << QStringList{QStringLiteral("drag 16 17 34"), QStringLiteral("worddelete 19")} << QString();
+        // A picture's, file's or video's marker left as text when the checklist button takes a task's checkbox goes
+        // onto a line of its own as the card the note shows, not as the marker's characters.
+        QTest::newRow("the checklist button on tasks holding a file's and a video's marker") << QStringLiteral(
+            "- [ ] {{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [ ] {{youtube:abc_123-x|Demo "
+            "plan}} tea") << QStringList{QStringLiteral("checklist 0 5")} << QString();
+        // Backspace that empties the note after its title line was made: the words typed next are body text, as
+        // the screen shows them, not a heading drawn in the body's font.
+        QTest::newRow("typing after Backspace emptied a note below an empty title")
+            << QStringLiteral("\n")
+            << QStringList{QStringLiteral("title 0 1"), QStringLiteral("backspace 1"),
+                           QStringLiteral("type 0 eggs ops")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -89,12 +89,13 @@ QTextCharFormat withObject(const EditorFormats &formats, const QTextCharFormat &
     return format;
 }
 
-// The typing style of a body line: body font, no strikethrough, default colour.
+// The typing style of a body line: body font, no heading, no strikethrough, default colour.
 void resetTypingStyle(QTextCursor &caret, const EditorFormats &formats)
 {
     if (caret.hasSelection())
         return;
     QTextCharFormat typing = formats.withBodyFont(EditorAttribute::typingFormat(caret.charFormat()));
+    typing.clearProperty(EditorAttribute::HeadingMark);
     typing.setFontStrikeOut(false);
     typing.clearProperty(EditorAttribute::DoneStrike);
     EditorFormats::setDefaultColor(typing);

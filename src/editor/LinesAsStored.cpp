@@ -9,6 +9,7 @@
 #include "LinePlace.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
+#include "LongLineTable.h"
 #include "MediaLines.h"
 #include "NoteBodyFormat.h"
 #include "NoteMarkdownPaste.h"
@@ -427,6 +428,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     if (const int at = caret.position();
         !caret.hasSelection() && at >= from && at <= to && LongLinePaste::readWithTableBeside(caret, context))
         return true;
+    // A table a long line makes too large to draw, which the edit changed, is read again as the note reads it.
+    if (LongLineTable::keepAsStored(caret, from, to, context))
+        return true;
+    // A long line that a key left no longer long is shown styled, as the note shows it when opened.
+    if (const int at = caret.position(); at >= from && at <= to && LongLinePaste::readShortenedLine(caret, context))
+        return true;
     // A fence the edit took or made turns the code below the lines it touched: that line is read with them.
     if (const QTextBlock below = BodyLineMap::lineEnd(document->findBlock(to)).next(); codeAgainstFences(below))
         to = EditorText::lineTextEnd(BodyLineMap::lineEnd(below));
@@ -504,4 +511,9 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
         line = BodyLineMap::lineStart(document->findBlock(above - 1));
     }
     return step.has_value() || cutsMoved;
+}
+
+QStringList LinesAsStored::readLines(const QString &markdown, const NotesMarkdownReader::Context &context)
+{
+    return ::readLines(markdown, context);
 }

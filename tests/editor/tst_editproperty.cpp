@@ -3491,6 +3491,15 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("pasteover 9 23 menu")}
             << QString();
+        // A key that takes the tab out of a long line gives back the rows the long line held as a table too large
+        // to draw: they are drawn again.
+        QTest::newRow("a Backspace taking a typed tab out of a long line above a row")
+            << QStringLiteral("@@long 0@@\n| plan | van | tea95 |")
+            << QStringList{QStringLiteral("tab 6000"), QStringLiteral("backspace 6001")} << QString();
+        // A key that leaves a long line no longer long shows it styled, as the note shows it when opened.
+        QTest::newRow("a Delete leaving a long line short")
+            << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("return 203"), QStringLiteral("delete 198")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

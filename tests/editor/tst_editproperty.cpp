@@ -3500,6 +3500,13 @@ private Q_SLOTS:
         QTest::newRow("a Delete leaving a long line short")
             << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("return 203"), QStringLiteral("delete 198")}
             << QString();
+        // Return in a long line holding a tab beside a table's row: the rest of the line, drawn as a row of that
+        // table now, takes what is typed next at the start of its first cell.
+        QTest::newRow("Return in a long line with a tab above a row")
+            << QStringLiteral("@@long 3@@\n| deck |")
+            << QStringList{QStringLiteral("tab 7709"), QStringLiteral("drag 3087 3089 25"),
+                           QStringLiteral("type 1719 tea\nmilk")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3507,6 +3507,15 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("tab 7709"), QStringLiteral("drag 3087 3089 25"),
                            QStringLiteral("type 1719 tea\nmilk")}
             << QString();
+        // A drag that empties a piece of a long line's screen cuts: a word deleted before the empty piece leaves the
+        // word that ends above it whole on one piece.
+        QTest::newRow("a word deleted before a piece a drag emptied")
+            << QStringLiteral(
+                   "- [ ] ~~deck1~~ **milk van35** ``van`plan48`` @due(2026-09-13)\n- [ ] a\u00f1o a\u00f1o61 van "
+                   "a\u00f1o55 * eggs *van* @p(high) @due(2026-02-19)\n@@long 2@@")
+            << QStringList{QStringLiteral("drag 6070 8064 8853"), QStringLiteral("type 4071 Ana7"),
+                           QStringLiteral("wordbackspace 6073")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -30,9 +30,10 @@
 
 namespace {
 
-// Begins the entry of a line shown as it stands (a line of code, a long line), of a drawn table's row and of its
-// separator line.
+// Begins the entry of a line shown as it stands (a long line, a row of a table too large to draw), of a line of
+// code, of a drawn table's row and of its separator line.
 constexpr QChar AsItStands(0x1);
+constexpr QChar CodeLine(0x6);
 constexpr QChar TableRowLine(0x2);
 constexpr QChar SeparatorLine(0x3);
 // Stands for a task's pill without a value: the reader puts the pills at the title's end, so text after one is the
@@ -114,11 +115,11 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
     }
     static const QRegularExpression emptyPillsAtEnd(QStringLiteral("( ?\\x04)+$"));
     text.replace(spaces, QStringLiteral(" ")).remove(ends).remove(emptyPillsAtEnd);
-    const bool asItStands =
-        block.boolProperty(EditorAttribute::PlainLine) || block.boolProperty(EditorAttribute::CodeBlock);
     if (mixesHeading(runs))
         text += MixedHeading;
-    return asItStands ? AsItStands + text : text;
+    if (block.boolProperty(EditorAttribute::CodeBlock))
+        return CodeLine + text;
+    return block.boolProperty(EditorAttribute::PlainLine) ? AsItStands + text : text;
 }
 
 QList<StyledRun> runsOf(const QTextBlock &block)

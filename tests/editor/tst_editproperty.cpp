@@ -3516,6 +3516,10 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 6070 8064 8853"), QStringLiteral("type 4071 Ana7"),
                            QStringLiteral("wordbackspace 6073")}
             << QString();
+        // A letter typed into the closing fence above a long line opens code to the note's end: the long line is
+        // shown as code.
+        QTest::newRow("a closing fence broken above a long line")
+            << QStringLiteral("```\n```\n@@long 11@@") << QStringList{QStringLiteral("type 5 t")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -369,7 +369,14 @@ bool LongLinePaste::readWithTableBeside(QTextCursor &caret, const NotesMarkdownR
 
 bool LongLinePaste::readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context)
 {
-    if (caret.hasSelection() || BodyLineMap::lineStart(caret.block()) == BodyLineMap::lineEnd(caret.block()))
+    const QTextBlock first = BodyLineMap::lineStart(caret.block());
+    const QTextBlock last = BodyLineMap::lineEnd(caret.block());
+    // A line in pieces, or one piece left of it (a line break typed into it), which no table's line stands beside:
+    // a row of a table too large to draw is read with its table.
+    const bool leftOfLongLine = first != last
+        || (first.blockFormat().boolProperty(EditorAttribute::PlainLine) && !mayBeTableLine(first.previous())
+            && !mayBeTableLine(last.next()));
+    if (caret.hasSelection() || !leftOfLongLine)
         return false;
     const std::optional<LongLinePaste> shortened = shortLine(caret);
     if (!shortened)

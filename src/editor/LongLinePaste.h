@@ -40,7 +40,8 @@ public:
     // (a table too large to draw, shown as it stands), the caret before the same rest of the line. True when read.
     static bool readWithTableBeside(QTextCursor &caret, const NotesMarkdownReader::Context &context);
 
-    // The long line in pieces holding the caret (not code), where a key left it no longer long: read again, styled,
+    // The long line in pieces holding the caret (not code), or one shown as it stands in one piece that no table's
+    // line stands beside, where a key left it no longer long: read again, styled,
     // in a step joined to the key on the undo stack, the caret before the same rest of the line. True when read.
     static bool readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context);
 

@@ -3520,6 +3520,15 @@ private Q_SLOTS:
         // shown as code.
         QTest::newRow("a closing fence broken above a long line")
             << QStringLiteral("```\n```\n@@long 11@@") << QStringList{QStringLiteral("type 5 t")} << QString();
+        // Return near a long line's end leaves a line of a tab and some 10,000 characters shown as it stands: a key
+        // that leaves it short shows it as the note reads it, a row of a table.
+        QTest::newRow("a Delete in a line a Return left short of long") << QStringLiteral(
+            "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n`a\u00f1o74`\n@@long 2@@\n| a\u00f1o74 |  | ops |")
+                                                                        << QStringList{QStringLiteral("tab 6009"),
+                                                                                       QStringLiteral(
+                                                                                           "type 10003 eggs\n"),
+                                                                                       QStringLiteral("delete 5840")}
+                                                                        << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -9,6 +9,7 @@
 #include "LinePlace.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
+#include "LongLineTable.h"
 #include "MediaLines.h"
 #include "NoteBodyFormat.h"
 #include "NoteMarkdownPaste.h"
@@ -29,9 +30,10 @@
 
 namespace {
 
-// Begins the entry of a line shown as it stands (a line of code, a long line), of a drawn table's row and of its
-// separator line.
+// Begins the entry of a line shown as it stands (a long line, a row of a table too large to draw), of a line of
+// code, of a drawn table's row and of its separator line.
 constexpr QChar AsItStands(0x1);
+constexpr QChar CodeLine(0x6);
 constexpr QChar TableRowLine(0x2);
 constexpr QChar SeparatorLine(0x3);
 // Stands for a task's pill without a value: the reader puts the pills at the title's end, so text after one is the
@@ -113,11 +115,11 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
     }
     static const QRegularExpression emptyPillsAtEnd(QStringLiteral("( ?\\x04)+$"));
     text.replace(spaces, QStringLiteral(" ")).remove(ends).remove(emptyPillsAtEnd);
-    const bool asItStands =
-        block.boolProperty(EditorAttribute::PlainLine) || block.boolProperty(EditorAttribute::CodeBlock);
     if (mixesHeading(runs))
         text += MixedHeading;
-    return asItStands ? AsItStands + text : text;
+    if (block.boolProperty(EditorAttribute::CodeBlock))
+        return CodeLine + text;
+    return block.boolProperty(EditorAttribute::PlainLine) ? AsItStands + text : text;
 }
 
 QList<StyledRun> runsOf(const QTextBlock &block)
@@ -425,6 +427,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     if (const int at = caret.position();
         !caret.hasSelection() && at >= from && at <= to && LongLinePaste::readWithTableBeside(caret, context))
         return true;
+    // A table a long line makes too large to draw, which the edit changed, is read again as the note reads it.
+    if (LongLineTable::keepAsStored(caret, from, to, context))
+        return true;
+    // A long line that a key left no longer long is shown styled, as the note shows it when opened.
+    if (const int at = caret.position(); at >= from && at <= to && LongLinePaste::readShortenedLine(caret, context))
+        return true;
     // A fence the edit took or made turns the code below the lines it touched: that line is read with them.
     if (const QTextBlock below = BodyLineMap::lineEnd(document->findBlock(to)).next(); codeAgainstFences(below))
         to = EditorText::lineTextEnd(BodyLineMap::lineEnd(below));
@@ -502,4 +510,9 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
         line = BodyLineMap::lineStart(document->findBlock(above - 1));
     }
     return step.has_value() || cutsMoved;
+}
+
+QStringList LinesAsStored::readLines(const QString &markdown, const NotesMarkdownReader::Context &context)
+{
+    return ::readLines(markdown, context);
 }

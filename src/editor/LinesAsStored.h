@@ -37,4 +37,6 @@ public:
     // one entry a body line: objects as what they stand for in the note, a drawn table's lines by their cells,
     // runs of spaces as one, none at a line's ends, and whether the line is shown as it stands.
     static QStringList shownLines(const QTextDocument *document, int from, int to);
+    // What a reading of lines of Markdown shows, one entry a body line, as shownLines gives the screen's.
+    static QStringList readLines(const QString &markdown, const NotesMarkdownReader::Context &context);
 };

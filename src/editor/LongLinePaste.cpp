@@ -332,12 +332,7 @@ void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const Not
         const std::optional<LongLinePaste> shortened = shortLine(place);
         if (!shortened)
             return std::nullopt;
-        QTextCursor replaced = shortened->replacedLines(place.document());
-        replaced.removeSelectedText();
-        const PasteInParts::Step step = shortened->step(context);
-        while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
-        shortened->ending()(replaced);
-        return replaced.position();
+        return shortened->readIn(place.document(), context);
     };
     QTextCursor place = cursor;
     place.clearSelection();
@@ -368,13 +363,37 @@ bool LongLinePaste::readWithTableBeside(QTextCursor &caret, const NotesMarkdownR
     reading.m_rest = around->second.size();
     reading.readWithTableAround(caret);
     const EditBlock step(caret, EditBlock::JoinPrevious);
-    QTextCursor replaced = reading.replacedLines(caret.document());
-    replaced.removeSelectedText();
-    const PasteInParts::Step read = reading.step(context);
-    while (read(replaced, std::numeric_limits<qsizetype>::max())) {}
-    reading.ending()(replaced);
-    caret.setPosition(replaced.position());
+    caret.setPosition(reading.readIn(caret.document(), context));
     return true;
+}
+
+bool LongLinePaste::readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context)
+{
+    const QTextBlock first = BodyLineMap::lineStart(caret.block());
+    const QTextBlock last = BodyLineMap::lineEnd(caret.block());
+    // A line in pieces, or one piece left of it (a line break typed into it), which no table's line stands beside:
+    // a row of a table too large to draw is read with its table.
+    const bool leftOfLongLine = first != last
+        || (first.blockFormat().boolProperty(EditorAttribute::PlainLine) && !mayBeTableLine(first.previous())
+            && !mayBeTableLine(last.next()));
+    if (caret.hasSelection() || !leftOfLongLine)
+        return false;
+    const std::optional<LongLinePaste> shortened = shortLine(caret);
+    if (!shortened)
+        return false;
+    const EditBlock step(caret, EditBlock::JoinPrevious);
+    caret.setPosition(shortened->readIn(caret.document(), context));
+    return true;
+}
+
+int LongLinePaste::readIn(QTextDocument *document, const NotesMarkdownReader::Context &context) const
+{
+    QTextCursor replaced = replacedLines(document);
+    replaced.removeSelectedText();
+    const PasteInParts::Step read = step(context);
+    while (read(replaced, std::numeric_limits<qsizetype>::max())) {}
+    ending()(replaced);
+    return replaced.position();
 }
 
 bool LongLinePaste::mayBeTableLine(const QTextBlock &block)

@@ -40,6 +40,11 @@ public:
     // (a table too large to draw, shown as it stands), the caret before the same rest of the line. True when read.
     static bool readWithTableBeside(QTextCursor &caret, const NotesMarkdownReader::Context &context);
 
+    // The long line in pieces holding the caret (not code), or one shown as it stands in one piece that no table's
+    // line stands beside, where a key left it no longer long: read again, styled,
+    // in a step joined to the key on the undo stack, the caret before the same rest of the line. True when read.
+    static bool readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context);
+
     // Whether the body line that block shows, its pieces as one line, may be a table's line (not code): drawn as
     // a table's, or reading as one, a long one as the row of a table too large to draw, shown as it stands.
     static bool mayBeTableLine(const QTextBlock &block);
@@ -78,6 +83,8 @@ private:
     // table's line (read alone it would be a table of its own) or the line replaced was the table's (its other
     // lines would stay drawn as a table it no longer makes with them).
     void readWithTableAround(const QTextCursor &selection);
+    // Replaces the lines this reads again with their reading; the position after the pasted text (ending()).
+    int readIn(QTextDocument *document, const NotesMarkdownReader::Context &context) const;
 
     QString m_lines;
     // The characters of the end line after the selection, which follow the pasted text.

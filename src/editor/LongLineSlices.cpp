@@ -36,10 +36,11 @@ bool isBlank(QChar c)
 
 // How far the cut between the pieces above and below goes to stand after a blank, as a reading cuts the line: the
 // number of the last characters of above that go onto below (positive), or of the first characters of below that
-// go onto above (negative); 0 where the cut stands beside a blank already, or none is near.
+// go onto above (negative); 0 where the cut stands beside a blank already, or none is near. An empty piece below
+// (an edit took all of it) takes the word that ends above, as a cut after a blank would.
 qsizetype cutShift(QStringView above, QStringView below)
 {
-    if (above.isEmpty() || below.isEmpty() || isBlank(above.back()) || isBlank(below.front()))
+    if (above.isEmpty() || isBlank(above.back()) || (!below.isEmpty() && isBlank(below.front())))
         return 0;
     const qsizetype near = LongLineSlices::PieceLength / 4;
     for (qsizetype at = above.size() - 1; at > 0 && above.size() - at <= near; --at) {
@@ -81,7 +82,7 @@ bool LongLineSlices::keepCutsBetweenWords(QTextCursor &caret, int from, int to)
         return false;
     std::optional<EditBlock> step;
     const QTextBlock last = document->findBlock(to);
-    const int lastNumber = (last.isValid() ? last : document->lastBlock()).blockNumber() + 1;
+    int lastNumber = (last.isValid() ? last : document->lastBlock()).blockNumber() + 1;
     for (QTextBlock block = document->findBlock(from); block.isValid() && block.blockNumber() <= lastNumber;
          block = block.next()) {
         if (!continuesLine(block))
@@ -105,6 +106,9 @@ bool LongLineSlices::keepCutsBetweenWords(QTextCursor &caret, int from, int to)
         const int anchor = placed(caret.anchor());
         const int position = placed(caret.position());
         moveCharacters(document, movedFrom, movedTo, shift > 0 ? cut : cut - 1);
+        // A word moved into an empty piece meets the piece below it: that cut is looked at too.
+        if (block.length() - 1 == shift && block.blockNumber() == lastNumber)
+            ++lastNumber;
         caret.setPosition(anchor);
         caret.setPosition(position, QTextCursor::KeepAnchor);
     }

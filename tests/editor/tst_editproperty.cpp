@@ -3622,6 +3622,44 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("title 0 1"), QStringLiteral("backspace 1"),
                            QStringLiteral("type 0 eggs ops")}
             << QString();
+        // A key that takes the tab out of a long line gives back the rows the long line held as a table too large
+        // to draw: they are drawn again.
+        QTest::newRow("a Backspace taking a typed tab out of a long line above a row")
+            << QStringLiteral("@@long 0@@\n| plan | van | tea95 |")
+            << QStringList{QStringLiteral("tab 6000"), QStringLiteral("backspace 6001")} << QString();
+        // A key that leaves a long line no longer long shows it styled, as the note shows it when opened.
+        QTest::newRow("a Delete leaving a long line short")
+            << QStringLiteral("@@long 0@@") << QStringList{QStringLiteral("return 203"), QStringLiteral("delete 198")}
+            << QString();
+        // Return in a long line holding a tab beside a table's row: the rest of the line, drawn as a row of that
+        // table now, takes what is typed next at the start of its first cell.
+        QTest::newRow("Return in a long line with a tab above a row")
+            << QStringLiteral("@@long 3@@\n| deck |")
+            << QStringList{QStringLiteral("tab 7709"), QStringLiteral("drag 3087 3089 25"),
+                           QStringLiteral("type 1719 tea\nmilk")}
+            << QString();
+        // A drag that empties a piece of a long line's screen cuts: a word deleted before the empty piece leaves the
+        // word that ends above it whole on one piece.
+        QTest::newRow("a word deleted before a piece a drag emptied")
+            << QStringLiteral(
+                   "- [ ] ~~deck1~~ **milk van35** ``van`plan48`` @due(2026-09-13)\n- [ ] a\u00f1o a\u00f1o61 van "
+                   "a\u00f1o55 * eggs *van* @p(high) @due(2026-02-19)\n@@long 2@@")
+            << QStringList{QStringLiteral("drag 6070 8064 8853"), QStringLiteral("type 4071 Ana7"),
+                           QStringLiteral("wordbackspace 6073")}
+            << QString();
+        // A letter typed into the closing fence above a long line opens code to the note's end: the long line is
+        // shown as code.
+        QTest::newRow("a closing fence broken above a long line")
+            << QStringLiteral("```\n```\n@@long 11@@") << QStringList{QStringLiteral("type 5 t")} << QString();
+        // Return near a long line's end leaves a line of a tab and some 10,000 characters shown as it stands: a key
+        // that leaves it short shows it as the note reads it, a row of a table.
+        QTest::newRow("a Delete in a line a Return left short of long") << QStringLiteral(
+            "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n`a\u00f1o74`\n@@long 2@@\n| a\u00f1o74 |  | ops |")
+                                                                        << QStringList{QStringLiteral("tab 6009"),
+                                                                                       QStringLiteral(
+                                                                                           "type 10003 eggs\n"),
+                                                                                       QStringLiteral("delete 5840")}
+                                                                        << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -4,6 +4,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
 #include "editor/FenceStates.h"
+#include "editor/LinePlace.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
@@ -23,7 +24,11 @@ std::optional<LinesReadAgain> breakLongLine(const QTextCursor &caret, const Note
     const std::optional<LongLinePaste> lineBreak = LongLinePaste::ofLineBreak(caret);
     if (!lineBreak)
         return std::nullopt;
-    return LinesReadAgain{lineBreak->replacedLines(caret.document()), lineBreak->step(context), lineBreak->ending()};
+    // The caret goes before the same rest of the line, in the cell it stood in where the second line is drawn as a
+    // table's row (a tab in it, beside a table).
+    const LinePlace place = LinePlace::afterChange(caret.document(), caret.selectionEnd());
+    return LinesReadAgain{lineBreak->replacedLines(caret.document()), lineBreak->step(context),
+                          [place](QTextCursor &cursor) { cursor.setPosition(place.position(cursor.document())); }};
 }
 
 std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool backward)

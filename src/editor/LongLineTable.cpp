@@ -1,0 +1,119 @@
+#include "LongLineTable.h"
+
+#include "BodyLineMap.h"
+#include "EditBlock.h"
+#include "EditorAttributes.h"
+#include "EditorText.h"
+#include "LinePlace.h"
+#include "LinesAsStored.h"
+#include "LongLinePaste.h"
+#include "LongLineSlices.h"
+#include "NoteBodyFormat.h"
+#include "NotesMarkdownWriter.h"
+#include "PasteInParts.h"
+
+#include <QList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace {
+
+bool isCode(const QTextBlock &block)
+{
+    return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+}
+
+// Whether a line of first..last is shown as it stands (a long line, a row of a table too large to draw) and a line
+// is or may be a table's.
+bool holdsTableAsItStands(const QTextBlock &first, const QTextBlock &last)
+{
+    bool asItStands = false;
+    bool table = false;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        asItStands = asItStands || LongLineSlices::showsAsItStands(block);
+        table = table || block.blockFormat().hasProperty(EditorAttribute::TableId)
+            || (!LongLineSlices::continuesLine(block) && LongLinePaste::mayBeTableLine(block));
+        if (block == last)
+            break;
+    }
+    return asItStands && table;
+}
+
+// Whether a line of the Markdown is a fence, or code: read apart from the lines above, it would read otherwise.
+bool opensFence(QStringView markdown)
+{
+    for (const QStringView line : markdown.split(u'\n')) {
+        if (NoteBodyFormat::fenceOpening(line) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LongLineTable::keepAsStored(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
+{
+    QTextDocument *document = caret.document();
+    const QTextBlock first = BodyLineMap::lineStart(document->findBlock(from));
+    const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(to));
+    // The stretches of the edited lines between code (which its fences keep code, and is none of a table's), from
+    // the last up: a reading changes nothing above it.
+    QList<std::pair<int, int>> stretches;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (!isCode(block)) {
+            if (stretches.isEmpty() || stretches.last().second != block.blockNumber() - 1)
+                stretches.append({block.blockNumber(), block.blockNumber()});
+            else
+                stretches.last().second = block.blockNumber();
+        }
+        if (block == last)
+            break;
+    }
+    bool read = false;
+    for (auto stretch = stretches.crbegin(); stretch != stretches.crend(); ++stretch)
+        read = readAgain(caret, document->findBlockByNumber(stretch->first),
+                         document->findBlockByNumber(stretch->second), context)
+            || read;
+    return read;
+}
+
+bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock last,
+                              const NotesMarkdownReader::Context &context)
+{
+    QTextDocument *document = caret.document();
+    while (LongLinePaste::mayBeTableLine(first.previous()))
+        first = BodyLineMap::lineStart(first.previous());
+    while (LongLinePaste::mayBeTableLine(last.next()))
+        last = BodyLineMap::lineEnd(last.next());
+    if (first == last || !holdsTableAsItStands(first, last))
+        return false;
+    const int start = first.position();
+    const int end = EditorText::lineTextEnd(last);
+    if (end - start > PasteInParts::FirstCharacters)
+        return false;
+    const QString markdown = NotesMarkdownWriter::markdown(first, last);
+    if (opensFence(markdown)
+        || LinesAsStored::readLines(markdown, context) == LinesAsStored::shownLines(document, start, end))
+        return false;
+    const EditBlock step(document, EditBlock::JoinPrevious);
+    const bool caretInside = caret.position() >= start && caret.position() <= end;
+    // The caret's line keeps its place from the lines' end, below a row that may now head a table of its own and
+    // get its separator line; on the first line, from the start.
+    const bool onFirstLine = caret.position() <= EditorText::lineTextEnd(BodyLineMap::lineEnd(first));
+    const std::optional<LinePlace> place = !caretInside ? std::nullopt
+        : onFirstLine ? std::optional(LinePlace::beforeChange(document, caret.position()))
+                      : std::optional(LinePlace::afterChange(document, caret.position()));
+    QTextCursor lines(document);
+    lines.setPosition(start);
+    lines.setPosition(end, QTextCursor::KeepAnchor);
+    lines.removeSelectedText();
+    const PasteInParts::Step reading = LongLinePaste::readingStep(context, markdown);
+    while (reading(lines, std::numeric_limits<qsizetype>::max())) {}
+    if (place)
+        caret.setPosition(place->position(document));
+    return true;
+}

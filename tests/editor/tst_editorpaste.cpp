@@ -162,6 +162,14 @@ QStringList drawnLines(const QString &body)
     return EditorTestSupport::shownLines(*EditorTestSupport::read(body, context));
 }
 
+// The lines a stored body reads as in the screen's note, pictures and files resolved as the screen shows them.
+QStringList linesAsRead(const PasteScreen &screen, const QString &stored)
+{
+    NotesMarkdownReader::Context context;
+    context.note = screen.note();
+    return EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context));
+}
+
 const QString pantry = QStringLiteral("Pantry list for the week\n| item | qty | note |\n| --- | --- | --- |\n"
                                       "| milk | 2 | whole |\n| eggs | 12 | free |\nlast line");
 const QString fruit =
@@ -2005,10 +2013,7 @@ private Q_SLOTS:
             QApplication::sendEvent(screen.view()->viewport(), &drop);
         }
         QCOMPARE(screen.writtenContent(), stored);
-        NotesMarkdownReader::Context context;
-        context.note = screen.note();
-        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
-                 EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesAsRead(screen, stored));
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), body);
         screen.view()->redo();
@@ -2048,10 +2053,7 @@ private Q_SLOTS:
         screen.placeCaret(at);
         screen.view()->paste();
         QCOMPARE(screen.writtenContent(), stored);
-        NotesMarkdownReader::Context context;
-        context.note = screen.note();
-        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
-                 EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesAsRead(screen, stored));
         screen.view()->undo();
         QCOMPARE(screen.writtenContent(), body);
     }
@@ -2074,10 +2076,7 @@ private Q_SLOTS:
         videos.answer(QStringLiteral("Demo"));
         const QString stored = QStringLiteral("alpha\n{{youtube:abc|Demo}}\n typed\n beta");
         QCOMPARE(screen.writtenContent(), stored);
-        NotesMarkdownReader::Context context;
-        context.note = screen.note();
-        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()),
-                 EditorTestSupport::blockTexts(*EditorTestSupport::read(stored, context)));
+        QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesAsRead(screen, stored));
     }
 
     // Keys at a video's placeholder while the video's details are fetched: a line joined to it by Backspace or

@@ -3589,6 +3589,11 @@ private Q_SLOTS:
                            QStringLiteral("delete 48"),      QStringLiteral("pasteover 45 88 key"),
                            QStringLiteral("delete 0"),       QStringLiteral("type 14  ")}
             << QString();
+        // A carriage return in italic words, Return typed before it: it starts its line, outside the italic's marks,
+        // and shows so.
+        QTest::newRow("Return before a carriage return in italic words")
+            << QStringLiteral("a\u00f1o\rmilk ~~plan~~")
+            << QStringList{QStringLiteral("italic 0 8 key"), QStringLiteral("return 3")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3594,6 +3594,12 @@ private Q_SLOTS:
         QTest::newRow("Return before a carriage return in italic words")
             << QStringLiteral("a\u00f1o\rmilk ~~plan~~")
             << QStringList{QStringLiteral("italic 0 8 key"), QStringLiteral("return 3")} << QString();
+        // A heading emptied and made a bullet is no heading: what is typed on it once the bullet is gone is text.
+        QTest::newRow("typing where a bullet was on an emptied heading")
+            << QStringLiteral("tea\n### milk")
+            << QStringList{QStringLiteral("wordbackspace 8"), QStringLiteral("bullet 4 4"),
+                           QStringLiteral("backspace 7"), QStringLiteral("type 4 eggs")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -78,9 +78,29 @@ bool mixesHeading(const QList<StyledRun> &runs)
     });
 }
 
+// Follows a line break's stand-in in a line's entry with the look it shows (bold, italic, struck, code): the writer
+// puts the break outside a run's marks and the reader gives it the look of where it stands, which the screen may
+// not show after an edit beside it.
+constexpr QChar BreakLook(0x6);
+
+QString breakLooks(const QString &characters, const QTextCharFormat &format)
+{
+    const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+    const QChar look(0x10 + (format.fontWeight() > QFont::Normal ? 1 : 0) + (format.fontItalic() ? 2 : 0)
+                     + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
+    QString text;
+    for (const QChar c : characters) {
+        text += c;
+        if (c == u'\r')
+            text += QString(BreakLook) + look;
+    }
+    return text;
+}
+
 // One line's runs as shown: objects as what they stand for (a "not found" text once), a table's line by its
-// cells, runs of spaces as one and none (nor tabs) at the ends.
-QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
+// cells, runs of spaces as one and none (nor tabs) at the ends; with looks, each line break's stand-in followed by
+// its look.
+QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs, bool looks = true)
 {
     QString text;
     QString lastMarker;
@@ -95,7 +115,10 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs)
                 text += *object;
             lastMarker = *object;
         } else {
-            text += run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text;
+            // A reading's runs may hold the characters themselves, the document their stand-ins.
+            const QString characters =
+                run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text;
+            text += looks ? breakLooks(characters, run.format) : characters;
             lastMarker.clear();
         }
     }
@@ -395,14 +418,14 @@ bool emptyLinesAsText(QTextDocument *document, int from, int to)
     return step.has_value();
 }
 
-} // namespace
-
-QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, int to)
+// The lines of the document from the one holding position from to the one holding position to as shown (looks:
+// with their line breaks' looks).
+QStringList linesShown(const QTextDocument *document, int from, int to, bool looks)
 {
     QStringList lines;
     const QTextBlock last = BodyLineMap::lineEnd(document->findBlock(to));
     for (QTextBlock block = BodyLineMap::lineStart(document->findBlock(from)); block.isValid(); block = block.next()) {
-        const QString shown = shownLine(block.blockFormat(), runsOf(block));
+        const QString shown = shownLine(block.blockFormat(), runsOf(block), looks);
         if (LongLineSlices::continuesLine(block) && !lines.isEmpty())
             lines.last() += shown;
         else
@@ -411,6 +434,13 @@ QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, i
             break;
     }
     return lines;
+}
+
+} // namespace
+
+QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, int to)
+{
+    return linesShown(document, from, to, false);
 }
 
 bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
@@ -470,7 +500,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QString stored =
                     task.value_or(NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end)));
                 const QStringList read = readLines(stored, context);
-                const QStringList shown = shownLines(document, start, end);
+                const QStringList shown = linesShown(document, start, end, true);
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
                 const bool tablesAsDrawn =

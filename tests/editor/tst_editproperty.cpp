@@ -3660,6 +3660,17 @@ private Q_SLOTS:
                                                                                            "type 10003 eggs\n"),
                                                                                        QStringLiteral("delete 5840")}
                                                                         << QString();
+        // A carriage return in italic words, Return typed before it: it starts its line, outside the italic's marks,
+        // and shows so.
+        QTest::newRow("Return before a carriage return in italic words")
+            << QStringLiteral("a\u00f1o\rmilk ~~plan~~")
+            << QStringList{QStringLiteral("italic 0 8 key"), QStringLiteral("return 3")} << QString();
+        // A heading emptied and made a bullet is no heading: what is typed on it once the bullet is gone is text.
+        QTest::newRow("typing where a bullet was on an emptied heading")
+            << QStringLiteral("tea\n### milk")
+            << QStringList{QStringLiteral("wordbackspace 8"), QStringLiteral("bullet 4 4"),
+                           QStringLiteral("backspace 7"), QStringLiteral("type 4 eggs")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

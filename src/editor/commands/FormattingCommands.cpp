@@ -545,12 +545,13 @@ std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool headi
 
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
-// take the body's look.
+// take the body's look, and so does what is typed on it (an emptied heading's line too), once its mark is gone.
 void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
     const ShownLine shown = shownLineAt(document, index);
-    if (shown.kind() == ShownLine::Kind::Heading) {
+    if (shown.kind() == ShownLine::Kind::Heading
+        || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark)) {
         const auto look = headingLook(formats.body().font(), false);
         EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);
         QTextCursor line(shown.block());

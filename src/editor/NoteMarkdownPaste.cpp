@@ -90,6 +90,16 @@ QStringView lastLineOf(QStringView text)
     return text.sliced(text.lastIndexOf(u'\n') + 1);
 }
 
+// Whether the rest of a line after the caret begins with a picture's, a file's or a video's marker that the note,
+// reading the line joined, puts on a line of its own below the words before the caret.
+bool restGoesApart(const QString &beforeCaret, QStringView rest)
+{
+    if (beforeCaret.isEmpty())
+        return false;
+    const auto marker = NoteBodyFormat::mediaMarkerAmongText(QString(beforeCaret + rest.toString()));
+    return marker && marker->first >= beforeCaret.size();
+}
+
 // Whether the two sides meet in a character of inline marks that each side, read alone, shows as text ("a*" and
 // "*b" of "a**b"): a mark between them would make the two a pair of marks around it.
 bool meetInLiteralMarks(const QString &left, const QString &right)
@@ -356,8 +366,11 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     }
     const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
     // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
-    // text): the caret goes to the end of the line.
-    paste.m_rest = tail.after.isEmpty() ? 0 : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
+    // text), or what is (a picture's, a file's or a video's marker) goes on a line of its own once read: the caret
+    // goes to the end of the line.
+    paste.m_rest = tail.after.isEmpty() || restGoesApart(beforeCaret, firstLineOf(tail.after))
+        ? 0
+        : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     const auto marks = twoMarks(head.before + pasted + tail.after);
     if (marks) {
         paste.m_before = marks->first;

@@ -3671,6 +3671,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("wordbackspace 8"), QStringLiteral("bullet 4 4"),
                            QStringLiteral("backspace 7"), QStringLiteral("type 4 eggs")}
             << QString();
+        // Text pasted over lines up to a picture's line: the picture goes on its own line below the joined words,
+        // and the pasted text where the selection began.
+        QTest::newRow("a paste over lines that end before a picture's line")
+            << QStringLiteral(
+                   "milk0 tea67 a\u00f1o49 *eggs41 milk46* tea\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- "
+                   "eggs\n- [ ] **Ana milk29** eggs eggs25 deck55 @due(2026-07-11)\n11. `Ana`\n- plan68 * rent eggs * "
+                   "a\u00f1o64 tea35 * Ana\n- [ ] ~~eggs~~ Ana van69\ra\u00f1o29")
+            << QStringList{QStringLiteral("cut 41 70 key"),    QStringLiteral("pasteover 94 143 menu"),
+                           QStringLiteral("checklist 41 122"), QStringLiteral("outside bread and jam"),
+                           QStringLiteral("delete 15"),        QStringLiteral("pasteover 69 102 key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

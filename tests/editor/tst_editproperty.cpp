@@ -484,13 +484,14 @@ QString sortedWords(const QString &text)
 }
 
 // Whether the character at a position is part of a word: a word goes on across marks inside it ("eggs`van" of a
-// code span holding a backtick) and across the screen's cut between two pieces of a long line.
+// code span holding a backtick, "plan\*van" of a table's cell, which shows its Markdown as written) and across
+// the screen's cut between two pieces of a long line.
 bool continuesWord(const QTextDocument *document, int at)
 {
     const QChar c = document->characterAt(at);
     if (c == QChar::ParagraphSeparator)
         return LongLineSlices::continuesLine(document->findBlock(at).next());
-    return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
+    return c.isLetterOrNumber() || QStringView(u"*~`\\").contains(c);
 }
 
 // The addresses of links that stand right after a link to the same address ("[tea](a)[milk](a)" gives the second
@@ -3588,6 +3589,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 79 89 menu"), QStringLiteral("tab 46"),
                            QStringLiteral("delete 48"),      QStringLiteral("pasteover 45 88 key"),
                            QStringLiteral("delete 0"),       QStringLiteral("type 14  ")}
+            << QString();
+        // A key among a table cell's escaped marks, which the cell shows as written: the word across them is the
+        // word the key splits or shortens.
+        QTest::newRow("a line break typed among a table cell's escaped marks")
+            << QStringLiteral(
+                   "- [ops35 rent](https://e.org/van) tea rent3 tea78 `a\u00f1o`\n[Ana](https://e.org/milk68)")
+            << QStringList{QStringLiteral("type 37 **deck**"), QStringLiteral("tab 34"),
+                           QStringLiteral("cut 0 34 menu"), QStringLiteral("type 17 \nplan")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

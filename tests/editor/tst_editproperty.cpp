@@ -3598,6 +3598,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 37 **deck**"), QStringLiteral("tab 34"),
                            QStringLiteral("cut 0 34 menu"), QStringLiteral("type 17 \nplan")}
             << QString();
+        // Text typed on after the caret's line is read again (a table redrawn beside it) goes on in the look the
+        // typing had: the typed word stays whole.
+        QTest::newRow("typing on at a code span's end after a table beside it is drawn")
+            << QStringLiteral("- ``van`ops26`` tea milk46\n9. ``van59`a\u00f1o``")
+            << QStringList{QStringLiteral("tab 36"), QStringLiteral("worddelete 0"), QStringLiteral("tab 0"),
+                           QStringLiteral("type 35 tea")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

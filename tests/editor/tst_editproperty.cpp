@@ -513,6 +513,17 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
     }
 }
 
+// The addresses of links that end a line where a link to the same address begins the next ("[tea](a)\n[milk](a)"
+// gives the second "a"): a key that joins the lines makes them one link, its address once.
+QString addressesOfLinksAcrossALineBreak(const QString &text)
+{
+    static const QRegularExpression pair(QStringLiteral("\\]\\(([^)\\s]+)\\)\n\\[(?:`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\)"));
+    QStringList addresses;
+    for (QRegularExpressionMatchIterator it = pair.globalMatch(text); it.hasNext();)
+        addresses << it.next().captured(1);
+    return addresses.join(u' ');
+}
+
 // The word a text begins with and the one it ends with, where they stand at its very ends (marks round them
 // aside); an empty one where it begins or ends with a space.
 std::pair<QString, QString> wordsAtEnds(const QString &text)
@@ -1711,11 +1722,16 @@ private:
                                                  QRegularExpression::MultilineOption);
         has[QStringLiteral("x")] += int(before.count(checkbox));
         // Two links side by side to one address show as one link, and the note writes them as one, its address
-        // once ("[tea](a)[milk](a)" is "[teamilk](a)"): an edit that reads such links again keeps the address.
+        // once ("[tea](a)[milk](a)" is "[teamilk](a)"): an edit that reads such links again, or joins the lines
+        // they end and begin, keeps the address once.
         const QHash<QString, int> wasOnce = wordCounts(addressesOfLinksBesideTheirLike(before));
         const QHash<QString, int> isOnce = wordCounts(addressesOfLinksBesideTheirLike(m_body));
         for (auto [word, count] : wasOnce.asKeyValueRange())
             has[word] += std::max(0, count - isOnce.value(word));
+        const QHash<QString, int> wasApart = wordCounts(addressesOfLinksAcrossALineBreak(before));
+        const QHash<QString, int> isApart = wordCounts(addressesOfLinksAcrossALineBreak(m_body));
+        for (auto [word, count] : wasApart.asKeyValueRange())
+            has[word] += std::max(0, count - isApart.value(word));
         for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
@@ -3604,6 +3620,13 @@ private Q_SLOTS:
             << QStringLiteral("- ``van`ops26`` tea milk46\n9. ``van59`a\u00f1o``")
             << QStringList{QStringLiteral("tab 36"), QStringLiteral("worddelete 0"), QStringLiteral("tab 0"),
                            QStringLiteral("type 35 tea")}
+            << QString();
+        // Ctrl+Backspace joining a line that ends in a link to the line that begins with a link to the same
+        // address: one link, its address once.
+        QTest::newRow("lines ending and beginning in links to one address joined")
+            << QStringLiteral("- [ ] [van62](https://e.org/van)")
+            << QStringList{QStringLiteral("type 0 ---"), QStringLiteral("delete 0"), QStringLiteral("return 1"),
+                           QStringLiteral("wordbackspace 2")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -3628,6 +3628,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 0 ---"), QStringLiteral("delete 0"), QStringLiteral("return 1"),
                            QStringLiteral("wordbackspace 2")}
             << QString();
+        // Tab after a line of a task's markers alone below a task: the line is a table's row, written without the
+        // escape that keeps such a line of text off the task above.
+        QTest::newRow("tab after a line of task markers below a task")
+            << QStringLiteral("> [Ana milk](https://e.org/deck)\ndeck ops12\n- [ ]  @p(low)\n| van |")
+            << QStringList{QStringLiteral("checklist 19 35"), QStringLiteral("tab 31")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

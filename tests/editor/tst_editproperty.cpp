@@ -3633,6 +3633,13 @@ private Q_SLOTS:
         QTest::newRow("tab after a line of task markers below a task")
             << QStringLiteral("> [Ana milk](https://e.org/deck)\ndeck ops12\n- [ ]  @p(low)\n| van |")
             << QStringList{QStringLiteral("checklist 19 35"), QStringLiteral("tab 31")} << QString();
+        // A copy of a space and a rule's drawing typed among a task's words, pasted on a line of its own: the line is
+        // the rule alone, the space before the drawing the drawing's.
+        QTest::newRow("a copy of a space and a typed rule pasted on a new line")
+            << QStringLiteral("- [ ] `ops46 plan` @p(medium) @due(2026-01-12)")
+            << QStringList{QStringLiteral("type 5 Ana7"), QStringLiteral("type 20 box \u2500\u2500\u2500 line"),
+                           QStringLiteral("copy 20 24")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

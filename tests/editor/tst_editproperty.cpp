@@ -3640,6 +3640,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 5 Ana7"), QStringLiteral("type 20 box \u2500\u2500\u2500 line"),
                            QStringLiteral("copy 20 24")}
             << QString();
+        // A lone star after a space ending a line, where a dragged fence lands after it: written as it stands, as a
+        // reading of the line writes it too.
+        QTest::newRow("a lone star ending a line before a dragged fence")
+            << QStringLiteral(
+                   "- [eggs a\u00f1o](https://e.org/eggs) milk95 tea53 * Ana\nplan65 deck22 rent6 "
+                   "[van31](https://e.org/rent25)\n| milk | plan |\n|  | milk |\n| a\u00f1o75 | plan7 |\n\t\n"
+                   "- [ ]  @p(high) @due(2026-09-13)\n- [x]  @p(high) @due(2026-05-17)\nrent42 rent4\n- plan "
+                   "a\u00f1o van86 rent eggs45\n```sh\n**van11**\ntea\tAna\n- [ ] milk36\n```")
+            << QStringList{QStringLiteral("type 0 - [x] "), QStringLiteral("drag 63 83 172"),
+                           QStringLiteral("type 0 ---"), QStringLiteral("drag 234 261 36")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

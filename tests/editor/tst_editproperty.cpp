@@ -3651,6 +3651,19 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 0 - [x] "), QStringLiteral("drag 63 83 172"),
                            QStringLiteral("type 0 ---"), QStringLiteral("drag 234 261 36")}
             << QString();
+        // Text pasted among a task's pills goes on the task's title, before the pills, as the note stores it.
+        QTest::newRow("text pasted between a task's pills")
+            << QStringLiteral("*milk83 ops30* van65 plan van38\n| van26 |\n| --- |\n| ops |\n"
+                              "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- [ ] tea Ana\ra\u00f1o [plan "
+                              "plan](https://e.org/plan) @p(low)\n### van45 rent68 ``eggs41`Ana25``\n``tea87`plan`` "
+                              "ops22\n| milk74 |\n| --- |\na\u00f1o\n| plan |\n| --- |\n| eggs |\n- [ ] van72 @p(high)")
+            << QStringList{QStringLiteral("outside bread and jam"),
+                           QStringLiteral("type 29 \nplan"),
+                           QStringLiteral("tab 162"),
+                           QStringLiteral("type 192 tea"),
+                           QStringLiteral("type 0 1. Ana7"),
+                           QStringLiteral("paste 212 key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3664,6 +3664,16 @@ private Q_SLOTS:
                            QStringLiteral("type 0 1. Ana7"),
                            QStringLiteral("paste 212 key")}
             << QString();
+        // Backspace at the start of a bullet's text that is a picture's marker: the line is the picture, as the note
+        // reads it.
+        QTest::newRow("a bullet's mark taken from a picture's marker")
+            << QStringLiteral("- `eggs` ops11 * tea16 a\u00f1o49 * plan\n| deck |\n| milk85 |\n- [x] `eggs71 a\u00f1o` "
+                              "deck\ra\u00f1o [deck milk58](https://e.org/tea) @p(medium) @due(2026-06-15)\n- [ ] "
+                              "~~rent19~~ ~~van~~ @p(low)\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n`deck "
+                              "a\u00f1o21` deck\rrent0 deck rent")
+            << QStringList{QStringLiteral("cut 145 159 key"), QStringLiteral("return 12"),
+                           QStringLiteral("paste 15 key"), QStringLiteral("backspace 13")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace InlineMarkup {
@@ -672,8 +673,13 @@ public:
                 m_pending = last;
                 continue;
             }
-            if (m_markup == Markup::Escaped && isMarkupCharacter(c) && couldPair(text, i))
-                m_text += u'\\';
+            if (m_markup == Markup::Escaped && isMarkupCharacter(c) && couldPair(text, i)) {
+                // A lone star after white space that ends the text pairs with nothing when nothing follows it.
+                if (c == u'*' && i + 1 == text.size() && i > 0 && text[i - 1].isSpace())
+                    m_starAt = m_text.size();
+                else
+                    m_text += u'\\';
+            }
             m_text += c;
         }
     }
@@ -687,12 +693,15 @@ private:
         if (m_pending && !next.isEmpty() && isAsciiPunctuation(next.front()))
             m_text += u'\\';
         m_pending = m_pending && next.isEmpty();
+        if (m_starAt >= 0 && !next.isEmpty())
+            m_text.insert(std::exchange(m_starAt, -1), u'\\');
     }
 
     Markup m_markup;
     const std::function<Writer::Ranges(QStringView)> *m_keptAsText;
     QString m_text;
-    bool m_pending = false; // the text ends with a backslash of text written once
+    bool m_pending = false;  // the text ends with a backslash of text written once
+    qsizetype m_starAt = -1; // where a lone star ending the text is escaped once more follows it
 };
 
 void writeLinkText(const QList<Run> &runs, qsizetype from, qsizetype to, Output &out)

@@ -18,9 +18,11 @@
 #include "TextStandIns.h"
 #include "commands/ListEditing.h"
 
+#include <QFont>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -42,6 +44,9 @@ constexpr QChar EmptyPill(0x4);
 // Ends the entry of a heading some of whose words show in another look (a line joined to it, a strikethrough): the
 // note writes all of them in the heading's.
 constexpr QChar MixedHeading(0x5);
+// Before what a picture's or a file's object stands for: the marker's characters typed as text are other than the
+// object (a video's marker shows as its text while its card loads).
+constexpr QChar MediaObject(0x6);
 
 // What a character of an object, or of a "not found" text, stands for in the note: a checkbox's state, a pill's
 // value (EmptyPill for a pill without one), a marker. None for a character of text.
@@ -60,8 +65,10 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
     }
     default: break;
     }
-    if (std::optional<QString> marker = MediaLines::markerOf(format))
-        return marker;
+    if (std::optional<QString> marker = MediaLines::markerOf(format)) {
+        const bool video = marker->startsWith(u"{{youtube:");
+        return video ? *marker : MediaObject + *marker;
+    }
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
     return std::nullopt;
@@ -279,6 +286,39 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
 }
 
+// Whether two characters look alike: the same style, link and size.
+bool lookAlike(const QTextCharFormat &one, const QTextCharFormat &other)
+{
+    const auto code = [](const QTextCharFormat &format) {
+        return format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+    };
+    return (one.fontWeight() >= QFont::DemiBold) == (other.fontWeight() >= QFont::DemiBold)
+        && one.fontItalic() == other.fontItalic() && one.fontStrikeOut() == other.fontStrikeOut()
+        && one.fontUnderline() == other.fontUnderline() && code(one) == code(other)
+        && one.anchorHref() == other.anchorHref() && one.fontPointSize() == other.fontPointSize();
+}
+
+// The character typed last before the caret, and its look, as the screen showed it before a reading.
+struct TypedBefore
+{
+    QChar character;
+    QTextCharFormat format;
+
+    static std::optional<TypedBefore> at(const QTextCursor &caret)
+    {
+        if (caret.atBlockStart())
+            return std::nullopt;
+        return TypedBefore{caret.document()->characterAt(caret.position() - 1), caret.charFormat()};
+    }
+
+    // Whether the reading left it as it was: typing goes on in its look, as it went on before.
+    bool keptAt(const QTextCursor &caret) const
+    {
+        return !caret.atBlockStart() && caret.document()->characterAt(caret.position() - 1) == character
+            && lookAlike(caret.charFormat(), format);
+    }
+};
+
 // Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke, made
 // or lengthened, or a closing one it broke, so that lines below it change between code and text. A line of text
 // right below code that leaves its fence open stands so too.
@@ -379,6 +419,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         : std::nullopt;
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
+    const std::optional<TypedBefore> typedBefore = rest == 0 ? TypedBefore::at(caret) : std::nullopt;
     replaced.removeSelectedText();
     const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
@@ -395,7 +436,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         if (caret.position() != readEnd.position())
             return;
     }
-    if (rest == 0) {
+    if (rest == 0 && !(typedBefore && typedBefore->keptAt(caret))) {
         const QString read = stored ? *stored : reading.storedLines();
         setTypingFormat(caret, read.isEmpty() ? typed : read, context);
     }

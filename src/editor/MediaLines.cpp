@@ -257,16 +257,17 @@ QList<Item> ruleItemsOf(const QTextBlock &block)
             after.append({start + int(i), start + int(i), false});
         after.last().to = start + int(i) + 1;
     }
-    // Spaces among the drawing are the drawing's; a tab is the user's, which the rule's line cannot hold.
-    const bool onlyDrawing = std::all_of(text.cbegin() + at, text.cend(), [](QChar c) {
-        return c == ruleDrawing.front() || (c.isSpace() && c != u'\t');
-    });
-    if (at == 0 && onlyDrawing)
+    // Spaces among the drawing and before it are the drawing's; a tab is the user's, which the rule's line cannot
+    // hold.
+    const auto drawn = [](QChar c) { return c == ruleDrawing.front() || (c.isSpace() && c != u'\t'); };
+    const bool onlyDrawing = std::all_of(text.cbegin() + at, text.cend(), drawn);
+    const qsizetype from = std::all_of(text.cbegin(), text.cbegin() + at, drawn) ? 0 : at;
+    if (from == 0 && onlyDrawing)
         return {};
     QList<Item> items;
-    if (at > 0)
-        items.append(Item{std::nullopt, 0, 0, {{start, start + int(at), false}}});
-    items.append(Item{QStringLiteral("---"), start + int(at), start + int(text.size()), {}});
+    if (from > 0)
+        items.append(Item{std::nullopt, 0, 0, {{start, start + int(from), false}}});
+    items.append(Item{QStringLiteral("---"), start + int(from), start + int(text.size()), {}});
     if (!after.isEmpty())
         items.append(Item{std::nullopt, 0, 0, after});
     return items;

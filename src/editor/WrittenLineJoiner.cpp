@@ -41,8 +41,10 @@ void WrittenLineJoiner::add(WrittenLine line)
         return;
     }
     // A line of its own that reading would join onto the task line above is
-    // written so that it stays a line of its own.
-    if (!line.code && !m_aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(line.view(), m_above)) {
+    // written so that it stays a line of its own (a line holding a tab is
+    // written as a table's row, which stays one as it stands).
+    if (!line.code && !m_aboveIsCode && NoteBodyFormat::joinsTaskLineAbove(line.view(), m_above)
+        && !NoteBodyFormat::isTabRow(line.view())) {
         line.text = keptApart(line.view());
         line.inPlace = {};
     }

@@ -484,13 +484,14 @@ QString sortedWords(const QString &text)
 }
 
 // Whether the character at a position is part of a word: a word goes on across marks inside it ("eggs`van" of a
-// code span holding a backtick) and across the screen's cut between two pieces of a long line.
+// code span holding a backtick, "plan\*van" of a table's cell, which shows its Markdown as written) and across
+// the screen's cut between two pieces of a long line.
 bool continuesWord(const QTextDocument *document, int at)
 {
     const QChar c = document->characterAt(at);
     if (c == QChar::ParagraphSeparator)
         return LongLineSlices::continuesLine(document->findBlock(at).next());
-    return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
+    return c.isLetterOrNumber() || QStringView(u"*~`\\").contains(c);
 }
 
 // The addresses of links that stand right after a link to the same address ("[tea](a)[milk](a)" gives the second
@@ -510,6 +511,17 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
         joined.replace(from, match.capturedLength(),
                        QStringLiteral("[%1%2](%3)").arg(match.captured(1), match.captured(3), match.captured(2)));
     }
+}
+
+// The addresses of links that end a line where a link to the same address begins the next ("[tea](a)\n[milk](a)"
+// gives the second "a"): a key that joins the lines makes them one link, its address once.
+QString addressesOfLinksAcrossALineBreak(const QString &text)
+{
+    static const QRegularExpression pair(QStringLiteral("\\]\\(([^)\\s]+)\\)\n\\[(?:`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\)"));
+    QStringList addresses;
+    for (QRegularExpressionMatchIterator it = pair.globalMatch(text); it.hasNext();)
+        addresses << it.next().captured(1);
+    return addresses.join(u' ');
 }
 
 // The word a text begins with and the one it ends with, where they stand at its very ends (marks round them
@@ -1710,11 +1722,16 @@ private:
                                                  QRegularExpression::MultilineOption);
         has[QStringLiteral("x")] += int(before.count(checkbox));
         // Two links side by side to one address show as one link, and the note writes them as one, its address
-        // once ("[tea](a)[milk](a)" is "[teamilk](a)"): an edit that reads such links again keeps the address.
+        // once ("[tea](a)[milk](a)" is "[teamilk](a)"): an edit that reads such links again, or joins the lines
+        // they end and begin, keeps the address once.
         const QHash<QString, int> wasOnce = wordCounts(addressesOfLinksBesideTheirLike(before));
         const QHash<QString, int> isOnce = wordCounts(addressesOfLinksBesideTheirLike(m_body));
         for (auto [word, count] : wasOnce.asKeyValueRange())
             has[word] += std::max(0, count - isOnce.value(word));
+        const QHash<QString, int> wasApart = wordCounts(addressesOfLinksAcrossALineBreak(before));
+        const QHash<QString, int> isApart = wordCounts(addressesOfLinksAcrossALineBreak(m_body));
+        for (auto [word, count] : wasApart.asKeyValueRange())
+            has[word] += std::max(0, count - isApart.value(word));
         for (auto [word, count] : wordCounts(withCodeSpansShown(m_body)).asKeyValueRange())
             has[word] = std::max(has.value(word), count);
         for (auto [word, count] : had.asKeyValueRange()) {
@@ -3681,6 +3698,73 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 41 70 key"),    QStringLiteral("pasteover 94 143 menu"),
                            QStringLiteral("checklist 41 122"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("delete 15"),        QStringLiteral("pasteover 69 102 key")}
+            // A key among a table cell's escaped marks, which the cell shows as written: the word across them is the
+            // word the key splits or shortens.
+            QTest::newRow("a line break typed among a table cell's escaped marks")
+            << QStringLiteral(
+                   "- [ops35 rent](https://e.org/van) tea rent3 tea78 `a\u00f1o`\n[Ana](https://e.org/milk68)")
+            << QStringList{QStringLiteral("type 37 **deck**"), QStringLiteral("tab 34"),
+                           QStringLiteral("cut 0 34 menu"), QStringLiteral("type 17 \nplan")}
+            << QString();
+        // Text typed on after the caret's line is read again (a table redrawn beside it) goes on in the look the
+        // typing had: the typed word stays whole.
+        QTest::newRow("typing on at a code span's end after a table beside it is drawn")
+            << QStringLiteral("- ``van`ops26`` tea milk46\n9. ``van59`a\u00f1o``")
+            << QStringList{QStringLiteral("tab 36"), QStringLiteral("worddelete 0"), QStringLiteral("tab 0"),
+                           QStringLiteral("type 35 tea")}
+            << QString();
+        // Ctrl+Backspace joining a line that ends in a link to the line that begins with a link to the same
+        // address: one link, its address once.
+        QTest::newRow("lines ending and beginning in links to one address joined")
+            << QStringLiteral("- [ ] [van62](https://e.org/van)")
+            << QStringList{QStringLiteral("type 0 ---"), QStringLiteral("delete 0"), QStringLiteral("return 1"),
+                           QStringLiteral("wordbackspace 2")}
+            << QString();
+        // Tab after a line of a task's markers alone below a task: the line is a table's row, written without the
+        // escape that keeps such a line of text off the task above.
+        QTest::newRow("tab after a line of task markers below a task")
+            << QStringLiteral("> [Ana milk](https://e.org/deck)\ndeck ops12\n- [ ]  @p(low)\n| van |")
+            << QStringList{QStringLiteral("checklist 19 35"), QStringLiteral("tab 31")} << QString();
+        // A copy of a space and a rule's drawing typed among a task's words, pasted on a line of its own: the line is
+        // the rule alone, the space before the drawing the drawing's.
+        QTest::newRow("a copy of a space and a typed rule pasted on a new line")
+            << QStringLiteral("- [ ] `ops46 plan` @p(medium) @due(2026-01-12)")
+            << QStringList{QStringLiteral("type 5 Ana7"), QStringLiteral("type 20 box \u2500\u2500\u2500 line"),
+                           QStringLiteral("copy 20 24")}
+            << QString();
+        // A lone star after a space ending a line, where a dragged fence lands after it: written as it stands, as a
+        // reading of the line writes it too.
+        QTest::newRow("a lone star ending a line before a dragged fence")
+            << QStringLiteral(
+                   "- [eggs a\u00f1o](https://e.org/eggs) milk95 tea53 * Ana\nplan65 deck22 rent6 "
+                   "[van31](https://e.org/rent25)\n| milk | plan |\n|  | milk |\n| a\u00f1o75 | plan7 |\n\t\n"
+                   "- [ ]  @p(high) @due(2026-09-13)\n- [x]  @p(high) @due(2026-05-17)\nrent42 rent4\n- plan "
+                   "a\u00f1o van86 rent eggs45\n```sh\n**van11**\ntea\tAna\n- [ ] milk36\n```")
+            << QStringList{QStringLiteral("type 0 - [x] "), QStringLiteral("drag 63 83 172"),
+                           QStringLiteral("type 0 ---"), QStringLiteral("drag 234 261 36")}
+            << QString();
+        // Text pasted among a task's pills goes on the task's title, before the pills, as the note stores it.
+        QTest::newRow("text pasted between a task's pills")
+            << QStringLiteral("*milk83 ops30* van65 plan van38\n| van26 |\n| --- |\n| ops |\n"
+                              "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- [ ] tea Ana\ra\u00f1o [plan "
+                              "plan](https://e.org/plan) @p(low)\n### van45 rent68 ``eggs41`Ana25``\n``tea87`plan`` "
+                              "ops22\n| milk74 |\n| --- |\na\u00f1o\n| plan |\n| --- |\n| eggs |\n- [ ] van72 @p(high)")
+            << QStringList{QStringLiteral("outside bread and jam"),
+                           QStringLiteral("type 29 \nplan"),
+                           QStringLiteral("tab 162"),
+                           QStringLiteral("type 192 tea"),
+                           QStringLiteral("type 0 1. Ana7"),
+                           QStringLiteral("paste 212 key")}
+            << QString();
+        // Backspace at the start of a bullet's text that is a picture's marker: the line is the picture, as the note
+        // reads it.
+        QTest::newRow("a bullet's mark taken from a picture's marker")
+            << QStringLiteral("- `eggs` ops11 * tea16 a\u00f1o49 * plan\n| deck |\n| milk85 |\n- [x] `eggs71 a\u00f1o` "
+                              "deck\ra\u00f1o [deck milk58](https://e.org/tea) @p(medium) @due(2026-06-15)\n- [ ] "
+                              "~~rent19~~ ~~van~~ @p(low)\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n`deck "
+                              "a\u00f1o21` deck\rrent0 deck rent")
+            << QStringList{QStringLiteral("cut 145 159 key"), QStringLiteral("return 12"),
+                           QStringLiteral("paste 15 key"), QStringLiteral("backspace 13")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

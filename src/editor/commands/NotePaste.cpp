@@ -23,6 +23,7 @@
 #include "editor/commands/LineBreakEditing.h"
 #include "editor/commands/ListEditing.h"
 #include "editor/commands/TableEditing.h"
+#include "editor/commands/TaskPills.h"
 #include "model/Note.h"
 
 #include <QMimeData>
@@ -337,6 +338,9 @@ void NotePaste::placeForText()
         caret.setPosition(place);
         setTextCursor(caret);
     }
+    // Text pasted among a task's pills is the task's title, as typed text is.
+    if (TaskPills::moveBeforePills(caret))
+        setTextCursor(caret);
 }
 
 std::optional<QString> NotePaste::copiedMarkdown(const QMimeData *source)

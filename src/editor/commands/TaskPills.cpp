@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 using EditorText::ObjectCharacter;
 
@@ -180,11 +181,11 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats)
     return true;
 }
 
-bool moveIntoTitle(QTextCursor &caret)
+namespace {
+
+// The task line's checkbox and its first pill after it: -1 for none.
+std::pair<int, int> boxAndFirstPill(const QTextBlock &block)
 {
-    if (caret.hasSelection())
-        return false;
-    const QTextBlock block = caret.block();
     int box = -1;
     int firstPill = -1;
     EditorText::forEachObject(block, [&](int position, const QTextCharFormat &format) {
@@ -193,14 +194,33 @@ bool moveIntoTitle(QTextCursor &caret)
         else if (box >= 0 && firstPill < 0 && isPill(format.objectType()))
             firstPill = position;
     });
+    return {box, firstPill};
+}
+
+} // namespace
+
+bool moveBeforePills(QTextCursor &caret)
+{
+    if (caret.hasSelection())
+        return false;
+    const auto [box, firstPill] = boxAndFirstPill(caret.block());
+    if (box < 0 || firstPill < 0 || caret.position() <= firstPill)
+        return false;
+    caret.setPosition(firstPill);
+    return true;
+}
+
+bool moveIntoTitle(QTextCursor &caret)
+{
+    if (moveBeforePills(caret))
+        return true;
+    if (caret.hasSelection())
+        return false;
+    const int box = boxAndFirstPill(caret.block()).first;
     if (box < 0)
         return false;
     QTextDocument *document = caret.document();
     const int at = caret.position();
-    if (firstPill >= 0 && at > firstPill) {
-        caret.setPosition(firstPill);
-        return true;
-    }
     if (at <= box) {
         const QChar afterBox = document->characterAt(box + 1);
         caret.setPosition(afterBox == u' ' || afterBox == QChar::Nbsp ? box + 2 : box + 1);

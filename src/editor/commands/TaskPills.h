@@ -55,6 +55,9 @@ bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats);
 // title's end (before the first pill) or start, so that what is typed there is the title's, as the note stores it. False when
 // it stays.
 bool moveIntoTitle(QTextCursor &caret);
+// A caret of a task line after its first pill goes before it, to the title's end: text put there is the title's.
+// False when it stays.
+bool moveBeforePills(QTextCursor &caret);
 
 // The pills of the task line at position, when the line has no title (what a
 // cut of the whole title left, pills pasted onto a task without one), become

@@ -3698,13 +3698,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 41 70 key"),    QStringLiteral("pasteover 94 143 menu"),
                            QStringLiteral("checklist 41 122"), QStringLiteral("outside bread and jam"),
                            QStringLiteral("delete 15"),        QStringLiteral("pasteover 69 102 key")}
-            // A key among a table cell's escaped marks, which the cell shows as written: the word across them is the
-            // word the key splits or shortens.
-            QTest::newRow("a line break typed among a table cell's escaped marks")
-            << QStringLiteral(
-                   "- [ops35 rent](https://e.org/van) tea rent3 tea78 `a\u00f1o`\n[Ana](https://e.org/milk68)")
-            << QStringList{QStringLiteral("type 37 **deck**"), QStringLiteral("tab 34"),
-                           QStringLiteral("cut 0 34 menu"), QStringLiteral("type 17 \nplan")}
+            << QString();
+        // A key among a table cell's escaped marks, which the cell shows as written: the word across them is the
+        // word the key splits or shortens.
+        QTest::newRow("a line break typed among a table cell's escaped marks")
+            << QStringLiteral("plan35\rvan83\nops73 `ops22 plan` eggs * plan14\nAna")
+            << QStringList{QStringLiteral("bold 7 45 menu"), QStringLiteral("type 15 **deck**"),
+                           QStringLiteral("tab 13"), QStringLiteral("backspace 11"), QStringLiteral("return 29")}
             << QString();
         // Text typed on after the caret's line is read again (a table redrawn beside it) goes on in the look the
         // typing had: the typed word stays whole.

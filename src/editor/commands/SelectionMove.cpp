@@ -87,10 +87,16 @@ void SelectionMove::moveSelection(int to)
     // from the last is off.
     LinePlace place = linesMoved || onRemovalEnd ? belowRemoval : target;
     // A removal that keeps the line it ends on apart from the one it begins on (a table's row takes no text joined
-    // to it) leaves the rest of that line on a line of its own, the one below: the place is on it.
-    if (onRemovalEnd && !lineOf(place.position(document())).trimmed().endsWith(restOfEndLine)
-        && lineOf(place.shifted(1).position(document())).trimmed() == restOfEndLine)
-        place = place.shifted(1);
+    // to it) leaves the rest of that line on a line of its own, the one below: the place is on it. Code the removal
+    // began outside of stays code below a fence of its own, which stands between.
+    if (onRemovalEnd && !lineOf(place.position(document())).trimmed().endsWith(restOfEndLine)) {
+        for (const int apart : {1, 2}) {
+            if (lineOf(place.shifted(apart).position(document())).trimmed() == restOfEndLine) {
+                place = place.shifted(apart);
+                break;
+            }
+        }
+    }
     // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
     // on either side tables with separators), neither count finds the line: the place goes to the nearest line
     // that reads as its line did, no further off than the lines the removal added or took beyond its own.

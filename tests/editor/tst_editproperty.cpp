@@ -3671,6 +3671,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("wordbackspace 8"), QStringLiteral("bullet 4 4"),
                            QStringLiteral("backspace 7"), QStringLiteral("type 4 eggs")}
             << QString();
+        // A drag from a code block's last line through its closing fence, dropped further along the line it ends
+        // on: the closing fence it keeps stays on a line of its own, and the drop lands on the line aimed at.
+        QTest::newRow("a drag through a closing fence dropped on the line it ends on") << QStringLiteral(
+            "18. ~~ops73~~\n```\n- [ ] deck\na\u00f1o55\ta\u00f1o92\n```\nplan81 deck **plan78**\nplan9 * "
+            "ops plan96 rent") << QStringList{QStringLiteral("drag 33 61 76")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -68,6 +68,11 @@ void SelectionMove::moveSelection(int to)
     const int linesLeft = BodyLineMap::lineNumber(document()->lastBlock()) - linesTaken;
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
+    // A place on a table's separator line is where its text goes, on the row above it: where that row moves with
+    // the selection, the place is inside it.
+    if (const int aimed = inTable ? TableEditing::positionOf(document(), *inTable) : to;
+        aimed >= selection.selectionStart() && aimed <= selection.selectionEnd())
+        return;
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();

@@ -3774,6 +3774,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 7181 10308 78"), QStringLiteral("drag 9115 10100 50"),
                            QStringLiteral("drag 4266 7572 19"), QStringLiteral("drag 1581 6162 7155")}
             << QString();
+        // A drag from a code block's last line through its closing fence, dropped further along the line it ends
+        // on: the closing fence it keeps stays on a line of its own, and the drop lands on the line aimed at.
+        QTest::newRow("a drag through a closing fence dropped on the line it ends on") << QStringLiteral(
+            "18. ~~ops73~~\n```\n- [ ] deck\na\u00f1o55\ta\u00f1o92\n```\nplan81 deck **plan78**\nplan9 * "
+            "ops plan96 rent") << QStringList{QStringLiteral("drag 33 61 76")} << QString();
+        // A drag through a table's row, dropped on that table's separator line below it: text dropped there goes on
+        // the row the drag moves, inside the selection, so nothing moves.
+        QTest::newRow("a table's row dropped on its own separator line")
+            << QStringLiteral("3. eggs79 ops45\n| milk |\n\n| tea |")
+            << QStringList{QStringLiteral("bullet 34 34"), QStringLiteral("drag 32 46 53")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

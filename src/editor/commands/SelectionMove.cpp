@@ -57,15 +57,22 @@ void SelectionMove::moveSelection(int to)
         && BodyLineMap::lineNumber(document()->findBlock(to))
             == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
     const QString restOfEndLine = SelectionMarkdown::around(document(), selection.selectionEnd()).after.trimmed();
-    // A removal that begins on a table's separator line leaves it under the header, which stays.
+    // A removal that begins on a table's separator line leaves it under the header, which stays; the fences it
+    // keeps paired stay on lines of their own.
     const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
     const std::optional<DrawnTableLine> startLine = DrawnTableLine::of(removalStart);
     const int linesTaken = BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
-        - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0);
+        - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0)
+        - int(SelectionMarkdown::fencesKeptByCut(selection).count(u'\n'));
     const LinePlace belowRemoval = LinePlace::belowRemoval(document(), to, linesTaken);
     const int linesLeft = BodyLineMap::lineNumber(document()->lastBlock()) - linesTaken;
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
+    // A place on a table's separator line is where its text goes, on the row above it: where that row moves with
+    // the selection, the place is inside it.
+    if (const int aimed = inTable ? TableEditing::positionOf(document(), *inTable) : to;
+        aimed >= selection.selectionStart() && aimed <= selection.selectionEnd())
+        return;
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();

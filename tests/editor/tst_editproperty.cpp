@@ -3765,9 +3765,10 @@ private Q_SLOTS:
                               "a\u00f1o21` deck\rrent0 deck rent")
             << QStringList{QStringLiteral("cut 145 159 key"), QStringLiteral("return 12"),
                            QStringLiteral("paste 15 key"), QStringLiteral("backspace 13")}
-            // Words dragged from a long line into an open code block's long line, dropped further along it: the code
-            // left of that line stays code below a fence of its own, and the drop goes into it, not into the long line.
-            QTest::newRow("a drag from a long line into a long code line, dropped further along it")
+            << QString();
+        // Words dragged from a long line into an open code block's long line, dropped further along it: the code
+        // left of that line stays code below a fence of its own, and the drop goes into it, not into the long line.
+        QTest::newRow("a drag from a long line into a long code line, dropped further along it")
             << QStringLiteral(
                    "rent rent76 milk23\n- [ ] eggs10 ops92 van72 plan17 @due(2026-02-18)\n```sh\nops56\teggs\n"
                    "**a\u00f1o30**\nvan6\ta\u00f1o\n```\n@@long 3@@\n---")

@@ -484,13 +484,14 @@ QString sortedWords(const QString &text)
 }
 
 // Whether the character at a position is part of a word: a word goes on across marks inside it ("eggs`van" of a
-// code span holding a backtick) and across the screen's cut between two pieces of a long line.
+// code span holding a backtick, "t\*\*ea" of code holding escaped marks) and across the screen's cut between two
+// pieces of a long line.
 bool continuesWord(const QTextDocument *document, int at)
 {
     const QChar c = document->characterAt(at);
     if (c == QChar::ParagraphSeparator)
         return LongLineSlices::continuesLine(document->findBlock(at).next());
-    return c.isLetterOrNumber() || QStringView(u"*~`").contains(c);
+    return c.isLetterOrNumber() || QStringView(u"*~`\\").contains(c);
 }
 
 // The addresses of links that stand right after a link to the same address ("[tea](a)[milk](a)" gives the second
@@ -3670,6 +3671,11 @@ private Q_SLOTS:
             << QStringLiteral("tea\n### milk")
             << QStringList{QStringLiteral("wordbackspace 8"), QStringLiteral("bullet 4 4"),
                            QStringLiteral("backspace 7"), QStringLiteral("type 4 eggs")}
+            << QString();
+        // A word of code written with escaped marks inside it is one word: a key taking a letter of it takes from
+        // that word.
+        QTest::newRow("Backspace in a word with escaped marks inside code")
+            << QStringLiteral("```tea\n> tea t\\*\\*deck\\*\\*ea") << QStringList{QStringLiteral("backspace 19")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

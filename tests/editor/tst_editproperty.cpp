@@ -3677,6 +3677,10 @@ private Q_SLOTS:
         QTest::newRow("Backspace in a word with escaped marks inside code")
             << QStringLiteral("```tea\n> tea t\\*\\*deck\\*\\*ea") << QStringList{QStringLiteral("backspace 19")}
             << QString();
+        // A heading's mark typed before a line that begins with a space and holds bold words: the caret stays at
+        // the heading's first word, and the space typed next goes before it.
+        QTest::newRow("a heading's mark typed before a spaced line with bold words")
+            << QStringLiteral("tea\n deck86 Ana8 **rent**") << QStringList{QStringLiteral("type 4 # ")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -7,6 +7,7 @@
 #include "InlineMarkup.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
+#include "NotesMarkdownWriter.h"
 #include "SelectionMarkdown.h"
 
 #include <QTextBlock>
@@ -165,7 +166,12 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
                           : BodyLineMap::ofRange(document, lineStart, position))
             .text()
             .size();
-    const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
+    SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
+    // At a heading's start the line's Markdown after the place holds the heading's marks, which its text does not
+    // show: the place before the heading's first character is as far from the end as that character's text.
+    if (const std::optional<int> level = NotesMarkdownWriter::headingLevel(document->findBlock(position));
+        level && parts.before.isEmpty() && parts.after.startsWith(QString(*level, u'#') + u' '))
+        parts.after.remove(0, *level + 1);
     // (Measured from the end, the markers a task writes after its title do not count, as in what it shows: a line
     // joined to a task is written before them.)
     if (measure == Measure::Markdown)

@@ -484,8 +484,8 @@ QString sortedWords(const QString &text)
 }
 
 // Whether the character at a position is part of a word: a word goes on across marks inside it ("eggs`van" of a
-// code span holding a backtick, "plan\*van" of a table's cell, which shows its Markdown as written) and across
-// the screen's cut between two pieces of a long line.
+// code span holding a backtick, "plan\*van" of a table's cell and "t\*\*ea" of code, which show their Markdown
+// as written) and across the screen's cut between two pieces of a long line.
 bool continuesWord(const QTextDocument *document, int at)
 {
     const QChar c = document->characterAt(at);
@@ -3785,6 +3785,15 @@ private Q_SLOTS:
         QTest::newRow("a table's row dropped on its own separator line")
             << QStringLiteral("3. eggs79 ops45\n| milk |\n\n| tea |")
             << QStringList{QStringLiteral("bullet 34 34"), QStringLiteral("drag 32 46 53")} << QString();
+        // A word of code written with escaped marks inside it is one word: a key taking a letter of it takes from
+        // that word.
+        QTest::newRow("Backspace in a word with escaped marks inside code")
+            << QStringLiteral("```tea\n> tea t\\*\\*deck\\*\\*ea") << QStringList{QStringLiteral("backspace 19")}
+            << QString();
+        // A heading's mark typed before a line that begins with a space and holds bold words: the caret stays at
+        // the heading's first word, and the space typed next goes before it.
+        QTest::newRow("a heading's mark typed before a spaced line with bold words")
+            << QStringLiteral("tea\n deck86 Ana8 **rent**") << QStringList{QStringLiteral("type 4 # ")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

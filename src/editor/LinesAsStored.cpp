@@ -44,9 +44,6 @@ constexpr QChar EmptyPill(0x4);
 // Ends the entry of a heading some of whose words show in another look (a line joined to it, a strikethrough): the
 // note writes all of them in the heading's.
 constexpr QChar MixedHeading(0x5);
-// Before what a picture's or a file's object stands for: the marker's characters typed as text are other than the
-// object (a video's marker shows as its text while its card loads).
-constexpr QChar MediaObject(0x6);
 
 // What a character of an object, or of a "not found" text, stands for in the note: a checkbox's state, a pill's
 // value (EmptyPill for a pill without one), a marker. None for a character of text.
@@ -65,10 +62,8 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
     }
     default: break;
     }
-    if (std::optional<QString> marker = MediaLines::markerOf(format)) {
-        const bool video = marker->startsWith(u"{{youtube:");
-        return video ? *marker : MediaObject + *marker;
-    }
+    if (std::optional<QString> marker = MediaLines::markerOf(format))
+        return marker;
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
     return std::nullopt;

@@ -3794,6 +3794,13 @@ private Q_SLOTS:
         // the heading's first word, and the space typed next goes before it.
         QTest::newRow("a heading's mark typed before a spaced line with bold words")
             << QStringLiteral("tea\n deck86 Ana8 **rent**") << QStringList{QStringLiteral("type 4 # ")} << QString();
+        // A picture's line below a fence that a word delete leaves open is code, its marker the code's text.
+        QTest::newRow("a picture's line below a fence a word delete leaves open")
+            << QStringLiteral(
+                   "```\ndeck\tops38\nplan\teggs\n| rent | deck |\n```\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("type 37 plan "), QStringLiteral("wordbackspace 23"),
+                           QStringLiteral("type 45 *"), QStringLiteral("wordbackspace 69")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -2058,6 +2058,31 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), body);
     }
 
+    // Text pasted or typed over a selection from a line of text into a heading lands where the selection began;
+    // the heading's rest joined to that line is text, in the body's look, as the note stores and reads it.
+    void textOverASelectionIntoAHeadingJoinsAsText_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("pasted") << false;
+        QTest::newRow("typed") << true;
+    }
+    void textOverASelectionIntoAHeadingJoinsAsText()
+    {
+        QFETCH(bool, typed);
+        const QString body = QStringLiteral("deck79 eggs rent84\n# tea eggs rent21");
+        QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+        PasteScreen screen(body);
+        screen.select(5, 28);
+        if (typed)
+            QTest::keyClicks(screen.view(), QStringLiteral("x"));
+        else
+            screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("deck7xrent21"));
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(screen.writtenContent()));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // A video address pasted inside a line gets a line of its own for its placeholder; words typed on that line
     // while the video's details are fetched stay, on a line of their own once the card takes its place.
     void wordsBesideAVideoPlaceholderStayWhenTheCardComes()

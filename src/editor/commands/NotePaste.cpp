@@ -168,7 +168,7 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
             m_view.insertImageFile(file);
         return;
     case Kind::Address: {
-        if (replacedAsACut([&] { insertDecided(source, paste); }))
+        if (replacedOverLines([&] { insertDecided(source, paste); }))
             return;
         if (pastesAsItStands()) {
             pasteText(source->text(), copiedMarkdown(source));
@@ -200,13 +200,8 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
             pasteNoteMarkdown(*code);
             return;
         }
-        // Over a selection of lines it goes in where the selection began, once the selection went as a cut takes it:
-        // the line the selection's ends make is read again from its Markdown, so that the end's words take the look
-        // the note gives them there (a heading's rest joined to a line of text is text), a task's pills their markers.
-        if (joinsAsACut(textCursor()) || (spansLines(textCursor()) && !pastesAsItStands())) {
-            replaceAsACut([&] { pasteText(paste.text, copiedMarkdown(source)); });
+        if (replacedOverLines([&] { pasteText(paste.text, copiedMarkdown(source)); }))
             return;
-        }
         pasteText(paste.text, copiedMarkdown(source));
         return;
     case Kind::Nothing: m_view.pasteAsTextEdit(source); return;
@@ -529,6 +524,17 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
 bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
 {
     if (!joinsAsACut(textCursor()))
+        return false;
+    replaceAsACut(putIn);
+    return true;
+}
+
+// What is typed or pasted over a selection of lines goes where the selection began, once the selection went as a
+// cut takes it: the line the selection's ends make is read again from its Markdown, so that the end's words take the
+// look the note gives them there (a heading's rest joined to a line of text is text), a task's pills their markers.
+bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
+{
+    if (!joinsAsACut(textCursor()) && (!spansLines(textCursor()) || pastesAsItStands()))
         return false;
     replaceAsACut(putIn);
     return true;

@@ -63,6 +63,8 @@ public:
     // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
     // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
     bool replacedAsACut(const std::function<void()> &putIn);
+    // As replacedAsACut, for what is typed or pasted: over any selection of lines not shown as they stand too.
+    bool replacedOverLines(const std::function<void()> &putIn);
     // The table holding the line of `at` read again from its Markdown, so that it is drawn as the note stores it.
     void readTableAgain(const QTextCursor &at);
     // Puts the rest of a long paste in now.

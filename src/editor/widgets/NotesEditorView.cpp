@@ -896,7 +896,7 @@ void NotesEditorView::pressKey(QKeyEvent *event)
 void NotesEditorView::typeBesideTables(QKeyEvent *event)
 {
     if (!TableEditing::touchesTable(textCursor())) {
-        if (m_notePaste->replacedAsACut([&] {
+        if (m_notePaste->replacedOverLines([&] {
                 updateTypingFormat();
                 QTextEdit::keyPressEvent(event);
             }))

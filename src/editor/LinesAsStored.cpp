@@ -389,6 +389,17 @@ std::optional<QString> lineReadAlone(const QTextBlock &line, int start, const QS
     return readLines(markdown, context) == QStringList{read[index]} ? std::optional(markdown) : std::nullopt;
 }
 
+// How many body lines more the note reads from the lines between first and line (line not among them) than the
+// screen shows: a row of tabs typed between two tables joins them into one, which the note reads without the lower
+// one's separator line.
+int linesGainedAbove(const QTextBlock &first, const QTextBlock &line, const NotesMarkdownReader::Context &context)
+{
+    if (line.position() <= first.position())
+        return 0;
+    const QString markdown = NotesMarkdownWriter::markdown(first, line.previous());
+    return int(readLines(markdown, context).size()) - (BodyLineMap::lineNumber(line) - BodyLineMap::lineNumber(first));
+}
+
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret
 // where it stood in the text (when the reading was made at the caret); with it: from the writer's lines, the caret
 // before as much of the last line's Markdown as stood after it.
@@ -401,10 +412,13 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     const int rest = end - caret.position();
     // A caret above the last of the lines (on a fence a key broke, which turns the lines below it) keeps its place
     // as its body line from the first and what stands before it on that line: the lines after it may read into
-    // other pieces, and a table above it may be drawn again with other padding.
-    const QTextBlock lastLine = BodyLineMap::lineStart(replaced.document()->findBlock(end));
+    // other pieces, and a table above it may be drawn again with other padding, or with fewer lines.
+    const QTextDocument *document = replaced.document();
+    const QTextBlock lastLine = BodyLineMap::lineStart(document->findBlock(end));
     const std::optional<LinePlace> fromStart = caretInside && caret.position() < lastLine.position()
-        ? std::optional(LinePlace::beforeChange(replaced.document(), caret.position()))
+        ? std::optional(LinePlace::beforeChange(document, caret.position())
+                            .shifted(linesGainedAbove(BodyLineMap::lineStart(document->findBlock(start)),
+                                                      BodyLineMap::lineStart(caret.block()), context)))
         : std::nullopt;
     // A caret on the last line goes before as much of its Markdown as stood after it: the line may show other
     // characters after it once read (the space the drawing puts before a task's pills, a long line shown as it

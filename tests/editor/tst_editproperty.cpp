@@ -3801,6 +3801,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 37 plan "), QStringLiteral("wordbackspace 23"),
                            QStringLiteral("type 45 *"), QStringLiteral("wordbackspace 69")}
             << QString();
+        // A Tab that makes a line between two tables a row joins them into one, read without the lower one's
+        // separator line: a word typed on the heading below goes on the heading, not on the fence below it.
+        QTest::newRow("typing below two tables a tab row joined")
+            << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\ntea milk\n| e | f |\n| --- | --- |\n| g | h |\n"
+                              "## plan eggs\n```sh\nrent")
+            << QStringList{QStringLiteral("tab 44"), QStringLiteral("type 82 tea")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -27,8 +27,9 @@ class LinePlace
 {
 public:
     // A place in a line written as a table's row (a line of tabs, or of bars) that is not drawn as one, which the
-    // change may read again as a drawn row: the cell edges on the place's side of it (after it, where the place is
-    // measured from the end) and the characters of its cell's text on that side.
+    // change may read again as a drawn row, or in a drawn row that the change may write as it stands (grown too
+    // long to draw): the cell edges on the place's side of it (after it, where the place is measured from the end)
+    // and the characters of its cell's text on that side, as its Markdown writes them.
     struct RowCell
     {
         qsizetype edges = 0;
@@ -63,11 +64,12 @@ private:
     enum class Measure { AsItStands, Markdown, Shown };
     qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, Measure measure) const;
 
-    bool m_fromEnd = false;           // measured from the line's end
-    bool m_linesFromEnd = false;      // counted from the document's last line
-    bool m_asItStands = false;        // measured in a line shown as it stands
-    int m_lines = 0;                  // body lines from the first (or the last) to the place's
-    qsizetype m_size = 0;             // what stands between the line's start (or end) and the place
-    qsizetype m_shown = 0;            // what that Markdown shows, in a styled line
-    std::optional<RowCell> m_rowCell; // in a line written as a row, not drawn as one
+    bool m_fromEnd = false;             // measured from the line's end
+    bool m_linesFromEnd = false;        // counted from the document's last line
+    bool m_asItStands = false;          // measured in a line shown as it stands
+    int m_lines = 0;                    // body lines from the first (or the last) to the place's
+    qsizetype m_size = 0;               // what stands between the line's start (or end) and the place
+    qsizetype m_shown = 0;              // what that Markdown shows, in a styled line
+    std::optional<RowCell> m_rowCell;   // in a line written as a row, not drawn as one
+    std::optional<RowCell> m_drawnCell; // in a drawn row, counted in the row's Markdown
 };

@@ -3801,6 +3801,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 37 plan "), QStringLiteral("wordbackspace 23"),
                            QStringLiteral("type 45 *"), QStringLiteral("wordbackspace 69")}
             << QString();
+        // A table row typed past a long line's length: the row and its table are shown as they stand, as the note
+        // stores them, and the caret stays in its cell, before the row's closing bar.
+        QTest::newRow("a table row typed past a long line's length")
+            << QStringLiteral("@@long 2@@")
+            << QStringList{QStringLiteral("tab 9236"), QStringLiteral("return 9995"),
+                           QStringLiteral("type 10003 | tea | milk |")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

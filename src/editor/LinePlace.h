@@ -64,12 +64,13 @@ private:
     enum class Measure { AsItStands, Markdown, Shown };
     qsizetype sizeAt(const QTextDocument *document, int position, int lineStart, int lineEnd, Measure measure) const;
 
-    bool m_fromEnd = false;             // measured from the line's end
-    bool m_linesFromEnd = false;        // counted from the document's last line
-    bool m_asItStands = false;          // measured in a line shown as it stands
-    int m_lines = 0;                    // body lines from the first (or the last) to the place's
-    qsizetype m_size = 0;               // what stands between the line's start (or end) and the place
-    qsizetype m_shown = 0;              // what that Markdown shows, in a styled line
-    std::optional<RowCell> m_rowCell;   // in a line written as a row, not drawn as one
-    std::optional<RowCell> m_drawnCell; // in a drawn row, counted in the row's Markdown
+    bool m_fromEnd = false;           // measured from the line's end
+    bool m_linesFromEnd = false;      // counted from the document's last line
+    bool m_asItStands = false;        // measured in a line shown as it stands
+    int m_lines = 0;                  // body lines from the first (or the last) to the place's
+    qsizetype m_size = 0;             // what stands between the line's start (or end) and the place
+    qsizetype m_shown = 0;            // what that Markdown shows, in a styled line
+    std::optional<RowCell> m_rowCell; // in a line written as a row, not drawn as one
+    // In a drawn row, counted in the row's Markdown.
+    std::optional<RowCell> m_drawnCell;
 };

@@ -114,6 +114,48 @@ std::optional<LinePlace::RowCell> cellPlace(const SelectionMarkdown::LineParts &
     return LinePlace::RowCell{between, inCellText(cell, fromEnd)};
 }
 
+// The Markdown of a drawn row around a place in it. At the row's start (or end) the place stands between the bar
+// that opens (or closes) the row with its padding and the first (or last) cell's text, not outside the bars.
+SelectionMarkdown::LineParts aroundInRow(const QTextDocument *document, const DrawnTableLine &row, int position)
+{
+    position = row.snapped(position);
+    if (position > row.textStart() && position < row.textEnd())
+        return SelectionMarkdown::around(document, position);
+    const QString line = NotesMarkdownWriter::markdownLine(row.block());
+    qsizetype at = 0;
+    if (position <= row.textStart()) {
+        at = line.indexOf(u'|') + 1;
+        while (at < line.size() && line[at] == u' ')
+            ++at;
+    } else {
+        at = std::max<qsizetype>(0, line.lastIndexOf(u'|'));
+        while (at > 0 && line[at - 1] == u' ')
+            --at;
+    }
+    return {line.left(at), line.mid(at)};
+}
+
+// The place in a line written as a row between bars (shown as it stands) of a place named by its cell: the cell
+// counted from the side it is measured from, and its text's characters on that side. None for a line of no bars.
+std::optional<qsizetype> placeInWrittenRow(QStringView line, const LinePlace::RowCell &cell, bool fromEnd)
+{
+    const QStringView trimmed = line.trimmed();
+    if (trimmed.size() < 2 || !trimmed.startsWith(u'|') || !trimmed.endsWith(u'|'))
+        return std::nullopt;
+    const QList<qsizetype> bars = cellEdges(line, u'|');
+    if (bars.size() < 2)
+        return std::nullopt;
+    const qsizetype cells = bars.size() - 1;
+    const qsizetype column = std::clamp(fromEnd ? cells - 1 - cell.edges : cell.edges, qsizetype(0), cells - 1);
+    qsizetype textStart = bars[column] + 1;
+    qsizetype textEnd = bars[column + 1];
+    while (textStart < textEnd && line[textStart].isSpace())
+        ++textStart;
+    while (textEnd > textStart && line[textEnd - 1].isSpace())
+        --textEnd;
+    return fromEnd ? std::max(textStart, textEnd - cell.inCell) : std::min(textEnd, textStart + cell.inCell);
+}
+
 } // namespace
 
 LinePlace LinePlace::beforeChange(const QTextDocument *document, int position)
@@ -152,8 +194,10 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, 
     m_size = sizeAt(document, position, start, end, m_asItStands ? Measure::AsItStands : Measure::Markdown);
     if (!m_asItStands)
         m_shown = sizeAt(document, position, start, end, Measure::Shown);
-    if (!DrawnTableLine::isDrawn(block))
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block); !row)
         m_rowCell = cellPlace(SelectionMarkdown::around(document, position), m_fromEnd);
+    else if (!row->isSeparator())
+        m_drawnCell = cellPlace(aroundInRow(document, *row, position), m_fromEnd);
 }
 
 // The characters shown, the Markdown written, or the characters that Markdown shows between the line's start (or
@@ -210,6 +254,10 @@ int LinePlace::position(const QTextDocument *document) const
     // other where the change read the line again otherwise (a long line left short by a cut is styled now).
     if (LongLineSlices::showsAsItStands(line)) {
         const BodyLineMap shown = BodyLineMap::ofRange(document, start, end);
+        // A drawn row the change wrote as it stands (too long to draw now): the place keeps its cell.
+        if (const std::optional<qsizetype> inRow =
+                m_drawnCell ? placeInWrittenRow(shown.text(), *m_drawnCell, m_fromEnd) : std::nullopt)
+            return shown.toDocument(*inRow);
         const qsizetype size = shown.text().size();
         return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
     }

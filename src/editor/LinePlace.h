@@ -27,8 +27,9 @@ class LinePlace
 {
 public:
     // A place in a line written as a table's row (a line of tabs, or of bars) that is not drawn as one, which the
-    // change may read again as a drawn row: the cell edges on the place's side of it (after it, where the place is
-    // measured from the end) and the characters of its cell's text on that side.
+    // change may read again as a drawn row, or in a drawn row that the change may write as it stands (grown too
+    // long to draw): the cell edges on the place's side of it (after it, where the place is measured from the end)
+    // and the characters of its cell's text on that side, as its Markdown writes them.
     struct RowCell
     {
         qsizetype edges = 0;
@@ -70,4 +71,6 @@ private:
     qsizetype m_size = 0;             // what stands between the line's start (or end) and the place
     qsizetype m_shown = 0;            // what that Markdown shows, in a styled line
     std::optional<RowCell> m_rowCell; // in a line written as a row, not drawn as one
+    // In a drawn row, counted in the row's Markdown.
+    std::optional<RowCell> m_drawnCell;
 };

@@ -27,16 +27,17 @@ bool isCode(const QTextBlock &block)
     return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
-// Whether a line of first..last is shown as it stands (a long line, a row of a table too large to draw) and a line
-// is or may be a table's.
+// Whether a line of first..last is shown as it stands (a long line, a row of a table too large to draw) or is a
+// drawn row whose Markdown is a long line's, and a line is or may be a table's.
 bool holdsTableAsItStands(const QTextBlock &first, const QTextBlock &last)
 {
     bool asItStands = false;
     bool table = false;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        asItStands = asItStands || LongLineSlices::showsAsItStands(block);
-        table = table || block.blockFormat().hasProperty(EditorAttribute::TableId)
-            || (!LongLineSlices::continuesLine(block) && LongLinePaste::mayBeTableLine(block));
+        const bool drawnRow = block.blockFormat().hasProperty(EditorAttribute::TableId);
+        asItStands = asItStands || LongLineSlices::showsAsItStands(block)
+            || (drawnRow && LongLineSlices::isLong(NotesMarkdownWriter::markdownLine(block)));
+        table = table || drawnRow || (!LongLineSlices::continuesLine(block) && LongLinePaste::mayBeTableLine(block));
         if (block == last)
             break;
     }

@@ -3807,6 +3807,13 @@ private Q_SLOTS:
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\ntea milk\n| e | f |\n| --- | --- |\n| g | h |\n"
                               "## plan eggs\n```sh\nrent")
             << QStringList{QStringLiteral("tab 44"), QStringLiteral("type 82 tea")} << QString();
+        // A table row typed past a long line's length: the row and its table are shown as they stand, as the note
+        // stores them, and the caret stays in its cell, before the row's closing bar.
+        QTest::newRow("a table row typed past a long line's length")
+            << QStringLiteral("@@long 2@@")
+            << QStringList{QStringLiteral("tab 9236"), QStringLiteral("return 9995"),
+                           QStringLiteral("type 10003 | tea | milk |")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3816,6 +3816,11 @@ private Q_SLOTS:
         QTest::newRow("Return on an empty task above a heading, then words")
             << QStringLiteral("- [ ] \n## rent63 a\u00f1o") << QStringList{QStringLiteral("type 1 \nplan")}
             << QString();
+        // A heading's marks typed before a line that begins with a space, beside a long line holding a tab: the
+        // caret stays at the heading's first word.
+        QTest::newRow("a heading's marks typed before a spaced line above a long line with a tab")
+            << QStringLiteral(" milk eggs\n@@long 6@@")
+            << QStringList{QStringLiteral("tab 111"), QStringLiteral("type 0 ##")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

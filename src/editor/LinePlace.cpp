@@ -66,6 +66,21 @@ qsizetype shownSize(const QString &part, bool code)
     return code ? part.size() : InlineMarkup::plainText(InlineMarkup::parse(part)).size();
 }
 
+// The marks ("## ") that begin a heading's Markdown line, or a line's that reads as a heading; 0 for any other line.
+qsizetype headingMarks(const QTextBlock &block, const QString &line)
+{
+    std::optional<int> level = NotesMarkdownWriter::headingLevel(block);
+    if (!level) {
+        switch (NoteBodyFormat::lineKind(line)) {
+        case NoteBodyFormat::LineKind::Heading1: level = 1; break;
+        case NoteBodyFormat::LineKind::Heading2: level = 2; break;
+        case NoteBodyFormat::LineKind::Heading3: level = 3; break;
+        default: return 0;
+        }
+    }
+    return line.startsWith(QString(*level, u'#') + u' ') ? *level + 1 : 0;
+}
+
 // The places in part where a cell ends: its column bars (those not escaped), or its tabs in a line of tabs.
 QList<qsizetype> cellEdges(QStringView part, QChar edge)
 {
@@ -212,10 +227,14 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
             .size();
     SelectionMarkdown::LineParts parts = SelectionMarkdown::around(document, position);
     // At a heading's start the line's Markdown after the place holds the heading's marks, which its text does not
-    // show: the place before the heading's first character is as far from the end as that character's text.
-    if (const std::optional<int> level = NotesMarkdownWriter::headingLevel(document->findBlock(position));
-        level && parts.before.isEmpty() && parts.after.startsWith(QString(*level, u'#') + u' '))
-        parts.after.remove(0, *level + 1);
+    // show: the place before the heading's first character is as far from the end as that character's text. So is
+    // a place among the marks of a line that reads as a heading (a "#" typed before its words), as far from the
+    // start as that character.
+    if (const qsizetype marks = headingMarks(document->findBlock(position), parts.before + parts.after);
+        marks > 0 && parts.before.size() <= marks) {
+        parts.after.remove(0, marks - parts.before.size());
+        parts.before.clear();
+    }
     // (Measured from the end, the markers a task writes after its title do not count, as in what it shows: a line
     // joined to a task is written before them.)
     if (measure == Measure::Markdown)

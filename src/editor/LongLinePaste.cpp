@@ -325,25 +325,48 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
     }
 }
 
+std::optional<LongLinePaste> LongLinePaste::shortLines(const QTextBlock &top, const QTextCursor &place)
+{
+    const QTextBlock placeLine = BodyLineMap::lineStart(place.block());
+    if (top == placeLine)
+        return shortLine(place);
+    const std::optional<std::pair<QString, QString>> around = linesAround(place);
+    if (!around)
+        return std::nullopt;
+    QTextCursor lines(place.document());
+    lines.setPosition(top.position());
+    lines.setPosition(place.position(), QTextCursor::KeepAnchor);
+    LongLinePaste run;
+    run.m_lines = linesAlone(top, placeLine.previous()) + u'\n' + around->first + around->second;
+    run.m_rest = around->second.size();
+    run.readWithTableAround(lines);
+    return run;
+}
+
 void LongLinePaste::readShortLinesAgain(QTextCursor &cursor, int from, const NotesMarkdownReader::Context &context)
 {
-    // Where the place stands after its line is read again: before the same rest of the line.
-    const auto readAgain = [&context](const QTextCursor &place) -> std::optional<int> {
-        const std::optional<LongLinePaste> shortened = shortLine(place);
-        if (!shortened)
-            return std::nullopt;
-        return shortened->readIn(place.document(), context);
-    };
-    QTextCursor place = cursor;
-    place.clearSelection();
-    if (const std::optional<int> after = readAgain(place))
-        cursor.setPosition(*after);
-    // The lines above, up from the cursor's: the cursor keeps its place as they change.
     QTextDocument *document = cursor.document();
     const int first = BodyLineMap::lineStart(document->findBlock(from)).position();
-    for (int at = BodyLineMap::lineStart(cursor.block()).position(); at > first;) {
-        at = BodyLineMap::lineStart(document->findBlock(at).previous()).position();
-        readAgain(QTextCursor(document->findBlock(at)));
+    const auto isShort = [](const QTextCursor &place) { return shortLine(place).has_value(); };
+    // From the cursor's line up: each run of short lines is read again together, as the note reads them (a fence
+    // among them holds the lines below it as code); the cursor keeps its place as they change.
+    QTextCursor place = cursor;
+    place.clearSelection();
+    for (bool cursorLine = true;; cursorLine = false) {
+        QTextBlock top = BodyLineMap::lineStart(place.block());
+        if (isShort(place)) {
+            while (top.position() > first && isShort(QTextCursor(BodyLineMap::lineStart(top.previous()))))
+                top = BodyLineMap::lineStart(top.previous());
+            if (const std::optional<LongLinePaste> run = shortLines(top, place)) {
+                const int after = run->readIn(document, context);
+                if (cursorLine)
+                    cursor.setPosition(after);
+                top = document->findBlock(run->m_from);
+            }
+        }
+        if (top.position() <= first)
+            return;
+        place = QTextCursor(BodyLineMap::lineStart(top.previous()));
     }
 }
 

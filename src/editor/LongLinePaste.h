@@ -79,6 +79,8 @@ private:
     static bool onLongLine(const QTextCursor &selection);
     // The lines a removal of the selection (or none) leaves, read again when a line shown as it stands is short.
     static std::optional<LongLinePaste> shortLine(const QTextCursor &selection);
+    // The short lines from top down to the one holding place (a caret), read again together as the note reads them.
+    static std::optional<LongLinePaste> shortLines(const QTextBlock &top, const QTextCursor &place);
     // Reads the lines of a table above and below the selection's lines with them, when the line left reads as a
     // table's line (read alone it would be a table of its own) or the line replaced was the table's (its other
     // lines would stay drawn as a table it no longer makes with them).

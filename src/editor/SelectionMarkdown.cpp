@@ -49,6 +49,8 @@ struct MarkedLine
     QChar mark;
 };
 
+qsizetype fenceOpenAbove(const QTextBlock &line);
+
 std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextBlock &last, QList<int> cuts)
 {
     QTextDocument scratch;
@@ -73,8 +75,10 @@ std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextB
         out.setPosition(*cut - first.position());
         out.insertText(QString(*mark), QTextCharFormat());
     }
-    // The line alone: a table's row is not written as a table of its own, with a separator under it.
-    return MarkedLine{NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock()), *mark};
+    // The line alone: a table's row is not written as a table of its own, with a separator under it. A line of
+    // code is written as code, inside the fence above it (a line of tabs there is no table's row).
+    return MarkedLine{NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock(), fenceOpenAbove(first)),
+                      *mark};
 }
 
 // Where a selection's edge stands in its body line.
@@ -356,6 +360,13 @@ std::optional<CodeLine> codeLineOf(const QTextBlock &block)
         }
     }
     return std::nullopt;
+}
+
+// The backticks of the fence a line of code stands inside (0: none, or the line opens its code).
+qsizetype fenceOpenAbove(const QTextBlock &line)
+{
+    const std::optional<CodeLine> code = codeLineOf(line);
+    return code && !code->opens ? code->ticks : 0;
 }
 
 // The Markdown of lines the selection takes whole or in part, cut where it begins and ends.
@@ -645,9 +656,8 @@ QString linesOf(const QTextCursor &selection)
     const QTextBlock writeTo = tailAsItStands ? lastStart.previous() : last;
     // A table's lines as they are: a header's separator is there only where it was selected.
     // Begun below a fence that holds them, code lines are written as code.
-    const std::optional<CodeLine> code = codeLineOf(BodyLineMap::lineStart(writeFrom));
     const QString lines = writeFrom.position() <= writeTo.position()
-        ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo, code && !code->opens ? code->ticks : 0)
+        ? NotesMarkdownWriter::markdownLines(writeFrom, writeTo, fenceOpenAbove(BodyLineMap::lineStart(writeFrom)))
         : QString();
     if (!headAsItStands && !tailAsItStands && !lines.contains(u'\n'))
         return lines;

@@ -3814,6 +3814,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("tab 9236"), QStringLiteral("return 9995"),
                            QStringLiteral("type 10003 | tea | milk |")}
             << QString();
+        // A drag from a line of text into a line of tabs inside code: the code's rest stays the characters it was,
+        // no table's bar after it.
+        QTest::newRow("a drag from text into a line of tabs inside code")
+            << QStringLiteral("Ana64 * tea\n\n```\neggs1\tvanvan42 eggs88 van")
+            << QStringList{QStringLiteral("drag 5 32 38")} << QString();
+        // Lines pasted into a long line are read together: a fence among them holds the row below it as code.
+        QTest::newRow("a fenced row pasted into a long line")
+            << QStringLiteral("@@long 0@@\n```sh\n| ops | milk |\n```\n```\n```\n@@long 6@@")
+            << QStringList{QStringLiteral("tab 4000"), QStringLiteral("cut 6940 16373 menu"),
+                           QStringLiteral("paste 3801 key")}
+            << QString();
+        // Return on an empty task above a heading: words typed next at the heading's start are the heading's.
+        QTest::newRow("Return on an empty task above a heading, then words")
+            << QStringLiteral("- [ ] \n## rent63 a\u00f1o") << QStringList{QStringLiteral("type 1 \nplan")}
+            << QString();
+        // A heading's marks typed before a line that begins with a space, beside a long line holding a tab: the
+        // caret stays at the heading's first word.
+        QTest::newRow("a heading's marks typed before a spaced line above a long line with a tab")
+            << QStringLiteral(" milk eggs\n@@long 6@@")
+            << QStringList{QStringLiteral("tab 111"), QStringLiteral("type 0 ##")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

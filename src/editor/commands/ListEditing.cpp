@@ -148,7 +148,10 @@ void endListItem(QTextCursor &caret, const QTextBlock &block, const EditorFormat
     if (last)
         line.insertBlock(formats.bodyBlock(), formats.body());
     caret.setPosition(start + 1);
-    resetTypingStyle(caret, formats);
+    // A new line types as a body line; words typed at the start of the line below take its look, as they do where
+    // the caret is put there (a heading's stay a heading's).
+    if (caret.block().length() == 1)
+        resetTypingStyle(caret, formats);
 }
 
 // After the new line of Return: no link, underline or heading carries over,

@@ -510,8 +510,11 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     // A table a long line makes too large to draw, which the edit changed, is read again as the note reads it.
     if (LongLineTable::keepAsStored(caret, from, to, context))
         return true;
-    // A long line that a key left no longer long is shown styled, as the note shows it when opened.
-    if (const int at = caret.position(); at >= from && at <= to && LongLinePaste::readShortenedLine(caret, context))
+    // A long line that a key left no longer long is shown styled, as the note shows it when opened. (The caret is
+    // on the lines touched, not only between from and to: a cut kept between words moves a word past it.)
+    if (const int at = caret.position(); at >= BodyLineMap::lineStart(document->findBlock(from)).position()
+        && at <= EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(to)))
+        && LongLinePaste::readShortenedLine(caret, context))
         return true;
     // A fence the edit took or made turns the code below the lines it touched: that line is read with them.
     if (const QTextBlock below = BodyLineMap::lineEnd(document->findBlock(to)).next(); codeAgainstFences(below))

@@ -588,7 +588,8 @@ bool isTaskMarkersLine(QStringView line)
 
 bool joinsTaskLineAbove(QStringView line, QStringView above)
 {
-    return isTaskMarkersLine(line) && startsChecklist(trimSpacesAndTabs(above));
+    // A task line too long to style is shown as it stands, without pills: no line of markers joins it.
+    return isTaskMarkersLine(line) && !LongLineSlices::isLong(above) && startsChecklist(trimSpacesAndTabs(above));
 }
 
 QString rejoinTaskMetadataLines(const QString &body)

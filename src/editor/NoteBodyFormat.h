@@ -115,7 +115,7 @@ bool isBlank(QStringView line); // only spaces and tabs
 qsizetype characterCount(QStringView text);
 
 // Marker-only lines (" @p(...) @due(...)") below a checklist line are joined
-// onto it; lines of fenced code blocks are left as they are.
+// onto it (not onto one too long to style); lines of fenced code blocks are left as they are.
 QString rejoinTaskMetadataLines(const QString &body);
 // Whether line is made of task markers alone (spaces and tabs around them).
 bool isTaskMarkersLine(QStringView line);

@@ -481,14 +481,20 @@ QList<StyledRun> NotesMarkdownReader::applyInlineStyles(const QString &text, con
 StyledLine NotesMarkdownReader::heading(const QString &text, int level) const
 {
     const int index = qBound(1, level, 3) - 1;
-    StyledLine line{m_headingBlocks[index], applyInlineStyles(text, m_headings[index])};
-    for (StyledRun &run : line.runs) {
-        if (run.format == m_headings[index]) {
-            run.format = m_headingText[index];
-            continue;
+    StyledLine line{m_headingBlocks[index], {}};
+    for (InlineMarkup::Run &run : InlineMarkup::parse(text)) {
+        // A heading keeps its links and code: bold, italic and strikethrough give way to the heading's look, as the
+        // note writes the heading's words.
+        if (!(run.style & (InlineMarkup::Link | InlineMarkup::Code)))
+            run.style = InlineMarkup::Plain;
+        QTextCharFormat format = runFormat(run, m_headings[index]);
+        if (format == m_headings[index]) {
+            format = m_headingText[index];
+        } else {
+            EditorStyle::setFont(format, m_headingFonts[index]);
+            format.setProperty(EditorAttribute::HeadingMark, true);
         }
-        EditorStyle::setFont(run.format, m_headingFonts[index]);
-        run.format.setProperty(EditorAttribute::HeadingMark, true);
+        line.runs.append(StyledRun{std::move(run.text), std::move(format)});
     }
     return line;
 }

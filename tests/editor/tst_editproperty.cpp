@@ -3834,6 +3834,24 @@ private Q_SLOTS:
         QTest::newRow("a heading's marks typed before a spaced line above a long line with a tab")
             << QStringLiteral(" milk eggs\n@@long 6@@")
             << QStringList{QStringLiteral("tab 111"), QStringLiteral("type 0 ##")} << QString();
+        // A heading that a fence's change brings out of code shows no strikethrough, as the note keeps none in it.
+        QTest::newRow("a heading with struck words brought out of code")
+            << QStringLiteral("```\n## ~~eggs~~ tea\n```") << QStringList{QStringLiteral("delete 0")} << QString();
+        // Typed at a heading's start after Return ended an empty task above it: the heading's text.
+        QTest::newRow("typed at a heading's start after Return ended a task above")
+            << QStringLiteral("tea\n- [ ] \n# milk53")
+            << QStringList{QStringLiteral("type 4 \n"), QStringLiteral("type 5 p")} << QString();
+        // A long line that Backspace at a piece's end leaves no longer long (the cut moved past the caret) is styled.
+        QTest::newRow("a long line left short by Backspace at a piece's end")
+            << QStringLiteral("tea\n@@long 1@@")
+            << QStringList{QStringLiteral("cut 104 307 key"), QStringLiteral("backspace 1801")} << QString();
+        // Ctrl+B at the caret in italic text: the note keeps no bold italic, typing goes on italic.
+        QTest::newRow("Ctrl+B at the caret in italic text")
+            << QStringLiteral("ops *rent9*\ntea")
+            << QStringList{QStringLiteral("bold 9 9 key"), QStringLiteral("type 9 ---")} << QString();
+        // A line of task markers below a task line too long to style stays a line of its own.
+        QTest::newRow("a line of task markers below a long task line")
+            << QStringLiteral("@@long 7@@\n@p\\(high)") << QStringList{QStringLiteral("type 0 - [ ] ")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -184,6 +184,14 @@ bool isBoldOrItalic(const QTextCharFormat &format)
     return format.fontWeight() >= QFont::DemiBold || format.fontItalic();
 }
 
+// Whether the note keeps the typing format's styles together: no bold italic (a quote's words are italic), no bold
+// or italic over its own strikethrough.
+bool keptTogether(const QTextCharFormat &format)
+{
+    return !(format.fontWeight() >= QFont::DemiBold && format.fontItalic())
+        && !(hasOwnStrike(format) && isBoldOrItalic(format));
+}
+
 // The first character of the stretches that takes bold and italic; the first character where none does.
 int firstTakingTrait(const QTextDocument *document, const QList<Range> &stretches)
 {
@@ -258,6 +266,9 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         if (keepsNoStyle(typing))
             return;
         EditorStyle::setFont(typing, font);
+        // A trait the note would not keep beside the others is not turned on, as over a selection.
+        if (hasTrait(typing, bold) && !keptTogether(typing))
+            return;
         caret.setCharFormat(typing);
         return;
     }
@@ -327,6 +338,8 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
         if (keepsNoStyle(typing))
             return;
         attribute.set(typing, !attribute.isSet(typing));
+        if (&attribute == &strikethrough && attribute.isSet(typing) && !keptTogether(typing))
+            return;
         caret.setCharFormat(typing);
         return;
     }

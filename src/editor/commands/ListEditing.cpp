@@ -175,12 +175,19 @@ void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool new
     caret.setCharFormat(typing);
 }
 
-void typeAsHeadingText(QTextCursor &caret)
+// What is typed at a heading's start: the look of its first character, without a link.
+QTextCharFormat headingTextFormat(const QTextBlock &block)
 {
-    QTextCharFormat typing = EditorAttribute::typingFormat(caret.block().begin().fragment().charFormat());
+    QTextCharFormat typing = EditorAttribute::typingFormat(block.begin().fragment().charFormat());
     typing.setAnchor(false);
     typing.clearProperty(QTextFormat::AnchorHref);
     typing.clearProperty(QTextFormat::AnchorName);
+    return typing;
+}
+
+void typeAsHeadingText(QTextCursor &caret)
+{
+    const QTextCharFormat typing = headingTextFormat(caret.block());
     caret.setBlockCharFormat(typing);
     caret.setCharFormat(typing);
 }
@@ -632,6 +639,11 @@ bool moveToItemText(QTextCursor &caret)
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats)
 {
     const QTextBlock block = caret.block();
+    // At a heading's start, what is typed is the heading's text, not a line of text before it (a typing format
+    // that came from another line: a Return that ended a list above, a Delete that joined an empty line to it).
+    if (!caret.hasSelection() && caret.atBlockStart() && isHeadingLine(block)
+        && !caret.charFormat().boolProperty(EditorAttribute::HeadingMark))
+        return headingTextFormat(block);
     std::optional<int> textStart = markedItemTextStart(block);
     if (!textStart)
         textStart = titleStart(block);

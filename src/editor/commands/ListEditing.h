@@ -119,7 +119,8 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
 // words, the look of a quote's words (italic, dimmed); in a done task after its checkbox, where the caret's format
 // is not struck through (an empty title, beside the pills), the title's look (struck through, dimmed), as the note
 // reads them. On an empty line of text or in a task, where the typing format has another size than the body's (the
-// look of the characters the line lost, the space between a task's pills), the body's font. None elsewhere.
+// look of the characters the line lost, the space between a task's pills), the body's font. At a heading's start,
+// where the typing format is not a heading's (it came from another line), the heading's text look. None elsewhere.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
 // Gives a format the look of a quote's words: italic and dimmed, as the note reads them.
 void lookAsQuoteWords(QTextCharFormat &text);

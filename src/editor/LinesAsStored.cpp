@@ -245,14 +245,16 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
 
 // A task's box typed at the start of a bullet's text, the caret right after the box and its space ("- " drawn as a
 // bullet at once, then "[ ] " typed): the line is the task the user typed, not the bullet of a text that begins
-// with a box, which the writer keeps apart from a task with a space more. The line's Markdown as typed; none
+// with a box, which the writer keeps apart from a task with the box escaped. The edit must begin after the bullet's
+// mark: a pasted bullet whose text begins with a box stays the bullet it was. The line's Markdown as typed; none
 // for any other line.
-std::optional<QString> typedTask(const QTextBlock &line, int caret)
+std::optional<QString> typedTask(const QTextBlock &line, int from, int caret)
 {
     static const QString bullet = QStringLiteral("\u2022  ");
     constexpr qsizetype BoxLength = 4;
     const QString text = line.text();
-    if (!text.startsWith(bullet) || caret - line.position() != bullet.size() + BoxLength)
+    if (!text.startsWith(bullet) || from < line.position() + bullet.size()
+        || caret - line.position() != bullet.size() + BoxLength)
         return std::nullopt;
     const QStringView box = QStringView(text).sliced(bullet.size(), BoxLength);
     if (box != u"[ ] " && box != u"[x] " && box != u"[X] ")
@@ -531,7 +533,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QTextBlock caretLine = document->findBlock(caretAt);
                 const std::optional<QString> task = caretOnLine && caretAt == to && from < to
                         && start == caretLine.position() && end == EditorText::lineTextEnd(caretLine)
-                    ? typedTask(caretLine, caretAt)
+                    ? typedTask(caretLine, from, caretAt)
                     : std::nullopt;
                 const QString stored =
                     task.value_or(NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end)));

@@ -718,9 +718,9 @@ QString asPastedAlone(const QString &stored, const QString &taken)
 
 // The body with the white space at the end of its last line taken off where that line is a task, a bullet or a
 // quote: a task's title ends where its words do (the space after them is the drawing's, before its pills), and
-// the note writes a bullet's or a quote's text trimmed. A bullet whose text begins with a box ("-  [ ] ") has a
-// space more only where the box and a space after it would make it a task: trimmed after the box, it is written
-// "- [ ]", a bullet all the same.
+// the note writes a bullet's or a quote's text trimmed. A bullet whose text begins with a task's box has the box
+// escaped where the note writes it ("- \[ \] "): trimmed after the box, it is written "- [ ]", a bullet all the
+// same; one whose trimmed text would begin a task, its box not escaped, is left as it stands.
 QString withTitleEndTrimmed(const QString &body)
 {
     using Kind = NoteBodyFormat::LineKind;
@@ -741,7 +741,7 @@ QString withTitleEndTrimmed(const QString &body)
     QString bullet = QStringLiteral("- ")
         + NoteBodyFormat::trimSpacesAndTabs(QStringView(body).sliced(lastStart + 2, end - lastStart - 2)).toString();
     if (NoteBodyFormat::lineKind(bullet) != Kind::Bullet)
-        bullet.insert(2, u' ');
+        return body.first(end);
     return body.first(lastStart) + bullet;
 }
 
@@ -3220,8 +3220,8 @@ private Q_SLOTS:
         QTest::newRow("a bullet typed below a table that a long line's tab joins")
             << QStringLiteral("@@long 1@@\n| plan20 |\n| --- |\n|  |\nmilktea")
             << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10235 - tea")} << QString();
-        // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
-        // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
+        // A copy that ends after the box that begins a bullet's text ("- \[ \] "), pasted on a new line: the
+        // bullet's text is trimmed after the box, and the note writes it "- [ ]", a bullet without the escapes.
         // A drag from a long line through an untitled task's checkbox and pills, dropped before a line's text: the
         // moved task's pills go with its title, the line the drop joins.
         QTest::newRow("a drag from a long line through an untitled task with pills")
@@ -3801,6 +3801,10 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 37 plan "), QStringLiteral("wordbackspace 23"),
                            QStringLiteral("type 45 *"), QStringLiteral("wordbackspace 69")}
             << QString();
+        // A bullet whose text begins with a task's box, copied from a line written with escaped marks and pasted
+        // on a line of its own: the note writes the box escaped there too, as copied.
+        QTest::newRow("a bullet's box copied from a line with escaped marks")
+            << QStringLiteral("- \\[x\\] Ana **\\***") << QStringList{QStringLiteral("copy 0 8")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -204,14 +204,19 @@ bool touchesTable(const QTextBlock &line)
     return false;
 }
 
-// Whether the lines hold a drawn table's line, as read or as shown: a line that may be a table's (a tab in a line of
-// text) is one only where it reads or shows as one.
-bool holdsTable(const QStringList &read, const QStringList &shown)
+// Whether the reading draws the same tables' lines as the screen, in the same order: a line that may be a table's
+// (a tab in a line of text) is one only where it reads or shows as one, and reading lines again beside a table
+// that reads as drawn changes no table.
+bool drawsTablesAsShown(const QStringList &read, const QStringList &shown)
 {
-    const auto tableLine = [](const QString &line) {
-        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+    const auto tableLines = [](const QStringList &lines) {
+        QStringList table;
+        std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(table), [](const QString &line) {
+            return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+        });
+        return table;
     };
-    return std::any_of(read.cbegin(), read.cend(), tableLine) || std::any_of(shown.cbegin(), shown.cend(), tableLine);
+    return tableLines(read) == tableLines(shown);
 }
 
 // Whether the reading would draw again a table's line that the screen draws otherwise (its cells, or its
@@ -542,7 +547,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
                 const bool tablesAsDrawn =
-                    (!touchesTable(line) || !holdsTable(read, shown)) && !redrawsTable(read, shown);
+                    (!touchesTable(line) || drawsTablesAsShown(read, shown)) && !redrawsTable(read, shown);
                 const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
                     || fencesDisagree(document->findBlock(start), stored);
                 if ((fencesMoved || tablesAsDrawn) && read != shown) {

@@ -3805,6 +3805,22 @@ private Q_SLOTS:
         // on a line of its own: the note writes the box escaped there too, as copied.
         QTest::newRow("a bullet's box copied from a line with escaped marks")
             << QStringLiteral("- \\[x\\] Ana **\\***") << QStringList{QStringLiteral("copy 0 8")} << QString();
+        // Delete taking a bullet's mark before a heading's mark, the line holding a tab beside a table: the line is
+        // read again as the heading the note stores, the table as drawn.
+        QTest::newRow("a heading's mark a Delete uncovers on a line with a tab beside a table")
+            << QStringLiteral(
+                   "- Ana Ana5 tea48\reggs99 ~~deck~~\na\u00f1o84 * tea4 ~~deck~~\n"
+                   "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
+                   "van90 van * van52 **a\u00f1o63**\n- [milk51](https://e.org/milk) van45 milk56\n"
+                   "### [ops](https://e.org/milk17)\n*deck plan* milk\n| eggs | van52 | van |")
+            << QStringList{QStringLiteral("backspace 49"),        QStringLiteral("type 126 # Ana7"),
+                           QStringLiteral("type 47  | "),         QStringLiteral("delete 52"),
+                           QStringLiteral("delete 52"),           QStringLiteral("undo menu"),
+                           QStringLiteral("drag 65 100 23"),      QStringLiteral("tab 128"),
+                           QStringLiteral("wordbackspace 34"),    QStringLiteral("bullet 122 124"),
+                           QStringLiteral("italic 103 128 menu"), QStringLiteral("type 82  milk"),
+                           QStringLiteral("delete 107")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -384,16 +384,22 @@ bool turnsByFences(const QTextDocument *document, int from, int to)
 std::optional<QString> lineReadAlone(const QTextBlock &line, int start, const QStringList &read,
                                      const QStringList &shown, const NotesMarkdownReader::Context &context)
 {
-    if (touchesTable(line) || read.size() != shown.size())
+    if (touchesTable(line))
         return std::nullopt;
     qsizetype index = 0;
     for (QTextBlock block = BodyLineMap::lineStart(line.document()->findBlock(start)); block.isValid() && block != line;
          block = BodyLineMap::lineEnd(block).next())
         ++index;
-    if (index >= read.size() || read[index] == shown[index])
+    if (index >= shown.size())
         return std::nullopt;
+    // Its reading among the lines, at its place counted from the first line or from the last: a table beside it may
+    // read as more or fewer lines than the screen draws (a row typed between two tables joins them).
     const QString markdown = NotesMarkdownWriter::markdown(line, BodyLineMap::lineEnd(line));
-    return readLines(markdown, context) == QStringList{read[index]} ? std::optional(markdown) : std::nullopt;
+    const QStringList alone = readLines(markdown, context);
+    const qsizetype fromEnd = read.size() - (shown.size() - index);
+    const bool readAsAlone = (index < read.size() && QStringList{read[index]} == alone)
+        || (fromEnd >= 0 && QStringList{read[fromEnd]} == alone);
+    return readAsAlone && alone != QStringList{shown[index]} ? std::optional(markdown) : std::nullopt;
 }
 
 // Reads the replaced lines again. Without stored: from the reading's own Markdown, whose marks keep the caret

@@ -3821,6 +3821,16 @@ private Q_SLOTS:
                            QStringLiteral("italic 103 128 menu"), QStringLiteral("type 82  milk"),
                            QStringLiteral("delete 107")}
             << QString();
+        // A code span typed on a line below a table that a row typed between it and another table joins to that one
+        // (the screen draws them apart until the note is read again): the typed line alone is read again.
+        QTest::newRow("a code span typed below a table a typed row joins to another")
+            << QStringLiteral(
+                   "8. Ana Ana deck79\nAna `plan milk9` **ops53**\n"
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\ndeck31 tea82 milk3 rent rent42 deck\n\n"
+                   "|  |\nvan\n| Ana61 |\na\u00f1o96 milk44 eggs25\nvan\rops ~~plan1~~ eggs * rent")
+            << QStringList{QStringLiteral("delete 133"), QStringLiteral("type 39 - [x] "), QStringLiteral("tab 99"),
+                           QStringLiteral("type 160 `rent`")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

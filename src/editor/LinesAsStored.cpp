@@ -204,14 +204,19 @@ bool touchesTable(const QTextBlock &line)
     return false;
 }
 
-// Whether the lines hold a drawn table's line, as read or as shown: a line that may be a table's (a tab in a line of
-// text) is one only where it reads or shows as one.
-bool holdsTable(const QStringList &read, const QStringList &shown)
+// Whether the reading draws the same tables' lines as the screen, in the same order: a line that may be a table's
+// (a tab in a line of text) is one only where it reads or shows as one, and reading lines again beside a table
+// that reads as drawn changes no table.
+bool drawsTablesAsShown(const QStringList &read, const QStringList &shown)
 {
-    const auto tableLine = [](const QString &line) {
-        return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+    const auto tableLines = [](const QStringList &lines) {
+        QStringList table;
+        std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(table), [](const QString &line) {
+            return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+        });
+        return table;
     };
-    return std::any_of(read.cbegin(), read.cend(), tableLine) || std::any_of(shown.cbegin(), shown.cend(), tableLine);
+    return tableLines(read) == tableLines(shown);
 }
 
 // Whether the reading would draw again a table's line that the screen draws otherwise (its cells, or its
@@ -245,14 +250,16 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
 
 // A task's box typed at the start of a bullet's text, the caret right after the box and its space ("- " drawn as a
 // bullet at once, then "[ ] " typed): the line is the task the user typed, not the bullet of a text that begins
-// with a box, which the writer keeps apart from a task with a space more. The line's Markdown as typed; none
+// with a box, which the writer keeps apart from a task with the box escaped. The edit must begin after the bullet's
+// mark: a pasted bullet whose text begins with a box stays the bullet it was. The line's Markdown as typed; none
 // for any other line.
-std::optional<QString> typedTask(const QTextBlock &line, int caret)
+std::optional<QString> typedTask(const QTextBlock &line, int from, int caret)
 {
     static const QString bullet = QStringLiteral("\u2022  ");
     constexpr qsizetype BoxLength = 4;
     const QString text = line.text();
-    if (!text.startsWith(bullet) || caret - line.position() != bullet.size() + BoxLength)
+    if (!text.startsWith(bullet) || from < line.position() + bullet.size()
+        || caret - line.position() != bullet.size() + BoxLength)
         return std::nullopt;
     const QStringView box = QStringView(text).sliced(bullet.size(), BoxLength);
     if (box != u"[ ] " && box != u"[x] " && box != u"[X] ")
@@ -377,16 +384,22 @@ bool turnsByFences(const QTextDocument *document, int from, int to)
 std::optional<QString> lineReadAlone(const QTextBlock &line, int start, const QStringList &read,
                                      const QStringList &shown, const NotesMarkdownReader::Context &context)
 {
-    if (touchesTable(line) || read.size() != shown.size())
+    if (touchesTable(line))
         return std::nullopt;
     qsizetype index = 0;
     for (QTextBlock block = BodyLineMap::lineStart(line.document()->findBlock(start)); block.isValid() && block != line;
          block = BodyLineMap::lineEnd(block).next())
         ++index;
-    if (index >= read.size() || read[index] == shown[index])
+    if (index >= shown.size())
         return std::nullopt;
+    // Its reading among the lines, at its place counted from the first line or from the last: a table beside it may
+    // read as more or fewer lines than the screen draws (a row typed between two tables joins them).
     const QString markdown = NotesMarkdownWriter::markdown(line, BodyLineMap::lineEnd(line));
-    return readLines(markdown, context) == QStringList{read[index]} ? std::optional(markdown) : std::nullopt;
+    const QStringList alone = readLines(markdown, context);
+    const qsizetype fromEnd = read.size() - (shown.size() - index);
+    const bool readAsAlone = (index < read.size() && QStringList{read[index]} == alone)
+        || (fromEnd >= 0 && QStringList{read[fromEnd]} == alone);
+    return readAsAlone && alone != QStringList{shown[index]} ? std::optional(markdown) : std::nullopt;
 }
 
 // How many body lines more the note reads from the lines between first and line (line not among them) than the
@@ -548,7 +561,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 const QTextBlock caretLine = document->findBlock(caretAt);
                 const std::optional<QString> task = caretOnLine && caretAt == to && from < to
                         && start == caretLine.position() && end == EditorText::lineTextEnd(caretLine)
-                    ? typedTask(caretLine, caretAt)
+                    ? typedTask(caretLine, from, caretAt)
                     : std::nullopt;
                 const QString stored =
                     task.value_or(NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end)));
@@ -557,7 +570,7 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
                 // to code or text reads them, tables too.
                 const bool tablesAsDrawn =
-                    (!touchesTable(line) || !holdsTable(read, shown)) && !redrawsTable(read, shown);
+                    (!touchesTable(line) || drawsTablesAsShown(read, shown)) && !redrawsTable(read, shown);
                 const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
                     || fencesDisagree(document->findBlock(start), stored);
                 if ((fencesMoved || tablesAsDrawn) && read != shown) {

@@ -608,17 +608,22 @@ QString asTextLine(const QString &written)
     return staysText ? written : u' ' + written;
 }
 
-// A bullet or quote: the prefix and the trimmed text, which keeps a space
-// more where it would otherwise begin a checklist item.
+// A bullet or quote: the prefix and the trimmed text. A bullet's text that
+// begins with a box ("[x] Ana") has the box's brackets escaped, as a line
+// with escaped marks writes them: "- \[x\] Ana" is a bullet to every reader
+// of Markdown (the assistant's tidying of checklists too), where a space more
+// after the dash is a task to some. A bullet stored that way reads the same.
 QString listLine(const QString &prefix, const QString &markup)
 {
     const QStringView text = NoteBodyFormat::trimSpacesAndTabs(markup);
     QString written;
-    written.reserve(prefix.size() + text.size() + 1);
+    written.reserve(prefix.size() + text.size() + 2);
     written += prefix;
     written += text;
-    if (prefix.startsWith(u'-') && NoteBodyFormat::lineKind(written) != NoteBodyFormat::LineKind::Bullet)
-        written.insert(prefix.size(), u' ');
+    if (prefix.startsWith(u'-') && NoteBodyFormat::lineKind(written) != NoteBodyFormat::LineKind::Bullet) {
+        written.insert(prefix.size() + 2, u'\\');
+        written.insert(prefix.size(), u'\\');
+    }
     return written;
 }
 

@@ -718,9 +718,9 @@ QString asPastedAlone(const QString &stored, const QString &taken)
 
 // The body with the white space at the end of its last line taken off where that line is a task, a bullet or a
 // quote: a task's title ends where its words do (the space after them is the drawing's, before its pills), and
-// the note writes a bullet's or a quote's text trimmed. A bullet whose text begins with a box ("-  [ ] ") has a
-// space more only where the box and a space after it would make it a task: trimmed after the box, it is written
-// "- [ ]", a bullet all the same.
+// the note writes a bullet's or a quote's text trimmed. A bullet whose text begins with a task's box has the box
+// escaped where the note writes it ("- \[ \] "): trimmed after the box, it is written "- [ ]", a bullet all the
+// same; one whose trimmed text would begin a task, its box not escaped, is left as it stands.
 QString withTitleEndTrimmed(const QString &body)
 {
     using Kind = NoteBodyFormat::LineKind;
@@ -741,7 +741,7 @@ QString withTitleEndTrimmed(const QString &body)
     QString bullet = QStringLiteral("- ")
         + NoteBodyFormat::trimSpacesAndTabs(QStringView(body).sliced(lastStart + 2, end - lastStart - 2)).toString();
     if (NoteBodyFormat::lineKind(bullet) != Kind::Bullet)
-        bullet.insert(2, u' ');
+        return body.first(end);
     return body.first(lastStart) + bullet;
 }
 
@@ -3220,8 +3220,8 @@ private Q_SLOTS:
         QTest::newRow("a bullet typed below a table that a long line's tab joins")
             << QStringLiteral("@@long 1@@\n| plan20 |\n| --- |\n|  |\nmilktea")
             << QStringList{QStringLiteral("type 5 \t"), QStringLiteral("type 10235 - tea")} << QString();
-        // A copy that ends after the box that begins a bullet's text ("-  [ ] "), pasted on a new line: the bullet's
-        // text is trimmed after the box, and the note writes it "- [ ]", a bullet without the space more.
+        // A copy that ends after the box that begins a bullet's text ("- \[ \] "), pasted on a new line: the
+        // bullet's text is trimmed after the box, and the note writes it "- [ ]", a bullet without the escapes.
         // A drag from a long line through an untitled task's checkbox and pills, dropped before a line's text: the
         // moved task's pills go with its title, the line the drop joins.
         QTest::newRow("a drag from a long line through an untitled task with pills")
@@ -3852,6 +3852,36 @@ private Q_SLOTS:
         // A line of task markers below a task line too long to style stays a line of its own.
         QTest::newRow("a line of task markers below a long task line")
             << QStringLiteral("@@long 7@@\n@p\\(high)") << QStringList{QStringLiteral("type 0 - [ ] ")} << QString();
+        // A bullet whose text begins with a task's box, copied from a line written with escaped marks and pasted
+        // on a line of its own: the note writes the box escaped there too, as copied.
+        QTest::newRow("a bullet's box copied from a line with escaped marks")
+            << QStringLiteral("- \\[x\\] Ana **\\***") << QStringList{QStringLiteral("copy 0 8")} << QString();
+        // Delete taking a bullet's mark before a heading's mark, the line holding a tab beside a table: the line is
+        // read again as the heading the note stores, the table as drawn.
+        QTest::newRow("a heading's mark a Delete uncovers on a line with a tab beside a table")
+            << QStringLiteral(
+                   "- Ana Ana5 tea48\reggs99 ~~deck~~\na\u00f1o84 * tea4 ~~deck~~\n"
+                   "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
+                   "van90 van * van52 **a\u00f1o63**\n- [milk51](https://e.org/milk) van45 milk56\n"
+                   "### [ops](https://e.org/milk17)\n*deck plan* milk\n| eggs | van52 | van |")
+            << QStringList{QStringLiteral("backspace 49"),        QStringLiteral("type 126 # Ana7"),
+                           QStringLiteral("type 47  | "),         QStringLiteral("delete 52"),
+                           QStringLiteral("delete 52"),           QStringLiteral("undo menu"),
+                           QStringLiteral("drag 65 100 23"),      QStringLiteral("tab 128"),
+                           QStringLiteral("wordbackspace 34"),    QStringLiteral("bullet 122 124"),
+                           QStringLiteral("italic 103 128 menu"), QStringLiteral("type 82  milk"),
+                           QStringLiteral("delete 107")}
+            << QString();
+        // A code span typed on a line below a table that a row typed between it and another table joins to that one
+        // (the screen draws them apart until the note is read again): the typed line alone is read again.
+        QTest::newRow("a code span typed below a table a typed row joins to another")
+            << QStringLiteral(
+                   "8. Ana Ana deck79\nAna `plan milk9` **ops53**\n"
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\ndeck31 tea82 milk3 rent rent42 deck\n\n"
+                   "|  |\nvan\n| Ana61 |\na\u00f1o96 milk44 eggs25\nvan\rops ~~plan1~~ eggs * rent")
+            << QStringList{QStringLiteral("delete 133"), QStringLiteral("type 39 - [x] "), QStringLiteral("tab 99"),
+                           QStringLiteral("type 160 `rent`")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

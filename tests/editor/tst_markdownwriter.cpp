@@ -204,8 +204,14 @@ private Q_SLOTS:
                                           << "**a***b*";
         QTest::newRow("markup round a bullet prefix") << "**- [X] x**"
                                                       << "**- [X] x**";
+        // A bullet whose text begins with a task's box is written with the box escaped, however it was stored: a
+        // bullet to every reader.
         QTest::newRow("bullet text like a task") << "-  [ ] x"
-                                                 << "-  [ ] x";
+                                                 << "- \\[ \\] x";
+        QTest::newRow("bullet text like a done task, escaped") << "- \\[x\\] Ana"
+                                                               << "- \\[x\\] Ana";
+        QTest::newRow("bullet text like a task, its box alone escaped") << "- \\[X] *Ana*"
+                                                                        << "- \\[X\\] *Ana*";
         // Fenced code is verbatim.
         QTest::newRow("fence")
             << "```\na\tb\n- [ ] x\n| a |\n│ b │\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n```\n*y*"

@@ -66,6 +66,19 @@ qsizetype shownSize(const QString &part, bool code)
     return code ? part.size() : InlineMarkup::plainText(InlineMarkup::parse(part)).size();
 }
 
+// The part of a line before a place, without the marks that begin its Markdown where it reads as a heading: they
+// show nothing, in a heading and in a line whose "#" typed at its start makes one, and a place among them is at
+// the heading's first word.
+QString afterHeadingMarks(const SelectionMarkdown::LineParts &parts)
+{
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(QString(parts.before + parts.after));
+    const qsizetype marks = kind == NoteBodyFormat::LineKind::Heading1 ? 2
+        : kind == NoteBodyFormat::LineKind::Heading2                   ? 3
+        : kind == NoteBodyFormat::LineKind::Heading3                   ? 4
+                                                                       : 0;
+    return parts.before.sliced(std::min(marks, parts.before.size()));
+}
+
 // The places in part where a cell ends: its column bars (those not escaped), or its tabs in a line of tabs.
 QList<qsizetype> cellEdges(QStringView part, QChar edge)
 {
@@ -177,7 +190,9 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     if (measure == Measure::Markdown)
         return m_fromEnd ? beforeEndingMarkers(parts).size() : parts.before.size();
     const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
-    return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
+    if (m_fromEnd)
+        return shownSize(beforeEndingMarkers(parts), code);
+    return shownSize(code ? parts.before : afterHeadingMarks(parts), code);
 }
 
 int LinePlace::positionInRow(const DrawnTableLine &row) const

@@ -3801,6 +3801,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 37 plan "), QStringLiteral("wordbackspace 23"),
                            QStringLiteral("type 45 *"), QStringLiteral("wordbackspace 69")}
             << QString();
+        // A heading's mark typed before a spaced line with bold words above a table: the lines are read again
+        // together, and the caret stays at the heading's first word.
+        QTest::newRow("a heading's mark typed before a spaced line above a table")
+            << QStringLiteral(" deck **rent**\n| a | b |\n| --- | --- |") << QStringList{QStringLiteral("type 0 # ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3806,6 +3806,9 @@ private Q_SLOTS:
         QTest::newRow("a heading's mark typed before a spaced line above a table")
             << QStringLiteral(" deck **rent**\n| a | b |\n| --- | --- |") << QStringList{QStringLiteral("type 0 # ")}
             << QString();
+        // A numbered line dropped among the characters of an item's number lands there, not inside the item's code.
+        QTest::newRow("a numbered line dropped into the number of an item with code holding a tab")
+            << QStringLiteral("1. `Ana\t`\n2. rent\n3. x") << QStringList{QStringLiteral("drag 8 16 2")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

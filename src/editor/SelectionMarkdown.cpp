@@ -73,8 +73,11 @@ std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextB
         out.setPosition(*cut - first.position());
         out.insertText(QString(*mark), QTextCharFormat());
     }
-    // The line alone: a table's row is not written as a table of its own, with a separator under it.
-    return MarkedLine{NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock()), *mark};
+    // The line alone: a table's row is not written as a table of its own, with a separator under it. A line of
+    // code is written inside the fence open above it, as it stands: a tab in it is no cell's edge.
+    const qsizetype openFence =
+        first.blockFormat().boolProperty(EditorAttribute::CodeBlock) ? FenceStates::openBefore(first) : 0;
+    return MarkedLine{NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock(), openFence), *mark};
 }
 
 // Where a selection's edge stands in its body line.

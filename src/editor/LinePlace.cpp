@@ -66,17 +66,16 @@ qsizetype shownSize(const QString &part, bool code)
     return code ? part.size() : InlineMarkup::plainText(InlineMarkup::parse(part)).size();
 }
 
-// The part of a line before a place, without the marks that begin its Markdown where it reads as a heading: they
-// show nothing, in a heading and in a line whose "#" typed at its start makes one, and a place among them is at
-// the heading's first word.
-QString afterHeadingMarks(const SelectionMarkdown::LineParts &parts)
+// Whether a place is among the marks that begin a line's Markdown where it reads as a heading (a "#" typed at the
+// start of a line with a space makes one): the heading shows nothing before its first word, where the place is.
+bool amongHeadingMarks(const SelectionMarkdown::LineParts &parts)
 {
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(QString(parts.before + parts.after));
     const qsizetype marks = kind == NoteBodyFormat::LineKind::Heading1 ? 2
         : kind == NoteBodyFormat::LineKind::Heading2                   ? 3
         : kind == NoteBodyFormat::LineKind::Heading3                   ? 4
                                                                        : 0;
-    return parts.before.sliced(std::min(marks, parts.before.size()));
+    return parts.before.size() <= marks;
 }
 
 // The places in part where a cell ends: its column bars (those not escaped), or its tabs in a line of tabs.
@@ -192,7 +191,7 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
     if (m_fromEnd)
         return shownSize(beforeEndingMarkers(parts), code);
-    return shownSize(code ? parts.before : afterHeadingMarks(parts), code);
+    return !code && amongHeadingMarks(parts) ? 0 : shownSize(parts.before, code);
 }
 
 int LinePlace::positionInRow(const DrawnTableLine &row) const

@@ -291,6 +291,14 @@ LineParts around(const QTextDocument *document, int position)
         return {QString(), whole()};
     if (edge == Edge::LineEnd && !rowOfTabs)
         return {whole(), QString()};
+    // A numbered item's number is written as it stands: a place among its characters parts them, where a mark
+    // between them would write the line as text (a line of tabs between bars, where its code holds a tab).
+    if (const ShownLine shown = ShownLine::of(first); first == last && shown.kind() == ShownLine::Kind::Numbered) {
+        const int at = position - first.position();
+        const QString written = whole();
+        if (at < shown.prefixLength() && written.startsWith(first.text().first(shown.prefixLength())))
+            return {written.first(at), written.sliced(at)};
+    }
     const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
     const QString written = line ? line->written.section(u'\n', 0, 0) : QString();
     const qsizetype at = line ? written.indexOf(line->mark) : -1;

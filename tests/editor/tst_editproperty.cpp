@@ -3882,6 +3882,18 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 133"), QStringLiteral("type 39 - [x] "), QStringLiteral("tab 99"),
                            QStringLiteral("type 160 `rent`")}
             << QString();
+        // A heading's mark typed before a spaced line with bold words above a table: the lines are read again
+        // together, and the caret stays at the heading's first word.
+        QTest::newRow("a heading's mark typed before a spaced line above a table")
+            << QStringLiteral(" deck **rent**\n| a | b |\n| --- | --- |") << QStringList{QStringLiteral("type 0 # ")}
+            << QString();
+        // A numbered line dropped among the characters of an item's number lands there, not inside the item's code.
+        QTest::newRow("a numbered line dropped into the number of an item with code holding a tab")
+            << QStringLiteral("1. `Ana\t`\n2. rent\n3. x") << QStringList{QStringLiteral("drag 8 16 2")} << QString();
+        // A drag that takes the fence above code holding a tab leaves the tab in the code, and drops where aimed.
+        QTest::newRow("a drag from a picture's line through a fence into code holding a tab")
+            << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n```\ndeck\tplan")
+            << QStringList{QStringLiteral("drag 4 31 34")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

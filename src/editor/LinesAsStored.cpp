@@ -206,13 +206,15 @@ bool touchesTable(const QTextBlock &line)
 
 // Whether the reading draws the same tables' lines as the screen, in the same order: a line that may be a table's
 // (a tab in a line of text) is one only where it reads or shows as one, and reading lines again beside a table
-// that reads as drawn changes no table.
+// that reads as drawn changes no table. A table's line typed as text counts as one: typed below a drawn table (its
+// separator row under a drawn header), it stays as typed while the table reads as drawn.
 bool drawsTablesAsShown(const QStringList &read, const QStringList &shown)
 {
     const auto tableLines = [](const QStringList &lines) {
         QStringList table;
         std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(table), [](const QString &line) {
-            return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+            return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine)
+                || NoteBodyFormat::readsAsTableLine(line);
         });
         return table;
     };

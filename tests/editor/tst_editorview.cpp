@@ -742,6 +742,40 @@ private Q_SLOTS:
         QCOMPARE(shown(screen.document()), shown(again.document()));
     }
 
+    // Keys typed into a new note, as a user types them on the first day: the note stores what the keys write, the
+    // screen draws what it stores, undo takes every key back and redo gives the stored body again, and the note
+    // opened again stores it as it is. Keys: "\n" Return, "\b" Backspace, "\x7f" Delete, others typed.
+    void keysTypedIntoANewNote_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a table typed by hand") << "| a | b |\n| --- | --- |\n| 1 | 2 |\n\ntail"
+                                               << "| a | b |\n| --- | --- |\n| 1 | 2 |\n\ntail";
+        QTest::newRow("a table typed by hand, its separator without spaces")
+            << "| a | b |\n|---|---|\n| 1 | 2 |\n\ntail"
+            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n\ntail";
+        QTest::newRow("a rule of stars") << "top\n***\nbelow"
+                                         << "top\n---\nbelow";
+        QTest::newRow("a rule of dashes") << "top\n---\nbelow"
+                                          << "top\n---\nbelow";
+    }
+    void keysTypedIntoANewNote()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(QString{});
+        pressKeysAt(screen, 0, 0, keys);
+        const QString body = screen.writtenContent();
+        QCOMPARE(body, written);
+        drawsAndKeepsWhatItStores(screen, body);
+        while (screen.document()->isUndoAvailable())
+            screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), QString());
+        while (screen.document()->isRedoAvailable())
+            screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // Keys typed on a closing fence that they break stay on its line, where the caret stands, however the lines
     // below it read again (a long line among them is cut into other pieces as code).
     void keysOnAFenceStayOnItsLine_data()
@@ -1207,9 +1241,9 @@ private Q_SLOTS:
                                                          << "Abovetea" << false;
         QTest::newRow("Backspace at a task's start below an empty line") << "Above\n\n- [ ] tea" << 2 << 0 << "\b"
                                                                          << "Above\n- [ ] tea" << false;
-        QTest::newRow("Backspace after an untitled task's checkbox keeps the line below")
+        QTest::newRow("Backspace after an untitled task's checkbox keeps the line below and the priority")
             << "- [ ]  @p(high)\nnext" << 0 << 1 << "\b"
-            << "\nnext" << false;
+            << "@p(high)\nnext" << false;
     }
     void keysBeforeATask() { keysAtATablesEdges(); }
 
@@ -1612,19 +1646,31 @@ private Q_SLOTS:
     }
 
     // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its
-    // space and the task's pills: the screen draws what the note stores, which stays as it is when opened again.
+    // space: the title's words stay, and so do the task's priority and due date, as their markers' text (the
+    // checklist button leaves them so). The screen draws what the note stores, which stays as it is when opened
+    // again.
     void wordDeletesAtATasksCheckbox_data()
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("column");      // of the word delete, on the first line
         QTest::addColumn<int>("plainColumn"); // of the plain key that does the same
         QTest::addColumn<bool>("backward");
+        QTest::addColumn<QString>("written");
         const QString untitled = QStringLiteral("- [ ]  @due(2026-09-12)\nnext");
         const QString titled = QStringLiteral("- [x] call Rosa @p(high)\nnext");
-        QTest::newRow("Ctrl+Backspace after an untitled task's checkbox") << untitled << 1 << 1 << true;
-        QTest::newRow("Ctrl+Backspace at a task title's start") << titled << 2 << 1 << true;
-        QTest::newRow("Ctrl+Delete before a task's checkbox") << titled << 0 << 0 << false;
-        QTest::newRow("Ctrl+Delete before an untitled task's checkbox") << untitled << 0 << 0 << false;
+        const QString dated = QStringLiteral("- [ ] buy milk @p(high) @due(2026-06-10)");
+        QTest::newRow("Ctrl+Backspace after an untitled task's checkbox")
+            << untitled << 1 << 1 << true << "@due(2026-09-12)\nnext";
+        QTest::newRow("Ctrl+Backspace at a task title's start")
+            << titled << 2 << 1 << true << "call Rosa @p(high)\nnext";
+        QTest::newRow("Ctrl+Backspace at the title's start of a task with a date")
+            << dated << 2 << 1 << true << "buy milk @p(high) @due(2026-06-10)";
+        QTest::newRow("Ctrl+Backspace at the title's start, Backspace there")
+            << dated << 2 << 2 << true << "buy milk @p(high) @due(2026-06-10)";
+        QTest::newRow("Ctrl+Delete before a task's checkbox")
+            << titled << 0 << 0 << false << "call Rosa @p(high)\nnext";
+        QTest::newRow("Ctrl+Delete before an untitled task's checkbox")
+            << untitled << 0 << 0 << false << "@due(2026-09-12)\nnext";
     }
     void wordDeletesAtATasksCheckbox()
     {
@@ -1632,17 +1678,23 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(int, plainColumn);
         QFETCH(bool, backward);
+        QFETCH(QString, written);
         const Qt::Key key = backward ? Qt::Key_Backspace : Qt::Key_Delete;
         Screen plain(content);
         plain.placeCaret(plainColumn);
         plain.key(key);
-        const QString expected = plain.writtenContent();
+        QCOMPARE(plain.writtenContent(), written);
         Screen screen(content);
         screen.placeCaret(column);
         QTest::keyClick(screen.view(), key, Qt::ControlModifier);
         const QString body = screen.writtenContent();
-        QCOMPARE(body, expected);
+        QCOMPARE(body, written);
         drawsAndKeepsWhatItStores(screen, body);
+        // One step: undone, the task is back as it was.
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), content);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
     }
 
     void backspaceOverABulletIsOneUndoStep()

@@ -519,7 +519,7 @@ QList<EditorText::Range> lineRanges(const QTextDocument *document, int position,
 {
     const int textLength = EditorText::length(document);
     if (position >= textLength)
-        return {{textLength, 0}};
+        return {EditorText::lineRange(document->lastBlock())};
     QList<EditorText::Range> ranges;
     for (int at = qMax(0, position); at <= position + length && at < textLength;) {
         const EditorText::Range line = EditorText::lineRange(document->findBlock(at));

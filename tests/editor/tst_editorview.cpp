@@ -399,6 +399,10 @@ void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
             screen.key(Qt::Key_Left);
         else if (c == QChar(0x02))
             QTest::keyClick(screen.view(), Qt::Key_I, Qt::ControlModifier);
+        else if (c == QChar(0x03))
+            QTest::keyClick(screen.view(), Qt::Key_Backspace, Qt::ControlModifier);
+        else if (c == QChar(0x04))
+            QTest::keyClick(screen.view(), Qt::Key_Delete, Qt::ControlModifier);
         else
             screen.type(QString(c));
     }
@@ -758,6 +762,55 @@ private Q_SLOTS:
                                          << "top\n---\nbelow";
         QTest::newRow("a rule of dashes") << "top\n---\nbelow"
                                           << "top\n---\nbelow";
+        // Lists typed and ended as a user ends them.
+        QTest::newRow("a numbered list ended by Return twice") << "1. milk\neggs\n\nafter"
+                                                               << "1. milk\n2. eggs\n\nafter";
+        QTest::newRow("a numbered list from nine") << "9. a\nb"
+                                                   << "9. a\n10. b";
+        QTest::newRow("Backspace on a new empty bullet") << "- milk\n\bafter"
+                                                         << "- milk\nafter";
+        QTest::newRow("a bullet list ended by Return twice") << "- a\n\nb"
+                                                             << "- a\n\nb";
+        QTest::newRow("a checklist ended by Return twice") << "- [ ] milk\neggs\n\nafter"
+                                                           << "- [ ] milk\n- [ ] eggs\n\nafter";
+        QTest::newRow("a done task, Return") << "- [x] paid\nnext"
+                                             << "- [x] paid\n- [ ] next";
+        QTest::newRow("a quote ended by Return twice") << "> said\nmore\n\nafter"
+                                                       << "> said\n> more\n\nafter";
+        QTest::newRow("a heading, then body text") << "# Plan\nbody"
+                                                   << "# Plan\nbody";
+        QTest::newRow("a rule of stars, then words") << "***\nx"
+                                                     << "---\nx";
+        // Tables typed row by row, each drawn once Return ends it.
+        QTest::newRow("a table of tabs") << "a\tb\nc\td\n\ntail"
+                                         << "| a | b |\n| --- | --- |\n| c | d |\n\ntail";
+        QTest::newRow("a one-cell row typed on into two cells") << "|a|b|\ntail"
+                                                                << "| a | b |\n| --- | --- |\ntail";
+        QTest::newRow("a short row under a drawn table") << "| a | b |\n| 1 |\n\ntail"
+                                                         << "| a | b |\n| --- | --- |\n| 1 |  |\n\ntail";
+        QTest::newRow("a wider row under a one-cell table") << "| x |\n| 1 | 2 |\n"
+                                                            << "| x |  |\n| --- | --- |\n| 1 | 2 |\n";
+        QTest::newRow("a separator narrower than its header") << "| a | b |\n| --- |\n| 1 | 2 |\n"
+                                                              << "| a | b |\n| --- | --- |\n| 1 | 2 |\n";
+        QTest::newRow("a separator with alignments") << "| a | b |\n| :--- | ---: |\n| 1 | 2 |\n"
+                                                     << "| a | b |\n| --- | --- |\n| 1 | 2 |\n";
+        QTest::newRow("a row left open below a table") << "| a | b |\n| 1 | 2\nz"
+                                                       << "| a | b |\n| --- | --- |\n| 1 | 2\nz";
+        QTest::newRow("two tables, a line between") << "| a |\n\n| b |\n"
+                                                    << "| a |\n| --- |\n\n| b |\n| --- |\n";
+        QTest::newRow("a table below a task") << "- [ ] t\n\n| a | b |\n"
+                                              << "- [ ] t\n\n| a | b |\n| --- | --- |\n";
+        QTest::newRow("a separator row below a line of text") << "top\n| --- | --- |\nx"
+                                                              << "top\n| --- | --- |\nx";
+        QTest::newRow("a rule below a table") << "| a | b |\n---\nx"
+                                              << "| a | b |\n| --- | --- |\n---\nx";
+        // A cell holds its characters as typed: marks stay characters, a backslash before a bar escapes it.
+        QTest::newRow("marks in a typed row") << "| a | **b** c_d_e [l](u) |\n\ntail"
+                                              << "| a | **b** c_d_e [l](u) |\n| --- | --- |\n\ntail";
+        QTest::newRow("an escaped bar in a typed row") << "| a \\| b | c |\n\ntail"
+                                                       << "| a \\| b | c |\n| --- | --- |\n\ntail";
+        QTest::newRow("a backslash before a star in a row of tabs") << "a\t*b\\*\n\ntail"
+                                                                    << "| a | *b\\* |\n| --- | --- |\n\ntail";
     }
     void keysTypedIntoANewNote()
     {
@@ -767,7 +820,7 @@ private Q_SLOTS:
         pressKeysAt(screen, 0, 0, keys);
         const QString body = screen.writtenContent();
         QCOMPARE(body, written);
-        drawsAndKeepsWhatItStores(screen, body);
+        storedAsShown(screen, body);
         while (screen.document()->isUndoAvailable())
             screen.view()->undo();
         QCOMPARE(screen.writtenContent(), QString());

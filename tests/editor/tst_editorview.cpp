@@ -1273,11 +1273,34 @@ private Q_SLOTS:
             << "Above\n---\n\nBelow" << 2 << 0 << "\b" << rule << false;
         QTest::newRow("Delete on an empty line above the rule")
             << "Above\n\n---\nBelow" << 1 << 0 << "\x7f" << rule << false;
+        // Return: the rule stays one, the words typed after it go on the line Return opened.
+        QTest::newRow("Return at the rule's start") << rule << 1 << 0 << "\nZ"
+                                                    << "Above\nZ\n---\nBelow" << false;
+        QTest::newRow("Return at the start of a first line's rule") << "---\nBelow" << 0 << 0 << "\nZ"
+                                                                    << "Z\n---\nBelow" << false;
+        QTest::newRow("Return inside the rule") << rule << 1 << 7 << "\nZ"
+                                                << "Above\n---\nZ\nBelow" << false;
+        QTest::newRow("Return at the rule's end") << rule << 1 << -1 << "\nZ"
+                                                  << "Above\n---\nZ\nBelow" << false;
         QTest::newRow("Backspace at the rule's end below a table") << "| a |\n| --- |\n| b |\n---" << 3 << -1 << "\b"
                                                                    << "| a |\n| --- |\n| b |\n"
                                                                    << false;
     }
     void keysAtARule() { keysAtATablesEdges(); }
+
+    // Return before a numbered item's number: the number is the item's own text, and the item goes down as it is,
+    // an empty line left above it.
+    void returnBeforeANumber_data()
+    {
+        keyColumns();
+        QTest::newRow("before a numbered item's number") << "1. a\n2. b\nc" << 1 << 0 << "\n"
+                                                         << "1. a\n\n2. b\nc" << false;
+        QTest::newRow("before the last numbered item's number, then a key") << "1. a\n2. b" << 1 << 0 << "\nZ"
+                                                                            << "1. a\n\nZ2. b" << false;
+        QTest::newRow("after the number, an empty item above") << "1. a\n2. b" << 1 << 3 << "\nZ"
+                                                               << "1. a\n2. \n3. Zb" << false;
+    }
+    void returnBeforeANumber() { keysAtATablesEdges(); }
 
     // The line break before a task, beside a line that holds something: Backspace or Delete there takes the
     // task's checkbox first, as at the checkbox itself, and joins no task into another line.

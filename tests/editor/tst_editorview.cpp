@@ -804,6 +804,19 @@ private Q_SLOTS:
                                                               << "top\n| --- | --- |\nx";
         QTest::newRow("a rule below a table") << "| a | b |\n---\nx"
                                               << "| a | b |\n| --- | --- |\n---\nx";
+        // A line typed below a table or code reads as typed: a task, a heading.
+        QTest::newRow("a task typed below a table") << "| a | b |\n- [ ] t"
+                                                    << "| a | b |\n| --- | --- |\n- [ ] t";
+        QTest::newRow("a done task typed below a table") << "| a | b |\n- [x] t"
+                                                         << "| a | b |\n| --- | --- |\n- [x] t";
+        QTest::newRow("a heading typed below a table") << "| a | b |\n# h"
+                                                       << "| a | b |\n| --- | --- |\n# h";
+        QTest::newRow("a second heading typed below a table") << "| a | b |\n## h"
+                                                              << "| a | b |\n| --- | --- |\n## h";
+        QTest::newRow("a task typed below code") << "```\nc\n```\n- [ ] t"
+                                                 << "```\nc\n```\n- [ ] t";
+        QTest::newRow("a heading typed below code") << "```\nc\n```\n# h"
+                                                    << "```\nc\n```\n# h";
         // A cell holds its characters as typed: marks stay characters, a backslash before a bar escapes it.
         QTest::newRow("marks in a typed row") << "| a | **b** c_d_e [l](u) |\n\ntail"
                                               << "| a | **b** c_d_e [l](u) |\n| --- | --- |\n\ntail";
@@ -1224,6 +1237,13 @@ private Q_SLOTS:
             << rows << 3 << -1 << "\nbread" << head + "| milk | 2 |\n| bread |  |\n| eggs | 6 |\nBelow" << false;
         QTest::newRow("Return at the last row's end, a row typed below the table")
             << table << 3 << -1 << "\n| bread | 1 |" << head + "| milk | 2 |\n| bread | 1 |\nBelow" << true;
+        // A line typed above the table reads as typed.
+        QTest::newRow("a task typed above the table")
+            << table << 0 << -1 << "\n- [ ] new"
+            << "Above\n- [ ] new\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("a heading typed above the table")
+            << table << 0 << -1 << "\n# new"
+            << "Above\n# new\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("typing on the separator line")
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
         QTest::newRow("a tab on the separator line")

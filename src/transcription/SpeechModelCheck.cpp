@@ -177,7 +177,7 @@ std::optional<QString> SpeechModelCheck::problemInFiles(const SpeechModels::File
     }
     const std::optional<QString> fault = filesFault(files);
     if (fault)
-        qCWarning(lcModelCheck).noquote() << "The speech model in" << modelFolder(files) << "is damaged:" << *fault;
+        qCWarning(lcModelCheck).noquote() << "The speech model in" << modelFolder(files) << "does not load:" << *fault;
     std::lock_guard lock(m_mutex);
     m_fileFaults[key] = fault;
     return fault;

@@ -49,7 +49,7 @@ public:
     // speech library: what they are (missing, no ordinary file, too large,
     // empty), a dictionary without words, a file that does not hold what its
     // header declares (SpeechModelLayout). Found once for the files as they
-    // are, reading a few kilobytes of them; any thread; never starts a trial.
+    // are, reading some tens of kilobytes of them; any thread; never starts a trial.
     std::optional<QString> problemInFiles(const SpeechModels::Files &files);
     // What a check found wrong with the files as they are now; none when they
     // were not tried or load. Any thread; never starts a trial or reads them.

@@ -13,7 +13,7 @@
 // and then ends the process as the decoding reaches the missing part. Each
 // kind of file has its reader (ModelDefinition, ModelParameterFile,
 // SenoneDump, LanguageModelFile); they read headers and the few length fields
-// between tables, never the tables themselves, so a check reads a few
+// between tables, never the tables themselves, so a check reads some tens of
 // kilobytes however large the model. Files the library parses and checks
 // line by line itself (the text forms, the dictionaries, the feature
 // parameters) are left to it.

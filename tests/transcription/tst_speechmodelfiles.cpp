@@ -85,7 +85,11 @@ private Q_SLOTS:
         const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("es-ES"));
         QCOMPARE(SpeechModelLayout::fault(files), std::nullopt);
         SpeechModelCheck check = checkWithoutTrials();
+        const qint64 readBefore = bytesReadSoFar();
         QCOMPARE(check.problemInFiles(files), std::nullopt);
+        // The headers of a model of 33 MB: it is looked at on the way to a recording.
+        const qint64 read = bytesReadSoFar() - readBefore;
+        QVERIFY2(read < 256 * 1024, qPrintable(QString::number(read)));
     }
 
     // The speech library takes a binary file's tables where its header's counts put them: a file cut short loads,

@@ -542,15 +542,31 @@ private Q_SLOTS:
         QCOMPARE(SpeechModelCheck::shared().knownProblem(*SpeechModels::filesFor(locale)), std::nullopt);
     }
 
-    // "auto" passes over a model found damaged as over a missing one, and says where it records instead.
+    // "auto" passes over a model found damaged as over a missing one, and says where it records instead: one
+    // its trial refused, and one whose files do not hold what their headers declare, never looked at before.
+    void autoDetectionPassesOverADamagedModel_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("tried"); // the model tried before the recording
+        QTest::newRow("refused by its trial") << QStringLiteral("hmm/feat.params") << true;
+        QTest::newRow("cut, never looked at") << QStringLiteral("hmm/sendump") << false;
+    }
     void autoDetectionPassesOverADamagedModel()
     {
-        QVERIFY(!InstalledSpeechModel::install(m_home->path(), QStringLiteral("fr-FR"), QStringLiteral("hmm/mdef"),
-                                               InstalledSpeechModel::garbage(QStringLiteral("mdef")))
-                     .isEmpty());
-        const std::optional<SpeechModelCheck::Verdict> verdict =
-            SpeechModelCheck::shared().check(*SpeechModels::filesFor(QStringLiteral("fr-FR")));
-        QVERIFY(verdict && !verdict->loads);
+        QFETCH(QString, file);
+        QFETCH(bool, tried);
+        const QString folder = InstalledSpeechModel::install(m_home->path(), QStringLiteral("fr-FR"));
+        QVERIFY(!folder.isEmpty());
+        if (tried) {
+            QByteArray content;
+            QVERIFY(damage(folder, file, Damage::Garbage, content));
+            const std::optional<SpeechModelCheck::Verdict> verdict =
+                SpeechModelCheck::shared().check(*SpeechModels::filesFor(QStringLiteral("fr-FR")));
+            QVERIFY(verdict && !verdict->loads);
+        } else {
+            QFile cut(InstalledSpeechModel::ownCopy(folder, file));
+            QVERIFY(cut.resize(cut.size() / 2));
+        }
         auto backend = std::make_unique<FakeBackend>();
         for (const QString &code : TranscriptionLanguages::codes()) {
             if (!code.startsWith(QLatin1String("en-")) && code != QLatin1String("fr-FR"))

@@ -1,6 +1,7 @@
 #include "ModelFileBytes.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 ModelFileBytes::ModelFileBytes(const QString &path) : m_file(path)
 {

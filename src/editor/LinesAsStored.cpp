@@ -6,6 +6,7 @@
 #include "EditorStyle.h"
 #include "EditorText.h"
 #include "FenceStates.h"
+#include "LineKinds.h"
 #include "LinePlace.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
@@ -131,12 +132,12 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs, b
     if (block.hasProperty(EditorAttribute::TableId)) {
         if (block.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator))
             return SeparatorLine;
-        QStringList cells = text.split(QChar(0x2502));
+        QStringList cells = text.split(LineKinds::ColumnBar);
         for (QString &cell : cells)
             cell = cell.trimmed();
         while (!cells.isEmpty() && cells.constLast().isEmpty())
             cells.removeLast();
-        return TableRowLine + cells.join(QChar(0x2502));
+        return TableRowLine + cells.join(LineKinds::ColumnBar);
     }
     static const QRegularExpression emptyPillsAtEnd(QStringLiteral("( ?\\x04)+$"));
     text.replace(spaces, QStringLiteral(" ")).remove(ends).remove(emptyPillsAtEnd);
@@ -182,11 +183,6 @@ QStringList readWithMarks(const NoteMarkdownPaste &reading, const NotesMarkdownR
     for (QString &line : read)
         line = reading.unmarked(line);
     return read;
-}
-
-bool isCode(const QTextBlock &block)
-{
-    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
 // Whether the edited line is or reads as a table's: a table's rows are drawn when the note is read again, so
@@ -255,7 +251,7 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
 // for any other line.
 std::optional<QString> typedTask(const QTextBlock &line, int from, int caret)
 {
-    static const QString bullet = QStringLiteral("\u2022  ");
+    const QString bullet = LineKinds::bulletMark();
     constexpr qsizetype BoxLength = 4;
     const QString text = line.text();
     if (!text.startsWith(bullet) || from < line.position() + bullet.size()
@@ -326,9 +322,9 @@ struct TypedBefore
 // right below code that leaves its fence open stands so too.
 bool codeAgainstFences(const QTextBlock &line)
 {
-    if (!isCode(line)) {
+    if (!LineKinds::isCode(line)) {
         const QTextBlock above = line.previous();
-        return line.isValid() && isCode(above) && !LongLineSlices::continuesLine(line)
+        return line.isValid() && LineKinds::isCode(above) && !LongLineSlices::continuesLine(line)
             && !LongLineSlices::continuesLine(above)
             && NoteBodyFormat::fenceAfter(ListEditing::fenceOpenBefore(above), above.text()) != 0;
     }
@@ -342,7 +338,7 @@ bool codeAgainstFences(const QTextBlock &line)
     if (open == 0 && NoteBodyFormat::fenceOpening(text) == 0)
         return true;
     const QTextBlock below = lastPiece.next();
-    if (below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != isCode(below))
+    if (below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != LineKinds::isCode(below))
         return true;
     return !FenceStates::holdCode(line, open);
 }
@@ -351,13 +347,13 @@ bool codeAgainstFences(const QTextBlock &line)
 // hold it, or as text where they do: a fence that an edit broke or made turns the lines below it.
 bool fencesDisagree(const QTextBlock &first, const QString &stored)
 {
-    qsizetype open = isCode(first) ? ListEditing::fenceOpenBefore(first) : 0;
+    qsizetype open = LineKinds::isCode(first) ? ListEditing::fenceOpenBefore(first) : 0;
     QTextBlock line = first;
     for (const QStringView text : QStringView(stored).split(u'\n')) {
         if (!line.isValid())
             return false;
         const qsizetype after = NoteBodyFormat::fenceAfter(open, text);
-        if ((open > 0 || after > 0) != isCode(line))
+        if ((open > 0 || after > 0) != LineKinds::isCode(line))
             return true;
         open = after;
         line = BodyLineMap::lineEnd(line).next();

@@ -33,10 +33,13 @@
 
 namespace {
 
+// A line's entry is its characters with marks of the control characters below. The line's own control characters
+// (but a tab and a carriage return, which the entry keeps as they are) go into it escaped, as Escape and a letter,
+// so that none of them reads as a mark: a line of text that begins with U+0006 is no line of code.
+//
 // Begins the entry of a line shown as it stands (a long line, a row of a table too large to draw), of a line of
 // code, of a drawn table's row and of its separator line.
 constexpr QChar AsItStands(0x1);
-constexpr QChar CodeLine(0x6);
 constexpr QChar TableRowLine(0x2);
 constexpr QChar SeparatorLine(0x3);
 // Stands for a task's pill without a value: the reader puts the pills at the title's end, so text after one is the
@@ -45,6 +48,35 @@ constexpr QChar EmptyPill(0x4);
 // Ends the entry of a heading some of whose words show in another look (a line joined to it, a strikethrough): the
 // note writes all of them in the heading's.
 constexpr QChar MixedHeading(0x5);
+constexpr QChar CodeLine(0x6);
+// Follows a line break's stand-in in a line's entry with the look it shows (bold, italic, struck, code): the writer
+// puts the break outside a run's marks and the reader gives it the look of where it stands, which the screen may
+// not show after an edit beside it. The look is one of 0x10 to 0x1F.
+constexpr QChar BreakLook(0x7);
+constexpr QChar Escape(0x8);
+
+bool needsEscape(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\r';
+}
+
+// A line's own characters as its entry holds them.
+QString ownCharacters(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (needsEscape(c)) {
+            escaped += Escape;
+            escaped += QChar(u'@' + c.unicode());
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 // What a character of an object, or of a "not found" text, stands for in the note: a checkbox's state, a pill's
 // value (EmptyPill for a pill without one), a marker. None for a character of text.
@@ -55,16 +87,16 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
         return format.boolProperty(EditorAttribute::IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
     case EditorAttribute::PriorityPillObject: {
         const QString priority = format.stringProperty(EditorAttribute::TaskPriority);
-        return priority == u"none" ? QString(EmptyPill) : "@p(" + priority + u')';
+        return priority == u"none" ? QString(EmptyPill) : "@p(" + ownCharacters(priority) + u')';
     }
     case EditorAttribute::DatePillObject: {
         const QString date = format.stringProperty(EditorAttribute::TaskDueDate);
-        return date == EditorAttribute::NoDueDate ? QString(EmptyPill) : "@due(" + date + u')';
+        return date == EditorAttribute::NoDueDate ? QString(EmptyPill) : "@due(" + ownCharacters(date) + u')';
     }
     default: break;
     }
-    if (std::optional<QString> marker = MediaLines::markerOf(format))
-        return marker;
+    if (const std::optional<QString> marker = MediaLines::markerOf(format))
+        return ownCharacters(*marker);
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
     return std::nullopt;
@@ -80,11 +112,6 @@ bool mixesHeading(const QList<StyledRun> &runs)
             && (!run.format.boolProperty(EditorAttribute::HeadingMark) || run.format.fontStrikeOut());
     });
 }
-
-// Follows a line break's stand-in in a line's entry with the look it shows (bold, italic, struck, code): the writer
-// puts the break outside a run's marks and the reader gives it the look of where it stands, which the screen may
-// not show after an edit beside it.
-constexpr QChar BreakLook(0x6);
 
 QString breakLooks(const QString &characters, const QTextCharFormat &format)
 {
@@ -119,8 +146,8 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs, b
             lastMarker = *object;
         } else {
             // A reading's runs may hold the characters themselves, the document their stand-ins.
-            const QString characters =
-                run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text;
+            const QString characters = ownCharacters(
+                run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text);
             text += looks ? breakLooks(characters, run.format) : characters;
             lastMarker.clear();
         }

@@ -69,7 +69,12 @@ int checkboxLength(QChar afterBox)
 
 bool isCode(const QTextBlock &block)
 {
-    return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    return isCode(block.blockFormat());
+}
+
+bool isCode(const QTextBlockFormat &format)
+{
+    return format.boolProperty(EditorAttribute::CodeBlock);
 }
 
 bool isHeading(const QTextBlock &block)

@@ -32,6 +32,8 @@ inline constexpr QChar QuoteBar(0x2503);        // ┃
 inline constexpr QChar RuleBar(0x2500);         // ─, a rule's and a table's separator line's
 inline constexpr QChar ColumnBar(0x2502);       // │, between two cells of a table's row
 inline constexpr QChar CrossBar(0x253C);        // ┼, where a column meets the separator line
+// Three of a rule's characters in a row: a line that holds them in the rule's drawing is written as the rule.
+inline constexpr QStringView RuleStretch = u"\u2500\u2500\u2500";
 
 // The marks the editor draws before a bullet's and a quote's words: the character and the spaces after it.
 QString bulletMark();
@@ -55,8 +57,9 @@ bool isMarkAlone(QStringView text);
 // that follows the box (a space typed there is the drawing's too).
 int checkboxLength(QChar afterBox);
 
-// A line of a fenced code block, its fences included.
+// A line of a fenced code block, its fences included: by its block, or by the format of a line not in a document yet.
 bool isCode(const QTextBlock &block);
+bool isCode(const QTextBlockFormat &format);
 // A heading's line: its first character carries the heading's mark.
 bool isHeading(const QTextBlock &block);
 // A line of a table the reader drew: a row or the separator line.

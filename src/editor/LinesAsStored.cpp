@@ -170,7 +170,7 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs, b
     text.replace(spaces, QStringLiteral(" ")).remove(ends).remove(emptyPillsAtEnd);
     if (mixesHeading(runs))
         text += MixedHeading;
-    if (block.boolProperty(EditorAttribute::CodeBlock))
+    if (LineKinds::isCode(block))
         return CodeLine + text;
     return block.boolProperty(EditorAttribute::PlainLine) ? AsItStands + text : text;
 }

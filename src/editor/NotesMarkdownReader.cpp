@@ -330,7 +330,7 @@ StyledLine NotesMarkdownReader::nextPiece(QStringView line, Position &at, bool c
 void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const
 {
     // An empty line of code types in the code font, as its text is read.
-    const QTextCharFormat &empty = line.blockFormat.boolProperty(EditorAttribute::CodeBlock) ? m_codeBlockText : m_base;
+    const QTextCharFormat &empty = LineKinds::isCode(line.blockFormat) ? m_codeBlockText : m_base;
     const QTextCharFormat &firstRun = line.runs.isEmpty() ? empty : line.runs.first().format;
     QTextCharFormat blockChars = blockCharFormat(firstRun);
     if (line.continuesLine)

@@ -272,7 +272,7 @@ public:
                 ? qMax(1, format.intProperty(EditorAttribute::TableRow))
                 : 0;
             info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
-            info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
+            info.codeBlock = LineKinds::isCode(format);
             info.plainLine = format.boolProperty(EditorAttribute::PlainLine);
             info.escapedMarks = format.boolProperty(EditorAttribute::EscapedMarks);
             found = m_blocks.insert(index, info);
@@ -725,7 +725,7 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
         // Cells are literal: the markup goes into them as text, links' addresses with it.
         if (facts.vertical)
             return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), LineKinds::ColumnBar));
-        if (facts.horizontal && !facts.cross && line.drawsRule() && plain.contains(QStringLiteral("───")))
+        if (facts.horizontal && !facts.cross && line.drawsRule() && plain.contains(LineKinds::RuleStretch))
             return QStringLiteral("---");
     }
     // A task whose checkbox was removed: a text line that keeps its pills' markers.

@@ -3,6 +3,7 @@
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
 #include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "NoteBodyFormat.h"
 
 #include <QRegularExpression>
@@ -239,7 +240,7 @@ StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
     if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
         || text.startsWith(QStringLiteral("+ "))) {
         StyledLine bullet = styledText(text.mid(2), m_listBlock, m_base);
-        bullet.runs.prepend({QStringLiteral("• "), m_base});
+        bullet.runs.prepend({LineKinds::bulletMark(), m_base});
         return bullet;
     }
     if (const QRegularExpressionMatch item = numberedItem().match(text); item.hasMatch()) {

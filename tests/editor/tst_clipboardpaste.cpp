@@ -243,9 +243,9 @@ private Q_SLOTS:
         QTest::newRow("hash and word") << "#tag"
                                        << "#tag" << 15 << false;
         QTest::newRow("bare checkbox is a bullet") << "- [ ]"
-                                                   << "• [ ]" << 15 << false;
+                                                   << "•  [ ]" << 15 << false;
         QTest::newRow("star bullet") << "* item"
-                                     << "• item" << 15 << false;
+                                     << "•  item" << 15 << false;
         QTest::newRow("numbered") << "12. twelve"
                                   << "12. twelve" << 15 << false;
         QTest::newRow("number and parenthesis") << "1) one"

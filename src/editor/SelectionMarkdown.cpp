@@ -581,8 +581,8 @@ QString ofCopy(const QTextCursor &selection)
     const QChar first = selection.document()->characterAt(start);
     const qsizetype lineEnd = markdown.indexOf(u'\n');
     const qsizetype length = lineEnd < 0 ? markdown.size() : lineEnd;
-    const bool drawnMark = LineKinds::isMarkCharacter(first);
-    if ((drawnMark || (!LongLineSlices::showsAsItStands(startBlock) && keepsNoEmphasis(markdown.first(length))))
+    const bool markCharacter = LineKinds::isMarkCharacter(first);
+    if ((markCharacter || (!LongLineSlices::showsAsItStands(startBlock) && keepsNoEmphasis(markdown.first(length))))
         && start > startBlock.position() && !LineKinds::isCode(startBlock) && length > 0)
         markdown.replace(0, length, NotesMarkdownWriter::normalForm(markdown.first(length)));
     const qsizetype firstBreak = markdown.indexOf(u'\n');

@@ -266,6 +266,11 @@ private Q_SLOTS:
                                          << "| a | b |" << 15 << false;
         QTest::newRow("leading spaces kept") << "  plain"
                                              << "  plain" << 15 << false;
+        // A fence behind spaces, which the note does not read as one, is its characters.
+        QTest::newRow("a fence behind spaces") << "  ```js"
+                                               << "  ```js" << 15 << false;
+        QTest::newRow("a closing fence behind a tab") << "\t```"
+                                                      << "\t```" << 15 << false;
     }
     void pastedLines()
     {

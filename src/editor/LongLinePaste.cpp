@@ -5,6 +5,7 @@
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
@@ -191,8 +192,7 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
 // on its own: not code, not a piece of a long line.
 bool tableLineBeside(const QTextBlock &block)
 {
-    return block.isValid() && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
-        && BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
+    return block.isValid() && !LineKinds::isCode(block) && BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
         && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
@@ -274,10 +274,7 @@ bool LongLinePaste::onLongLine(const QTextCursor &selection)
     const QTextDocument *document = selection.document();
     const QTextBlock start = document->findBlock(selection.selectionStart());
     const QTextBlock end = document->findBlock(selection.selectionEnd());
-    const auto isCode = [](const QTextBlock &block) {
-        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-    };
-    return !isCode(start) && !isCode(end)
+    return !LineKinds::isCode(start) && !LineKinds::isCode(end)
         && (LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end));
 }
 
@@ -421,7 +418,7 @@ int LongLinePaste::readIn(QTextDocument *document, const NotesMarkdownReader::Co
 
 bool LongLinePaste::mayBeTableLine(const QTextBlock &block)
 {
-    if (!block.isValid() || block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+    if (!block.isValid() || LineKinds::isCode(block))
         return false;
     const QTextBlock start = BodyLineMap::lineStart(block);
     const QTextBlock end = BodyLineMap::lineEnd(block);

@@ -5,6 +5,7 @@
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "LineKinds.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
@@ -26,8 +27,7 @@ namespace {
 // of a table too large to draw: rows pasted beside it are that table's, shown as they stand with it.
 bool readWithNeighbours(const QTextBlock &block)
 {
-    return block.isValid()
-        && (block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || LongLinePaste::mayBeTableLine(block));
+    return block.isValid() && (LineKinds::isCode(block) || LongLinePaste::mayBeTableLine(block));
 }
 
 // The last line below last whose reading the lines' fences change: a fence they leave open makes code of the
@@ -39,8 +39,7 @@ QTextBlock lastLineTurned(const QString &lines, const QTextBlock &last)
     for (const QStringView line : QStringView(lines).split(u'\n'))
         open = NoteBodyFormat::fenceAfter(open, line);
     QTextBlock turned;
-    for (QTextBlock below = last.next();
-         below.isValid() && (open != 0 || below.blockFormat().boolProperty(EditorAttribute::CodeBlock));
+    for (QTextBlock below = last.next(); below.isValid() && (open != 0 || LineKinds::isCode(below));
          below = below.next()) {
         if (!LongLineSlices::continuesLine(below))
             open = NoteBodyFormat::fenceAfter(open, NotesMarkdownWriter::markdownLine(below));
@@ -271,15 +270,14 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
                                       const QTextBlock &endLine)
 {
     if (!rows || (head.before.isEmpty() && tail.after.isEmpty()) || DrawnTableLine::isDrawn(startLine)
-        || DrawnTableLine::isDrawn(endLine) || startLine.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        || DrawnTableLine::isDrawn(endLine) || LineKinds::isCode(startLine))
         return std::nullopt;
     if (head.before.isEmpty())
         return *rows + u'\n';
     head.before += std::exchange(tail.after, QString());
     // A table right below takes no pasted row into it: an empty line keeps the two apart.
     const QTextBlock below = endLine.next();
-    const bool tableBelow =
-        below.isValid() && !below.blockFormat().boolProperty(EditorAttribute::CodeBlock) && readWithNeighbours(below);
+    const bool tableBelow = below.isValid() && !LineKinds::isCode(below) && readWithNeighbours(below);
     return u'\n' + *rows + (tableBelow ? QStringLiteral("\n") : QString());
 }
 
@@ -446,7 +444,7 @@ int cellStart(const QString &row, qsizetype column)
 {
     qsizetype at = 0;
     for (qsizetype bars = 0; bars < column; ++bars) {
-        const qsizetype bar = row.indexOf(QChar(0x2502), at);
+        const qsizetype bar = row.indexOf(LineKinds::ColumnBar, at);
         if (bar < 0)
             return int(row.size());
         at = bar + 1;
@@ -563,7 +561,7 @@ std::optional<QString> NoteMarkdownPaste::fencedCodeOf(const QString &text)
 namespace {
 
 // The lines of blocks from..to as written alone, each a line of the list; none when from comes after to.
-QStringList linesAlone(const QTextBlock &from, const QTextBlock &to)
+QStringList eachLineAlone(const QTextBlock &from, const QTextBlock &to)
 {
     if (!from.isValid() || !to.isValid() || from.position() > to.position())
         return {};
@@ -645,7 +643,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
     const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
 
-    QStringList lines = linesAlone(first, startLine.previous());
+    QStringList lines = eachLineAlone(first, startLine.previous());
     qsizetype caretLine = lines.size();
     Caret caret;
     caret.atLineStart = true;
@@ -687,7 +685,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     if (droppedHeader && DrawnTableLine::of(below) && DrawnTableLine::of(below)->isSeparator()
         && below.position() <= last.position())
         below = below.next();
-    lines << linesAlone(below, last);
+    lines << eachLineAlone(below, last);
     // Nothing stays after the lines above the removal: the caret goes to the end of the last of them.
     if (caretLine == lines.size() && caretLine > 0 && caret.atLineStart) {
         caretLine = lines.size() - 1;
@@ -707,7 +705,7 @@ NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection,
     const QTextBlock line = selection.block();
     const std::optional<DrawnTableLine> row = DrawnTableLine::of(line);
     const bool above = !row->isSeparator() && selection.position() <= row->textStart();
-    QStringList lines = linesAlone(first, line.previous());
+    QStringList lines = eachLineAlone(first, line.previous());
     const QStringList rows = markdown.split(u'\n');
     if (!above)
         lines << NotesMarkdownWriter::markdownLine(line);
@@ -715,7 +713,7 @@ NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection,
     const qsizetype caretLine = lines.size() - 1;
     if (above)
         lines << NotesMarkdownWriter::markdownLine(line);
-    lines << linesAlone(line.next(), last);
+    lines << eachLineAlone(line.next(), last);
     // The caret goes after the last pasted row's text.
     const Caret caret = endOf(rows.last());
     NoteMarkdownPaste paste;

@@ -3,6 +3,7 @@
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
 #include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "NoteBodyFormat.h"
 
 #include <QRegularExpression>
@@ -239,7 +240,7 @@ StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
     if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
         || text.startsWith(QStringLiteral("+ "))) {
         StyledLine bullet = styledText(text.mid(2), m_listBlock, m_base);
-        bullet.runs.prepend({QStringLiteral("• "), m_base});
+        bullet.runs.prepend({LineKinds::bulletMark(), m_base});
         return bullet;
     }
     if (const QRegularExpressionMatch item = numberedItem().match(text); item.hasMatch()) {
@@ -251,8 +252,8 @@ StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
     if (text.startsWith(QStringLiteral("> ")))
         return m_checklists.quoteLine(
             InlineMarkup::write(InlineMarkup::parse(text.mid(2)), InlineMarkup::Keep::LinksAndCode));
-    // A fence that no fence of the text closes is its characters: read as marks of code spans, its backticks
-    // would go.
+    // A fence behind spaces or tabs, which the note does not read as one, is its characters: read as marks of code
+    // spans, its backticks would go. (Text that holds a fence of the note's goes in as the note's Markdown.)
     if (NoteBodyFormat::fenceOpening(text) > 0)
         return plainText(line);
     return styledText(line, m_baseBlock, m_base);

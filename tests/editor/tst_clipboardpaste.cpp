@@ -243,9 +243,9 @@ private Q_SLOTS:
         QTest::newRow("hash and word") << "#tag"
                                        << "#tag" << 15 << false;
         QTest::newRow("bare checkbox is a bullet") << "- [ ]"
-                                                   << "• [ ]" << 15 << false;
+                                                   << "•  [ ]" << 15 << false;
         QTest::newRow("star bullet") << "* item"
-                                     << "• item" << 15 << false;
+                                     << "•  item" << 15 << false;
         QTest::newRow("numbered") << "12. twelve"
                                   << "12. twelve" << 15 << false;
         QTest::newRow("number and parenthesis") << "1) one"
@@ -266,6 +266,11 @@ private Q_SLOTS:
                                          << "| a | b |" << 15 << false;
         QTest::newRow("leading spaces kept") << "  plain"
                                              << "  plain" << 15 << false;
+        // A fence behind spaces, which the note does not read as one, is its characters.
+        QTest::newRow("a fence behind spaces") << "  ```js"
+                                               << "  ```js" << 15 << false;
+        QTest::newRow("a closing fence behind a tab") << "\t```"
+                                                      << "\t```" << 15 << false;
     }
     void pastedLines()
     {

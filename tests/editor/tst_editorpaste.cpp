@@ -479,6 +479,9 @@ private Q_SLOTS:
                                   << "Start **Big**\n- [x] Done @p(high)\n**bold**";
         QTest::newRow("empty replaces the selection") << ""
                                                       << "Start ";
+        // A fence behind spaces is no fence of the note: its backticks are characters, which no code span takes.
+        QTest::newRow("a fence behind spaces") << "  ```js\nlet a\n  ```"
+                                               << "Start   ```js\nlet a\n  ```";
     }
     void pastedText()
     {
@@ -1664,7 +1667,9 @@ private Q_SLOTS:
     }
 
     // A copy's Markdown is the body's own text for the selection: inside a
-    // line shown as it stands, its characters.
+    // line shown as it stands, its characters. Begun at a bullet's or a quote
+    // bar's character inside a line, its first line is what the note stores
+    // of those characters on a line of their own: the bullet or the quote.
     void copiedMarkdownIsTheBodysText_data()
     {
         QTest::addColumn<QString>("body");
@@ -1682,6 +1687,14 @@ private Q_SLOTS:
                                      << "**bold** and *it*";
         QTest::newRow("heading and list") << "# Title\n- one\n- two"
                                           << "Title" << QString() << "# Title\n- one\n- two";
+        QTest::newRow("from a bullet's character inside a line") << "tea \u2022 milk **now**\nend"
+                                                                 << "\u2022 milk"
+                                                                 << "now$"
+                                                                 << "- milk **now**";
+        QTest::newRow("from a quote bar's character inside a line") << "tea \u2503 said **so**\nend"
+                                                                    << "\u2503 said"
+                                                                    << "so$"
+                                                                    << "> said so";
     }
     void copiedMarkdownIsTheBodysText()
     {
@@ -1695,6 +1708,42 @@ private Q_SLOTS:
         screen.view()->copy();
         QCOMPARE(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/markdown"))),
                  markdown);
+    }
+
+    // Words pasted beside a bullet's or a quote's drawn mark (over a selection that begins among the spaces a key or
+    // a stored body left after it, or right after its character; after the character of a bullet without words) go
+    // into the item's words in their look, not in the mark's: not in a quote bar's yellow, nor in the bold of a
+    // bullet's character that the note wrote bold. The note stores them so, and the screen shows what it stores.
+    void pastedBesideAMarkTakesTheWordsLook_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("among a quote's spaces") << ">  said it" << 2 << 3 << "new "
+                                                << "> new said it";
+        QTest::newRow("after a bold bullet's character") << "**\u2022**  tea" << 1 << 2 << "new "
+                                                         << "- new tea";
+        // A bullet without words whose character the note wrote bold: the caret after it, the words go in in the
+        // look of a bullet's words.
+        QTest::newRow("after a bold bullet's character alone") << "**\u2022**" << 1 << 1 << "new"
+                                                               << "- new";
+    }
+    void pastedBesideAMarkTakesTheWordsLook()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.select(from, to);
+        screen.paste(textData(pasted));
+        QCOMPARE(screen.writtenContent(), written);
+        const QStringList shown = EditorTestSupport::styledLines(*screen.document());
+        const QStringList stored = EditorTestSupport::styledLines(*EditorTestSupport::read(written));
+        QVERIFY2(shown == stored, qPrintable(EditorTestSupport::firstDifference(shown, stored)));
     }
 
     // The part of a line a paste goes into is drawn as the rest of the line, Markdown-looking or not, in the

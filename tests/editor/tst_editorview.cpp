@@ -1248,37 +1248,64 @@ private Q_SLOTS:
         QCOMPARE(again.writtenContent(), written);
     }
 
-    // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further along
-    // that next line) leaves its drop's line reading otherwise: the search for the line the drop aimed at goes no
+    // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
+    // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
+    // tables with separator lines, on both sides of the drop. The search for the line the drop aimed at goes no
     // further than the lines the removal added or took, so a note ten times as long costs it no more lines looked
-    // at. The words land where they were dropped, once.
+    // at. The words land in the longer note where they land in the shorter one: on plain lines, where they were
+    // dropped, once.
+    void aDragJoiningLinesLooksAtAsManyLinesInALongerNote_data()
+    {
+        QTest::addColumn<QString>("lines"); // amid plain lines of words, in the middle of the note
+        QTest::addColumn<int>("from");      // document positions from those lines' start
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("drop");
+        QTest::addColumn<bool>("plain"); // the drag's lines are plain words: the words land where they were dropped
+        const QString words = QStringLiteral("of a note of plain words to drag");
+        QTest::newRow("along the next plain line")
+            << "first line " + words + "\nnext line " + words << 20 << 54 << 74 << true;
+        // The drag takes a closing fence's last backtick and the table row below it: the fence below closes the code
+        // above, the code below it becomes text, its "***" a rule and its tab rows tables. No line reads as the
+        // drop's did.
+        QTest::newRow("across a fence, onto code that becomes a rule")
+            << QStringLiteral("a\tb\n```\n```\n| a | b |\na\tb\n```\n***\n\na\tb\n\nx\ty") << 30 << 43 << 74 << false;
+    }
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote()
     {
-        // The lines looked at, or -1 when the words did not land where they were dropped.
-        const auto lookupsOfADrag = [](int lineCount) {
-            QStringList lines;
-            for (int line = 0; line < lineCount; ++line)
-                lines.append(
-                    QStringLiteral("line %1 of a note of plain words to drag").arg(line, 5, 10, QLatin1Char('0')));
-            const QString body = lines.join(u'\n');
-            Screen screen(body);
+        QFETCH(QString, lines);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, drop);
+        QFETCH(bool, plain);
+        // The lines looked at, and the body's lines from the drag's first on.
+        const auto drag = [&](int padding) {
+            QStringList body;
+            for (int line = 0; line < padding; ++line)
+                body.append(QStringLiteral("line %1 of a note of plain words").arg(line, 5, 10, QLatin1Char('0')));
+            body.append(lines.split(u'\n'));
+            for (int line = 0; line < padding; ++line)
+                body.append(QStringLiteral("line %1 below of plain words").arg(line, 5, 10, QLatin1Char('0')));
+            Screen screen(body.join(u'\n'));
             screen.finishLoading();
-            const QTextBlock first = screen.document()->findBlockByNumber(lineCount / 2);
-            const int from = first.position() + 20;
-            const int to = first.next().position() + 10;
-            const int drop = first.next().position() + 30;
-            screen.select(from, to);
+            const int start = screen.document()->findBlockByNumber(padding).position();
+            screen.select(start + from, start + to);
             const qint64 before = LinePlace::lookups();
-            screen.view()->moveSelection(drop);
+            screen.view()->moveSelection(start + drop);
             const qint64 lookups = LinePlace::lookups() - before;
-            // Plain lines: a position in the document is one in the body.
-            const QString dropped =
-                body.left(from) + body.mid(to, drop - to) + body.mid(from, to - from) + body.mid(drop);
-            return screen.writtenContent() == dropped ? lookups : qint64(-1);
+            const QStringList written = screen.writtenContent().split(u'\n');
+            return std::pair(lookups, written.mid(padding, written.size() - 2 * padding));
         };
-        const qint64 shortNote = lookupsOfADrag(100);
+        const auto [shortNote, landed] = drag(50);
         QVERIFY(shortNote > 0);
-        QCOMPARE(lookupsOfADrag(1000), shortNote);
+        const auto [longerNote, landedInLonger] = drag(500);
+        QCOMPARE(longerNote, shortNote);
+        QCOMPARE(landedInLonger, landed);
+        if (plain) {
+            // Plain lines: a position in the document is one in the body.
+            const QString moved = lines.mid(from, to - from);
+            const QString dropped = lines.left(from) + lines.mid(to, drop - to) + moved + lines.mid(drop);
+            QCOMPARE(landed.join(u'\n'), dropped);
+        }
     }
 
     // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the

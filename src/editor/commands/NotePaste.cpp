@@ -8,6 +8,7 @@
 #include "editor/EditorColors.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
@@ -217,20 +218,20 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
     // open changes what the lines below it are.
-    const auto isCode = [](const QTextBlock &block) {
-        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::continuesLine(block)
+    const auto wholeCodeLine = [](const QTextBlock &block) {
+        return LineKinds::isCode(block) && !LongLineSlices::continuesLine(block)
             && !LongLineSlices::continuesLine(block.next());
     };
     const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
     bool takesFence = false;
     for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
          block = block.next()) {
-        takesFence = isCode(block) && block.text().startsWith(QStringLiteral("```"));
+        takesFence = wholeCodeLine(block) && block.text().startsWith(QStringLiteral("```"));
         if (block == endBlock)
             break;
     }
     const auto standsAsItIs = [&](const QTextBlock &block) {
-        return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
+        return LongLineSlices::showsAsItStands(block) && !(takesFence && wholeCodeLine(block));
     };
     // A removal that begins or ends on a table's line keeps the table's rows apart from the line beside them.
     const bool acrossTable = TableEditing::touchesTable(selection)
@@ -506,8 +507,7 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
             return;
         }
         const QTextBlock block = textCursor().block();
-        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
-                                      : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block) : LineKinds::isCode(block);
         const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
         pasteText(text, text);
         return;

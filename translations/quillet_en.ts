@@ -3069,6 +3069,62 @@ Try again, or quit and lose these changes.</translation>
         <source>%1 is larger (%2) than a speech model’s file can be</source>
         <translation>%1 is larger (%2) than a speech model’s file can be</translation>
     </message>
+    <message id="transcription.speechModel.cannotRead">
+        <source>%1 cannot be read</source>
+        <translation>%1 cannot be read</translation>
+    </message>
+    <message id="transcription.speechModel.noHeader">
+        <source>%1 has no header the speech library can read</source>
+        <translation>%1 has no header the speech library can read</translation>
+    </message>
+    <message id="transcription.speechModel.impossibleCounts">
+        <source>the counts in the header of %1 cannot be right</source>
+        <translation>the counts in the header of %1 cannot be right</translation>
+    </message>
+    <message id="transcription.speechModel.endsEarly">
+        <source>%1 is cut short: it ends before the end of what its header describes</source>
+        <translation>%1 is cut short: it ends before the end of what its header describes</translation>
+    </message>
+    <message id="transcription.speechModel.cutShort">
+        <source>%1 is cut short: its header calls for %2 bytes and it holds %3</source>
+        <translation>%1 is cut short: its header calls for %2 bytes and it holds %3</translation>
+    </message>
+    <message id="transcription.speechModel.longerThanDeclared">
+        <source>%1 holds %3 bytes where its header calls for %2</source>
+        <translation>%1 holds %3 bytes where its header calls for %2</translation>
+    </message>
+    <message id="transcription.speechModel.doesNotGoWith">
+        <source>%1 does not go with %2: it is made for %3 %4 and %2 for %5</source>
+        <translation>%1 does not go with %2: it is made for %3 %4 and %2 for %5</translation>
+    </message>
+    <message id="transcription.speechModel.unit.senones">
+        <source>senones</source>
+        <translation>senones</translation>
+    </message>
+    <message id="transcription.speechModel.unit.densities">
+        <source>densities</source>
+        <translation>densities</translation>
+    </message>
+    <message id="transcription.speechModel.unit.codebooks">
+        <source>codebooks</source>
+        <translation>codebooks</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streams">
+        <source>feature streams</source>
+        <translation>feature streams</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streamValues">
+        <source>values per feature vector</source>
+        <translation>values per feature vector</translation>
+    </message>
+    <message id="transcription.speechModel.unit.matrices">
+        <source>transition matrices</source>
+        <translation>transition matrices</translation>
+    </message>
+    <message id="transcription.speechModel.unit.states">
+        <source>states per phone</source>
+        <translation>states per phone</translation>
+    </message>
     <message id="transcription.speechModel.unreadable">
         <source>the speech library cannot read it</source>
         <translation>the speech library cannot read it</translation>

@@ -3069,6 +3069,62 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>%1 is larger (%2) than a speech model’s file can be</source>
         <translation>%1 es más grande (%2) de lo que puede ser un archivo de un modelo de voz</translation>
     </message>
+    <message id="transcription.speechModel.cannotRead">
+        <source>%1 cannot be read</source>
+        <translation>no se puede leer %1</translation>
+    </message>
+    <message id="transcription.speechModel.noHeader">
+        <source>%1 has no header the speech library can read</source>
+        <translation>%1 no tiene una cabecera que la biblioteca de voz pueda leer</translation>
+    </message>
+    <message id="transcription.speechModel.impossibleCounts">
+        <source>the counts in the header of %1 cannot be right</source>
+        <translation>los recuentos de la cabecera de %1 no pueden ser correctos</translation>
+    </message>
+    <message id="transcription.speechModel.endsEarly">
+        <source>%1 is cut short: it ends before the end of what its header describes</source>
+        <translation>%1 está cortado: termina antes del final de lo que describe su cabecera</translation>
+    </message>
+    <message id="transcription.speechModel.cutShort">
+        <source>%1 is cut short: its header calls for %2 bytes and it holds %3</source>
+        <translation>%1 está cortado: su cabecera pide %2 bytes y contiene %3</translation>
+    </message>
+    <message id="transcription.speechModel.longerThanDeclared">
+        <source>%1 holds %3 bytes where its header calls for %2</source>
+        <translation>%1 contiene %3 bytes donde su cabecera pide %2</translation>
+    </message>
+    <message id="transcription.speechModel.doesNotGoWith">
+        <source>%1 does not go with %2: it is made for %3 %4 and %2 for %5</source>
+        <translation>%1 no concuerda con %2: está hecho para %3 %4 y %2 para %5</translation>
+    </message>
+    <message id="transcription.speechModel.unit.senones">
+        <source>senones</source>
+        <translation>senones</translation>
+    </message>
+    <message id="transcription.speechModel.unit.densities">
+        <source>densities</source>
+        <translation>densidades</translation>
+    </message>
+    <message id="transcription.speechModel.unit.codebooks">
+        <source>codebooks</source>
+        <translation>libros de códigos</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streams">
+        <source>feature streams</source>
+        <translation>flujos de características</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streamValues">
+        <source>values per feature vector</source>
+        <translation>valores por vector de características</translation>
+    </message>
+    <message id="transcription.speechModel.unit.matrices">
+        <source>transition matrices</source>
+        <translation>matrices de transición</translation>
+    </message>
+    <message id="transcription.speechModel.unit.states">
+        <source>states per phone</source>
+        <translation>estados por fonema</translation>
+    </message>
     <message id="transcription.speechModel.unreadable">
         <source>the speech library cannot read it</source>
         <translation>la biblioteca de voz no puede leerlo</translation>

@@ -16,12 +16,14 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
+#include "editor/PastedHtml.h"
 #include "editor/SelectionMarkdown.h"
 #include "editor/ShownLine.h"
 #include "editor/TableExtent.h"
 #include "editor/VideoLookup.h"
 #include "editor/commands/LineBreakEditing.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/PastePlace.h"
 #include "editor/commands/TableEditing.h"
 #include "editor/commands/TaskPills.h"
 #include "model/Note.h"
@@ -181,31 +183,85 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
             m_view.insertAddressLink(paste.address, paste.text);
         return;
     }
-    case Kind::Text:
-        // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as
-        // the note will show them.
-        if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
-            pasteNoteMarkdown(*rows);
+    case Kind::Text: pasteOthersText(source, paste); return;
+    case Kind::RichText: {
+        // The note's Markdown of another program's rich text goes in as the note reads it, as the note's own copy
+        // does; into a table's cell, its words as the characters they are.
+        const PastePlace::Pasted pasted{paste.text, true};
+        if (pastedApart(source, paste, pasted, [source] { return PastedHtml::textOf(source->html()); }))
             return;
-        }
-        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
-        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
-        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
-            pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+        if (replacedOverLines([&] { insertDecided(source, paste); }))
             return;
-        }
-        // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
-        if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text);
-            code && !pastesAsItStands()) {
-            pasteNoteMarkdown(*code);
-            return;
-        }
-        if (replacedOverLines([&] { pasteText(paste.text, copiedMarkdown(source)); }))
-            return;
-        pasteText(paste.text, copiedMarkdown(source));
+        pasteNoteMarkdown(paste.text);
         return;
+    }
     case Kind::Nothing: m_view.pasteAsTextEdit(source); return;
     }
+}
+
+// Another program's text at the selection.
+void NotePaste::pasteOthersText(const QMimeData *source, const ClipboardPaste::Decision &paste)
+{
+    // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as the note
+    // will show them.
+    if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
+        pasteNoteMarkdown(*rows);
+        return;
+    }
+    const QString text = ClipboardPaste::normalisedLineBreaks(paste.text);
+    if (pastedApart(source, paste, PastePlace::Pasted{text, false}, [&text] { return text; }))
+        return;
+    // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads it:
+    // shown as the characters they are, those lines would be a table or a card once the note is read.
+    if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
+        pasteNoteMarkdown(text);
+        return;
+    }
+    // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
+    if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text); code && !pastesAsItStands()) {
+        pasteNoteMarkdown(*code);
+        return;
+    }
+    if (replacedOverLines([&] { pasteText(paste.text, copiedMarkdown(source)); }))
+        return;
+    pasteText(paste.text, copiedMarkdown(source));
+}
+
+// Pasted text that holds a line of its own kind beside words of the caret's line, or that lands on a table's line,
+// goes where PastePlace puts it, in one step: on a line made for it, or into the caret's cell as its words' characters
+// (cellText: the words, asked for only then). A selection goes first, as a cut takes it. False: the paste goes in at
+// the caret as it would anywhere.
+bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decision &paste,
+                            const PastePlace::Pasted &pasted, const std::function<QString()> &cellText)
+{
+    if (pastesAsItStands())
+        return false;
+    if (textCursor().hasSelection()) {
+        if (!pasted.firstStandsAlone() && !pasted.lastStandsAlone())
+            return false;
+        replaceAsACut([&] { insertDecided(source, paste); });
+        return true;
+    }
+    const PastePlace::Where where = PastePlace::of(textCursor(), pasted);
+    if (where.place == PastePlace::Place::AtCaret)
+        return false;
+    if (where.place == PastePlace::Place::IntoCell) {
+        pasteText(PastePlace::cellWords(cellText()), std::nullopt, Reading::AsCharacters);
+        return true;
+    }
+    // The line made is a step that the paste's first step joins: however long the paste, it goes in a part at a
+    // time as any does, and one undo takes out all of it and the line.
+    QTextCursor caret = textCursor();
+    const int before = caret.position();
+    {
+        const EditBlock line(caret);
+        PastePlace::makeLine(caret, where, m_formats.bodyBlock(), m_formats.body());
+    }
+    setTextCursor(caret);
+    m_paste->joinNextToLastStep(before);
+    insertDecided(source, paste);
+    m_paste->dropJoin();
+    return true;
 }
 
 // The lines a removal leaves are read again from their Markdown: what
@@ -394,7 +450,7 @@ StyledLine NotePaste::pastedLine(const PastedText &pasted, const QString &line) 
     return styled;
 }
 
-void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &markdown)
+void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &markdown, Reading reading)
 {
     const auto text = std::make_shared<const QString>(ClipboardPaste::normalisedLineBreaks(pasted));
     // Where the paste goes in as written, the copy's own Markdown says what was written.
@@ -442,6 +498,7 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     }
     auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
+    lines->read = reading == Reading::AsCharacters ? text->size() : 0;
     // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
     const QTextCursor caret = textCursor();
     lines->typing = landingLook(caret);

@@ -1100,6 +1100,10 @@ private Q_SLOTS:
                                                      << "kale"
                                                      << "**b** x | y\n"
                                                      << "| north | **b** x \\| ykale |\n| --- | --- |";
+        QTest::newRow("an address into a cell") << "| north | kale |\n| --- | --- |"
+                                                << "kale"
+                                                << "https://example.org/page"
+                                                << "| north | https://example.org/pagekale |\n| --- | --- |";
         QTest::newRow("tasks at a table's start") << "| eggs | 12 | free \\| range |\n| --- | --- | --- |"
                                                   << "^eggs"
                                                   << "- [ ] pasted task 0 `@p(low)`\n- [ ] pasted task 1"

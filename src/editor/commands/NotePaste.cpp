@@ -176,6 +176,11 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
             pasteText(source->text(), copiedMarkdown(source));
             return;
         }
+        // A table's cell keeps its characters: the address goes in as it was copied, not as a link's Markdown.
+        if (landsInCell()) {
+            pasteText(paste.text, std::nullopt, Reading::AsCharacters);
+            return;
+        }
         VideoLookup *videos = VideoLookup::shared();
         if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
             m_view.insertYouTube(*videoId, paste.address);
@@ -399,6 +404,12 @@ std::optional<QString> NotePaste::copiedMarkdown(const QMimeData *source)
     if (!source || !source->hasFormat(markdownType))
         return std::nullopt;
     return ClipboardPaste::normalisedLineBreaks(QString::fromUtf8(source->data(markdownType)));
+}
+
+bool NotePaste::landsInCell() const
+{
+    const ShownLine::Kind kind = ShownLine::of(document()->findBlock(textCursor().selectionStart())).kind();
+    return kind == ShownLine::Kind::TableRow || kind == ShownLine::Kind::TableSeparator;
 }
 
 bool NotePaste::pastesAsItStands() const

@@ -98,6 +98,8 @@ private:
     static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
+    // Whether the selection begins on a drawn table's line, whose cells keep their characters.
+    bool landsInCell() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     // The look of text put in at the caret, or over its selection, as the note reads it back where it lands.

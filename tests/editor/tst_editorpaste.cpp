@@ -1100,6 +1100,23 @@ private Q_SLOTS:
                                                      << "kale"
                                                      << "**b** x | y\n"
                                                      << "| north | **b** x \\| ykale |\n| --- | --- |";
+        // The characters the editor draws are stored as what they draw, and shown so at once.
+        QTest::newRow("a table's bars") << "first"
+                                        << "first$"
+                                        << "\na │ b and ── c"
+                                        << "first\n| a | b and ── c |\n| --- | --- |";
+        QTest::newRow("bullets' and a quote's marks") << "first"
+                                                      << "first$"
+                                                      << "\n• milk\n• eggs\n┃ said"
+                                                      << "first\n- milk\n- eggs\n> said";
+        QTest::newRow("a table's bars among words") << "alpha omega"
+                                                    << "omega"
+                                                    << "x │ y"
+                                                    << "alpha \n| x | y |\n| --- | --- |\nomega";
+        QTest::newRow("a table's bars in code") << "```\ncode\n```"
+                                                << "code$"
+                                                << " x │ y"
+                                                << "```\ncode x │ y\n```";
         QTest::newRow("an address into a cell") << "| north | kale |\n| --- | --- |"
                                                 << "kale"
                                                 << "https://example.org/page"

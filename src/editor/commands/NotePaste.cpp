@@ -204,6 +204,53 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
     }
 }
 
+namespace {
+
+// Whether the note stores a line of text as another kind of line for the characters the editor draws that it
+// holds: a bullet's "•" or a quote's "┃" at its start, a table's "│".
+bool holdsDrawnCharacters(QStringView line)
+{
+    return line.startsWith(QChar(0x2022)) || line.startsWith(QChar(0x2503)) || line.contains(QChar(0x2502));
+}
+
+// Another program's text with its lines (outside fenced code) that hold the characters the editor draws written as
+// the note stores them: each run of such lines as what those characters draw (a bullet, a quote, a table's rows).
+// None for text without such a line.
+std::optional<QString> withDrawnCharactersAsStored(const QString &text)
+{
+    if (!text.contains(QChar(0x2022)) && !text.contains(QChar(0x2503)) && !text.contains(QChar(0x2502)))
+        return std::nullopt;
+    const QStringList lines = text.split(u'\n');
+    QStringList written;
+    QStringList run;
+    bool any = false;
+    qsizetype fence = 0;
+    const auto endRun = [&] {
+        if (!run.isEmpty())
+            written << NotesMarkdownWriter::normalForm(std::exchange(run, {}).join(u'\n'));
+    };
+    for (const QString &line : lines) {
+        if (fence > 0 || NoteBodyFormat::fenceOpening(line) > 0) {
+            endRun();
+            written << line;
+            fence =
+                fence > 0 ? (NoteBodyFormat::closesFence(line, fence) ? 0 : fence) : NoteBodyFormat::fenceOpening(line);
+            continue;
+        }
+        if (holdsDrawnCharacters(line)) {
+            run << line;
+            any = true;
+            continue;
+        }
+        endRun();
+        written << line;
+    }
+    endRun();
+    return any ? std::optional(written.join(u'\n')) : std::nullopt;
+}
+
+} // namespace
+
 // Another program's text at the selection.
 void NotePaste::pasteOthersText(const QMimeData *source, const ClipboardPaste::Decision &paste)
 {
@@ -216,6 +263,11 @@ void NotePaste::pasteOthersText(const QMimeData *source, const ClipboardPaste::D
     const QString text = ClipboardPaste::normalisedLineBreaks(paste.text);
     if (pastedApart(source, paste, PastePlace::Pasted{text, false}, [&text] { return text; }))
         return;
+    // A line holding the characters the editor draws is stored as what they draw: it goes in so at once.
+    if (const std::optional<QString> drawn = pastesAsItStands() ? std::nullopt : withDrawnCharactersAsStored(text)) {
+        pasteNoteMarkdown(NoteMarkdownPaste::fencedCodeOf(*drawn).value_or(*drawn));
+        return;
+    }
     // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads it:
     // shown as the characters they are, those lines would be a table or a card once the note is read.
     if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {

@@ -36,6 +36,9 @@ bool readsAsOwnLine(QStringView line, bool rules)
     if (NoteBodyFormat::isPipeRow(trimmed) || NoteBodyFormat::isTableSeparatorRow(trimmed)
         || NoteBodyFormat::isTabRow(line) || NoteBodyFormat::fenceOpening(trimmed) > 0)
         return true;
+    // The characters the editor draws (a bullet's, a quote's, a table's): the line is stored as what they draw.
+    if (line.startsWith(QChar(0x2022)) || line.startsWith(QChar(0x2503)) || line.contains(QChar(0x2502)))
+        return true;
     const LineKind kind = NoteBodyFormat::lineKind(line);
     return kind == LineKind::Video || kind == LineKind::Image || kind == LineKind::Attachment
         || (rules && kind == LineKind::Rule);

@@ -176,14 +176,12 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
             pasteText(source->text(), copiedMarkdown(source));
             return;
         }
-        // A table's cell keeps its characters: the address goes in as it was copied, not as a link's Markdown.
-        if (landsInCell()) {
-            pasteText(paste.text, std::nullopt, Reading::AsCharacters);
-            return;
-        }
         VideoLookup *videos = VideoLookup::shared();
         if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
             m_view.insertYouTube(*videoId, paste.address);
+        // A table's cell keeps its characters: another address goes in as it was copied, not as a link's Markdown.
+        else if (landsInCell())
+            pasteText(paste.text, std::nullopt, Reading::AsCharacters);
         else
             m_view.insertAddressLink(paste.address, paste.text);
         return;

@@ -37,6 +37,9 @@ public:
     // and goes itself.
     QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
 
+    // Whether a run of this format is plain text, in the reader's base look.
+    bool isPlain(const QTextCharFormat &format) const { return format == m_base; }
+
     // Inserts the lines at the cursor, a line feed between two lines; the
     // first line keeps the paragraph style of the line it is pasted into.
     void insert(QTextCursor &cursor, const QList<StyledLine> &lines) const;

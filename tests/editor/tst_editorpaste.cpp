@@ -1100,6 +1100,27 @@ private Q_SLOTS:
                                                      << "kale"
                                                      << "**b** x | y\n"
                                                      << "| north | **b** x \\| ykale |\n| --- | --- |";
+        // Lines of text continue a list item or a quote, as Return does; into a task they are tasks below it.
+        QTest::newRow("lines into a bullet's words") << "- said it all"
+                                                     << "it all"
+                                                     << "red\ngreen"
+                                                     << "- said red\n- greenit all";
+        QTest::newRow("lines into a numbered item's words") << "1. said it all\n2. next"
+                                                            << "it all"
+                                                            << "red\ngreen\nblue"
+                                                            << "1. said red\n2. green\n3. blueit all\n2. next";
+        QTest::newRow("lines into a quote's words") << "> said it all"
+                                                    << "it all"
+                                                    << "red\n\ngreen"
+                                                    << "> said red\n\n> greenit all";
+        QTest::newRow("lines into a task's words") << "- [ ] call mom today @p(high)"
+                                                   << "mom"
+                                                   << "red\ngreen"
+                                                   << "- [ ] call mom today @p(high)\n- [ ] red\n- [ ] green";
+        QTest::newRow("lines at a task's title start") << "- [ ] call mom @p(high)"
+                                                       << "^call"
+                                                       << "red\ngreen"
+                                                       << "- [ ] red\n- [ ] green\n- [ ] call mom @p(high)";
         // The characters the editor draws are stored as what they draw, and shown so at once.
         QTest::newRow("a table's bars") << "first"
                                         << "first$"

@@ -2985,9 +2985,10 @@ private Q_SLOTS:
         QTest::newRow("a long line at the end of a styled line")
             << QStringLiteral("intro **b** \nafter") << QStringLiteral("b ") << longLine
             << QStringLiteral("intro **b** %1\nafter").arg(longLine) << 0;
+        // Lines pasted into a task are tasks of their own below it.
         QTest::newRow("a long line into a task, then more lines")
             << QStringLiteral("- [ ] task *x* end") << QStringLiteral("task x") << longLine + QStringLiteral("\nmore")
-            << QStringLiteral("- [ ] task *x*%1\nmore end").arg(longLine) << 0;
+            << QStringLiteral("- [ ] task *x* end\n- [ ] %1\n- [ ] more").arg(longLine) << 1;
         // A heading is a line of its own: the task's words stay the task's, the paste goes below it (read as the
         // note's Markdown, as a paste that leaves a long line is).
         QTest::newRow("a long line and a heading beside a task's words")

@@ -258,7 +258,20 @@ void NotePaste::pasteOthersText(const QMimeData *source, const ClipboardPaste::D
         pasteNoteMarkdown(*rows);
         return;
     }
-    const QString text = ClipboardPaste::normalisedLineBreaks(paste.text);
+    const QString normalised = ClipboardPaste::normalisedLineBreaks(paste.text);
+    // Lines pasted into a list item, a quote or a task continue it: a task's as tasks of their own, the others'
+    // as items after the caret's, with the rest of its line after the last, as Return makes them.
+    if (const std::optional<PastePlace::Items> items =
+            PastePlace::asItemsOf(textCursor(), PastePlace::Pasted{normalised, false})) {
+        ClipboardPaste::Decision asItems = paste;
+        asItems.text = items->text;
+        if (items->ownLines)
+            pasteOthersText(source, asItems);
+        else if (!replacedOverLines([&] { pasteText(items->text); }))
+            pasteText(items->text);
+        return;
+    }
+    const QString &text = normalised;
     if (pastedApart(source, paste, PastePlace::Pasted{text, false}, [&text] { return text; }))
         return;
     // A line holding the characters the editor draws is stored as what they draw: it goes in so at once.
@@ -502,6 +515,14 @@ StyledLine NotePaste::pastedLine(const PastedText &pasted, const QString &line) 
 {
     StyledLine styled =
         pasted.markdown ? pasted.reader.renderLine(line) : StyledLine{pasted.block, {{line, pasted.typing}}};
+    // The first line's plain words go into the line the caret is on in the look it gives them (a quote's, a
+    // heading's, a title's), as words typed there would.
+    if (pasted.markdown && pasted.at == 0 && !PastedMarkdownReader::isWholeLine(line)) {
+        for (StyledRun &run : styled.runs) {
+            if (pasted.reader.isPlain(run.format))
+                run.format = pasted.typing;
+        }
+    }
     for (StyledRun &run : styled.runs) {
         const QColor color = run.format.foreground().color();
         if (!run.format.hasProperty(QTextFormat::ForegroundBrush)

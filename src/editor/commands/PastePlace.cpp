@@ -7,10 +7,12 @@
 #include "editor/PastedMarkdownReader.h"
 #include "editor/ShownLine.h"
 #include "editor/TableExtent.h"
+#include "editor/commands/ListEditing.h"
 
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 
 namespace PastePlace {
 
@@ -214,6 +216,33 @@ QString cellWords(QStringView text)
         start = end + 1;
     }
     return words.join(u' ');
+}
+
+std::optional<Items> asItemsOf(const QTextCursor &caret, const Pasted &pasted)
+{
+    if (pasted.notesMarkdown || !pasted.text.contains(u'\n') || pasted.anyStandsAlone())
+        return std::nullopt;
+    const ListEditing::ListKind item = ListEditing::listKind(caret.document()->findBlock(caret.selectionStart()));
+    if (item.kind == ListEditing::ListKind::None)
+        return std::nullopt;
+    QStringList lines = pasted.text.toString().split(u'\n');
+    qint64 number = item.number;
+    for (qsizetype i = item.kind == ListEditing::ListKind::Checkbox ? 0 : 1; i < lines.size(); ++i) {
+        if (NoteBodyFormat::isBlank(lines[i]))
+            continue;
+        switch (item.kind) {
+        case ListEditing::ListKind::Checkbox: lines[i].prepend(QStringLiteral("- [ ] ")); break;
+        case ListEditing::ListKind::Bullet: lines[i].prepend(QStringLiteral("- ")); break;
+        case ListEditing::ListKind::Quote: lines[i].prepend(QStringLiteral("> ")); break;
+        case ListEditing::ListKind::Numbered:
+            lines[i].prepend(number < std::numeric_limits<qint64>::max()
+                                 ? QString::number(++number) + QStringLiteral(". ")
+                                 : QString());
+            break;
+        case ListEditing::ListKind::None: break;
+        }
+    }
+    return Items{lines.join(u'\n'), item.kind == ListEditing::ListKind::Checkbox};
 }
 
 } // namespace PastePlace

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 class QTextBlockFormat;
 class QTextCharFormat;
@@ -56,5 +57,15 @@ Where of(const QTextCursor &caret, const Pasted &pasted);
 void makeLine(QTextCursor &caret, const Where &where, const QTextBlockFormat &bodyBlock, const QTextCharFormat &body);
 // The words of text for a cell: its lines trimmed, the empty ones left out, joined by spaces.
 QString cellWords(QStringView text);
+// Another program's lines of text (none of them standing alone) pasted into a list item or a quote continue it, as
+// Return does: each line after the first, but an empty one, becomes an item of its kind (the next numbers) or a
+// quote's line. Into a task each line becomes a task, which goes below it (or above it from its title's start): a
+// task's title and pills stay together, as Return keeps them. None anywhere else.
+struct Items
+{
+    QString text;
+    bool ownLines = false; // tasks, which stand on lines of their own; else the lines continue the caret's line
+};
+std::optional<Items> asItemsOf(const QTextCursor &caret, const Pasted &pasted);
 
 } // namespace PastePlace

@@ -1249,6 +1249,10 @@ private Q_SLOTS:
                                      << "kale"
                                      << "<p><b>red</b></p><p>green | x</p>"
                                      << "| north | red green \\| xkale |\n| --- | --- |";
+        QTest::newRow("into code") << "```\ncode line\n```"
+                                   << "line$"
+                                   << "<p><b>bold</b> and <a href=\"https://e.org\">link</a></p><ul><li>item</li></ul>"
+                                   << "```\ncode linebold and link\nitem\n```";
         QTest::newRow("a list in a cell goes below the table") << "| north | kale |\n| --- | --- |"
                                                                << "kale"
                                                                << "<ul><li>green</li></ul>"

@@ -190,6 +190,11 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
     case Kind::RichText: {
         // The note's Markdown of another program's rich text goes in as the note reads it, as the note's own copy
         // does; into a table's cell, its words as the characters they are.
+        // A line shown as it stands (code, a long line) takes the words as the characters they are.
+        if (pastesAsItStands()) {
+            pasteText(PastedHtml::textOf(source->html()));
+            return;
+        }
         const PastePlace::Pasted pasted{paste.text, true};
         if (pastedApart(source, paste, pasted, [source] { return PastedHtml::textOf(source->html()); }))
             return;

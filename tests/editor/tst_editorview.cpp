@@ -1030,6 +1030,9 @@ private Q_SLOTS:
             << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
         QTest::newRow("escaped stars") << QStringLiteral("Mix \\*a\\* **b** end")
                                        << QStringLiteral("Mix \\*a\\* **b** end");
+        // A quote's escaped characters are text: no code span or link nobody wrote.
+        QTest::newRow("escapes in a quote") << QStringLiteral("> quote \\`c\\` and \\[a\\](http://x.io) end")
+                                            << QStringLiteral("> quote \\`c\\` and \\[a\\](http://x.io) end");
     }
     void pastedMarksAreShownAsKept()
     {
@@ -3009,9 +3012,15 @@ private Q_SLOTS:
         QTest::newRow("a long line at the end of a styled line")
             << QStringLiteral("intro **b** \nafter") << QStringLiteral("b ") << longLine
             << QStringLiteral("intro **b** %1\nafter").arg(longLine) << 0;
+        // Lines pasted into a task are tasks of their own below it.
         QTest::newRow("a long line into a task, then more lines")
+            << QStringLiteral("- [ ] task *x* end") << QStringLiteral("task x") << longLine + QStringLiteral("\nmore")
+            << QStringLiteral("- [ ] task *x* end\n- [ ] %1\n- [ ] more").arg(longLine) << 1;
+        // A heading is a line of its own: the task's words stay the task's, the paste goes below it (read as the
+        // note's Markdown, as a paste that leaves a long line is).
+        QTest::newRow("a long line and a heading beside a task's words")
             << QStringLiteral("- [ ] task *x* end") << QStringLiteral("task x") << longLine + QStringLiteral("\n# Head")
-            << QStringLiteral("- [ ] task *x*%1\n# Head end").arg(longLine) << 0;
+            << QStringLiteral("- [ ] task *x* end\n%1\n# Head").arg(longLine) << 1;
         QTest::newRow("a short line made long")
             << QStringLiteral("start\n") + half + QStringLiteral("\nend") << QStringLiteral("w00001 ") << half
             << QStringLiteral("start\n") + half.left(7) + half + half.mid(7) + QStringLiteral("\nend") << 1;

@@ -272,6 +272,9 @@ bool NotesEditorView::viewportEvent(QEvent *event)
 // Paste, drops of text and the middle-click selection all come here.
 bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 {
+    // Rich text alone is read when it is put in, not at every move of a drag.
+    if (source && !source->hasText() && source->hasHtml())
+        return true;
     return ClipboardPaste::decide(source).kind != ClipboardPaste::Decision::Kind::Nothing
         || QTextEdit::canInsertFromMimeData(source);
 }

@@ -210,19 +210,13 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
 
 namespace {
 
-// Whether the note stores a line of text as another kind of line for the characters the editor draws that it
-// holds: a bullet's "•" or a quote's "┃" at its start, a table's "│".
-bool holdsDrawnCharacters(QStringView line)
-{
-    return line.startsWith(QChar(0x2022)) || line.startsWith(QChar(0x2503)) || line.contains(QChar(0x2502));
-}
-
 // Another program's text with its lines (outside fenced code) that hold the characters the editor draws written as
 // the note stores them: each run of such lines as what those characters draw (a bullet, a quote, a table's rows).
 // None for text without such a line.
 std::optional<QString> withDrawnCharactersAsStored(const QString &text)
 {
-    if (!text.contains(QChar(0x2022)) && !text.contains(QChar(0x2503)) && !text.contains(QChar(0x2502)))
+    if (!text.contains(LineKinds::BulletCharacter) && !text.contains(LineKinds::QuoteBar)
+        && !text.contains(LineKinds::ColumnBar))
         return std::nullopt;
     const QStringList lines = text.split(u'\n');
     QStringList written;
@@ -241,7 +235,7 @@ std::optional<QString> withDrawnCharactersAsStored(const QString &text)
                 fence > 0 ? (NoteBodyFormat::closesFence(line, fence) ? 0 : fence) : NoteBodyFormat::fenceOpening(line);
             continue;
         }
-        if (holdsDrawnCharacters(line)) {
+        if (LineKinds::holdsDrawnCharacters(line)) {
             run << line;
             any = true;
             continue;

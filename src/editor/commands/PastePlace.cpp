@@ -2,6 +2,7 @@
 
 #include "editor/DrawnTableLine.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PastedMarkdownReader.h"
@@ -30,16 +31,16 @@ QStringView lastLine(QStringView text)
 }
 
 // Whether the note reads the line as a table's line, a fence or a picture's, a file's or a video's marker, which
-// stand on lines of their own in another program's text too.
+// stand on lines of their own in another program's text too. A fence behind spaces is no fence of the note's.
 bool readsAsOwnLine(QStringView line, bool rules)
 {
     using NoteBodyFormat::LineKind;
     const QStringView trimmed = NoteBodyFormat::trimSpacesAndTabs(line);
     if (NoteBodyFormat::isPipeRow(trimmed) || NoteBodyFormat::isTableSeparatorRow(trimmed)
-        || NoteBodyFormat::isTabRow(line) || NoteBodyFormat::fenceOpening(trimmed) > 0)
+        || NoteBodyFormat::isTabRow(line) || NoteBodyFormat::fenceOpening(line) > 0)
         return true;
     // The characters the editor draws (a bullet's, a quote's, a table's): the line is stored as what they draw.
-    if (line.startsWith(QChar(0x2022)) || line.startsWith(QChar(0x2503)) || line.contains(QChar(0x2502)))
+    if (LineKinds::holdsDrawnCharacters(line))
         return true;
     const LineKind kind = NoteBodyFormat::lineKind(line);
     return kind == LineKind::Video || kind == LineKind::Image || kind == LineKind::Attachment

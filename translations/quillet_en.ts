@@ -2715,6 +2715,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
     </message>
+    <message id="granola.import.error.tooLarge">
+        <source>The data couldn't be read because it is larger than %1 MB.</source>
+        <translation>The data couldn't be read because it is larger than %1 MB.</translation>
+    </message>
     <message id="attachments.failed.title">
         <source>Files not attached</source>
         <translation>Files not attached</translation>

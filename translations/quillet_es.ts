@@ -2715,6 +2715,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
     </message>
+    <message id="granola.import.error.tooLarge">
+        <source>The data couldn't be read because it is larger than %1 MB.</source>
+        <translation>No se pudieron leer los datos porque ocupan más de %1 MB.</translation>
+    </message>
     <message id="attachments.failed.title">
         <source>Files not attached</source>
         <translation>Archivos no adjuntados</translation>

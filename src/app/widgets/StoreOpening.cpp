@@ -40,6 +40,20 @@ std::pair<QString, const char *> blockedLockTexts(LibraryLock::Fault fault)
     return {qtTrId("instance.lockBlocked.notAFile"), "is not an ordinary file"};
 }
 
+// The same of the guard beside the lock file.
+std::pair<QString, const char *> blockedGuardTexts(LibraryLock::Fault fault)
+{
+    using F = LibraryLock::Fault;
+    switch (fault) {
+    case F::Folder: return {qtTrId("instance.guardBlocked.folder"), "is a folder"};
+    case F::Link: return {qtTrId("instance.guardBlocked.link"), "is a link"};
+    case F::Unreadable: return {qtTrId("instance.guardBlocked.unreadable"), "cannot be read or written"};
+    case F::NotAFile:
+    case F::None: break;
+    }
+    return {qtTrId("instance.guardBlocked.notAFile"), "is not an ordinary file"};
+}
+
 } // namespace
 
 std::unique_ptr<ModelContainer> openOrExplain(const QString &path, std::function<void()> end,
@@ -84,14 +98,17 @@ int explainLibraryInUse(const QString &folder, LibraryHolder holder)
     return 1;
 }
 
-int explainBlockedLock(const QString &lockFile, LibraryLock::Fault fault)
+int explainBlockedLock(const QString &path, LibraryLock::Fault fault, LibraryLock::Place place)
 {
-    const QString shown = QDir::toNativeSeparators(lockFile);
-    const auto [text, consoleText] = blockedLockTexts(fault);
-    std::fprintf(stderr, "The library's lock file %s %s; nothing was opened.\n", qPrintable(shown), consoleText);
+    const QString shown = QDir::toNativeSeparators(path);
+    const bool guard = place == LibraryLock::Place::Guard;
+    const auto [text, consoleText] = guard ? blockedGuardTexts(fault) : blockedLockTexts(fault);
+    std::fprintf(stderr, "%s %s %s; nothing was opened.\n",
+                 guard ? "The guard beside the library's lock file" : "The library's lock file", qPrintable(shown),
+                 consoleText);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"), text.arg(shown), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("lockBlocked"));
-    box.setInformativeText(qtTrId("instance.lockBlocked.detail").arg(shown));
+    box.setInformativeText(qtTrId(guard ? "instance.guardBlocked.detail" : "instance.lockBlocked.detail").arg(shown));
     MessageBoxText::setPlain(&box);
     box.exec();
     return 1;

@@ -26,32 +26,23 @@ void explain(const StoreError &error)
     box.exec();
 }
 
-// The dialog's line and the console's (fixed English, for logs and bug reports).
-std::pair<QString, const char *> blockedLockTexts(LibraryLock::Fault fault)
+// The dialog's line and the console's (fixed English, for logs and bug reports), of the lock file or of the
+// guard beside it.
+std::pair<QString, const char *> blockedLockTexts(LibraryLock::Fault fault, bool guard)
 {
     using F = LibraryLock::Fault;
     switch (fault) {
-    case F::Folder: return {qtTrId("instance.lockBlocked.folder"), "is a folder"};
-    case F::Link: return {qtTrId("instance.lockBlocked.link"), "is a link"};
-    case F::Unreadable: return {qtTrId("instance.lockBlocked.unreadable"), "cannot be read or written"};
+    case F::Folder:
+        return {qtTrId(guard ? "instance.guardBlocked.folder" : "instance.lockBlocked.folder"), "is a folder"};
+    case F::Link: return {qtTrId(guard ? "instance.guardBlocked.link" : "instance.lockBlocked.link"), "is a link"};
+    case F::Unreadable:
+        return {qtTrId(guard ? "instance.guardBlocked.unreadable" : "instance.lockBlocked.unreadable"),
+                "cannot be read or written"};
     case F::NotAFile:
     case F::None: break;
     }
-    return {qtTrId("instance.lockBlocked.notAFile"), "is not an ordinary file"};
-}
-
-// The same of the guard beside the lock file.
-std::pair<QString, const char *> blockedGuardTexts(LibraryLock::Fault fault)
-{
-    using F = LibraryLock::Fault;
-    switch (fault) {
-    case F::Folder: return {qtTrId("instance.guardBlocked.folder"), "is a folder"};
-    case F::Link: return {qtTrId("instance.guardBlocked.link"), "is a link"};
-    case F::Unreadable: return {qtTrId("instance.guardBlocked.unreadable"), "cannot be read or written"};
-    case F::NotAFile:
-    case F::None: break;
-    }
-    return {qtTrId("instance.guardBlocked.notAFile"), "is not an ordinary file"};
+    return {qtTrId(guard ? "instance.guardBlocked.notAFile" : "instance.lockBlocked.notAFile"),
+            "is not an ordinary file"};
 }
 
 } // namespace
@@ -102,7 +93,7 @@ int explainBlockedLock(const QString &path, LibraryLock::Fault fault, LibraryLoc
 {
     const QString shown = QDir::toNativeSeparators(path);
     const bool guard = place == LibraryLock::Place::Guard;
-    const auto [text, consoleText] = guard ? blockedGuardTexts(fault) : blockedLockTexts(fault);
+    const auto [text, consoleText] = blockedLockTexts(fault, guard);
     std::fprintf(stderr, "%s %s %s; nothing was opened.\n",
                  guard ? "The guard beside the library's lock file" : "The library's lock file", qPrintable(shown),
                  consoleText);

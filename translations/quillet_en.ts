@@ -2715,6 +2715,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
     </message>
+    <message id="granola.import.error.tooLarge">
+        <source>The data couldn't be read because it is larger than %1 MB.</source>
+        <translation>The data couldn't be read because it is larger than %1 MB.</translation>
+    </message>
     <message id="attachments.failed.title">
         <source>Files not attached</source>
         <translation>Files not attached</translation>
@@ -3044,6 +3048,26 @@ Try again, or quit and lose these changes.</translation>
     <message id="instance.lockBlocked.detail">
         <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
         <translation>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
+    </message>
+    <message id="instance.guardBlocked.folder">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a folder, not a file.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a folder, not a file.</translation>
+    </message>
+    <message id="instance.guardBlocked.link">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a link, not a file.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a link, not a file.</translation>
+    </message>
+    <message id="instance.guardBlocked.unreadable">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, cannot be read or written: permission denied.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, cannot be read or written: permission denied.</translation>
+    </message>
+    <message id="instance.guardBlocked.notAFile">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is not an ordinary file.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is not an ordinary file.</translation>
+    </message>
+    <message id="instance.guardBlocked.detail">
+        <source>A Quillet that ended without closing left its lock on the library, and to take it over Quillet locks this file for a moment; it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>A Quillet that ended without closing left its lock on the library, and to take it over Quillet locks this file for a moment; it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
     </message>
     <message id="transcription.error.speechModelFault">
         <source>The speech model for %1 in %2 does not load: %3.</source>

@@ -2715,6 +2715,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
     </message>
+    <message id="granola.import.error.tooLarge">
+        <source>The data couldn't be read because it is larger than %1 MB.</source>
+        <translation>No se pudieron leer los datos porque ocupan más de %1 MB.</translation>
+    </message>
     <message id="attachments.failed.title">
         <source>Files not attached</source>
         <translation>Archivos no adjuntados</translation>
@@ -3044,6 +3048,26 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="instance.lockBlocked.detail">
         <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
         <translation>Mientras está abierto, Quillet mantiene este archivo para que solo un Quillet a la vez trabaje con la biblioteca, y no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
+    </message>
+    <message id="instance.guardBlocked.folder">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a folder, not a file.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, es una carpeta, no un archivo.</translation>
+    </message>
+    <message id="instance.guardBlocked.link">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a link, not a file.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, es un enlace, no un archivo.</translation>
+    </message>
+    <message id="instance.guardBlocked.unreadable">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, cannot be read or written: permission denied.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, no se puede leer ni escribir: permiso denegado.</translation>
+    </message>
+    <message id="instance.guardBlocked.notAFile">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is not an ordinary file.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, no es un archivo normal.</translation>
+    </message>
+    <message id="instance.guardBlocked.detail">
+        <source>A Quillet that ended without closing left its lock on the library, and to take it over Quillet locks this file for a moment; it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>Un Quillet que terminó sin cerrarse dejó su bloqueo en la biblioteca, y para recuperarlo Quillet bloquea este archivo un momento; no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
     </message>
     <message id="transcription.error.speechModelFault">
         <source>The speech model for %1 in %2 does not load: %3.</source>

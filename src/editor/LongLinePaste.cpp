@@ -197,7 +197,7 @@ bool tableLineBeside(const QTextBlock &block)
 }
 
 // The Markdown of the lines from..to (both included), each as written on its own: a table's rows as they stand.
-QString linesAlone(QTextBlock from, const QTextBlock &to)
+QString linesAloneText(QTextBlock from, const QTextBlock &to)
 {
     QStringList lines;
     for (; from.isValid(); from = from.next()) {
@@ -308,7 +308,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         QTextBlock above = first.previous();
         while (tableLineBeside(above.previous()))
             above = above.previous();
-        m_lines.prepend(linesAlone(above, first.previous()) + u'\n');
+        m_lines.prepend(linesAloneText(above, first.previous()) + u'\n');
         m_from = above.position();
     }
     if (const QTextBlock last = document->findBlock(m_to); tableLineBeside(last.next())
@@ -316,7 +316,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         QTextBlock below = last.next();
         while (tableLineBeside(below.next()))
             below = below.next();
-        m_lines += u'\n' + linesAlone(last.next(), below);
+        m_lines += u'\n' + linesAloneText(last.next(), below);
         m_linesBelow = below.blockNumber() - last.blockNumber();
         m_to = EditorText::lineTextEnd(below);
     }
@@ -334,7 +334,7 @@ std::optional<LongLinePaste> LongLinePaste::shortLines(const QTextBlock &top, co
     lines.setPosition(top.position());
     lines.setPosition(place.position(), QTextCursor::KeepAnchor);
     LongLinePaste run;
-    run.m_lines = linesAlone(top, placeLine.previous()) + u'\n' + around->first + around->second;
+    run.m_lines = linesAloneText(top, placeLine.previous()) + u'\n' + around->first + around->second;
     run.m_rest = around->second.size();
     run.readWithTableAround(lines);
     return run;

@@ -33,6 +33,7 @@
 #include "editor/commands/DeletionRepair.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/LineBreakEditing.h"
+#include "editor/commands/LinkInsertion.h"
 #include "editor/commands/ListEditing.h"
 #include "editor/commands/NotePaste.h"
 #include "editor/commands/SelectionMove.h"
@@ -154,6 +155,7 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     m_deletionRepair = std::make_unique<DeletionRepair>(editing, *m_notePaste, m_formats);
     m_selectionMove =
         std::make_unique<SelectionMove>(editing, *m_notePaste, m_paste, m_formats, m_note, m_isManagingPills);
+    m_linkInsertion = std::make_unique<LinkInsertion>(editing, *m_notePaste, *m_deletionRepair);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
@@ -790,6 +792,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+            replaceSelectionAsTyped();
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
             if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
@@ -816,12 +819,24 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (m_deletionRepair->mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+            replaceSelectionAsTyped();
             QTextEdit::inputMethodEvent(event);
         }
         typed();
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+// Text typed over a selection that holds more than words of one line is typed where the selection's removal leaves
+// the caret, as the Delete key removes it: into a task's title, a list item's text, a table's cell.
+void NotesEditorView::replaceSelectionAsTyped()
+{
+    if (!m_deletionRepair->removeBeforeTyping())
+        return;
+    typeIntoTitle();
+    m_notePaste->placeForText();
+    updateTypingFormat();
 }
 
 EditBlock::Mode NotesEditorView::typingStep() const
@@ -1206,8 +1221,12 @@ void NotesEditorView::runLineUpkeep()
     bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
     const int to = edited->second + EditorText::length(document()) - length;
     changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
-    if (changed)
-        setTextCursor(caret);
+    if (!changed)
+        return;
+    setTextCursor(caret);
+    // The reading joined the last key's step: typing goes on from where it left the caret, in that step.
+    if (m_typingRun && document()->availableUndoSteps() == m_typingRun->steps && !document()->isRedoAvailable())
+        m_typingRun->caret = caret.position();
 }
 
 void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &command)
@@ -1264,7 +1283,8 @@ void NotesEditorView::toggleNumberedList()
 
 void NotesEditorView::insertLink(const QString &text, const QString &url)
 {
-    runCommand([&](QTextCursor &caret) { FormattingCommands::insertLink(caret, text, url, m_formats); });
+    const ControlEdit edit(this);
+    m_linkInsertion->insertLink(text, url);
 }
 
 void NotesEditorView::chooseImages()

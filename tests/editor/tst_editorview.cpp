@@ -433,6 +433,17 @@ void cutOrCopyBelowMid(Screen &screen, int start, int end, bool cuts, const QStr
     }
 }
 
+// Undo, as often as it takes, gives back before, and redo then written: the steps give back the notes exactly.
+void undoesAndRedoesExactly(Screen &screen, const QString &before, const QString &written)
+{
+    while (screen.document()->isUndoAvailable() && screen.writtenContent() != before)
+        screen.view()->undo();
+    QCOMPARE(screen.writtenContent(), before);
+    while (screen.document()->isRedoAvailable())
+        screen.view()->redo();
+    QCOMPARE(screen.writtenContent(), written);
+}
+
 } // namespace
 
 class TestEditorView : public QObject
@@ -1702,12 +1713,7 @@ private Q_SLOTS:
         screen.type(keys);
         QCOMPARE(screen.writtenContent(), written);
         drawsWhatItStores(screen, written);
-        while (screen.document()->isUndoAvailable())
-            screen.view()->undo();
-        QCOMPARE(screen.writtenContent(), content);
-        while (screen.document()->isRedoAvailable())
-            screen.view()->redo();
-        QCOMPARE(screen.writtenContent(), written);
+        undoesAndRedoesExactly(screen, content, written);
     }
 
     // Typing over a selection that takes a line of over 10,000 characters (holding code spans) under that length:
@@ -1736,12 +1742,7 @@ private Q_SLOTS:
             + longLine.mid(to) + QStringLiteral("\nbottom");
         QCOMPARE(screen.writtenContent(), written);
         drawsAndKeepsWhatItStores(screen, written);
-        while (screen.document()->isUndoAvailable())
-            screen.view()->undo();
-        QCOMPARE(screen.writtenContent(), content);
-        while (screen.document()->isRedoAvailable())
-            screen.view()->redo();
-        QCOMPARE(screen.writtenContent(), written);
+        undoesAndRedoesExactly(screen, content, written);
     }
 
     // Typing over a selection from a row typed by hand (a tab and a word after a line's words) to the note's end
@@ -1787,12 +1788,7 @@ private Q_SLOTS:
         screen.type(keys);
         QCOMPARE(screen.writtenContent(), written);
         storedAsShown(screen, written);
-        while (screen.document()->isUndoAvailable() && screen.writtenContent() != before)
-            screen.view()->undo();
-        QCOMPARE(screen.writtenContent(), before);
-        while (screen.document()->isRedoAvailable())
-            screen.view()->redo();
-        QCOMPARE(screen.writtenContent(), written);
+        undoesAndRedoesExactly(screen, before, written);
     }
 
     // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its

@@ -129,6 +129,7 @@ public:
     void toggleChecklist();
     void toggleBulletList();
     void toggleNumberedList();
+    // The link button's link (LinkInsertion): on the selection's words where they stand, or where typed text goes.
     void insertLink(const QString &text, const QString &url);
 
     // ---- Paste, drops and images ----------------------------------------------

@@ -1221,12 +1221,8 @@ void NotesEditorView::runLineUpkeep()
     bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
     const int to = edited->second + EditorText::length(document()) - length;
     changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
-    if (!changed)
-        return;
-    setTextCursor(caret);
-    // The reading joined the last key's step: typing goes on from where it left the caret, in that step.
-    if (m_typingRun && document()->availableUndoSteps() == m_typingRun->steps && !document()->isRedoAvailable())
-        m_typingRun->caret = caret.position();
+    if (changed)
+        setTextCursor(caret);
 }
 
 void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &command)

@@ -387,6 +387,12 @@ private Q_SLOTS:
                                                 << "^Plan"
                                                 << "+Plan"
                                                 << "Plan" << QString() << "## [Plan" + link + " the week\nnext";
+        QTest::newRow("no selection at a heading's start") << "# Plan\nnext"
+                                                           << "^Plan"
+                                                           << "^Plan"
+                                                           << ""
+                                                           << "site"
+                                                           << "# [site" + link + "Plan\nnext";
         QTest::newRow("a numbered item's line") << "intro\n1. one two"
                                                 << "^one"
                                                 << "two$"
@@ -411,7 +417,7 @@ private Q_SLOTS:
                                          << "| [a" + link + " | [b" + link + " |\n| --- | --- |\n| [1" + link + " | [2"
                 + link + " |\nend";
         QTest::newRow("a table's separator line") << table << "^1"
-                                                  << "^1"
+                                                  << "-^1"
                                                   << ""
                                                   << "site"
                                                   << "| a | b |\n| --- | --- |\n| [site" + link + "1 | 2 |\nend";
@@ -455,9 +461,9 @@ private Q_SLOTS:
         };
         QTextCursor selection(document);
         selection.setPosition(place(from));
-        // The separator line: the line below the header.
-        if (from == to && from.startsWith(u'^'))
-            selection.setPosition(document->findBlock(place(from)).previous().position(), QTextCursor::KeepAnchor);
+        // "-": the line above the one the anchor after it names (a table's separator line, whose text none finds).
+        if (to.startsWith(u'-'))
+            selection.setPosition(document->findBlock(place(to.mid(1))).previous().position(), QTextCursor::KeepAnchor);
         else
             selection.setPosition(place(to), QTextCursor::KeepAnchor);
         fixture.view.setTextCursor(selection);

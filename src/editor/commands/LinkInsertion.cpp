@@ -131,13 +131,28 @@ void LinkInsertion::linkStretch(int from, int to, const QString &markdown)
         setTextCursor(stretch);
         return;
     }
+    // A heading is one by its look, not by characters of its text: read again from its start, its words are a
+    // heading's where its marks come first. (A place at its start has the whole line after it, marks and all.)
+    QString pasted = markdown;
+    int restShown = 0; // what stays of the line after the link: the caret goes before it
+    if (const std::optional<int> level = NotesMarkdownWriter::headingLevel(block); level && from == block.position()) {
+        const QString marks = QString(*level, u'#') + u' ';
+        pasted = marks + markdown;
+        if (to == from) {
+            const QString line = NotesMarkdownWriter::markdownLine(block);
+            pasted += line.startsWith(marks) ? line.sliced(marks.size()) : line;
+            restShown = block.length() - 1;
+            stretch.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
+        }
+    }
     setTextCursor(stretch);
-    // A heading is one by its look, not by characters of its text: its words read again from its start are those
-    // of a heading as its marks make them.
-    const std::optional<int> level = NotesMarkdownWriter::headingLevel(block);
-    m_notePaste.pasteNoteMarkdown(level && from == block.position() ? QString(*level, u'#') + u' ' + markdown
-                                                                    : markdown);
+    m_notePaste.pasteNoteMarkdown(pasted);
     m_notePaste.finishPaste();
+    if (restShown > 0) {
+        QTextCursor caret = textCursor();
+        caret.setPosition(std::max(caret.block().position(), caret.position() - restShown));
+        setTextCursor(caret);
+    }
 }
 
 namespace {

@@ -39,25 +39,33 @@ inline double of(const QString &recognised, const QString &reference)
     return double(previous[size_t(hyp.size())]) / double(ref.size());
 }
 
-// The share of the reference's words that the recognised text keeps, in their order (the longest common
-// subsequence of words over the reference's word count): words the recognised text has beyond the reference
-// (a later, longer pass of the same speech) cost nothing.
-inline double keptShare(const QString &recognised, const QString &reference)
+// How far into a reference a recognised text goes: the number of the reference's first words it is closest to
+// (the fewest word edits; of equals, the fewest words). A text of the speech up to some point reaches about that
+// far, whether its words are a partial or a final pass of the recogniser, right or wrong.
+inline qsizetype reach(const QString &recognised, const QString &reference)
 {
     const QStringList hyp = words(recognised);
     const QStringList ref = words(reference);
-    if (ref.isEmpty())
-        return 1.0;
-    std::vector<int> previous(size_t(hyp.size()) + 1, 0);
-    std::vector<int> current(previous.size(), 0);
+    std::vector<int> previous(size_t(hyp.size()) + 1);
+    std::vector<int> current(previous.size());
+    for (size_t j = 0; j < previous.size(); ++j)
+        previous[j] = int(j);
+    qsizetype best = 0;
+    int fewest = previous[size_t(hyp.size())];
     for (qsizetype i = 1; i <= ref.size(); ++i) {
+        current[0] = int(i);
         for (qsizetype j = 1; j <= hyp.size(); ++j) {
-            current[size_t(j)] = ref.at(i - 1) == hyp.at(j - 1) ? previous[size_t(j - 1)] + 1
-                                                                : std::max(previous[size_t(j)], current[size_t(j - 1)]);
+            const int substitution = previous[size_t(j - 1)] + (ref.at(i - 1) == hyp.at(j - 1) ? 0 : 1);
+            current[size_t(j)] = std::min({previous[size_t(j)] + 1, current[size_t(j - 1)] + 1, substitution});
         }
         std::swap(previous, current);
+        // previous[hyp.size()]: the edits between the text and the reference's first i words.
+        if (previous[size_t(hyp.size())] < fewest) {
+            fewest = previous[size_t(hyp.size())];
+            best = i;
+        }
     }
-    return double(previous[size_t(hyp.size())]) / double(ref.size());
+    return best;
 }
 
 } // namespace WordErrorRate

@@ -18,16 +18,15 @@ inline QStringList words(const QString &text)
     return cleaned.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-inline double of(const QString &recognised, const QString &reference)
+// The word edits (substitutions, insertions, deletions) between the recognised words and each beginning of the
+// reference's: element i for its first i words.
+inline std::vector<int> editsToBeginnings(const QStringList &hyp, const QStringList &ref)
 {
-    const QStringList hyp = words(recognised);
-    const QStringList ref = words(reference);
-    if (ref.isEmpty())
-        return hyp.isEmpty() ? 0.0 : 1.0;
     std::vector<int> previous(size_t(hyp.size()) + 1);
     std::vector<int> current(previous.size());
     for (size_t j = 0; j < previous.size(); ++j)
         previous[j] = int(j);
+    std::vector<int> edits{previous.back()};
     for (qsizetype i = 1; i <= ref.size(); ++i) {
         current[0] = int(i);
         for (qsizetype j = 1; j <= hyp.size(); ++j) {
@@ -35,8 +34,18 @@ inline double of(const QString &recognised, const QString &reference)
             current[size_t(j)] = std::min({previous[size_t(j)] + 1, current[size_t(j - 1)] + 1, substitution});
         }
         std::swap(previous, current);
+        edits.push_back(previous.back());
     }
-    return double(previous[size_t(hyp.size())]) / double(ref.size());
+    return edits;
+}
+
+inline double of(const QString &recognised, const QString &reference)
+{
+    const QStringList hyp = words(recognised);
+    const QStringList ref = words(reference);
+    if (ref.isEmpty())
+        return hyp.isEmpty() ? 0.0 : 1.0;
+    return double(editsToBeginnings(hyp, ref).back()) / double(ref.size());
 }
 
 // How far into a reference a recognised text goes: the number of the reference's first words it is closest to
@@ -44,28 +53,8 @@ inline double of(const QString &recognised, const QString &reference)
 // far, whether its words are a partial or a final pass of the recogniser, right or wrong.
 inline qsizetype reach(const QString &recognised, const QString &reference)
 {
-    const QStringList hyp = words(recognised);
-    const QStringList ref = words(reference);
-    std::vector<int> previous(size_t(hyp.size()) + 1);
-    std::vector<int> current(previous.size());
-    for (size_t j = 0; j < previous.size(); ++j)
-        previous[j] = int(j);
-    qsizetype best = 0;
-    int fewest = previous[size_t(hyp.size())];
-    for (qsizetype i = 1; i <= ref.size(); ++i) {
-        current[0] = int(i);
-        for (qsizetype j = 1; j <= hyp.size(); ++j) {
-            const int substitution = previous[size_t(j - 1)] + (ref.at(i - 1) == hyp.at(j - 1) ? 0 : 1);
-            current[size_t(j)] = std::min({previous[size_t(j)] + 1, current[size_t(j - 1)] + 1, substitution});
-        }
-        std::swap(previous, current);
-        // previous[hyp.size()]: the edits between the text and the reference's first i words.
-        if (previous[size_t(hyp.size())] < fewest) {
-            fewest = previous[size_t(hyp.size())];
-            best = i;
-        }
-    }
-    return best;
+    const std::vector<int> edits = editsToBeginnings(words(recognised), words(reference));
+    return std::min_element(edits.begin(), edits.end()) - edits.begin();
 }
 
 } // namespace WordErrorRate

@@ -17,7 +17,6 @@
 
 #include <QBuffer>
 #include <QDeadlineTimer>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLocale>

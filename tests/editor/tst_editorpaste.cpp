@@ -1938,6 +1938,18 @@ private Q_SLOTS:
                                                << "plan van$"
                                                << "^tea"
                                                << "plan \n> vantea";
+        // Code moved within a code block goes in as code, without the fences its copy carries: in a block that no
+        // fence closes too, where a fence would close the block and turn the lines below it into text.
+        QTest::newRow("code lines within a block no fence closes") << "```\n1. tea oat\nham egg\nfig nut\njam rye"
+                                                                   << "oat"
+                                                                   << "ham egg$"
+                                                                   << "jam"
+                                                                   << "```\n1. tea \nfig nut\noat\nham eggjam rye";
+        QTest::newRow("code lines within a closed block") << "```\n1. tea oat\nham egg\nfig nut\njam rye\n```\nend"
+                                                          << "oat"
+                                                          << "ham egg$"
+                                                          << "jam"
+                                                          << "```\n1. tea \nfig nut\noat\nham eggjam rye\n```\nend";
         addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()

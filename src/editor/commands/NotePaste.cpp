@@ -212,8 +212,8 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
-void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken,
-                                      bool keepsFencesPaired)
+std::optional<NoteMarkdownPaste>
+NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken, bool keepsFencesPaired)
 {
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
@@ -283,7 +283,7 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
                            ending(caret);
                            keptCut(caret);
                        });
-        return;
+        return std::nullopt;
     }
     if (asItStands) {
         {
@@ -295,13 +295,14 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
         }
         setTextCursor(selection);
         keptCut(selection);
-        return;
+        return std::nullopt;
     }
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
         ending(caret);
         keptCut(caret);
     });
+    return removal;
 }
 
 // QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
@@ -472,7 +473,7 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     });
 }
 
-void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
+void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown)
 {
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     // What was cut, pasted back where it was taken: the lines as they were.
@@ -489,8 +490,8 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
         setTextCursor(*besideLine->caret);
     const QString &markdown = besideLine ? besideLine->markdown : pastedMarkdown;
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
-    // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
-    // block that no fence closes: the drag took that block's closing fence along.
+    // takes copied code without the fences it was copied with, so that all of it stays code (a block that no fence
+    // closes too: a fence put in there would close it, and the lines below would no longer be code).
     if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
         // A selection from a line shown as it stands into a styled line goes first as a cut takes it, in the
         // paste's step: the styled line's rest joins the line as the characters of its Markdown, links and marks
@@ -501,14 +502,13 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
             step.beginEditBlock();
             removeAsTheNoteWrites(selection);
             finishPaste();
-            pasteNoteMarkdown(pastedMarkdown, dropped);
+            pasteNoteMarkdown(pastedMarkdown);
             finishPaste();
             step.endEditBlock();
             return;
         }
-        const QTextBlock block = textCursor().block();
-        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block) : LineKinds::isCode(block);
-        const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
+        const QString text =
+            LineKinds::isCode(textCursor().block()) ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
         pasteText(text, text);
         return;
     }

@@ -1746,6 +1746,49 @@ private Q_SLOTS:
         QVERIFY2(shown == stored, qPrintable(EditorTestSupport::firstDifference(shown, stored)));
     }
 
+    // A style chosen at the caret (Ctrl+B, Ctrl+I on an empty bullet or numbered item, an empty line, in a bullet's
+    // words) is the pasted words' as it is the typed words': the note stores them so, the screen shows what it
+    // stores, and one undo takes the paste back. A bullet's character the note wrote bold lends its bold to nothing.
+    void pastedTextTakesTheStyleChosenAtTheCaret_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the line's end
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("written");
+        const QKeySequence bold(Qt::CTRL | Qt::Key_B);
+        const QKeySequence italic(Qt::CTRL | Qt::Key_I);
+        QTest::newRow("bold on an empty bullet") << "- milk\n- " << 1 << -1 << bold << "- milk\n- **new**";
+        QTest::newRow("italic on an empty bullet") << "- milk\n- " << 1 << -1 << italic << "- milk\n- *new*";
+        QTest::newRow("bold on an empty numbered item") << "1. milk\n2. " << 1 << -1 << bold << "1. milk\n2. **new**";
+        QTest::newRow("bold at a bullet's words' end") << "- milk" << 0 << -1 << bold << "- milk**new**";
+        QTest::newRow("bold at a bullet's words' start") << "- milk" << 0 << 3 << bold << "- **new**milk";
+        QTest::newRow("bold on an empty line") << "milk\n\ntea" << 1 << 0 << bold << "milk\n**new**\ntea";
+        QTest::newRow("bold taken off after a bold bullet's character") << "**\u2022**" << 0 << 1 << bold << "- new";
+    }
+    void pastedTextTakesTheStyleChosenAtTheCaret()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        const QString stored = NotesMarkdownWriter::markdown(screen.document());
+        const QTextBlock block = screen.document()->findBlockByNumber(line);
+        screen.placeCaret(block.position() + (column < 0 ? block.length() - 1 : column));
+        QTest::keySequence(screen.view(), keys);
+        screen.paste(textData(QStringLiteral("new")));
+        QCOMPARE(screen.writtenContent(), written);
+        const QStringList shown = EditorTestSupport::styledLines(*screen.document());
+        const QStringList read = EditorTestSupport::styledLines(*EditorTestSupport::read(written));
+        QVERIFY2(shown == read, qPrintable(EditorTestSupport::firstDifference(shown, read)));
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+        screen.document()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // The part of a line a paste goes into is drawn as the rest of the line, Markdown-looking or not, in the
     // editor's configured size.
     void pastedTextTakesTheLinesSize_data()

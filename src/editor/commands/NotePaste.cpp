@@ -64,7 +64,44 @@ bool lendsLineLook(const QTextBlock &block)
     return kind != ShownLine::Kind::Rule && kind != ShownLine::Kind::Media;
 }
 
+// The character styles chosen at a caret since it came there (bold, italic, underline, strikethrough: the toolbar's
+// or a key's), given to look: those in which the view's typing format differs from the one the caret's place gives.
+void takeChosenStyles(QTextCharFormat &look, const QTextCharFormat &typing, const QTextCharFormat &placed)
+{
+    if (typing.fontWeight() != placed.fontWeight())
+        look.setFontWeight(typing.fontWeight());
+    if (typing.fontItalic() != placed.fontItalic())
+        look.setFontItalic(typing.fontItalic());
+    const auto copy = [&](int property) {
+        if (typing.hasProperty(property))
+            look.setProperty(property, typing.property(property));
+        else
+            look.clearProperty(property);
+    };
+    if (typing.fontUnderline() != placed.fontUnderline()) {
+        copy(QTextFormat::TextUnderlineStyle);
+        copy(QTextFormat::FontUnderline);
+    }
+    if (typing.fontStrikeOut() != placed.fontStrikeOut()) {
+        copy(QTextFormat::FontStrikeOut);
+        copy(EditorAttribute::DoneStrike);
+    }
+}
+
 } // namespace
+
+QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
+{
+    QTextCharFormat look = placeLook(caret);
+    // A style chosen at the caret (Ctrl+B on an empty bullet) is the pasted text's, as it is the typed text's. (The
+    // caret carries the chosen format as its own: the place's is a new cursor's there.)
+    if (!caret.hasSelection()) {
+        QTextCursor place(document());
+        place.setPosition(caret.position());
+        takeChosenStyles(look, m_view.typingFormat(), ListEditing::typingFormatAt(place, m_formats));
+    }
+    return look;
+}
 
 // The look of text put in at the caret, as the note reads it back there: the look typed text takes (the caret's own,
 // a style given at the caret included, or the look of the note's text before a selection; a quote's or a done task's
@@ -72,7 +109,7 @@ bool lendsLineLook(const QTextBlock &block)
 // mark, a rule, a card's line) it is the look the line gives its words: a quote's, a table's cells', the body's. Put
 // in over a selection, the text lands where the selection began, in the look it finds there once the selection went;
 // over a picture's or a file's "not found" text, in the body's.
-QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
+QTextCharFormat NotePaste::placeLook(const QTextCursor &caret) const
 {
     if (caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart()))
         return m_formats.body();

@@ -95,8 +95,11 @@ private:
     bool pastesAsItStands() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
-    // The look of text put in at the caret, or over its selection, as the note reads it back where it lands.
+    // The look of text put in at the caret, or over its selection, as the note reads it back where it lands, with
+    // the styles chosen at the caret.
     QTextCharFormat landingLook(const QTextCursor &caret) const;
+    // The same by the place alone.
+    QTextCharFormat placeLook(const QTextCursor &caret) const;
     QTextBlockFormat lineLookOverSelection() const;
 
     PasteInParts *m_paste;

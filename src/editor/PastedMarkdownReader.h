@@ -7,8 +7,9 @@
 
 // Reads Markdown-looking pasted text into styled lines. Smaller than the
 // note reader and with styles of its own: a 15-point base font, headings of
-// 24, 20 and 17, bullets from "- ", "* " and "+ ", numbered items, quotes as the
-// note shows them (the bar and the quote's look), and bold, italic and code as the
+// 24, 20 and 17, bullets from "- ", "* " and "+ " and numbered items as the note
+// draws the items it stores of them, quotes as the note shows them (the bar and
+// the quote's look), and bold, italic and code as the
 // only inline styles. Checklist lines become real checklist lines with a
 // checkbox and both pills. Tables, rules, links, strikethrough and the body
 // format's marker lines stay literal text.
@@ -54,5 +55,4 @@ private:
     NotesMarkdownReader m_checklists;
     QTextCharFormat m_base;
     QTextBlockFormat m_baseBlock;
-    QTextBlockFormat m_listBlock;
 };

@@ -122,6 +122,29 @@ QString fileText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// Each line of a document shown after an edit laid out as the note stored then shows it when read: its text, where
+// it stands (margins, the indent of its first line, its spacing, its alignment) and the look of its first characters.
+void linesLookAsRead(const QTextDocument *shown, const QTextDocument *read)
+{
+    QTextBlock stored = read->begin();
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next(), stored = stored.next()) {
+        QVERIFY(stored.isValid());
+        QCOMPARE(block.text(), stored.text());
+        const QTextBlockFormat line = block.blockFormat();
+        const QTextBlockFormat readLine = stored.blockFormat();
+        QCOMPARE(line.alignment(), readLine.alignment());
+        QCOMPARE(line.leftMargin(), readLine.leftMargin());
+        QCOMPARE(line.textIndent(), readLine.textIndent());
+        QCOMPARE(line.lineHeight(), readLine.lineHeight());
+        QCOMPARE(line.lineHeightType(), readLine.lineHeightType());
+        QCOMPARE(line.topMargin(), readLine.topMargin());
+        QCOMPARE(line.bottomMargin(), readLine.bottomMargin());
+        QCOMPARE(EditorTestSupport::lookOf(block.begin().fragment().charFormat()),
+                 EditorTestSupport::lookOf(stored.begin().fragment().charFormat()));
+    }
+    QVERIFY(!stored.isValid());
+}
+
 // The document's words in bold or italic, each as "b:" (bold), "i:" (italic) or "B:" (both) and its text: the
 // emphasis the screen shows.
 QStringList emphasisShown(const QTextDocument *document)
@@ -937,15 +960,49 @@ private Q_SLOTS:
         screen.paste(textData(QStringLiteral("one\ntwo")));
         QCOMPARE(screen.writtenContent(), written);
         PasteScreen fresh(written);
-        QTextBlock read = fresh.document()->begin();
-        for (QTextBlock block = screen.document()->begin(); block.isValid(); block = block.next(), read = read.next()) {
-            QVERIFY(read.isValid());
-            QCOMPARE(block.text(), read.text());
-            QCOMPARE(block.blockFormat().alignment(), read.blockFormat().alignment());
-            QCOMPARE(block.blockFormat().topMargin(), read.blockFormat().topMargin());
-            QCOMPARE(EditorTestSupport::lookOf(block.begin().fragment().charFormat()),
-                     EditorTestSupport::lookOf(read.begin().fragment().charFormat()));
-        }
+        linesLookAsRead(screen.document(), fresh.document());
+    }
+
+    // List items pasted from another program look as the note reads the lines it stores of them: a bullet as the
+    // note's bullet (its wrapped lines under its words, no space between items), a numbered item as a line of text.
+    void pastedListItemsLookAsStored_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bullets") << "- one\n- two **bold**"
+                                 << "- one\n- two **bold**";
+        QTest::newRow("bullets of stars and pluses") << "* one\n+ two"
+                                                     << "- one\n- two";
+        QTest::newRow("numbered items") << "1. one\n2. two"
+                                        << "1. one\n2. two";
+        QTest::newRow("bullets under a numbered item") << "1. one\n- two\n- three"
+                                                       << "1. one\n- two\n- three";
+        QTest::newRow("a bullet at the start of a line's words") << "- one"
+                                                                 << "- onetail";
+        QTest::newRow("bullets below a line's words") << "\n- one\n- two"
+                                                      << "tail\n- one\n- two";
+    }
+    void pastedListItemsLookAsStored()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        // Into an empty note; at the start of a line's words; at their end.
+        const QString body = written.contains(QStringLiteral("tail")) ? QStringLiteral("tail") : QString();
+        PasteScreen screen(body);
+        screen.placeCaret(written.startsWith(QStringLiteral("tail")) ? 4 : 0);
+        screen.paste(textData(pasted));
+        QCOMPARE(screen.writtenContent(), written);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.document()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+        PasteScreen fresh(written);
+        linesLookAsRead(screen.document(), fresh.document());
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList shown = EditorTestSupport::styledLines(*screen.document());
+        const QStringList stored = EditorTestSupport::styledLines(*fresh.document());
+        QVERIFY2(shown == stored, qPrintable(EditorTestSupport::firstDifference(shown, stored)));
     }
 
     // A copied row is that row's Markdown. Pasted on a line of its own it is a table of its own, whose header

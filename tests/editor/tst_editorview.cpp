@@ -1280,6 +1280,11 @@ private Q_SLOTS:
         QTest::newRow("across a fence, into a table's header that turns code")
             << QStringLiteral("```\ntea oat\nham egg\n```\nfig nut\n| jam | rye |\n| --- | --- |") << 22 << 27 << 38
             << QStringLiteral("```\ntea oat\nham egg\n`` nut\n| jam`\nfig | rye |\n| --- | --- |");
+        // From a closing fence's last backtick to the start of a table's header below it, dropped in that header:
+        // the code runs on over the table, whose lines show the characters they are written with.
+        QTest::newRow("from a fence to a table's header, into that header that turns code")
+            << QStringLiteral("```\n***\n| a | b |\n```\nfig nut\n| jam | rye |\n| --- | --- |") << 20 << 30 << 35
+            << QStringLiteral("```\n***\n| a | b |\n``\n| jam`\nfig nut\n | rye |\n| --- | --- |");
     }
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote()
     {

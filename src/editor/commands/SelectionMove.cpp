@@ -51,9 +51,10 @@ void SelectionMove::moveSelection(int to)
     // place in a table the removal reads again by its row and cell.
     const LinePlace target = aimed < selection.selectionStart() ? LinePlace::beforeChange(document(), aimed)
                                                                 : LinePlace::afterChange(document(), aimed);
+    // A line's Markdown as it stands on its own: a row without the separator a table's header is written with.
     const auto lineOf = [this](int position) {
         const QTextBlock block = document()->findBlock(position);
-        return NotesMarkdownWriter::markdown(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
+        return NotesMarkdownWriter::markdownLines(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
     };
     const bool below = aimed > selection.selectionEnd();
     const bool onRemovalEnd = below
@@ -107,12 +108,16 @@ void SelectionMove::moveSelection(int to)
     }
     QTextCursor caret(document());
     caret.setPosition(place.position(document()));
-    // A place in a table's row: its cell in that row, where the row is one still.
-    if (inTable && !readAgain) {
-        caret.setPosition(TableEditing::positionOf(document(), *inTable));
-    } else if (const std::optional<DrawnTableLine> row = inTable ? DrawnTableLine::of(caret.block()) : std::nullopt;
-               row && !row->isSeparator()) {
-        caret.setPosition(row->positionOf(inTable->place));
+    // A place in a table's row: its cell in that row. The table's rows, counted, find it where no lines around it
+    // were read again, or where the table is drawn still; where code the removal opened or closed turned the table's
+    // lines into lines of code (its separator line among them), the place's line is the row's.
+    if (inTable) {
+        const int inRows = TableEditing::positionOf(document(), *inTable);
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(caret.block());
+        if (!readAgain && (!onRemovalEnd || DrawnTableLine::isDrawn(document()->findBlock(inRows))))
+            caret.setPosition(inRows);
+        else if (row && !row->isSeparator())
+            caret.setPosition(row->positionOf(inTable->place));
     }
     // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
     // its title or text, as words typed there do.

@@ -169,3 +169,13 @@ bool DrawnTableLine::isEmpty() const
 {
     return std::all_of(m_cells.cbegin(), m_cells.cend(), [](const Cell &cell) { return cell.textFrom == cell.textTo; });
 }
+
+QList<std::pair<int, int>> DrawnTableLine::cellTexts() const
+{
+    QList<std::pair<int, int>> texts;
+    if (m_separator)
+        return texts;
+    for (const Cell &cell : m_cells)
+        texts.append({cell.textFrom, cell.textTo});
+    return texts;
+}

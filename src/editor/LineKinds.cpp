@@ -39,6 +39,11 @@ bool isMarkCharacter(QChar c)
     return c == BulletCharacter || c == QuoteBar;
 }
 
+bool holdsDrawnCharacters(QStringView line)
+{
+    return (!line.isEmpty() && isMarkCharacter(line.front())) || line.contains(ColumnBar);
+}
+
 Kind markedKind(QStringView text)
 {
     if (text.startsWith(BulletCharacter))

@@ -50,6 +50,9 @@ Kind markedKind(QStringView text);
 // The length of the drawn mark a line's text begins with and the spaces after it (however many a key left there);
 // 0 without one.
 int markLength(QStringView text);
+// Whether a line of text holds characters the editor draws: a bullet's or a quote's mark at its start, a table's
+// column bar anywhere. The note stores such a line as what those characters draw.
+bool holdsDrawnCharacters(QStringView line);
 // Whether the text is a bullet's or a quote's mark and white space alone: an item without words.
 bool isMarkAlone(QStringView text);
 

@@ -16,6 +16,7 @@
 #include "NoteMarkdownPaste.h"
 #include "NotesMarkdownWriter.h"
 #include "PasteInParts.h"
+#include "SelectionMarkdown.h"
 #include "TextStandIns.h"
 #include "commands/ListEditing.h"
 
@@ -311,6 +312,25 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
 }
 
+// The format a key typed at the caret inside a line takes there as the note reads the line: the one the reader gives
+// a character put in its Markdown at that place.
+void setTypingFormatAmid(QTextCursor &caret, const NotesMarkdownReader::Context &context)
+{
+    const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(caret.document(), caret.position());
+    QChar typed(0xE000);
+    while (typed.unicode() < 0xF8FF && (parts.before.contains(typed) || parts.after.contains(typed)))
+        typed = QChar(typed.unicode() + 1);
+    NotesMarkdownReader::Context withoutFiles = context;
+    withoutFiles.resolveMedia = false;
+    const StyledLine line = NotesMarkdownReader(withoutFiles).renderLine(parts.before + typed + parts.after);
+    for (const StyledRun &run : line.runs) {
+        if (run.format.objectType() == 0 && run.text.contains(typed)) {
+            caret.setCharFormat(EditorAttribute::typingFormat(run.format));
+            return;
+        }
+    }
+}
+
 // Whether two characters look alike: the same style, link and size.
 bool lookAlike(const QTextCharFormat &one, const QTextCharFormat &other)
 {
@@ -464,7 +484,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         : std::nullopt;
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
-    const std::optional<TypedBefore> typedBefore = rest == 0 ? TypedBefore::at(caret) : std::nullopt;
+    const std::optional<TypedBefore> typedBefore = TypedBefore::at(caret);
     replaced.removeSelectedText();
     const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
@@ -478,8 +498,13 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         const QTextCursor readEnd = replaced;
         reading.ending()(replaced);
         caret.setPosition(replaced.position());
-        if (caret.position() != readEnd.position())
+        if (caret.position() != readEnd.position()) {
+            // A mark typed inside a line that closed a pair of them shows no more: what is typed next goes on after
+            // what the pair encloses, in the look the note reads there.
+            if (typedBefore && QStringView(u"*_~`").contains(typedBefore->character) && !typedBefore->keptAt(caret))
+                setTypingFormatAmid(caret, context);
             return;
+        }
     }
     if (rest == 0 && !(typedBefore && typedBefore->keptAt(caret))) {
         const QString read = stored ? *stored : reading.storedLines();

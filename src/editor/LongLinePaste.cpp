@@ -64,6 +64,21 @@ std::optional<QChar> unusedCharacter(QStringView text)
     return std::nullopt;
 }
 
+// How many characters the rest of a line (its Markdown after the place where the line was cut) shows once the lines
+// (the last of them that line) are read: in a line left long, shown as it stands, its characters; in a styled one,
+// those that the line's reading shows of it (a code span shows no backticks; InlineMarkup::placeInReading), else
+// the rest's Markdown's.
+qsizetype shownRestSize(QStringView lines, QStringView rest)
+{
+    const QString line = lines.sliced(lines.lastIndexOf(u'\n') + 1).toString();
+    if (LongLineSlices::isLong(line) || rest.size() > line.size())
+        return rest.size();
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
+    const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, line.size() - rest.size(), read);
+    return place ? read(line).size() - *place : rest.size();
+}
+
 // Copies the characters from..to of a document, with their character and
 // block formats, to the end of into: the first block goes on the block into
 // is in, each later one is a new block.
@@ -197,7 +212,7 @@ bool tableLineBeside(const QTextBlock &block)
 }
 
 // The Markdown of the lines from..to (both included), each as written on its own: a table's rows as they stand.
-QString linesAlone(QTextBlock from, const QTextBlock &to)
+QString linesAloneText(QTextBlock from, const QTextBlock &to)
 {
     QStringList lines;
     for (; from.isValid(); from = from.next()) {
@@ -287,7 +302,7 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
         return std::nullopt;
     LongLinePaste removal;
     removal.m_lines = around->first + around->second;
-    removal.m_rest = around->second.size();
+    removal.m_rest = shownRestSize(removal.m_lines, around->second);
     removal.readWithTableAround(selection);
     return removal;
 }
@@ -308,7 +323,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         QTextBlock above = first.previous();
         while (tableLineBeside(above.previous()))
             above = above.previous();
-        m_lines.prepend(linesAlone(above, first.previous()) + u'\n');
+        m_lines.prepend(linesAloneText(above, first.previous()) + u'\n');
         m_from = above.position();
     }
     if (const QTextBlock last = document->findBlock(m_to); tableLineBeside(last.next())
@@ -316,7 +331,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         QTextBlock below = last.next();
         while (tableLineBeside(below.next()))
             below = below.next();
-        m_lines += u'\n' + linesAlone(last.next(), below);
+        m_lines += u'\n' + linesAloneText(last.next(), below);
         m_linesBelow = below.blockNumber() - last.blockNumber();
         m_to = EditorText::lineTextEnd(below);
     }
@@ -334,8 +349,8 @@ std::optional<LongLinePaste> LongLinePaste::shortLines(const QTextBlock &top, co
     lines.setPosition(top.position());
     lines.setPosition(place.position(), QTextCursor::KeepAnchor);
     LongLinePaste run;
-    run.m_lines = linesAlone(top, placeLine.previous()) + u'\n' + around->first + around->second;
-    run.m_rest = around->second.size();
+    run.m_lines = linesAloneText(top, placeLine.previous()) + u'\n' + around->first + around->second;
+    run.m_rest = shownRestSize(run.m_lines, around->second);
     run.readWithTableAround(lines);
     return run;
 }

@@ -5,12 +5,15 @@
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "InlineMarkup.h"
 #include "LineKinds.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "SelectionMarkdown.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
 #include "commands/TaskPills.h"
 
 #include <QStringList>
@@ -224,6 +227,54 @@ QString takeMarkers(QString &rest)
     return taken;
 }
 
+// The priority and date of a task's pills that stand on its line between from and to.
+struct PillValues
+{
+    QString priority = QStringLiteral("none");
+    std::optional<QString> dueDate;
+
+    PillValues(const QTextBlock &line, int from, int to)
+    {
+        EditorText::forEachObject(line, [&](int position, const QTextCharFormat &format) {
+            if (position < from || position >= to)
+                return;
+            if (format.objectType() == EditorAttribute::PriorityPillObject)
+                priority = TaskPriorityPillAttachment::priority(format);
+            else if (format.objectType() == EditorAttribute::DatePillObject)
+                dueDate = TaskDatePillAttachment::dateString(format);
+        });
+    }
+};
+
+// A selection from a task's line into a line below it that begins after a pill of the task leaves that pill, which
+// it does not reach: the note writes a task's markers after its title, so the line's part before a place after a
+// pill holds none. Their markers go on with the end line's rest, the end line's own of the same kind giving way to
+// them (the task that stays is the start line's).
+void keepPillsBeforeSelection(const QTextCursor &selection, const QString &head, QString &rest)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock startLine = document->findBlock(selection.selectionStart());
+    // (At the line's end the part before is the whole line, its markers written.)
+    if (startLine == document->findBlock(selection.selectionEnd()) || !NotesMarkdownWriter::lineHasCheckbox(startLine)
+        || !NoteBodyFormat::markerRangesOutsideCode(lastLineOf(head).toString()).isEmpty())
+        return;
+    const PillValues before(startLine, startLine.position(), selection.selectionStart());
+    if (before.priority == u"none" && !before.dueDate)
+        return;
+    const qsizetype lineBreak = rest.indexOf(u'\n');
+    QString restOfLine = lineBreak < 0 ? rest : rest.first(lineBreak);
+    QString priority = before.priority;
+    std::optional<QString> dueDate = before.dueDate;
+    // The end line's markers of other kinds stay.
+    const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
+    if (priority == u"none")
+        priority = own.priority;
+    if (!dueDate)
+        dueDate = own.dueDate;
+    const QString markers = NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
+    rest.replace(0, lineBreak < 0 ? rest.size() : lineBreak, restOfLine + markers);
+}
+
 // Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
 // change the table rather than join it: they bring a header with its separator, or are wider than its rows (a
 // separator first among them as well). A tab row counts as the pipe row it reads as.
@@ -307,6 +358,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    keepPillsBeforeSelection(selection, head.before, tail.after);
     const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.
@@ -381,6 +433,18 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         paste.m_marksBefore =
             pasted.isEmpty() ? markBeforeRest : markFits(lastLineOf(head.before), firstLineOf(pasted));
         paste.m_marksAfter = !pasted.isEmpty() && markBeforeRest;
+    }
+    // Without a mark before the rest (it would split a run of marks the two sides make), the caret goes before what
+    // the joined line's reading shows of the rest: its marks that pair with the other side's show nothing.
+    if (!paste.m_marksAfter && !(paste.m_marksBefore && paste.m_nothingPasted) && paste.m_rest > 0) {
+        const QString meets = lastLineOf(QString(head.before + pasted)).toString();
+        const QString line = meets + firstLineOf(tail.after).toString();
+        if (!NoteBodyFormat::mayBeTableLine(line)) {
+            NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+            const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
+            if (const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, meets.size(), read))
+                paste.m_rest = read(line).size() - *place;
+        }
     }
     paste.m_lines = context + head.before;
     if (paste.m_marksBefore)

@@ -91,7 +91,8 @@ bool toggleCheckbox(QTextDocument *document, int index);
 // through and dimmed whole, as the note reads a done title. Nothing on any other line.
 void strikeDoneTitle(QTextDocument *document, int index);
 
-// The lines that a range touches; one empty range at the end for a position past the text.
+// The lines that a range touches; for a position at or past the text's end, the last line (the caret's line there,
+// an empty line after a last line break included).
 QList<EditorText::Range> lineRanges(const QTextDocument *document, int position, int length);
 bool lineHasCheckbox(const QTextDocument *document, int index);
 bool lineHasBullet(const QTextDocument *document, int index);

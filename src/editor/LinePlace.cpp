@@ -199,6 +199,13 @@ LinePlace LinePlace::shifted(int lines) const
     return place;
 }
 
+LinePlace LinePlace::onLine(int lines) const
+{
+    LinePlace place = *this;
+    place.m_lines = std::max(0, lines);
+    return place;
+}
+
 LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd)
     : m_fromEnd(fromEnd), m_linesFromEnd(linesFromEnd)
 {

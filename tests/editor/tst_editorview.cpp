@@ -1394,25 +1394,41 @@ private Q_SLOTS:
 
     // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
     // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
-    // tables with separator lines, on both sides of the drop. The search for the line the drop aimed at goes no
-    // further than the lines the removal added or took, so a note ten times as long costs it no more lines looked
-    // at. The words land in the longer note where they land in the shorter one: on plain lines, where they were
-    // dropped, once.
+    // tables with separator lines, a table into code, on both sides of the drop. The line the drop aimed at is found
+    // from the lines the reader made of those below it, so a note ten times as long costs no more lines looked at;
+    // the words land where they were dropped, in the longer note as in the shorter one.
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote_data()
     {
         QTest::addColumn<QString>("lines"); // amid plain lines of words, in the middle of the note
         QTest::addColumn<int>("from");      // document positions from those lines' start
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("drop");
-        QTest::addColumn<bool>("plain"); // the drag's lines are plain words: the words land where they were dropped
+        QTest::addColumn<QString>("landed"); // those lines then; none: plain lines, where the words were dropped
         const QString words = QStringLiteral("of a note of plain words to drag");
         QTest::newRow("along the next plain line")
-            << "first line " + words + "\nnext line " + words << 20 << 54 << 74 << true;
+            << "first line " + words + "\nnext line " + words << 20 << 54 << 74 << QString();
         // The drag takes a closing fence's last backtick and the table row below it: the fence below closes the code
-        // above, the code below it becomes text, its "***" a rule and its tab rows tables. No line reads as the
-        // drop's did.
+        // above, the code below it becomes text, its "***" a rule and its tab rows tables. The words dropped in the
+        // rule go on a line of their own below it.
         QTest::newRow("across a fence, onto code that becomes a rule")
-            << QStringLiteral("a\tb\n```\n```\n| a | b |\na\tb\n```\n***\n\na\tb\n\nx\ty") << 30 << 43 << 74 << false;
+            << QStringLiteral("a\tb\n```\n```\n| a | b |\na\tb\n```\n***\n\na\tb\n\nx\ty") << 30 << 43 << 74
+            << QStringLiteral("| a | b |\n| --- | --- |\n```\n``\n| a | b |\n```\n---\n`\n| a | b |\n| --- | --- |\n\n"
+                              "| a | b |\n| --- | --- |\n\n| x | y |\n| --- | --- |");
+        // From a closing fence's last backtick to the code of the block below it: the first block takes in the
+        // lines down to the second's opening fence, the "***" below them turns a rule, the tab row below it a table.
+        QTest::newRow("across a fence, onto a rule that code above it becomes")
+            << QStringLiteral("```\n***\n```\n```\ntea oat\n***\nham\tegg\nfig nut") << 10 << 23 << 25
+            << QStringLiteral("```\n***\n``\n```\n---\n`\n```\ntea oat\n```\n| ham | egg |\n| --- | --- |\nfig nut");
+        // The drag takes a closing fence's last backtick: the code runs on over the table below, whose header now
+        // shows as the characters it is written with. The words go after the header's first cell's text.
+        QTest::newRow("across a fence, into a table's header that turns code")
+            << QStringLiteral("```\ntea oat\nham egg\n```\nfig nut\n| jam | rye |\n| --- | --- |") << 22 << 27 << 38
+            << QStringLiteral("```\ntea oat\nham egg\n`` nut\n| jam`\nfig | rye |\n| --- | --- |");
+        // From a closing fence's last backtick to the start of a table's header below it, dropped in that header:
+        // the code runs on over the table, whose lines show the characters they are written with.
+        QTest::newRow("from a fence to a table's header, into that header that turns code")
+            << QStringLiteral("```\n***\n| a | b |\n```\nfig nut\n| jam | rye |\n| --- | --- |") << 20 << 30 << 35
+            << QStringLiteral("```\n***\n| a | b |\n``\n| jam`\nfig nut\n | rye |\n| --- | --- |");
     }
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote()
     {
@@ -1420,7 +1436,7 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(int, drop);
-        QFETCH(bool, plain);
+        QFETCH(QString, landed);
         // The lines looked at, and the body's lines from the drag's first on.
         const auto drag = [&](int padding) {
             QStringList body;
@@ -1433,23 +1449,36 @@ private Q_SLOTS:
             screen.finishLoading();
             const int start = screen.document()->findBlockByNumber(padding).position();
             screen.select(start + from, start + to);
+            const QString stored = NotesMarkdownWriter::markdown(screen.document());
             const qint64 before = LinePlace::lookups();
             screen.view()->moveSelection(start + drop);
             const qint64 lookups = LinePlace::lookups() - before;
-            const QStringList written = screen.writtenContent().split(u'\n');
-            return std::pair(lookups, written.mid(padding, written.size() - 2 * padding));
+            const QString content = screen.writtenContent();
+            // One undo gives the note back, one redo the drop.
+            screen.document()->undo();
+            const bool undone = screen.writtenContent() == stored;
+            screen.document()->redo();
+            const bool redone = screen.writtenContent() == content;
+            // The screen shows what the note stores.
+            NotesMarkdownReader::Context context;
+            context.resolveMedia = false;
+            const bool shownAsStored = EditorTestSupport::shownLines(*screen.document())
+                == EditorTestSupport::shownLines(*EditorTestSupport::read(content, context));
+            const QStringList written = content.split(u'\n');
+            return std::tuple(lookups, written.mid(padding, written.size() - 2 * padding).join(u'\n'),
+                              shownAsStored && undone && redone);
         };
-        const auto [shortNote, landed] = drag(50);
+        const auto [shortNote, inShortNote, keptInShortNote] = drag(50);
         QVERIFY(shortNote > 0);
-        const auto [longerNote, landedInLonger] = drag(500);
+        QVERIFY2(keptInShortNote, "the screen shows what is stored, undo and redo give the bodies back");
+        const auto [longerNote, inLongerNote, keptInLongerNote] = drag(500);
+        QVERIFY(keptInLongerNote);
         QCOMPARE(longerNote, shortNote);
-        QCOMPARE(landedInLonger, landed);
-        if (plain) {
-            // Plain lines: a position in the document is one in the body.
-            const QString moved = lines.mid(from, to - from);
-            const QString dropped = lines.left(from) + lines.mid(to, drop - to) + moved + lines.mid(drop);
-            QCOMPARE(landed.join(u'\n'), dropped);
-        }
+        QCOMPARE(inLongerNote, inShortNote);
+        // Plain lines: a position in the document is one in the body.
+        const QString moved = lines.mid(from, to - from);
+        QCOMPARE(inShortNote,
+                 landed.isNull() ? lines.left(from) + lines.mid(to, drop - to) + moved + lines.mid(drop) : landed);
     }
 
     // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the

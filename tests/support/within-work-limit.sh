@@ -5,9 +5,18 @@
 # Usage: within-work-limit.sh program [arguments...]
 set -uo pipefail
 if [ -n "${QUILLET_TEST_CPU_SECONDS:-}" ]; then
-  # SIGXCPU at the limit; SIGKILL a few seconds later, should that not end the process.
-  ulimit -H -t "$((QUILLET_TEST_CPU_SECONDS + 5))"
-  ulimit -S -t "$QUILLET_TEST_CPU_SECONDS"
+  # SIGXCPU at the limit; SIGKILL a few seconds later, should that not end the process. The soft limit comes
+  # down first: the kernel refuses a hard limit below the soft one in force. A lower limit set by whoever
+  # started the tests stays.
+  soft=$QUILLET_TEST_CPU_SECONDS
+  hard=$((QUILLET_TEST_CPU_SECONDS + 5))
+  current_hard=$(ulimit -H -t)
+  if [ "$current_hard" != unlimited ] && [ "$current_hard" -lt "$hard" ]; then
+    hard=$current_hard
+    [ "$soft" -lt "$hard" ] || soft=$hard
+  fi
+  ulimit -S -t "$soft" || exit 1
+  ulimit -H -t "$hard" || exit 1
 fi
 "$@"
 status=$?

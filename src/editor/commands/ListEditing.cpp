@@ -663,6 +663,11 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const Ed
     return first.charFormat();
 }
 
+QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats)
+{
+    return EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
+}
+
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)
 {
     const ShownLine line = ShownLine::of(block);

@@ -125,6 +125,9 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
 // look of the characters the line lost, the space between a task's pills), the body's font. At a heading's start,
 // where the typing format is not a heading's (it came from another line), the heading's text look. None elsewhere.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
+// The format what is typed at a caret (without a selection) takes by its place, before any style is chosen there:
+// itemTextFormat where there is one, else the caret's own, without the objects and marks typed text never takes.
+QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats);
 // Gives a format the look of a quote's words: italic and dimmed, as the note reads them.
 void lookAsQuoteWords(QTextCharFormat &text);
 

@@ -2098,6 +2098,8 @@ private Q_SLOTS:
              "above\n1. milk\ntea\nbelow");
         both("from a numbered item's end to the words of the next", numbered, "milk$", "tea", true,
              "above\n1. milktea\nbelow");
+        both("at the words' start of a numbered item on a note's first line", QStringLiteral("1. milk tea"), "milk",
+             QString(), true, QStringLiteral("milk tea"));
         QTest::newRow("Ctrl+Backspace at the words' start after two spaces of a number") << "1.  milk"
                                                                                          << "milk" << QString() << "^\b"
                                                                                          << "1. milk";

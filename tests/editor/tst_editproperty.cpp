@@ -8,8 +8,11 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/TextStandIns.h"
+#include "editor/widgets/EditorFocuslessDatePicker.h"
 #include "editor/widgets/EditorToolbar.h"
+#include "editor/widgets/TaskDatePickerViewController.h"
 #include "model/Attachment.h"
 #include "platform/AppPaths.h"
 
@@ -20,10 +23,14 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
@@ -786,15 +793,20 @@ QString withTaskMarkersAfterTitles(const QString &lines)
 // program's copy of the words). The wider mix adds "wordbackspace 7" and "worddelete 7" (Ctrl+Backspace and
 // Ctrl+Delete), "tab 7" and "backtab 7" (Tab and Shift+Tab), "bold 3 9 key" (Ctrl+B, or the toolbar's button;
 // "italic", "underline" likewise), "strikethrough 3 9", "checklist 3 9", "bullet 3 9" and "numbered 3 9" (the
-// toolbar's buttons), "title 3 9", "subtitle 3 9", "heading 3 9" and "body 3 9" (the style menu), and
-// "undoall" (undo to the note as it was opened).
+// toolbar's buttons), "title 3 9", "subtitle 3 9", "heading 3 9" and "body 3 9" (the style menu),
+// "typeover 3 9 tea" (the selection from 3 to 9 typed over, key by key), "link 3 9 https://e.org/a" (the link
+// button on the selection, the address typed into its sheet; "link 5 5 https://e.org/a tea" types the link's text
+// too, into the sheet's empty field), "checkbox 7" (a click on the task's box at 7), "priority 12 high" (a click on
+// the priority pill at 12, then on the menu's row), "date 14 2026-03-04" (a click on the date pill at 14, the day
+// picked in its calendar and OK; "date 14 none" its Remove button), and "undoall" (undo to the note as it was opened).
 struct Edit
 {
     QString kind;
     int from = -1;
     int to = -1;
     int at = -1;
-    QString text; // typed, or another program's copy
+    QString text;  // typed, or another program's copy
+    QString value; // a link's address, a priority, a day
     bool byKey = false;
 
     QString line() const
@@ -802,6 +814,17 @@ struct Edit
         const QString how = byKey ? QStringLiteral("key") : QStringLiteral("menu");
         if (kind == u"type")
             return QStringLiteral("type %1 %2").arg(at).arg(text);
+        if (kind == u"typeover")
+            return QStringLiteral("typeover %1 %2 %3").arg(from).arg(to).arg(text);
+        if (kind == u"link")
+            return QStringLiteral("link %1 %2 %3%4")
+                .arg(from)
+                .arg(to)
+                .arg(value, text.isEmpty() ? QString() : u' ' + text);
+        if (kind == u"checkbox")
+            return QStringLiteral("checkbox %1").arg(at);
+        if (kind == u"priority" || kind == u"date")
+            return QStringLiteral("%1 %2 %3").arg(kind).arg(at).arg(value);
         if (takesPlace(kind))
             return QStringLiteral("%1 %2").arg(kind).arg(at);
         if (kind == u"bold" || kind == u"italic" || kind == u"underline")
@@ -833,6 +856,20 @@ struct Edit
         if (edit.kind == u"type") {
             edit.at = number(1);
             edit.text = line.section(u' ', 2);
+        } else if (edit.kind == u"typeover") {
+            edit.from = number(1);
+            edit.to = number(2);
+            edit.text = line.section(u' ', 3);
+        } else if (edit.kind == u"link") {
+            edit.from = number(1);
+            edit.to = number(2);
+            edit.value = parts.value(3);
+            edit.text = line.section(u' ', 4);
+        } else if (edit.kind == u"checkbox") {
+            edit.at = number(1);
+        } else if (edit.kind == u"priority" || edit.kind == u"date") {
+            edit.at = number(1);
+            edit.value = parts.value(2);
         } else if (edit.kind == u"outside") {
             edit.text = line.section(u' ', 1);
         } else if (takesPlace(edit.kind) || edit.kind == u"paste") {
@@ -875,9 +912,16 @@ public:
     Edit next(const QTextDocument *document, bool copied)
     {
         Edit edit;
-        if (m_wide && pick(100) < 40) {
-            command(document, edit);
-            return edit;
+        if (m_wide) {
+            const int roll = pick(100);
+            if (roll < 32) {
+                command(document, edit);
+                return edit;
+            }
+            if (roll < 44) {
+                userAction(document, edit);
+                return edit;
+            }
         }
         const int roll = pick(100);
         const auto selection = [&] {
@@ -952,15 +996,115 @@ private:
         edit.to = onACharacter(document, std::max(start, end));
     }
 
+    // Of the wider mix: what a user does to a selection or to a task's objects besides keys and the style commands:
+    // types over the selection, links it (or links typed words at the caret), clicks a task's box, picks a
+    // priority or a day.
+    void userAction(const QTextDocument *document, Edit &edit)
+    {
+        const auto [start, end] = selectionAt(document);
+        edit.from = start;
+        edit.to = end;
+        const auto at = [&](int type) {
+            const QList<int> objects = objectsOf(document, type);
+            if (objects.isEmpty())
+                return false;
+            edit.at = objects[pick(int(objects.size()))];
+            edit.from = edit.to = -1;
+            return true;
+        };
+        switch (pick(12)) {
+        case 0:
+        case 1:
+        case 2: {
+            static const QStringList addresses = {"https://e.org/site", "https://e.org/a_b", "http://x.io/plan7"};
+            edit.kind = QStringLiteral("link");
+            edit.value = addresses[pick(int(addresses.size()))];
+            if (pick(6) == 0)
+                edit.from = edit.to = place(document);
+            if (edit.from == edit.to)
+                edit.text = pick(2) ? QStringLiteral("site") : QStringLiteral("tea milk");
+            return;
+        }
+        case 3:
+            if (at(EditorAttribute::CheckboxObject)) {
+                edit.kind = QStringLiteral("checkbox");
+                return;
+            }
+            break;
+        case 4:
+        case 5:
+            if (at(EditorAttribute::PriorityPillObject)) {
+                static const QStringList priorities = {"high", "medium", "low", "none"};
+                edit.kind = QStringLiteral("priority");
+                edit.value = priorities[pick(int(priorities.size()))];
+                return;
+            }
+            break;
+        case 6:
+            if (at(EditorAttribute::DatePillObject)) {
+                static const QStringList days = {"2026-03-04", "2026-11-20", "none"};
+                edit.kind = QStringLiteral("date");
+                edit.value = days[pick(int(days.size()))];
+                return;
+            }
+            break;
+        default: break;
+        }
+        edit.kind = QStringLiteral("typeover");
+        edit.from = start;
+        edit.to = end;
+        edit.at = -1;
+        edit.text = typedOver();
+    }
+
+    // A selection for a command: as a user makes one, or between the edges of lines, titles and objects (a pill, a
+    // line's drawn mark), or from such an edge a few characters on.
+    std::pair<int, int> selectionAt(const QTextDocument *document)
+    {
+        const QList<int> edges = edgesOf(document);
+        if (pick(2) || edges.isEmpty()) {
+            const auto [start, end] = EditorTestSupport::randomSelection(document, m_random);
+            return {onACharacter(document, start), onACharacter(document, std::max(start, end))};
+        }
+        const int end = document->characterCount() - 1;
+        const int a = edges[pick(int(edges.size()))];
+        const int b = pick(2) ? edges[pick(int(edges.size()))] : std::min(end, a + 1 + pick(8));
+        return {onACharacter(document, std::min(a, b)), onACharacter(document, std::max(a, b))};
+    }
+
+    // The positions of the objects of a type: a task's boxes, its priority or date pills.
+    static QList<int> objectsOf(const QTextDocument *document, int type)
+    {
+        QList<int> positions;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().objectType() != type)
+                    continue;
+                for (int n = 0; n < it.fragment().length(); ++n)
+                    positions << it.fragment().position() + n;
+            }
+        }
+        return positions;
+    }
+
+    // What a user types over a selection: words, marks, a line break among them.
+    QString typedOver()
+    {
+        switch (pick(4)) {
+        case 0: {
+            const int n = pick(int(marks.size() + inLineMarks.size()));
+            return n < marks.size() ? marks[n] : inLineMarks[n - marks.size()];
+        }
+        case 1: return returns[pick(int(returns.size()))];
+        default: return words[pick(int(words.size()))];
+        }
+    }
+
     // What a user types: words and spaces, tabs, inline marks, table bars, Return inside the typing, and at a
     // line's start the prefixes of headings, lists, tasks and quotes.
     void typing(const QTextDocument *document, Edit &edit)
     {
-        static const QStringList words = {"tea", " milk", "plan ", " ", "Ana7", "x", "eggs ops"};
-        static const QStringList marks = {"*",     "**",     "`",        "``", "|",         " | ",           "\t",
-                                          "*van*", "`rent`", "**deck**", "~~", "tea\tmilk", "| tea | milk |"};
         static const QStringList prefixes = {"# ", "## ", "- ", "- [ ] ", "- [x] ", "1. ", "> ", "---", "```"};
-        static const QStringList returns = {"\n", "tea\nmilk", "\nplan", "eggs\n"};
         edit.at = place(document);
         switch (pick(8)) {
         case 0:
@@ -972,17 +1116,30 @@ private:
         }
         case 2:
         case 3: {
-            // The wider mix types the drawing of a rule among words too.
+            // The wider mix types the drawing of a rule among words too, and the marks that the note reads inside a
+            // line (escapes, links, emphasis, a heading's mark).
             static const QStringList drawn = {QStringLiteral("box \u2500\u2500\u2500 line"),
                                               QStringLiteral("\u2500\u2500\u2500")};
-            const int n = pick(int(marks.size() + (m_wide ? drawn.size() : 0)));
-            edit.text = n < marks.size() ? marks[n] : drawn[n - marks.size()];
+            const int n = pick(int(marks.size() + (m_wide ? drawn.size() + inLineMarks.size() : 0)));
+            if (n < marks.size())
+                edit.text = marks[n];
+            else if (n < marks.size() + drawn.size())
+                edit.text = drawn[n - marks.size()];
+            else
+                edit.text = inLineMarks[n - marks.size() - drawn.size()];
             return;
         }
         case 4: edit.text = returns[pick(int(returns.size()))]; return;
         default: edit.text = words[pick(int(words.size()))]; return;
         }
     }
+
+    static inline const QStringList words = {"tea", " milk", "plan ", " ", "Ana7", "x", "eggs ops"};
+    static inline const QStringList marks = {"*",     "**",     "`",        "``", "|",         " | ",           "\t",
+                                             "*van*", "`rent`", "**deck**", "~~", "tea\tmilk", "| tea | milk |"};
+    static inline const QStringList inLineMarks = {
+        "\\", "[", "(", "_", "#", "](", "\\*", "_van_", "# ", "[tea](https://e.org/x)", "#7", "[ ] "};
+    static inline const QStringList returns = {"\n", "tea\nmilk", "\nplan", "eggs\n"};
 
     int place(const QTextDocument *document)
     {
@@ -1126,8 +1283,19 @@ public:
             edit.kind == u"drag" ? runOnAtDrop(edit) : QList<std::pair<QString, QString>>();
         const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
         // Typed between words (not into one, which it splits): every word typed is stored besides those there.
-        const bool typedApart = edit.kind == u"type" && (edit.at == 0 || !continuesWord(document(), edit.at - 1))
-            && !continuesWord(document(), edit.at);
+        const int typedAt = edit.kind == u"type" ? edit.at : edit.from;
+        const int typedEnd = edit.kind == u"type" ? edit.at : edit.to;
+        bool typedApart = (edit.kind == u"type" || edit.kind == u"typeover")
+            && (typedAt == 0 || !continuesWord(document(), typedAt - 1)) && !continuesWord(document(), typedEnd);
+        if (typedApart && typedAt < typedEnd) {
+            // (Typed over a selection that holds a word typed, or a word holding it, the count says nothing.)
+            QTextCursor range(document());
+            range.setPosition(typedAt);
+            range.setPosition(typedEnd, QTextCursor::KeepAnchor);
+            const QString over = shownText(document(), typedAt, typedEnd) + u'\n' + SelectionMarkdown::of(range);
+            for (const QString &word : wordCounts(edit.text).keys())
+                typedApart = typedApart && !over.contains(word);
+        }
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
@@ -1180,8 +1348,11 @@ private:
 
     QString make(const Edit &edit)
     {
-        if (edit.kind == u"type") {
-            m_screen.placeCaret(edit.at);
+        if (edit.kind == u"type" || edit.kind == u"typeover") {
+            if (edit.kind == u"type")
+                m_screen.placeCaret(edit.at);
+            else
+                m_screen.select(edit.from, edit.to);
             const int stepsBefore = document()->availableUndoSteps();
             bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
@@ -1197,6 +1368,11 @@ private:
                 if (std::exchange(first, false))
                     m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
             }
+        } else if (edit.kind == u"link") {
+            m_screen.select(edit.from, edit.to);
+            return link(edit);
+        } else if (edit.kind == u"checkbox" || edit.kind == u"priority" || edit.kind == u"date") {
+            return clickTaskObject(edit);
         } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete") {
             m_screen.placeCaret(edit.at);
             const Qt::Key key = edit.kind == u"return" ? Qt::Key_Return
@@ -1263,6 +1439,75 @@ private:
             QGuiApplication::clipboard()->setMimeData(data);
             m_hasCopy = true;
         }
+        return {};
+    }
+
+    // The link button on the selection: its sheet holds the selection's text (or, without one, the text typed into
+    // it), the address is typed, and Return inserts the link.
+    QString link(const Edit &edit)
+    {
+        EditorToolbar *toolbar = m_screen.editor()->toolbar();
+        toolbar->findChild<QToolButton *>(QStringLiteral("link"))->click();
+        LinkSheet *sheet = toolbar->linkSheet();
+        if (!sheet)
+            return QStringLiteral("the link button opened no sheet");
+        if (!edit.text.isEmpty())
+            QTest::keyClicks(sheet->textField(), edit.text);
+        QTest::keyClicks(sheet->urlField(), edit.value);
+        const QPointer<LinkSheet> open(sheet);
+        QTest::keyClick(sheet->urlField(), Qt::Key_Return);
+        if (open && open->isVisible())
+            return QStringLiteral("Return left the link sheet open: \"%1\"").arg(open->linkText());
+        settle();
+        return {};
+    }
+
+    // A click on a task's box, or on a pill and then on the priority menu's row or in the date popover, as the user
+    // makes it: the object scrolled into view, the pointer on it.
+    QString clickTaskObject(const Edit &edit)
+    {
+        const QTextBlock block = document()->findBlock(edit.at);
+        std::optional<EditorObjectLocator::Hit> object;
+        for (const EditorObjectLocator::Hit &hit : view()->objectLocator()->objectsOf(block)) {
+            if (hit.position == edit.at)
+                object = hit;
+        }
+        if (!object)
+            return QStringLiteral("no object to click at %1").arg(edit.at);
+        QScrollBar *bar = view()->verticalScrollBar();
+        const int height = view()->viewport()->height();
+        if (object->rect.top() < bar->value() || object->rect.bottom() > bar->value() + height)
+            bar->setValue(int(object->rect.center().y()) - height / 2);
+        const QPoint point =
+            object->rect.center().toPoint() - QPoint(view()->horizontalScrollBar()->value(), bar->value());
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point);
+        if (edit.kind == u"priority") {
+            QMenu *menu = view()->priorityMenu();
+            if (!menu)
+                return QStringLiteral("a click on the priority pill at %1 opened no menu").arg(edit.at);
+            const QList<QAction *> actions = menu->actions();
+            const auto row = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+                return action->data().toMap().value(QStringLiteral("priority")).toString() == edit.value;
+            });
+            if (row == actions.cend())
+                return QStringLiteral("the priority menu has no row %1").arg(edit.value);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*row).center());
+        } else if (edit.kind == u"date") {
+            TaskDatePickerViewController *popover = view()->datePicker();
+            if (!popover)
+                return QStringLiteral("a click on the date pill at %1 opened no popover").arg(edit.at);
+            if (edit.value == u"none") {
+                if (!popover->removeButton())
+                    popover->close(); // no date to remove: a click outside closes it
+                else
+                    popover->removeButton()->click();
+            } else {
+                popover->datePicker()->setSelectedDate(QDate::fromString(edit.value, Qt::ISODate));
+                popover->confirmButton()->click();
+            }
+        }
+        // A pill's change is written back at once, on the next turn.
+        m_screen.queue().runPending();
         return {};
     }
 
@@ -1667,10 +1912,18 @@ private:
             titleTaken(from, to);
         } else if (edit.kind == u"tab" || edit.kind == u"backtab") {
             touched(edit.at, edit.at);
-        } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
+        } else if (edit.kind == u"cut" || edit.kind == u"pasteover" || edit.kind == u"typeover") {
             touched(edit.from, edit.to);
             if (edit.kind == u"cut")
                 titleTaken(edit.from, edit.to);
+        } else if (edit.kind == u"link") {
+            // The selected words become the link's text: only a word the selection's edge cuts ("l|ow") is no
+            // longer one word of the Markdown.
+            for (auto [word, count] : wordsSplitBy(document(), edit.from, edit.to).asKeyValueRange())
+                words[word] += count;
+        } else if (edit.kind == u"priority" || edit.kind == u"date") {
+            // The value picked replaces the pill's.
+            addWords(words, objectText(EditorText::charFormatAt(document(), edit.at)));
         } else if (edit.kind == u"checklist" || edit.kind == u"bullet" || edit.kind == u"numbered") {
             // A list command replaces the marker of each line it changes, or takes it: a numbered item's number is
             // its marker, not a word of its text.
@@ -1810,13 +2063,43 @@ private:
                         .arg(word, difference(m_body, before));
             }
         }
-        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored).
-        const QStringList plain = shownText(document(), 0, -1, true).split(u'\n');
-        if (std::any_of(plain.cbegin(), plain.cend(),
-                        [](const QString &line) { return line.startsWith(TypedTableRow); }))
-            return {};
-        const QStringList shown = comparableStyledLines(*document());
-        const QStringList stored = comparableStyledLines(fresh);
+        QStringList shown = comparableStyledLines(*document());
+        QStringList stored = comparableStyledLines(fresh);
+        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored): that line
+        // may look other than the reading draws it, and the separator lines that the reading adds or joins are left
+        // out. Every other line looks as the reading draws it.
+        const QStringList shownCells = shownText(document(), 0, -1, true).split(u'\n');
+        if (std::any_of(shownCells.cbegin(), shownCells.cend(),
+                        [](const QString &line) { return line.startsWith(TypedTableRow); })) {
+            const QStringList storedCells = shownText(&fresh, 0, -1, true).split(u'\n');
+            const auto separator = [](QStringView line) {
+                if (line.startsWith(TypedTableRow))
+                    line = line.sliced(1);
+                return line.startsWith(TableSeparator)
+                    || (line.startsWith(AsItStands) && NoteBodyFormat::isTableSeparatorRow(line.sliced(1)));
+            };
+            QStringList shownLines;
+            QStringList storedLines;
+            QList<bool> typed;
+            for (qsizetype i = 0; i < shownCells.size() && i < shown.size(); ++i) {
+                if (!separator(shownCells[i])) {
+                    shownLines << shown[i];
+                    typed << shownCells[i].startsWith(TypedTableRow);
+                }
+            }
+            for (qsizetype i = 0; i < storedCells.size() && i < stored.size(); ++i) {
+                if (!separator(storedCells[i]))
+                    storedLines << stored[i];
+            }
+            if (shownLines.size() == storedLines.size()) {
+                for (qsizetype i = 0; i < typed.size(); ++i) {
+                    if (typed[i])
+                        shownLines[i] = storedLines[i];
+                }
+            }
+            shown = shownLines;
+            stored = storedLines;
+        }
         if (shown != stored)
             return QStringLiteral("the screen draws what the stored body does not:\n")
                 + difference(shown.join(u'\n'), stored.join(u'\n'));
@@ -1847,6 +2130,40 @@ private:
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
 };
+
+// What an edit reaches in a document, for telling one fault from another: the kinds of the lines from its first
+// place to its last, and the task's objects between them ("Task Body; pill box").
+QString reachOf(const QTextDocument *document, const Edit &edit)
+{
+    static const QStringList kinds = {"Body",     "Heading",        "Quote", "Bullet", "Numbered", "Task",
+                                      "TableRow", "TableSeparator", "Rule",  "Code",   "LongLine", "Media"};
+    const int first = edit.from >= 0 ? edit.from : edit.at;
+    const int last = std::max({edit.to, edit.at, first});
+    if (first < 0 || last > document->characterCount() - 1)
+        return {};
+    QStringList reached;
+    for (QTextBlock block = document->findBlock(first); block.isValid() && block.position() <= last;
+         block = block.next()) {
+        if (!LongLineSlices::continuesLine(block) || reached.isEmpty())
+            reached << kinds.value(int(ShownLine::of(block).kind()));
+    }
+    QStringList objects;
+    for (int at = first; at < last; ++at) {
+        if (document->characterAt(at) != QChar::ObjectReplacementCharacter)
+            continue;
+        const int type = EditorText::charFormatAt(document, at).objectType();
+        objects << (type == EditorAttribute::CheckboxObject ? QStringLiteral("box")
+                        : type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject
+                        ? QStringLiteral("pill")
+                        : QStringLiteral("object"));
+    }
+    const QTextBlock start = document->findBlock(first);
+    const QTextBlock end = document->findBlock(last);
+    if (ShownLine::of(start).isDrawn(first - start.position()) || ShownLine::of(end).isDrawn(last - end.position()))
+        objects << QStringLiteral("drawn");
+    objects.removeDuplicates();
+    return reached.join(u' ') + QStringLiteral("; ") + objects.join(u' ');
+}
 
 // The replay of a run: the body and its edits, as rows of replayedEditsKeepTheNote take them.
 QString replay(const QString &name, const QString &body, const QStringList &edits)
@@ -1965,11 +2282,15 @@ private Q_SLOTS:
             const Edit edit =
                 n < EditsPerRun ? maker.next(note.document(), note.hasCopy()) : Edit::parse(QStringLiteral("undoall"));
             edits << edit.line();
+            const bool looking = qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED");
+            const QString reach = looking ? reachOf(note.document(), edit) : QString();
             const QString failure = note.apply(edit);
             if (failure.isEmpty())
                 continue;
             QString told = QStringLiteral("%1\n\nReplay:\n%2")
                                .arg(failure, replay(QStringLiteral("seed %1").arg(seed), body, edits));
+            if (looking)
+                told += QStringLiteral("\nThe last edit reaches: ") + reach;
             if (qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SHRINK")) {
                 const auto [shortBody, shortEdits] = shrunkReplay(shortenedBody(body), edits, failure);
                 told += QStringLiteral("\n\nShorter (%1):\n%2")

@@ -2065,9 +2065,10 @@ private:
         }
         QStringList shown = comparableStyledLines(*document());
         QStringList stored = comparableStyledLines(fresh);
-        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored): that line
-        // may look other than the reading draws it, and the separator lines that the reading adds or joins are left
-        // out. Every other line looks as the reading draws it.
+        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored): that line,
+        // and the lines of the table the reading makes it a row of (whose header and width it may change), may look
+        // other than the reading draws them, and the separator lines that the reading adds or joins are left out.
+        // Every other line looks as the reading draws it.
         const QStringList shownCells = shownText(document(), 0, -1, true).split(u'\n');
         if (std::any_of(shownCells.cbegin(), shownCells.cend(),
                         [](const QString &line) { return line.startsWith(TypedTableRow); })) {
@@ -2078,9 +2079,18 @@ private:
                 return line.startsWith(TableSeparator)
                     || (line.startsWith(AsItStands) && NoteBodyFormat::isTableSeparatorRow(line.sliced(1)));
             };
+            // The table of each line of the reading, -1 for a line of none.
+            QList<int> tables;
+            for (QTextBlock block = fresh.begin(); block.isValid(); block = block.next()) {
+                if (!LongLineSlices::continuesLine(block) || tables.isEmpty())
+                    tables << (block.blockFormat().hasProperty(EditorAttribute::TableId)
+                                   ? block.blockFormat().intProperty(EditorAttribute::TableId)
+                                   : -1);
+            }
             QStringList shownLines;
             QStringList storedLines;
             QList<bool> typed;
+            QList<int> storedTables;
             for (qsizetype i = 0; i < shownCells.size() && i < shown.size(); ++i) {
                 if (!separator(shownCells[i])) {
                     shownLines << shown[i];
@@ -2088,12 +2098,19 @@ private:
                 }
             }
             for (qsizetype i = 0; i < storedCells.size() && i < stored.size(); ++i) {
-                if (!separator(storedCells[i]))
+                if (!separator(storedCells[i])) {
                     storedLines << stored[i];
+                    storedTables << tables.value(i, -1);
+                }
             }
             if (shownLines.size() == storedLines.size()) {
+                QSet<int> joined;
                 for (qsizetype i = 0; i < typed.size(); ++i) {
                     if (typed[i])
+                        joined << storedTables[i];
+                }
+                for (qsizetype i = 0; i < typed.size(); ++i) {
+                    if (typed[i] || (storedTables[i] >= 0 && joined.contains(storedTables[i])))
                         shownLines[i] = storedLines[i];
                 }
             }
@@ -3645,6 +3662,12 @@ private Q_SLOTS:
                            QStringLiteral("copy 441 457"),    QStringLiteral("pasteover 185 189 key"),
                            QStringLiteral("copy 147 287")}
             << QString();
+        // A code span typed into a task whose title is a lone backtick: the span's space is the title's text, and the
+        // task keeps its date.
+        QTest::newRow("a code span typed into a task titled with a backtick")
+            << QStringLiteral("- [ ] ` @due(2026-09-10)\nend")
+            << QStringList{QStringLiteral("type 4 `rent`"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -4215,6 +4238,36 @@ private Q_SLOTS:
         QTest::newRow("a drag from a picture's line through a fence into code holding a tab")
             << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n```\ndeck\tplan")
             << QStringList{QStringLiteral("drag 4 31 34")} << QString();
+        // The list buttons on a task whose only text is a link drawn as a space: the link is the title's text, which
+        // the item keeps, its address with it.
+        QTest::newRow("the list buttons on a task titled with a link of a space")
+            << QStringLiteral("- [ ] [ ](https://e.org/milk1) @p(high)\nend")
+            << QStringList{QStringLiteral("numbered 0 0"),  QStringLiteral("undo key"),
+                           QStringLiteral("bullet 0 0"),    QStringLiteral("undo menu"),
+                           QStringLiteral("checklist 0 0"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        // Another program's text pasted, or a word typed, over a selection that takes a task's box: the line is no task,
+        // and shows its pills as the markers the note keeps of them, its title without the done look.
+        QTest::newRow("a paste over a done task's box and title")
+            << QStringLiteral("plan\n- [x] **Ana30** ~~rent~~ @p(medium)\nend")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 5 7 menu"),
+                           QStringLiteral("undo key"), QStringLiteral("typeover 5 16 tea")}
+            << QString();
+        QTest::newRow("a paste over an untitled task's box")
+            << QStringLiteral("plan\n- [ ]  @p(medium) @due(2026-07-11)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 5 7 menu")} << QString();
+        // A drag from a long line made a table's row by Tab through the first cell of a row below, dropped further along
+        // that row's cell: the drop goes where it was aimed in the row's rest, the characters the drag took from the
+        // cell not counted.
+        QTest::newRow("a drag from a long line made a row, dropped further along the row it ends in")
+            << QStringLiteral("@@long 1@@\nplan\n| tea ops | milk tea ops van  eggs rent deck plan |\n| --- | --- |")
+            << QStringList{QStringLiteral("tab 1000"), QStringLiteral("tab 3000"),
+                           QStringLiteral("drag 4000 10244 10248")}
+            << QString();
+        QTest::newRow("a drag within a row's cell, dropped further along it")
+            << QStringLiteral("| tea milk van eggs rent deck |\n| --- |") << QStringList{QStringLiteral("drag 6 13 15")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

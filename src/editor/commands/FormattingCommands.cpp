@@ -445,11 +445,21 @@ bool holdsPillValue(const QTextDocument *document, int at)
 // Whether pills that hold a priority or a due date go with the others or stay.
 enum class Valued { Removed, Kept };
 
+// Whether the character at a position is a space that stands between a task's title and its pills: a space of a
+// link's text or of a code span is the title's text, which the note writes.
+bool isSpaceBesidePills(const QTextDocument *document, int at)
+{
+    if (!document->characterAt(at).isSpace())
+        return false;
+    const QTextCharFormat format = EditorText::charFormatAt(document, at);
+    return !format.isAnchor() && !format.boolProperty(EditorAttribute::CodeSpan);
+}
+
 // Removes the pills between from and to, each with the spaces around it: what stands after them (a line joined
 // to the task's end, words typed between its pills) stays, one space apart from the title.
 void removePills(QTextDocument *document, int from, int to, const EditorFormats &formats, Valued valued)
 {
-    const auto isSpace = [document](int at) { return document->characterAt(at).isSpace(); };
+    const auto isSpace = [document](int at) { return isSpaceBesidePills(document, at); };
     const auto goes = [&](int at) {
         return isPill(document, at) && (valued == Valued::Removed || !holdsPillValue(document, at));
     };
@@ -521,7 +531,7 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
         // A task without a title: its markers begin the line.
         int spaces = 0;
         while (index + boxLength + spaces < EditorText::lineTextEnd(block)
-               && document->characterAt(index + boxLength + spaces).isSpace())
+               && isSpaceBesidePills(document, index + boxLength + spaces))
             ++spaces;
         removeAt(document, index + boxLength, spaces);
     }

@@ -1324,8 +1324,13 @@ private:
 
     // Return, Backspace and Delete bring no text: a bullet's drawing ("\u2022") the note did not hold before the
     // key is one the key left inside a line as its characters (the line break before a bullet joined as it stood).
+    // Nor does a key or typing leave a rule's drawing ("\u2500") that it did not type as the line's characters.
     QString drawingStoredByKey(const Edit &edit, const QString &before) const
     {
+        const QChar rule(0x2500);
+        if ((Edit::takesPlace(edit.kind) || edit.kind == u"type" || edit.kind == u"typeover")
+            && m_body.count(rule) > before.count(rule) + edit.text.count(rule))
+            return QStringLiteral("the edit stored a rule's drawing as text: %1").arg(m_body);
         if (edit.kind != u"return" && edit.kind != u"backspace" && edit.kind != u"delete")
             return {};
         const QChar drawing(0x2022);
@@ -1918,9 +1923,23 @@ private:
                 titleTaken(edit.from, edit.to);
         } else if (edit.kind == u"link") {
             // The selected words become the link's text: only a word the selection's edge cuts ("l|ow") is no
-            // longer one word of the Markdown.
+            // longer one word of the Markdown, and the address of a link selected gives way to the new one.
             for (auto [word, count] : wordsSplitBy(document(), edit.from, edit.to).asKeyValueRange())
                 words[word] += count;
+            QTextCursor range(const_cast<QTextDocument *>(document()));
+            range.setPosition(edit.from);
+            range.setPosition(edit.to, QTextCursor::KeepAnchor);
+            static const QRegularExpression address(QStringLiteral("\\]\\(([^)\\s]*)\\)"));
+            for (QRegularExpressionMatchIterator it = address.globalMatch(SelectionMarkdown::of(range)); it.hasNext();)
+                addWords(words, it.next().captured(1));
+            for (QTextBlock block = document()->findBlock(edit.from); block.isValid() && block.position() <= edit.to;
+                 block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (fragment.position() < edit.to && fragment.position() + fragment.length() > edit.from)
+                        addWords(words, fragment.charFormat().anchorHref());
+                }
+            }
         } else if (edit.kind == u"priority" || edit.kind == u"date") {
             // The value picked replaces the pill's.
             addWords(words, objectText(EditorText::charFormatAt(document(), edit.at)));
@@ -4267,6 +4286,30 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("a drag within a row's cell, dropped further along it")
             << QStringLiteral("| tea milk van eggs rent deck |\n| --- |") << QStringList{QStringLiteral("drag 6 13 15")}
+            << QString();
+        // A link made at the caret in a done task's title is struck through and dimmed, as the note shows it there.
+        QTest::newRow("a link made at the caret in a done task's title")
+            << QStringLiteral("plan\n- [x] [ops van](https://e.org/milk) ops73 eggs @p(low)")
+            << QStringList{QStringLiteral("link 10 10 http://x.io/plan7 site"), QStringLiteral("undo key"),
+                           QStringLiteral("redo menu")}
+            << QString();
+        // Words typed over a rule's drawing, or a part of it, replace the whole rule, as a cut takes it: no "\u2500"
+        // stays as text, and the words take the look of a line's words, not the drawing's.
+        QTest::newRow("typed inside a rule's drawing")
+            << QStringLiteral("milk\n---\nplan")
+            << QStringList{QStringLiteral("type 6 tea"), QStringLiteral("undo key"), QStringLiteral("type 7 van ops"),
+                           QStringLiteral("undo menu"), QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a rule's drawing")
+            << QStringLiteral("plan\n---\nend")
+            << QStringList{QStringLiteral("typeover 6 9 tea"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 5 20 tea"), QStringLiteral("type 6 [x"), QStringLiteral("undo key")}
+            << QString();
+        // Words typed over a selection from a task's end, after its pills, into the lines below: the task's title takes
+        // them whole, the caret after each key where the next goes.
+        QTest::newRow("typed over a selection from a task's end into the lines below")
+            << QStringLiteral("- [x] tea @p(medium)\n- [x] \nkale")
+            << QStringList{QStringLiteral("typeover 9 11 Ana7"), QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

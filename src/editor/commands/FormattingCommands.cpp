@@ -15,6 +15,7 @@
 #include "editor/ShownLine.h"
 #include "editor/TextStandIns.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/TaskPills.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -904,10 +905,13 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     link.setFontUnderline(true);
     link.setAnchor(true);
     link.setAnchorHref(href);
-    // In a quote, in the quote's look, as the note shows its links.
+    // In a quote, in the quote's look, and in a done task's title struck through and dimmed, as the note shows its
+    // links.
     if (kind == ShownLine::Kind::Quote) {
         link.setFontItalic(true);
         link.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    } else if (kind == ShownLine::Kind::Task && TaskPills::lineIsChecked(caret.document(), caret.selectionStart())) {
+        ListEditing::strikeAsDone(link);
     }
     {
         const EditBlock step(caret);

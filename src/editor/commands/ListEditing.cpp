@@ -435,8 +435,8 @@ int taskTitleEnd(const QTextDocument *document, int start, int lineEnd)
     return end;
 }
 
-// A done task's title text: struck through and dimmed, as the note reads it (text struck through of its own keeps
-// its strikethrough unmarked).
+} // namespace
+
 void strikeAsDone(QTextCharFormat &text)
 {
     text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
@@ -445,8 +445,6 @@ void strikeAsDone(QTextCharFormat &text)
         text.setProperty(EditorAttribute::DoneStrike, true);
     }
 }
-
-} // namespace
 
 void lookAsQuoteWords(QTextCharFormat &text)
 {

@@ -24,6 +24,7 @@
 #include "editor/PasteInParts.h"
 #include "editor/SchemeOverlay.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
 #include "editor/TextStandIns.h"
@@ -790,6 +791,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+            takeDrawingTypedOver();
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
             if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
@@ -822,6 +824,23 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+// Typed over a selection, text replaces what a cut would take there: a rule's drawing whole, a fence's backticks
+// whole. Over a rule, the drawing goes first, so that what is typed takes the look of the line's words, not the
+// drawing's.
+void NotesEditorView::takeDrawingTypedOver()
+{
+    QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return;
+    selection = SelectionMarkdown::cuttable(selection);
+    setTextCursor(selection);
+    if (ShownLine::of(document()->findBlock(selection.selectionStart())).kind() != ShownLine::Kind::Rule)
+        return;
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    m_deletionRepair->deleteWithRepair(&backspace);
+    updateTypingFormat();
 }
 
 EditBlock::Mode NotesEditorView::typingStep() const
@@ -896,7 +915,10 @@ void NotesEditorView::pressKey(QKeyEvent *event)
 void NotesEditorView::typeBesideTables(QKeyEvent *event)
 {
     if (!TableEditing::touchesTable(textCursor())) {
+        // Once the selection went, the caret may stand after a task's pills (the selection began at the task's
+        // end): the text goes into the title, as typed there.
         if (m_notePaste->replacedOverLines([&] {
+                typeIntoTitle();
                 updateTypingFormat();
                 QTextEdit::keyPressEvent(event);
             }))

@@ -251,6 +251,8 @@ private:
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
+    // Widens a selection typed over to what a cut would take, and takes a rule's drawing first.
+    void takeDrawingTypedOver();
     void pressKey(QKeyEvent *event);
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left

@@ -1831,11 +1831,19 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
-        if (edit.kind == u"return" || (edit.kind == u"type" && edit.text.startsWith(u'\n'))) {
+        if (edit.kind == u"return"
+            || ((edit.kind == u"type" || edit.kind == u"typeover") && edit.text.startsWith(u'\n'))) {
             // Return on a task or a numbered item of its marker alone ends the list: the marker goes (typed first
-            // in a typing as much as pressed alone).
+            // in a typing as much as pressed alone, over a selection that begins after the marker too).
             static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
-            const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
+            const int at = edit.kind == u"typeover" ? edit.from : edit.at;
+            QTextCursor before(const_cast<QTextDocument *>(document()));
+            before.setPosition(document()->findBlock(at).position());
+            before.setPosition(at, QTextCursor::KeepAnchor);
+            const QString line = edit.kind == u"typeover"
+                ? NotesMarkdownWriter::markdownLine(document()->findBlock(at))
+                      .left(SelectionMarkdown::of(before).size())
+                : NotesMarkdownWriter::markdownLine(document()->findBlock(at));
             if (markerAlone.match(line).hasMatch())
                 addWords(words, line);
         }
@@ -4311,6 +4319,33 @@ private Q_SLOTS:
             << QStringLiteral("- [x] tea @p(medium)\n- [x] \nkale")
             << QStringList{QStringLiteral("typeover 9 11 Ana7"), QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // A click on a task's box strikes its whole title through, where the space after the box is gone (a Backspace
+        // took it) or stands inside the title (text pasted before it).
+        QTest::newRow("a task's box clicked, the space after it taken")
+            << QStringLiteral("- [ ] ops [Ana](https://e.org/Ana59)")
+            << QStringList{QStringLiteral("backspace 2"), QStringLiteral("checkbox 0"), QStringLiteral("checkbox 0")}
+            << QString();
+        QTest::newRow("a task's box clicked, text pasted before the space after it")
+            << QStringLiteral("- [ ] ops Ana\rAna11 rent tea58 @due(2026-06-10)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 1 key"),
+                           QStringLiteral("checkbox 0")}
+            << QString();
+        // Return typed over a selection into a task's title, or over its box: the selection goes as a cut takes it, the
+        // task's pills its markers' text on the line that is no task.
+        QTest::newRow("Return typed over a selection into a task's title")
+            << QStringLiteral("plan\n- [x] tea @p(medium) @due(2026-03-10)\nend")
+            << QStringList{QStringLiteral("typeover 2 6 \nx"), QStringLiteral("undo key"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 5 7 \n"), QStringLiteral("undo menu")}
+            << QString();
+        // A table's last row typed over whole: what is typed goes into the table's text, not onto the separator line.
+        QTest::newRow("a table's last row typed over")
+            << QStringLiteral("plan\n| tea | milk |\n| --- | --- |\n| ops | van |")
+            << QStringList{QStringLiteral("typeover 39 55 x"), QStringLiteral("undo key")} << QString();
+        // A tab typed over a selection from a table's row into a task goes in as typed text does: the task's rest stays
+        // on a line of its own.
+        QTest::newRow("a tab typed over a selection from a table's row into a task")
+            << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\n- [ ] van29 *milk50*")
+            << QStringList{QStringLiteral("typeover 35 45 \t"), QStringLiteral("undo key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

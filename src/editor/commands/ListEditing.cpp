@@ -461,7 +461,10 @@ bool toggleCheckbox(QTextDocument *document, int index)
     const EditBlock step(document);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
-    const int start = index + 2;
+    // The title begins after the checkbox's space, where the line still holds one (a Backspace may have taken it,
+    // or a paste gone in before it).
+    const QChar afterBox = document->characterAt(index + 1);
+    const int start = index + (afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1);
     const int lineEnd = EditorText::lineTextEnd(document->findBlock(index));
     // Only the title is struck through; the spaces around the pills would
     // show as dashes. Unchecking clears the whole line, but for text struck

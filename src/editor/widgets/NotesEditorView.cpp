@@ -827,7 +827,7 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
 }
 
 // Typed over a selection, text replaces what a cut would take there: a rule's drawing whole, a fence's backticks
-// whole. Over a rule, the drawing goes first, so that what is typed takes the look of the line's words, not the
+// whole. Over a rule alone, the drawing goes first, so that what is typed takes the look of the line's words, not the
 // drawing's.
 void NotesEditorView::takeDrawingTypedOver()
 {
@@ -836,7 +836,9 @@ void NotesEditorView::takeDrawingTypedOver()
         return;
     selection = SelectionMarkdown::cuttable(selection);
     setTextCursor(selection);
-    if (ShownLine::of(document()->findBlock(selection.selectionStart())).kind() != ShownLine::Kind::Rule)
+    // (A selection over lines goes as a cut takes it, replacedOverLines.)
+    const QTextBlock line = document()->findBlock(selection.selectionStart());
+    if (ShownLine::of(line).kind() != ShownLine::Kind::Rule || document()->findBlock(selection.selectionEnd()) != line)
         return;
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     m_deletionRepair->deleteWithRepair(&backspace);
@@ -902,7 +904,9 @@ void NotesEditorView::pressKey(QKeyEvent *event)
             event->accept();
             return;
         }
-        if (!event->text().isEmpty() && event->text().front().isPrint()) {
+        // A tab typed over a selection replaces it as any typed text does.
+        if (!event->text().isEmpty()
+            && (event->text().front().isPrint() || (event->text() == u"\t" && textCursor().hasSelection()))) {
             typeBesideTables(event);
             return;
         }
@@ -930,6 +934,8 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
     QTextCursor step(document());
     step.beginEditBlock();
     m_notePaste->removeTableSelection();
+    // The removal may leave the caret on a separator line (it took the rows below it), which holds no text.
+    m_notePaste->placeForText();
     QTextEdit::keyPressEvent(event);
     step.endEditBlock();
 }
@@ -944,6 +950,10 @@ void NotesEditorView::insertNewlineBesideTables()
     QTextCursor step(document());
     step.beginEditBlock();
     m_notePaste->removeTableSelection();
+    // A selection over lines, or one that takes a task's box or a part of a drawn mark, goes as a cut takes it: a
+    // task's pills it leaves on a line that is no task are their markers' text there.
+    if (textCursor().hasSelection())
+        m_notePaste->replacedOverLines([] {});
     QTextCursor caret = textCursor();
     if (!caret.hasSelection()) {
         caret.setPosition(TableEditing::returnPlace(document(), caret.position()));

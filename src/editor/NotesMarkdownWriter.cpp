@@ -19,6 +19,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -608,6 +609,26 @@ QString asTextLine(const QString &written)
     return staysText ? written : u' ' + written;
 }
 
+// A line's text that would read as another kind of line ("- tea", "# tea", "1. tea", "```", "| a |") written with its
+// first mark escaped, so that it reads back as the text it is; none where that is not enough.
+std::optional<QString> withLineMarkEscaped(const QString &written)
+{
+    QString escaped = written;
+    qsizetype digits = 0;
+    while (digits < escaped.size() && escaped[digits].isDigit())
+        ++digits;
+    if (digits > 0 && digits < escaped.size() && (escaped[digits] == u'.' || escaped[digits] == u')'))
+        escaped.insert(digits, u'\\');
+    else if (!escaped.isEmpty() && escaped[0].unicode() < 0x80 && std::ispunct(escaped[0].toLatin1()))
+        escaped.prepend(u'\\');
+    else
+        return std::nullopt;
+    if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text
+        || NoteBodyFormat::readsAsTableLine(escaped))
+        return std::nullopt;
+    return escaped;
+}
+
 // A bullet or quote: the prefix and the trimmed text. A bullet's text that
 // begins with a box ("[x] Ana") has the box's brackets escaped, as a line
 // with escaped marks writes them: "- \[x\] Ana" is a bullet to every reader
@@ -743,6 +764,12 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    // A line read from escaped marks shows them as its text ("\- tea" shows "- tea"): it keeps the escape before the
+    // mark that would make it another line, or a table's row.
+    if (line.escapedMarks && (kind != NoteBodyFormat::LineKind::Text || NoteBodyFormat::readsAsTableLine(written))) {
+        if (const std::optional<QString> escaped = withLineMarkEscaped(written))
+            return *escaped;
+    }
     if (kind == NoteBodyFormat::LineKind::Text)
         return written;
     // A fence typed as it stands (no style on the line) is stored as typed: it opens or closes code, and the

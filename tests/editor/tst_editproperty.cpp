@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -1324,19 +1326,20 @@ private:
 
     // Return, Backspace and Delete bring no text: a bullet's drawing ("\u2022") the note did not hold before the
     // key is one the key left inside a line as its characters (the line break before a bullet joined as it stood).
-    // Nor does a key or typing leave a rule's drawing ("\u2500") that it did not type as the line's characters.
+    // Nor does a key, typing, a click or a command leave the editor's drawing (a bullet's, a quote's bar, a rule's, a
+    // table's bars and lines) that it did not type as the note's characters.
     QString drawingStoredByKey(const Edit &edit, const QString &before) const
     {
-        const QChar rule(0x2500);
-        if ((Edit::takesPlace(edit.kind) || edit.kind == u"type" || edit.kind == u"typeover")
-            && m_body.count(rule) > before.count(rule) + edit.text.count(rule))
-            return QStringLiteral("the edit stored a rule's drawing as text: %1").arg(m_body);
-        if (edit.kind != u"return" && edit.kind != u"backspace" && edit.kind != u"delete")
-            return {};
-        const QChar drawing(0x2022);
-        if (m_body.count(drawing) <= before.count(drawing))
-            return {};
-        return QStringLiteral("the key stored a bullet's drawing as text: %1").arg(m_body);
+        const bool bringsText = edit.kind == u"paste" || edit.kind == u"pasteover" || edit.kind == u"drag"
+            || edit.kind == u"copy" || edit.kind == u"outside" || edit.kind == u"undo" || edit.kind == u"redo"
+            || edit.kind == u"undoall";
+        for (const QChar drawn : {QChar(0x2022), QChar(0x2503), QChar(0x2500), QChar(0x2502), QChar(0x253C)}) {
+            if (!bringsText && m_body.count(drawn) > before.count(drawn) + edit.text.count(drawn))
+                return QStringLiteral("the edit stored the editor's drawing (\"%1\") as text: %2")
+                    .arg(drawn)
+                    .arg(m_body);
+        }
+        return {};
     }
 
     void settle()
@@ -1456,8 +1459,10 @@ private:
         LinkSheet *sheet = toolbar->linkSheet();
         if (!sheet)
             return QStringLiteral("the link button opened no sheet");
-        if (!edit.text.isEmpty())
-            QTest::keyClicks(sheet->textField(), edit.text);
+        // A selection of no words (the screen's cut between two pieces of a long line) leaves the text field empty:
+        // the user types the link's text.
+        if (!edit.text.isEmpty() || sheet->textField()->text().isEmpty())
+            QTest::keyClicks(sheet->textField(), edit.text.isEmpty() ? QStringLiteral("site") : edit.text);
         QTest::keyClicks(sheet->urlField(), edit.value);
         const QPointer<LinkSheet> open(sheet);
         QTest::keyClick(sheet->urlField(), Qt::Key_Return);
@@ -4346,6 +4351,17 @@ private Q_SLOTS:
         QTest::newRow("a tab typed over a selection from a table's row into a task")
             << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\n- [ ] van29 *milk50*")
             << QStringList{QStringLiteral("typeover 35 45 \t"), QStringLiteral("undo key")} << QString();
+        // A line read from escaped marks that would read as another line without them ("\\- tea" shows "- tea", not a
+        // bullet) is written with the escape before its first mark, so that it reads back as the text it shows.
+        QTest::newRow("lines of escaped marks kept as text")
+            << QStringLiteral("plan\n\\- tea\n\\# tea\n\\> tea\n1\\. tea\n\\---\n\\| a | b |\n\\```sh\nend")
+            << QStringList{QStringLiteral("type 0 x")} << QString();
+        // A backslash typed before a code block's opening fence: the line is text, the fence's backticks as typed, and
+        // the lines below it are no code, as the note stores them.
+        QTest::newRow("a backslash typed before a code block's fence")
+            << QStringLiteral("plan\n```\n| eggs | milk |\n```")
+            << QStringList{QStringLiteral("type 5 \\"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -609,20 +609,15 @@ QString asTextLine(const QString &written)
     return staysText ? written : u' ' + written;
 }
 
-// A line's text that would read as another kind of line ("- tea", "# tea", "1. tea", "```", "| a |") written with its
-// first mark escaped, so that it reads back as the text it is; none where that is not enough.
+// A line's text that would read as another kind of line ("- tea", "# tea", "```", "| a |") written with its first
+// mark escaped, so that it reads back as the text it is; none where that is not enough. (A numbered item shows its
+// number as text: a line of text that begins like one shows the same either way.)
 std::optional<QString> withLineMarkEscaped(const QString &written)
 {
     QString escaped = written;
-    qsizetype digits = 0;
-    while (digits < escaped.size() && escaped[digits].isDigit())
-        ++digits;
-    if (digits > 0 && digits < escaped.size() && (escaped[digits] == u'.' || escaped[digits] == u')'))
-        escaped.insert(digits, u'\\');
-    else if (!escaped.isEmpty() && escaped[0].unicode() < 0x80 && std::ispunct(escaped[0].toLatin1()))
-        escaped.prepend(u'\\');
-    else
+    if (escaped.isEmpty() || escaped[0].unicode() >= 0x80 || !std::ispunct(escaped[0].toLatin1()))
         return std::nullopt;
+    escaped.prepend(u'\\');
     if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text
         || NoteBodyFormat::readsAsTableLine(escaped))
         return std::nullopt;

@@ -1316,6 +1316,8 @@ public:
             return lost;
         if (const QString drawn = drawingStoredByKey(edit, before); !drawn.isEmpty())
             return drawn;
+        if (const QString pills = pillsLostByTyping(edit, before); !pills.isEmpty())
+            return pills;
         if (QString shown = shownAsStored(); !shown.isEmpty() || !m_wide)
             return shown;
         return wideChecks(edit, before, typedApart);
@@ -1340,6 +1342,35 @@ private:
                     .arg(m_body);
         }
         return {};
+    }
+
+    // Words typed at the caret within a line keep every task's priority and due date: the markers the note reads as
+    // a task's stay its markers (typed into its title, "[tea](" before them does not make them a link's address).
+    QString pillsLostByTyping(const Edit &edit, const QString &before) const
+    {
+        if (edit.kind != u"type" || edit.text.contains(u'\n') || edit.text.contains(u'\t'))
+            return {};
+        // (Typing that opens or closes code, before a fence or as one, changes which lines are tasks.)
+        const auto codeLines = [](const QString &body) { return NoteBodyFormat::fencedLines(body.split(u'\n')); };
+        if (codeLines(m_body) != codeLines(before))
+            return {};
+        const auto markers = [](const QString &body) {
+            int count = 0;
+            const QStringList lines = body.split(u'\n');
+            const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(lines[i]);
+                if (fenced[i]
+                    || (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask))
+                    continue;
+                const auto task = NoteBodyFormat::TaskLineMetadata::parse(lines[i].mid(6));
+                count += (task.priority != u"none" ? 1 : 0) + (task.dueDate ? 1 : 0);
+            }
+            return count;
+        };
+        if (markers(m_body) >= markers(before))
+            return {};
+        return QStringLiteral("the typing took a task's priority or date:\n") + difference(m_body, before);
     }
 
     void settle()
@@ -4354,13 +4385,20 @@ private Q_SLOTS:
         // A line read from escaped marks that would read as another line without them ("\\- tea" shows "- tea", not a
         // bullet) is written with the escape before its first mark, so that it reads back as the text it shows.
         QTest::newRow("lines of escaped marks kept as text")
-            << QStringLiteral("plan\n\\- tea\n\\# tea\n\\> tea\n1\\. tea\n\\---\n\\| a | b |\n\\```sh\nend")
+            << QStringLiteral("plan\n\\- tea\n\\# tea\n\\> tea\n\\---\n\\| a | b |\n\\```sh\nend")
             << QStringList{QStringLiteral("type 0 x")} << QString();
         // A backslash typed before a code block's opening fence: the line is text, the fence's backticks as typed, and
         // the lines below it are no code, as the note stores them.
         QTest::newRow("a backslash typed before a code block's fence")
             << QStringLiteral("plan\n```\n| eggs | milk |\n```")
             << QStringList{QStringLiteral("type 5 \\"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // A link typed key by key into a task's title: while its address is still open ("[tea](") the task's markers
+        // written after the title stay its priority and date, and the link is the title's once its ")" is typed.
+        QTest::newRow("a link typed into a task's title before its pills")
+            << QStringLiteral("plan\n- [x]  @p(high) @due(2026-02-17)")
+            << QStringList{QStringLiteral("type 8 [tea]("), QStringLiteral("type 14 https://e.org/x)"),
+                           QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -660,7 +660,8 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     }
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
-    // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as (a long one, a row of a table
+    // too large to draw, keeps its characters); a pipe row is written
     // without the spaces around it (a copy that began inside a line before one). A separator line is left as copied:
     // below a row it goes with the row's table, which is written as the note writes a table, and below no row it is
     // text, which the note keeps as it stands. A heading's marks alone (a copy of a line's "### ") are a heading
@@ -670,7 +671,8 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} $"));
     static const QRegularExpression ruleCharactersAlone(QStringLiteral("^[ \u2500]*\u2500[ \u2500]*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
+        if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i])
+            && !LongLineSlices::isLong(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
         else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]) && !NoteBodyFormat::isTableSeparatorRow(lines[i]))
             lines[i] = lines[i].trimmed();
@@ -4399,6 +4401,13 @@ private Q_SLOTS:
             << QStringLiteral("plan\n- [x]  @p(high) @due(2026-02-17)")
             << QStringList{QStringLiteral("type 8 [tea]("), QStringLiteral("type 14 https://e.org/x)"),
                            QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // A task's whole title typed over, a space first: the title is empty a moment, and the task keeps its priority
+        // and date, which the user did not select.
+        QTest::newRow("a task's whole title typed over, a space first")
+            << QStringLiteral("plan\n- [ ] tea * Ana34 @p(low) @due(2026-06-18)")
+            << QStringList{QStringLiteral("typeover 7 18  milk"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 7 18  "), QStringLiteral("redo key")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

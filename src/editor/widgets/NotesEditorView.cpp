@@ -791,6 +791,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+            const bool overSelection = textCursor().hasSelection();
             takeDrawingTypedOver();
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
@@ -798,6 +799,10 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
                 event->accept();
             else
                 pressKey(event);
+            // Typed over a task's whole title, the key's text is its title: a space typed first leaves the title
+            // empty a moment, and the task keeps its priority and date meanwhile.
+            if (overSelection)
+                TaskPills::keepPillsOfUntitledTask(document(), textCursor().position());
         }
         typed(headingMarkAt);
         return;

@@ -131,7 +131,8 @@ int main(int argc, char *argv[])
         return StoreOpening::explainLibraryInUse(AppPaths::dataRoot(), StoreOpening::LibraryHolder::NotAnswering);
     case SingleInstance::Role::LibraryInUse: return StoreOpening::explainLibraryInUse(AppPaths::dataRoot());
     case SingleInstance::Role::LockBlocked:
-        return StoreOpening::explainBlockedLock(instance.lockFilePath(), instance.lockFault());
+        return StoreOpening::explainBlockedLock(instance.lockFilePath(), instance.lockFault(),
+                                                instance.lockFaultPlace());
     case SingleInstance::Role::Primary:
     case SingleInstance::Role::Standalone: break;
     }

@@ -2715,6 +2715,10 @@ Try again, or quit and lose these changes.</translation>
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>The key &quot;%1&quot; has the wrong type at %2.</translation>
     </message>
+    <message id="granola.import.error.tooLarge">
+        <source>The data couldn't be read because it is larger than %1 MB.</source>
+        <translation>The data couldn't be read because it is larger than %1 MB.</translation>
+    </message>
     <message id="attachments.failed.title">
         <source>Files not attached</source>
         <translation>Files not attached</translation>
@@ -3045,6 +3049,26 @@ Try again, or quit and lose these changes.</translation>
         <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
         <translation>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
     </message>
+    <message id="instance.guardBlocked.folder">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a folder, not a file.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a folder, not a file.</translation>
+    </message>
+    <message id="instance.guardBlocked.link">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a link, not a file.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a link, not a file.</translation>
+    </message>
+    <message id="instance.guardBlocked.unreadable">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, cannot be read or written: permission denied.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, cannot be read or written: permission denied.</translation>
+    </message>
+    <message id="instance.guardBlocked.notAFile">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is not an ordinary file.</source>
+        <translation>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is not an ordinary file.</translation>
+    </message>
+    <message id="instance.guardBlocked.detail">
+        <source>A Quillet that ended without closing left its lock on the library, and to take it over Quillet locks this file for a moment; it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>A Quillet that ended without closing left its lock on the library, and to take it over Quillet locks this file for a moment; it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</translation>
+    </message>
     <message id="transcription.error.speechModelFault">
         <source>The speech model for %1 in %2 does not load: %3.</source>
         <translation>The speech model for %1 in %2 does not load: %3.</translation>
@@ -3068,6 +3092,62 @@ Try again, or quit and lose these changes.</translation>
     <message id="transcription.speechModel.tooLarge">
         <source>%1 is larger (%2) than a speech model’s file can be</source>
         <translation>%1 is larger (%2) than a speech model’s file can be</translation>
+    </message>
+    <message id="transcription.speechModel.cannotRead">
+        <source>%1 cannot be read</source>
+        <translation>%1 cannot be read</translation>
+    </message>
+    <message id="transcription.speechModel.noHeader">
+        <source>%1 has no header the speech library can read</source>
+        <translation>%1 has no header the speech library can read</translation>
+    </message>
+    <message id="transcription.speechModel.impossibleCounts">
+        <source>the counts in the header of %1 cannot be right</source>
+        <translation>the counts in the header of %1 cannot be right</translation>
+    </message>
+    <message id="transcription.speechModel.endsEarly">
+        <source>%1 is cut short: it ends before the end of what its header describes</source>
+        <translation>%1 is cut short: it ends before the end of what its header describes</translation>
+    </message>
+    <message id="transcription.speechModel.cutShort">
+        <source>%1 is cut short: its header calls for %2 bytes and it holds %3</source>
+        <translation>%1 is cut short: its header calls for %2 bytes and it holds %3</translation>
+    </message>
+    <message id="transcription.speechModel.longerThanDeclared">
+        <source>%1 holds %3 bytes where its header calls for %2</source>
+        <translation>%1 holds %3 bytes where its header calls for %2</translation>
+    </message>
+    <message id="transcription.speechModel.doesNotGoWith">
+        <source>%1 does not go with %2: it is made for %3 %4 and %2 for %5</source>
+        <translation>%1 does not go with %2: it is made for %3 %4 and %2 for %5</translation>
+    </message>
+    <message id="transcription.speechModel.unit.senones">
+        <source>senones</source>
+        <translation>senones</translation>
+    </message>
+    <message id="transcription.speechModel.unit.densities">
+        <source>densities</source>
+        <translation>densities</translation>
+    </message>
+    <message id="transcription.speechModel.unit.codebooks">
+        <source>codebooks</source>
+        <translation>codebooks</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streams">
+        <source>feature streams</source>
+        <translation>feature streams</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streamValues">
+        <source>values per feature vector</source>
+        <translation>values per feature vector</translation>
+    </message>
+    <message id="transcription.speechModel.unit.matrices">
+        <source>transition matrices</source>
+        <translation>transition matrices</translation>
+    </message>
+    <message id="transcription.speechModel.unit.states">
+        <source>states per phone</source>
+        <translation>states per phone</translation>
     </message>
     <message id="transcription.speechModel.unreadable">
         <source>the speech library cannot read it</source>

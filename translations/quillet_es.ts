@@ -2715,6 +2715,10 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>The key &quot;%1&quot; has the wrong type at %2.</source>
         <translation>La clave &quot;%1&quot; tiene un tipo incorrecto en %2.</translation>
     </message>
+    <message id="granola.import.error.tooLarge">
+        <source>The data couldn't be read because it is larger than %1 MB.</source>
+        <translation>No se pudieron leer los datos porque ocupan más de %1 MB.</translation>
+    </message>
     <message id="attachments.failed.title">
         <source>Files not attached</source>
         <translation>Archivos no adjuntados</translation>
@@ -3045,6 +3049,26 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
         <source>While it runs, Quillet keeps this file so that only one Quillet at a time works on the library, and it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
         <translation>Mientras está abierto, Quillet mantiene este archivo para que solo un Quillet a la vez trabaje con la biblioteca, y no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
     </message>
+    <message id="instance.guardBlocked.folder">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a folder, not a file.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, es una carpeta, no un archivo.</translation>
+    </message>
+    <message id="instance.guardBlocked.link">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is a link, not a file.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, es un enlace, no un archivo.</translation>
+    </message>
+    <message id="instance.guardBlocked.unreadable">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, cannot be read or written: permission denied.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, no se puede leer ni escribir: permiso denegado.</translation>
+    </message>
+    <message id="instance.guardBlocked.notAFile">
+        <source>“%1”, which Quillet locks beside the library’s lock file to take over a lock left behind, is not an ordinary file.</source>
+        <translation>«%1», que Quillet bloquea junto al archivo de bloqueo de la biblioteca para recuperar un bloqueo abandonado, no es un archivo normal.</translation>
+    </message>
+    <message id="instance.guardBlocked.detail">
+        <source>A Quillet that ended without closing left its lock on the library, and to take it over Quillet locks this file for a moment; it cannot replace what stands there now. Remove “%1”, then start Quillet again. Nothing was changed.</source>
+        <translation>Un Quillet que terminó sin cerrarse dejó su bloqueo en la biblioteca, y para recuperarlo Quillet bloquea este archivo un momento; no puede reemplazar lo que hay ahí ahora. Elimina «%1» y vuelve a abrir Quillet. No se ha cambiado nada.</translation>
+    </message>
     <message id="transcription.error.speechModelFault">
         <source>The speech model for %1 in %2 does not load: %3.</source>
         <translation>El modelo de voz para %1 de %2 no se carga: %3.</translation>
@@ -3068,6 +3092,62 @@ Vuelve a intentarlo o sal y pierde estos cambios.</translation>
     <message id="transcription.speechModel.tooLarge">
         <source>%1 is larger (%2) than a speech model’s file can be</source>
         <translation>%1 es más grande (%2) de lo que puede ser un archivo de un modelo de voz</translation>
+    </message>
+    <message id="transcription.speechModel.cannotRead">
+        <source>%1 cannot be read</source>
+        <translation>no se puede leer %1</translation>
+    </message>
+    <message id="transcription.speechModel.noHeader">
+        <source>%1 has no header the speech library can read</source>
+        <translation>%1 no tiene una cabecera que la biblioteca de voz pueda leer</translation>
+    </message>
+    <message id="transcription.speechModel.impossibleCounts">
+        <source>the counts in the header of %1 cannot be right</source>
+        <translation>los recuentos de la cabecera de %1 no pueden ser correctos</translation>
+    </message>
+    <message id="transcription.speechModel.endsEarly">
+        <source>%1 is cut short: it ends before the end of what its header describes</source>
+        <translation>%1 está cortado: termina antes del final de lo que describe su cabecera</translation>
+    </message>
+    <message id="transcription.speechModel.cutShort">
+        <source>%1 is cut short: its header calls for %2 bytes and it holds %3</source>
+        <translation>%1 está cortado: su cabecera pide %2 bytes y contiene %3</translation>
+    </message>
+    <message id="transcription.speechModel.longerThanDeclared">
+        <source>%1 holds %3 bytes where its header calls for %2</source>
+        <translation>%1 contiene %3 bytes donde su cabecera pide %2</translation>
+    </message>
+    <message id="transcription.speechModel.doesNotGoWith">
+        <source>%1 does not go with %2: it is made for %3 %4 and %2 for %5</source>
+        <translation>%1 no concuerda con %2: está hecho para %3 %4 y %2 para %5</translation>
+    </message>
+    <message id="transcription.speechModel.unit.senones">
+        <source>senones</source>
+        <translation>senones</translation>
+    </message>
+    <message id="transcription.speechModel.unit.densities">
+        <source>densities</source>
+        <translation>densidades</translation>
+    </message>
+    <message id="transcription.speechModel.unit.codebooks">
+        <source>codebooks</source>
+        <translation>libros de códigos</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streams">
+        <source>feature streams</source>
+        <translation>flujos de características</translation>
+    </message>
+    <message id="transcription.speechModel.unit.streamValues">
+        <source>values per feature vector</source>
+        <translation>valores por vector de características</translation>
+    </message>
+    <message id="transcription.speechModel.unit.matrices">
+        <source>transition matrices</source>
+        <translation>matrices de transición</translation>
+    </message>
+    <message id="transcription.speechModel.unit.states">
+        <source>states per phone</source>
+        <translation>estados por fonema</translation>
     </message>
     <message id="transcription.speechModel.unreadable">
         <source>the speech library cannot read it</source>

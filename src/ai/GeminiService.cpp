@@ -6,6 +6,7 @@
 #include "RequestAbort.h"
 #include "TextActions.h"
 #include "ToolDeclarations.h"
+#include "platform/BoundedReply.h"
 #include "platform/FutureResult.h"
 #include "platform/ServiceSettings.h"
 #include "shell/AnalyticsService.h"
@@ -130,25 +131,19 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
 
     auto promise = std::make_shared<QPromise<RawReply>>();
     promise->start();
-    QNetworkReply *reply = network().post(request, json);
+    // An answer of any size or length is never held whole: past the limit it is dropped as it comes, and one
+    // still coming at the deadline is given up like a silent one.
+    BoundedReply *answer =
+        BoundedReply::post(network(), request, json, {MaxAnswerBytes, std::chrono::milliseconds(m_answerDeadline)});
     // An abort is the caller's wish, not a failure: no error, no report, a cancelled future.
     auto aborted = std::make_shared<bool>(false);
     if (abort) {
-        connect(abort, &RequestAbort::aborted, reply, [reply, aborted] {
+        connect(abort, &RequestAbort::aborted, answer, [answer, aborted] {
             *aborted = true;
-            reply->abort();
+            answer->abort();
         });
     }
-    // An answer of any size is never held whole: past the limit the line is dropped.
-    auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-        if (!*tooLarge && (received > MaxAnswerBytes || total > MaxAnswerBytes)) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, promise, aborted, tooLarge, target] {
-        reply->deleteLater();
+    connect(answer, &BoundedReply::finished, this, [this, answer, promise, aborted, target] {
         if (*aborted) {
             promise->future().cancel();
             promise->finish();
@@ -156,19 +151,20 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
         }
         RawReply raw;
         raw.endpoint = target;
-        if (*tooLarge) {
-            qCWarning(lcAi) << "AI answer dropped: longer than" << MaxAnswerBytes << "bytes";
-            promise->addResult(std::move(raw));
-            promise->finish();
-            return;
-        }
+        QNetworkReply *reply = answer->reply();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (isTransportError(reply->error()) || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
+        if (answer->end() == BoundedReply::End::TooLarge) {
+            qCWarning(lcAi) << "AI answer dropped: longer than" << MaxAnswerBytes << "bytes";
+        } else if (answer->end() == BoundedReply::End::TooSlow) {
+            qCWarning(lcAi) << "AI answer given up: still coming after" << m_answerDeadline << "ms";
+            raw.transportError = GeminiError::transport(reply->error(), reply->errorString());
+        } else if (isTransportError(reply->error())
+                   || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {
             qCWarning(lcAi) << "AI request failed in transport:" << reply->error();
             raw.transportError = GeminiError::transport(reply->error(), reply->errorString());
         } else if (status.isValid()) {
             raw.status = status.toInt();
-            raw.data = reply->readAll();
+            raw.data = answer->body();
             reportStatus(raw);
         }
         promise->addResult(std::move(raw));

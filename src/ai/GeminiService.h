@@ -41,6 +41,10 @@ public:
     // The largest answer read: a longer one (announced or sent) is dropped as soon as it passes this, and told as
     // an answer that was not right. Replies, tool calls and summaries are a small fraction of it.
     static constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
+    // ms from a request's start to its answer's end: an answer that trickles in, never silent for the transfer
+    // timeout, is given up then like a silent one. Any answer that begins within the transfer timeout has at
+    // least as long again to come whole.
+    static constexpr int DefaultAnswerDeadline = 2 * DefaultTransferTimeout;
 
     static GeminiService &shared();
     GeminiService(ServiceSettings &settings, AnalyticsService &analytics, QObject *parent = nullptr);
@@ -48,6 +52,8 @@ public:
 
     // The inactivity limit of requests sent from now on.
     void setTransferTimeout(int milliseconds) { m_transferTimeout = milliseconds; }
+    // The whole-answer limit of requests sent from now on.
+    void setAnswerDeadline(int milliseconds) { m_answerDeadline = milliseconds; }
 
     // Posts body with "distinct_id" set to the analytics identity (replacing
     // one the caller put there); gives the answer object, or the error.
@@ -107,4 +113,5 @@ private:
     AnalyticsService &m_analytics;
     QNetworkAccessManager *m_network = nullptr;
     int m_transferTimeout = DefaultTransferTimeout;
+    int m_answerDeadline = DefaultAnswerDeadline;
 };

@@ -1,7 +1,9 @@
 #include "LiveVoiceProxy.h"
 
 #include "GeminiError.h"
+#include "platform/BoundedReply.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/NetworkErrorText.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -55,20 +57,22 @@ void LiveVoiceProxy::fetchToken(QObject *context, std::function<void(TokenResult
         QTimer::singleShot(0, context, [done, reason] { done(reason); });
         return;
     }
-    QNetworkReply *reply = network().post(*request, QByteArrayLiteral("{}"));
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    connect(reply, &QNetworkReply::finished, context, [reply, done] {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            qCWarning(lcVoiceProxy) << "voice token request failed in transport:" << reply->error();
-            done(reply->errorString());
+    BoundedReply *answer =
+        BoundedReply::post(network(), *request, QByteArrayLiteral("{}"), {MaxAnswerBytes, m_answerDeadline});
+    connect(answer, &BoundedReply::finished, context, [answer, done] {
+        const int status = answer->status();
+        if (status == 0 || answer->end() == BoundedReply::End::TooSlow) {
+            qCWarning(lcVoiceProxy) << "voice token request failed in transport:" << answer->reply()->error();
+            done(NetworkErrorText::describe(answer->reply()->error()));
             return;
         }
-        if (std::optional<LiveToken> token = LiveVoiceProtocol::readTokenReply(status.toInt(), reply->readAll())) {
-            done(*token);
-            return;
+        if (answer->end() == BoundedReply::End::Finished) {
+            if (std::optional<LiveToken> token = LiveVoiceProtocol::readTokenReply(status, answer->body())) {
+                done(*token);
+                return;
+            }
         }
-        qCWarning(lcVoiceProxy) << "voice token refused; status" << status.toInt();
+        qCWarning(lcVoiceProxy) << "voice token refused; status" << status;
         done(qtTrId("voice.error.token"));
     });
 }
@@ -79,6 +83,7 @@ void LiveVoiceProxy::reportUsage(const LiveUsage &delta, int turnIndex, const QS
         proxyRequest(m_settings, LiveVoiceProtocol::UsagePath, LiveVoiceProtocol::UsageTimeoutMs);
     if (!request)
         return;
-    QNetworkReply *reply = network().post(*request, LiveVoiceProtocol::usageBody(delta, turnIndex, model, distinctId));
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // Its answer is let go once it has come, or once it passes a limit.
+    BoundedReply::post(network(), *request, LiveVoiceProtocol::usageBody(delta, turnIndex, model, distinctId),
+                       {MaxAnswerBytes, m_answerDeadline});
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <variant>
 
@@ -14,7 +15,8 @@ class ServiceSettings;
 // token (answered on the main thread with the token or the text the user
 // sees) and the fire-and-forget usage report. Both post to the proxy of the
 // AI_PROXY_URL setting with the AI_PROXY_KEY setting as bearer token; without
-// either nothing is sent. Main thread only.
+// either nothing is sent. An answer is read up to MaxAnswerBytes and for
+// AnswerDeadline at most. Main thread only.
 class LiveVoiceProxy : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,14 @@ class LiveVoiceProxy : public QObject
 public:
     using TokenResult = std::variant<LiveToken, QString>;
 
+    // A token and its model's name are a few hundred bytes; the usage report's answer is not read.
+    static constexpr qint64 MaxAnswerBytes = 64 * 1024;
+    static constexpr std::chrono::milliseconds AnswerDeadline{30'000};
+
     explicit LiveVoiceProxy(ServiceSettings &settings, QObject *parent = nullptr);
+
+    // The whole-answer limit of requests sent from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // done runs once, later, unless context is gone by then.
     void fetchToken(QObject *context, std::function<void(TokenResult)> done);
@@ -34,4 +43,5 @@ private:
 
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network = nullptr;
+    std::chrono::milliseconds m_answerDeadline = AnswerDeadline;
 };

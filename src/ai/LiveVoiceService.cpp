@@ -126,6 +126,8 @@ void LiveVoiceService::connectSocket(const LiveToken &token)
         return;
     }
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingMessageSize(MaxMessageBytes);
+    socket->setMaxAllowedIncomingFrameSize(MaxMessageBytes);
     m_socket = socket;
     connect(socket, &QWebSocket::connected, this, [this, socket] {
         if (socket == m_socket && !m_closed)

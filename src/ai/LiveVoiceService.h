@@ -40,6 +40,9 @@ public:
     Q_ENUM(Status)
 
     static constexpr int IdleTimeoutMs = 20000;
+    // The largest message read from the realtime service (a part of a reply's sound is far smaller): a longer
+    // one, however it comes, ends the conversation as a closed socket does.
+    static constexpr qint64 MaxMessageBytes = 16 * 1024 * 1024;
     static constexpr int SafetyCloseMs = 8000;
     static constexpr int WatchdogPeriodMs = 200;
     static constexpr int MicReopenMs = 400;

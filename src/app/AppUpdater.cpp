@@ -1,6 +1,7 @@
 #include "AppUpdater.h"
 
 #include "platform/AppVersion.h"
+#include "platform/BoundedReply.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/NetworkErrorText.h"
 
@@ -46,29 +47,25 @@ void AppUpdater::checkForUpdates(bool userInitiated)
     QNetworkRequest request(feed);
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, [this, userInitiated] { replyFinished(userInitiated); });
+    m_answer = BoundedReply::get(*m_network, request, {kMaximumFeedSize, m_answerDeadline});
+    connect(m_answer, &BoundedReply::finished, this, [this, userInitiated] { replyFinished(userInitiated); });
 }
 
 void AppUpdater::replyFinished(bool userInitiated)
 {
-    QNetworkReply *reply = m_reply;
-    reply->deleteLater();
-    m_reply.clear();
+    BoundedReply *answer = m_answer;
+    m_answer.clear();
 
     UpdateCheckResult result;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && (status < 200 || status > 299)) {
+    const int status = answer->status();
+    if (answer->end() == BoundedReply::End::TooLarge)
+        result.error = qtTrId("update.error.tooLarge");
+    else if (status != 0 && (status < 200 || status > 299))
         result.error = qtTrId("update.error.status").arg(status);
-    } else if (reply->error() != QNetworkReply::NoError) {
-        result.error = NetworkErrorText::describe(reply->error());
-    } else {
-        const QByteArray document = reply->read(kMaximumFeedSize + 1);
-        if (document.size() > kMaximumFeedSize)
-            result.error = qtTrId("update.error.tooLarge");
-        else
-            result = parseFeed(document, m_currentVersion);
-    }
+    else if (answer->reply()->error() != QNetworkReply::NoError)
+        result.error = NetworkErrorText::describe(answer->reply()->error());
+    else
+        result = parseFeed(answer->body(), m_currentVersion);
     result.userInitiated = userInitiated;
     report(std::move(result));
 }

@@ -5,9 +5,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVersionNumber>
+#include <chrono>
 
+class BoundedReply;
 class QNetworkAccessManager;
-class QNetworkReply;
 class ServiceSettings;
 
 // What a check of the update feed found.
@@ -39,6 +40,8 @@ public:
     static constexpr int kCheckIntervalMs = 24 * 60 * 60 * 1000;
     static constexpr int kTimeoutMs = 20 * 1000;
     static constexpr qint64 kMaximumFeedSize = 64 * 1024;
+    // From a check's start to the feed's last byte.
+    static constexpr std::chrono::milliseconds kAnswerDeadline{60 * 1000};
 
     // Started by the application at launch.
     static AppUpdater &shared();
@@ -47,7 +50,9 @@ public:
 
     QVersionNumber currentVersion() const { return m_currentVersion; }
     bool isConfigured() const;
-    bool isChecking() const { return !m_reply.isNull(); }
+    bool isChecking() const { return !m_answer.isNull(); }
+    // The whole-answer limit of checks started from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // Schedules the automatic checks (nothing when no feed is configured).
     void start();
@@ -71,7 +76,8 @@ private:
     ServiceSettings &m_settings;
     QVersionNumber m_currentVersion;
     QNetworkAccessManager *m_network;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<BoundedReply> m_answer;
+    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
     QTimer m_timer;
     QString m_announcedVersion;
 };

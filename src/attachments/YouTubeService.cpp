@@ -1,5 +1,6 @@
 #include "YouTubeService.h"
 
+#include "platform/BoundedReply.h"
 #include "platform/ServiceSettings.h"
 
 #include <QCoreApplication>
@@ -39,24 +40,24 @@ QNetworkRequest YouTubeService::request(const QUrl &url, int timeoutMs) const
     return request;
 }
 
-void YouTubeService::send(QNetworkReply *reply, QObject *context, Body done)
+void YouTubeService::get(const QUrl &url, int timeoutMs, QObject *context, Body done)
+{
+    send(BoundedReply::get(*m_network, request(url, timeoutMs), {MaxReplyBytes, m_answerDeadline}), context,
+         std::move(done));
+}
+
+void YouTubeService::send(BoundedReply *answer, QObject *context, Body done)
 {
     const QPointer<QObject> guard(context);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > MaxReplyBytes)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [reply, guard, done = std::move(done)] {
-        reply->deleteLater();
+    connect(answer, &BoundedReply::finished, this, [answer, guard, done = std::move(done)] {
         if (!guard)
             return;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200) {
+        if (answer->end() != BoundedReply::End::Finished || answer->reply()->error() != QNetworkReply::NoError
+            || answer->status() != 200) {
             done(std::nullopt);
             return;
         }
-        const QByteArray body = reply->read(MaxReplyBytes + 1);
-        done(body.size() > MaxReplyBytes ? std::nullopt : std::optional(body));
+        done(answer->body());
     });
 }
 
@@ -79,8 +80,9 @@ void YouTubeService::fetchPlayerResponse(const QString &videoId, QObject *contex
                              {QStringLiteral("clientVersion"), QString::fromLatin1(AndroidClientVersion)}};
     const QJsonObject body{{QStringLiteral("context"), QJsonObject{{QStringLiteral("client"), client}}},
                            {QStringLiteral("videoId"), videoId}};
-    send(m_network->post(player, QJsonDocument(body).toJson(QJsonDocument::Compact)), context,
-         [done = std::move(done)](const std::optional<QByteArray> &reply) {
+    send(BoundedReply::post(*m_network, player, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                            {MaxReplyBytes, m_answerDeadline}),
+         context, [done = std::move(done)](const std::optional<QByteArray> &reply) {
              const QJsonDocument document = reply ? QJsonDocument::fromJson(*reply) : QJsonDocument();
              done(document.isObject() ? std::optional(document.object()) : std::nullopt);
          });
@@ -118,13 +120,12 @@ void YouTubeService::fetchThumbnail(const QString &videoId, QObject *context, st
         return;
     }
     const QPointer<YouTubeService> self(this);
-    send(m_network->get(request(url, PlayerTimeoutMs)), context,
-         [self, videoId, done = std::move(done)](const std::optional<QByteArray> &bytes) {
-             const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
-             if (self && !image.isNull())
-                 self->m_thumbnailCache.insert(videoId, image);
-             done(image);
-         });
+    get(url, PlayerTimeoutMs, context, [self, videoId, done = std::move(done)](const std::optional<QByteArray> &bytes) {
+        const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
+        if (self && !image.isNull())
+            self->m_thumbnailCache.insert(videoId, image);
+        done(image);
+    });
 }
 
 bool YouTubeService::isAllowedCaptionAddress(const QUrl &url) const
@@ -168,19 +169,18 @@ void YouTubeService::fetchTranscript(const QString &videoId, const QStringList &
             return;
         }
         const QString language = chosen->second;
-        self->send(self->m_network->get(self->request(address, CaptionTimeoutMs)), guard,
-                   [videoId, language, done](const std::optional<QByteArray> &bytes) {
-                       if (!bytes || bytes->isEmpty()) {
-                           done(std::nullopt);
-                           return;
-                       }
-                       QStringDecoder utf8(QStringDecoder::Utf8);
-                       const QString text = utf8.decode(*bytes);
-                       if (utf8.hasError()) {
-                           done(std::nullopt);
-                           return;
-                       }
-                       done(YouTubeTranscript{videoId, language, YouTubeText::parseTimedText(text)});
-                   });
+        self->get(address, CaptionTimeoutMs, guard, [videoId, language, done](const std::optional<QByteArray> &bytes) {
+            if (!bytes || bytes->isEmpty()) {
+                done(std::nullopt);
+                return;
+            }
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString text = utf8.decode(*bytes);
+            if (utf8.hasError()) {
+                done(std::nullopt);
+                return;
+            }
+            done(YouTubeTranscript{videoId, language, YouTubeText::parseTimedText(text)});
+        });
     });
 }

@@ -4,11 +4,12 @@
 
 #include <QImage>
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <optional>
 
+class BoundedReply;
 class QNetworkAccessManager;
-class QNetworkReply;
 class QNetworkRequest;
 class ServiceSettings;
 
@@ -25,7 +26,8 @@ struct YouTubeTranscript
 // web key are service settings; without a key nothing is sent and every
 // answer is none. The key and any address carrying it are never logged.
 // Caption documents are fetched only over https from the site's own domains
-// or the configured web host. Answers are capped in size. Main thread only;
+// or the configured web host. Answers are capped in size (MaxReplyBytes) and
+// in time, from the request's start (AnswerDeadline). Main thread only;
 // each answer comes by callback on the main thread, never after context is gone.
 class YouTubeService : public QObject
 {
@@ -36,12 +38,15 @@ public:
     static constexpr qint64 MaxReplyBytes = 8 * 1024 * 1024;
     static constexpr int PlayerTimeoutMs = 20000;
     static constexpr int CaptionTimeoutMs = 15000;
+    static constexpr std::chrono::milliseconds AnswerDeadline{60000};
 
     static YouTubeService &shared();
     explicit YouTubeService(ServiceSettings &settings, QObject *parent = nullptr);
 
     // Whether the web key is set.
     bool isConfigured() const;
+    // The whole-answer limit of requests sent from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     void fetchVideoInfo(const QString &videoId, QObject *context,
                         std::function<void(const std::optional<YouTubeVideoInfo> &)> done);
@@ -57,11 +62,13 @@ private:
     using Body = std::function<void(const std::optional<QByteArray> &)>;
     void fetchPlayerResponse(const QString &videoId, QObject *context,
                              std::function<void(const std::optional<QJsonObject> &)> done);
-    // Status 200 and at most MaxReplyBytes, else none.
-    void send(QNetworkReply *reply, QObject *context, Body done);
+    // Status 200, whole and at most MaxReplyBytes, else none.
+    void get(const QUrl &url, int timeoutMs, QObject *context, Body done);
+    void send(BoundedReply *answer, QObject *context, Body done);
     QNetworkRequest request(const QUrl &url, int timeoutMs) const;
 
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network;
     QHash<QString, QImage> m_thumbnailCache;
+    std::chrono::milliseconds m_answerDeadline = AnswerDeadline;
 };

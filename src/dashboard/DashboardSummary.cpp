@@ -100,10 +100,18 @@ void DashboardSummary::follow()
 
 void DashboardSummary::libraryChanged()
 {
+    if (!m_model)
+        return;
+    const bool empty = m_model->figures().noteCount == 0;
+    if (empty) {
+        // What was said of the notes goes with them, shown or not.
+        ++m_emptied;
+        forgetStored();
+    }
     // Between an empty library and one with notes (the first note, an import
     // or a restore into an empty library, deleting all notes) the card
     // changes at once; other changes wait for the next showing of Home.
-    if (!m_model || !m_appeared || (m_model->figures().noteCount == 0) == m_showsWelcome)
+    if (!m_appeared || empty == m_showsWelcome)
         return;
     follow();
 }
@@ -133,13 +141,22 @@ void DashboardSummary::generate()
     m_isLoading = true;
     Q_EMIT changed();
     FutureResult::onResult(m_gateway.generateText(SummaryPrompt::prompt(figures, spanish)), this,
-                           [this, signature](const GeminiResult<QString> &result) {
-                               // A failure of any kind shows the card's own text alone, never the error's.
-                               finish(signature, result ? std::optional(result.value()) : std::nullopt);
+                           [this, signature, emptied = m_emptied](const GeminiResult<QString> &result) {
+                               if (emptied == m_emptied) {
+                                   finish(signature, result);
+                                   return;
+                               }
+                               // Every note it spoke of went while it was on its way: it is of nothing, and the
+                               // notes there are now (if any) get their own.
+                               m_isLoading = false;
+                               if (m_model && m_appeared)
+                                   follow();
+                               else
+                                   Q_EMIT changed();
                            });
 }
 
-void DashboardSummary::finish(const QString &signature, const std::optional<QString> &reply)
+void DashboardSummary::finish(const QString &signature, const GeminiResult<QString> &result)
 {
     m_isLoading = false;
     if (!m_model || m_model->figures().noteCount == 0) {
@@ -147,14 +164,17 @@ void DashboardSummary::finish(const QString &signature, const std::optional<QStr
         welcome();
         return;
     }
-    if (reply) {
+    if (result) {
         m_showsWelcome = false;
-        m_text = SummaryText::shownForm(*reply);
+        m_text = SummaryText::shownForm(result.value());
         m_lastGeneratedAt = Date::fromDateTime(m_model ? m_model->now() : QDateTime::currentDateTime());
         store(signature);
     } else if (m_text.isEmpty() || m_showsWelcome) {
         m_showsWelcome = false;
-        m_text = failureText(CurrentLocale::isSpanish());
+        // The card's own text, never the service's words; but what trying again cannot mend (no service set
+        // up, its key or address refused) is said as the assistant says it, with where the setting is.
+        const GeminiError &error = result.error();
+        m_text = error.isSettingFault() ? error.errorDescription() : failureText(CurrentLocale::isSpanish());
         m_lastGeneratedAt.reset();
     }
     Q_EMIT changed();
@@ -163,7 +183,8 @@ void DashboardSummary::finish(const QString &signature, const std::optional<QStr
 void DashboardSummary::welcome()
 {
     // Shown, never stored: it summarises nothing, and notes added later must
-    // not find it as the day's summary.
+    // not find it as the day's summary; nor any summary stored before.
+    forgetStored();
     m_showsWelcome = true;
     m_text = welcomeText(CurrentLocale::isSpanish());
     m_lastGeneratedAt.reset();
@@ -190,6 +211,15 @@ void DashboardSummary::loadCache()
     m_lastGeneratedAt = m_preferences.dateValue(kDateKey);
     m_cachedSignature = m_preferences.stringValue(kSignatureKey);
     Q_EMIT changed();
+}
+
+void DashboardSummary::forgetStored()
+{
+    m_cachedSignature.clear();
+    for (const QString &key : {kTextKey, kDateKey, kSignatureKey}) {
+        if (m_preferences.contains(key))
+            m_preferences.remove(key);
+    }
 }
 
 void DashboardSummary::store(const QString &signature)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/GeminiResult.h"
 #include "platform/store/Date.h"
 
 #include <QObject>
@@ -20,8 +21,12 @@ class Preferences;
 // check each time it is shown; a reply that arrives while no card shows is
 // kept all the same. The welcome over an empty library is shown, never
 // stored, and gives way at once when notes come (and back when all go).
-// Replies of any size are kept and shown only as far as the card shows them.
-// Main thread only.
+// When every note is gone, so is the summary of them, stored or on its way,
+// whether a card shows or not: it is never shown again. Replies of any size
+// are kept and shown only as far as the card shows them. A failure shows the
+// card's own text, or, where no service is set up or its key or address is
+// refused, the gateway's sentence saying so and where it is set. Main thread
+// only.
 class DashboardSummary : public QObject
 {
     Q_OBJECT
@@ -73,8 +78,9 @@ private:
     void loadCache();
     void store(const QString &signature);
     void welcome();
-    // A reply, or none when the request failed.
-    void finish(const QString &signature, const std::optional<QString> &reply);
+    void finish(const QString &signature, const GeminiResult<QString> &result);
+    // Drops the stored summary: the notes it spoke of are gone.
+    void forgetStored();
 
     QPointer<DashboardModel> m_model;
     Preferences &m_preferences;
@@ -85,4 +91,5 @@ private:
     QString m_cachedSignature;
     bool m_showsWelcome = false;
     bool m_appeared = false; // a card has been shown
+    int m_emptied = 0;       // how often the library was seen without notes: a reply asked for before is of none
 };

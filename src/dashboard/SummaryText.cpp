@@ -1,22 +1,35 @@
 #include "SummaryText.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
-// \s, \b and ^ as in the reply's own script: every Unicode space and line break counts.
-void replaceAll(QString &text, const QString &pattern, const QString &replacement)
+// One replacement of the cleaning, its expression compiled once. \s, \b and ^
+// as in the reply's own script: every Unicode space and line break counts.
+class Step
 {
-    const QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
-    if (expression.isValid())
-        text.replace(expression, replacement);
-}
+public:
+    Step(const QString &pattern, const QString &replacement)
+        : m_expression(pattern, QRegularExpression::UseUnicodePropertiesOption), m_replacement(replacement)
+    {
+    }
+    void apply(QString &text) const
+    {
+        if (m_expression.isValid())
+            text.replace(m_expression, m_replacement);
+    }
+
+private:
+    QRegularExpression m_expression;
+    QString m_replacement;
+};
 
 // <strong> and </strong>, whatever the case of the slash's neighbours, as
 // <b> and </b>.
 void strongToBold(QString &text)
 {
-    const QRegularExpression expression(QStringLiteral("<\\/?strong>"));
+    static const QRegularExpression expression(QStringLiteral("<\\/?strong>"));
     QList<QRegularExpressionMatch> matches;
     for (auto it = expression.globalMatch(text); it.hasNext();)
         matches.append(it.next());
@@ -28,8 +41,29 @@ void strongToBold(QString &text)
 }
 
 // How much of a reply is cleaned before it is cut: enough for the marks and
-// tags the cleaning takes out of the shown part.
+// tags the cleaning takes out of the shown part. Bold tags are left out of
+// the count, so that a text once shown (at most kShownLength characters of
+// words, and their tags) is read whole again; but no more than kMostRead
+// characters are read, whatever the reply holds.
 constexpr qsizetype kReadLength = 4 * SummaryText::kShownLength;
+constexpr qsizetype kMostRead = 4 * kReadLength;
+
+// Where the part of a reply that is cleaned ends.
+qsizetype readEnd(const QString &reply)
+{
+    const qsizetype most = std::min(reply.size(), kMostRead);
+    qsizetype at = 0;
+    for (qsizetype counted = 0; at < most && counted < kReadLength;) {
+        const QStringView rest = QStringView(reply).mid(at);
+        if (rest.startsWith(u"<b>"))
+            at += 3;
+        else if (rest.startsWith(u"</b>"))
+            at += 4;
+        else
+            ++at, ++counted;
+    }
+    return std::min(at, most);
+}
 
 // At most length characters of text, never half of a surrogate pair.
 QString leftOf(const QString &text, qsizetype length)
@@ -50,32 +84,58 @@ QString joined(const QList<SummaryText::Run> &runs)
     return text;
 }
 
+// One pass of the cleaning, its steps in their order.
+QString cleanedOnce(const QString &reply)
+{
+    static const Step boldStars(QStringLiteral("\\*\\*([^*]+)\\*\\*"), QStringLiteral("<b>\\1</b>"));
+    static const Step boldUnderscores(QStringLiteral("__([^_]+)__"), QStringLiteral("<b>\\1</b>"));
+    static const Step headingMarks(QStringLiteral("(*ANY)(?m)^\\s*#{1,6}\\s*"), QString());
+    // Marks one over another ("- - milk") go at once, as they would one a pass.
+    static const Step listMarks(QStringLiteral("(*ANY)(?m)^(?:\\s*[-*+]\\s+)+"), QString());
+    static const Step links(QStringLiteral("\\[([^\\]]+)\\]\\([^)]+\\)"), QStringLiteral("\\1"));
+    static const Step code(QStringLiteral("`([^`]+)`"), QStringLiteral("\\1"));
+    static const Step tags(QStringLiteral("<(?!\\/?b\\b)[^>]+>"), QString());
+    QString text = reply.trimmed();
+    boldStars.apply(text);
+    boldUnderscores.apply(text);
+    strongToBold(text);
+    headingMarks.apply(text);
+    listMarks.apply(text);
+    links.apply(text);
+    code.apply(text);
+    tags.apply(text);
+    // Until none is left: taking out one mark can join two halves of another ("*`*").
+    while (text.contains(QLatin1String("**")) || text.contains(QLatin1String("__")) || text.contains(u'`')
+           || text.contains(u'#')) {
+        text.remove(QStringLiteral("**"));
+        text.remove(QStringLiteral("__"));
+        text.remove(QLatin1Char('`'));
+        text.remove(QLatin1Char('#'));
+    }
+    return text.trimmed();
+}
+
 } // namespace
 
 namespace SummaryText {
 
 QString sanitize(const QString &reply)
 {
-    QString text = reply.trimmed();
-    replaceAll(text, QStringLiteral("\\*\\*([^*]+)\\*\\*"), QStringLiteral("<b>\\1</b>"));
-    replaceAll(text, QStringLiteral("__([^_]+)__"), QStringLiteral("<b>\\1</b>"));
-    strongToBold(text);
-    replaceAll(text, QStringLiteral("(*ANY)(?m)^\\s*#{1,6}\\s*"), QString());
-    replaceAll(text, QStringLiteral("(*ANY)(?m)^\\s*[-*+]\\s+"), QString());
-    replaceAll(text, QStringLiteral("\\[([^\\]]+)\\]\\([^)]+\\)"), QStringLiteral("\\1"));
-    replaceAll(text, QStringLiteral("`([^`]+)`"), QStringLiteral("\\1"));
-    replaceAll(text, QStringLiteral("<(?!\\/?b\\b)[^>]+>"), QString());
-    text.remove(QStringLiteral("**"));
-    text.remove(QStringLiteral("__"));
-    text.remove(QLatin1Char('`'));
-    text.remove(QLatin1Char('#'));
-    return text.trimmed();
+    // A pass can uncover what it takes out: a list mark under another ("- - milk"), a line start under a tag.
+    // So passes go on until one changes nothing, and cleaning a clean text changes nothing. A pass leaves no
+    // "**", "__", backtick or "#", so no later pass makes a bold tag or finds a heading: each one that changes
+    // the text only takes out or shortens, and the passes end.
+    QString text = cleanedOnce(reply);
+    for (QString again = cleanedOnce(text); again != text; again = cleanedOnce(text))
+        text = std::move(again);
+    return text;
 }
 
 QString shownForm(const QString &reply)
 {
-    const bool readWhole = reply.size() <= kReadLength;
-    const QString clean = sanitize(readWhole ? reply : leftOf(reply, kReadLength));
+    const qsizetype end = readEnd(reply);
+    const bool readWhole = end >= reply.size();
+    const QString clean = sanitize(readWhole ? reply : leftOf(reply, end));
     const QList<Run> all = runs(clean);
     qsizetype length = 0;
     for (const Run &run : all)
@@ -107,7 +167,8 @@ QString shownForm(const QString &reply)
     if (shown.isEmpty() || shown.constLast().bold)
         shown.append({QString(), false});
     shown.last().text += QChar(0x2026);
-    return joined(shown);
+    // Cut and closed, the text is cleaned once more: a bold run's new end can close a "<" in it into a tag.
+    return sanitize(joined(shown));
 }
 
 QList<Run> runs(const QString &text)

@@ -10,7 +10,8 @@ namespace SummaryText {
 
 // The reply's clean form: trimmed, bold Markdown and <strong> turned into
 // <b>...</b>, heading and list marks at line starts, links, inline code and
-// every other tag reduced to their text, leftover marks removed.
+// every other tag reduced to their text, leftover marks removed; all of it
+// again until nothing changes, so that cleaning a clean text changes nothing.
 QString sanitize(const QString &reply);
 
 // The most characters of a summary the card shows (its words, without the

@@ -1,5 +1,7 @@
 #include "ClipboardPaste.h"
 
+#include "PastedHtml.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -160,8 +162,13 @@ Decision decide(const QMimeData *data)
         decision.kind = Decision::Kind::ImageFiles;
         return decision;
     }
-    if (!data->hasText())
+    if (!data->hasText()) {
+        if (data->hasHtml()) {
+            decision.text = PastedHtml::markdownOf(data->html());
+            decision.kind = decision.text.isEmpty() ? Decision::Kind::Nothing : Decision::Kind::RichText;
+        }
         return decision;
+    }
     const QString text = data->text();
     if (const std::optional<QUrl> address = bareAddress(text)) {
         decision.kind = Decision::Kind::Address;

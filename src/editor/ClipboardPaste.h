@@ -11,7 +11,8 @@ class QMimeData;
 // What a paste inserts, read from the clipboard's data in a fixed order:
 // the editor's own copy of note text (made by this run), then image data (PNG, else TIFF, else
 // any image Qt can read), then local image files, then a web address on its
-// own, then text. HTML is never inserted.
+// own, then text; rich text (HTML) only where no plain text comes with it, as
+// the note's Markdown of it (PastedHtml).
 namespace ClipboardPaste {
 
 // The flavour the editor's copy, cut and drag put beside text/markdown: the
@@ -33,12 +34,14 @@ inline constexpr qint64 MaxImageBytes = 100 * 1024 * 1024;
 
 struct Decision
 {
-    enum class Kind { Nothing, NoteMarkdown, ImageData, ImageFiles, Address, Text };
+    enum class Kind { Nothing, NoteMarkdown, ImageData, ImageFiles, Address, Text, RichText };
     Kind kind = Kind::Nothing;
     QByteArray imageData;   // ImageData: PNG or TIFF bytes
     QStringList imageFiles; // ImageFiles: local paths in clipboard order
     QUrl address;           // Address
-    QString text;           // Address: the trimmed text shown; Text: the text as it came; NoteMarkdown: the Markdown
+    // Address: the trimmed text shown; Text: the text as it came; NoteMarkdown: the Markdown; RichText: the
+    // note's Markdown of the HTML
+    QString text;
 };
 
 // The name given to image data from the clipboard or a drop.

@@ -1,6 +1,7 @@
 #include "DrawnTableLine.h"
 
 #include "EditorAttributes.h"
+#include "LineKinds.h"
 #include "NoteBodyFormat.h"
 #include "TextStandIns.h"
 
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr QChar columnBar(0x2502); // │
 
 // What the writer trims off a cell: the drawing's spaces, and objects, which it does not write.
 bool isPadding(QChar c)
@@ -48,7 +47,7 @@ std::optional<DrawnTableLine> DrawnTableLine::of(const QTextBlock &block)
             continue;
         const QString text = fragment.text();
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != columnBar)
+            if (text[i] != LineKinds::ColumnBar)
                 continue;
             cell.end = fragment.position() + int(i);
             line.m_cells.append(cell);
@@ -169,4 +168,14 @@ bool DrawnTableLine::isCoveredBy(int from, int to) const
 bool DrawnTableLine::isEmpty() const
 {
     return std::all_of(m_cells.cbegin(), m_cells.cend(), [](const Cell &cell) { return cell.textFrom == cell.textTo; });
+}
+
+QList<std::pair<int, int>> DrawnTableLine::cellTexts() const
+{
+    QList<std::pair<int, int>> texts;
+    if (m_separator)
+        return texts;
+    for (const Cell &cell : m_cells)
+        texts.append({cell.textFrom, cell.textTo});
+    return texts;
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextBlock>
 #include <optional>
+#include <utility>
 
 // A line of a table the reader drew: a row, whose cells stand between the
 // column bars padded with spaces, or the separator line under the header.
@@ -60,6 +61,8 @@ public:
     bool isCoveredBy(int from, int to) const;
     // Whether the row holds no text at all.
     bool isEmpty() const;
+    // Where each cell's text stands, [from, to), column after column; none on a separator line.
+    QList<std::pair<int, int>> cellTexts() const;
 
 private:
     struct Cell

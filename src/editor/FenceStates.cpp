@@ -1,6 +1,7 @@
 #include "FenceStates.h"
 
 #include "EditorAttributes.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 
@@ -16,11 +17,6 @@ namespace {
 // More changes kept apart than this and everything kept is forgotten: the answers are found again.
 constexpr qsizetype MaxChanges = 32;
 
-bool shownAsCode(const QTextBlock &block)
-{
-    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-}
-
 // The backticks open after a line of code, given those open before it: a later piece of a long line opens and
 // closes nothing.
 qsizetype openAfterLine(const QTextBlock &block, qsizetype open)
@@ -31,7 +27,7 @@ qsizetype openAfterLine(const QTextBlock &block, qsizetype open)
 qsizetype walkOpenBefore(const QTextBlock &block)
 {
     QTextBlock first = block;
-    while (shownAsCode(first.previous()))
+    while (LineKinds::isCode(first.previous()))
         first = first.previous();
     qsizetype open = 0;
     for (QTextBlock line = first; line.isValid() && line != block; line = line.next())
@@ -49,7 +45,7 @@ struct LookStep
 
 LookStep lookStep(const QTextBlock &block, qsizetype open, bool first)
 {
-    if (!shownAsCode(block))
+    if (!LineKinds::isCode(block))
         return {open == 0 || !block.isValid(), open};
     if (LongLineSlices::continuesLine(block))
         return {std::nullopt, open};
@@ -212,7 +208,7 @@ qsizetype FenceStates::cachedOpenBefore(const QTextBlock &block)
             break;
         }
         const QTextBlock above = start.previous();
-        if (!shownAsCode(above)) {
+        if (!LineKinds::isCode(above)) {
             m_entries[number].open = 0;
             m_entries[number].openStamp = m_stamp;
             break;
@@ -232,7 +228,7 @@ qsizetype FenceStates::cachedOpenBefore(const QTextBlock &block)
 bool FenceStates::holdCode(const QTextBlock &block, qsizetype open)
 {
     FenceStates *states = of(block.document());
-    if (!states || !shownAsCode(block))
+    if (!states || !LineKinds::isCode(block))
         return walkHoldCode(block, open);
     const LookStep first = lookStep(block, open, true);
     if (first.holds)

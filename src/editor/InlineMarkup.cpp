@@ -1382,3 +1382,24 @@ qsizetype next(QStringView text, qsizetype from, QStringView mark)
 } // namespace SpacedMarks
 
 } // namespace InlineMarkup
+
+std::optional<qsizetype> InlineMarkup::placeInReading(const QString &line, qsizetype at,
+                                                      const std::function<QString(const QString &)> &read)
+{
+    QChar mark(0xE000);
+    while (mark.unicode() < 0xF8FF && line.contains(mark))
+        mark = QChar(mark.unicode() + 1);
+    if (line.contains(mark))
+        return std::nullopt;
+    const QString shown = read(line);
+    for (; at <= line.size(); ++at) {
+        const QString marked = read(QString(line).insert(at, mark));
+        const qsizetype markAt = marked.indexOf(mark);
+        if (markAt >= 0 && QString(marked).remove(markAt, 1) == shown)
+            return markAt;
+        // Only a run of marks is gone past.
+        if (at >= line.size() || !QStringView(u"*_~`").contains(line[at]))
+            break;
+    }
+    return std::nullopt;
+}

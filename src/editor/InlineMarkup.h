@@ -157,6 +157,13 @@ QString plainText(const QList<Run> &runs);
 // not told apart.
 bool holdsEscape(QStringView text);
 
+// Where a place in a line's Markdown (an offset) stands in its reading (read: the characters a reading shows of a
+// line): the offset there of a character of no meaning put at the place, where that character leaves the reading as
+// it is. A place inside a run of marks (between the backticks that close a code span), which shows nowhere, stands
+// where the run's reading ends: after what the marks close. None where no such place is found.
+std::optional<qsizetype> placeInReading(const QString &line, qsizetype at,
+                                        const std::function<QString(const QString &)> &read);
+
 // How every reader of the note's inline markup (the note's, a paste's, a copy's) takes its marks ("*", "**",
 // "~~", and "_" where a reader knows it): marks enclose an emphasis only round text that begins and ends with no
 // white space ("2 * 3 * 4" holds none), and a run of marks with white space on both sides opens and closes

@@ -5,6 +5,7 @@
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
@@ -239,7 +240,7 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     // joined to a task is written before them.)
     if (measure == Measure::Markdown)
         return m_fromEnd ? beforeEndingMarkers(parts).size() : parts.before.size();
-    const bool code = document->findBlock(position).blockFormat().boolProperty(EditorAttribute::CodeBlock);
+    const bool code = LineKinds::isCode(document->findBlock(position));
     return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }
 

@@ -6,6 +6,7 @@
 #include "EditorStyle.h"
 #include "EditorText.h"
 #include "FenceStates.h"
+#include "LineKinds.h"
 #include "LinePlace.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
@@ -15,6 +16,7 @@
 #include "NoteMarkdownPaste.h"
 #include "NotesMarkdownWriter.h"
 #include "PasteInParts.h"
+#include "SelectionMarkdown.h"
 #include "TextStandIns.h"
 #include "commands/ListEditing.h"
 
@@ -32,10 +34,13 @@
 
 namespace {
 
+// A line's entry is its characters with marks of the control characters below. The line's own control characters
+// (but a tab and a carriage return, which the entry keeps as they are) go into it escaped, as Escape and a letter,
+// so that none of them reads as a mark: a line of text that begins with U+0006 is no line of code.
+//
 // Begins the entry of a line shown as it stands (a long line, a row of a table too large to draw), of a line of
 // code, of a drawn table's row and of its separator line.
 constexpr QChar AsItStands(0x1);
-constexpr QChar CodeLine(0x6);
 constexpr QChar TableRowLine(0x2);
 constexpr QChar SeparatorLine(0x3);
 // Stands for a task's pill without a value: the reader puts the pills at the title's end, so text after one is the
@@ -44,6 +49,35 @@ constexpr QChar EmptyPill(0x4);
 // Ends the entry of a heading some of whose words show in another look (a line joined to it, a strikethrough): the
 // note writes all of them in the heading's.
 constexpr QChar MixedHeading(0x5);
+constexpr QChar CodeLine(0x6);
+// Follows a line break's stand-in in a line's entry with the look it shows (bold, italic, struck, code): the writer
+// puts the break outside a run's marks and the reader gives it the look of where it stands, which the screen may
+// not show after an edit beside it. The look is one of 0x10 to 0x1F.
+constexpr QChar BreakLook(0x7);
+constexpr QChar Escape(0x8);
+
+bool needsEscape(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\r';
+}
+
+// A line's own characters as its entry holds them.
+QString ownCharacters(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (needsEscape(c)) {
+            escaped += Escape;
+            escaped += QChar(u'@' + c.unicode());
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
 
 // What a character of an object, or of a "not found" text, stands for in the note: a checkbox's state, a pill's
 // value (EmptyPill for a pill without one), a marker. None for a character of text.
@@ -54,16 +88,16 @@ std::optional<QString> standsFor(const QTextCharFormat &format)
         return format.boolProperty(EditorAttribute::IsChecked) ? QStringLiteral("[x]") : QStringLiteral("[ ]");
     case EditorAttribute::PriorityPillObject: {
         const QString priority = format.stringProperty(EditorAttribute::TaskPriority);
-        return priority == u"none" ? QString(EmptyPill) : "@p(" + priority + u')';
+        return priority == u"none" ? QString(EmptyPill) : "@p(" + ownCharacters(priority) + u')';
     }
     case EditorAttribute::DatePillObject: {
         const QString date = format.stringProperty(EditorAttribute::TaskDueDate);
-        return date == EditorAttribute::NoDueDate ? QString(EmptyPill) : "@due(" + date + u')';
+        return date == EditorAttribute::NoDueDate ? QString(EmptyPill) : "@due(" + ownCharacters(date) + u')';
     }
     default: break;
     }
-    if (std::optional<QString> marker = MediaLines::markerOf(format))
-        return marker;
+    if (const std::optional<QString> marker = MediaLines::markerOf(format))
+        return ownCharacters(*marker);
     if (format.objectType() != 0)
         return QString(EditorText::ObjectCharacter);
     return std::nullopt;
@@ -79,11 +113,6 @@ bool mixesHeading(const QList<StyledRun> &runs)
             && (!run.format.boolProperty(EditorAttribute::HeadingMark) || run.format.fontStrikeOut());
     });
 }
-
-// Follows a line break's stand-in in a line's entry with the look it shows (bold, italic, struck, code): the writer
-// puts the break outside a run's marks and the reader gives it the look of where it stands, which the screen may
-// not show after an edit beside it.
-constexpr QChar BreakLook(0x6);
 
 QString breakLooks(const QString &characters, const QTextCharFormat &format)
 {
@@ -118,8 +147,8 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs, b
             lastMarker = *object;
         } else {
             // A reading's runs may hold the characters themselves, the document their stand-ins.
-            const QString characters =
-                run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text;
+            const QString characters = ownCharacters(
+                run.format.boolProperty(EditorAttribute::StandIn) ? TextStandIns::restored(run.text) : run.text);
             text += looks ? breakLooks(characters, run.format) : characters;
             lastMarker.clear();
         }
@@ -131,18 +160,18 @@ QString shownLine(const QTextBlockFormat &block, const QList<StyledRun> &runs, b
     if (block.hasProperty(EditorAttribute::TableId)) {
         if (block.intProperty(EditorAttribute::TableRow) == int(EditorAttribute::TableRowKind::Separator))
             return SeparatorLine;
-        QStringList cells = text.split(QChar(0x2502));
+        QStringList cells = text.split(LineKinds::ColumnBar);
         for (QString &cell : cells)
             cell = cell.trimmed();
         while (!cells.isEmpty() && cells.constLast().isEmpty())
             cells.removeLast();
-        return TableRowLine + cells.join(QChar(0x2502));
+        return TableRowLine + cells.join(LineKinds::ColumnBar);
     }
     static const QRegularExpression emptyPillsAtEnd(QStringLiteral("( ?\\x04)+$"));
     text.replace(spaces, QStringLiteral(" ")).remove(ends).remove(emptyPillsAtEnd);
     if (mixesHeading(runs))
         text += MixedHeading;
-    if (block.boolProperty(EditorAttribute::CodeBlock))
+    if (LineKinds::isCode(block))
         return CodeLine + text;
     return block.boolProperty(EditorAttribute::PlainLine) ? AsItStands + text : text;
 }
@@ -182,11 +211,6 @@ QStringList readWithMarks(const NoteMarkdownPaste &reading, const NotesMarkdownR
     for (QString &line : read)
         line = reading.unmarked(line);
     return read;
-}
-
-bool isCode(const QTextBlock &block)
-{
-    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
 }
 
 // Whether the edited line is or reads as a table's: a table's rows are drawn when the note is read again, so
@@ -255,7 +279,7 @@ bool holdsVideoPlaceholder(const QTextDocument *document, int from, int to)
 // for any other line.
 std::optional<QString> typedTask(const QTextBlock &line, int from, int caret)
 {
-    static const QString bullet = QStringLiteral("\u2022  ");
+    const QString bullet = LineKinds::bulletMark();
     constexpr qsizetype BoxLength = 4;
     const QString text = line.text();
     if (!text.startsWith(bullet) || from < line.position() + bullet.size()
@@ -286,6 +310,25 @@ void setTypingFormat(QTextCursor &caret, const QString &markdown, const NotesMar
     const StyledRun &last = typed.last().runs.last();
     if (last.format.objectType() == 0 && last.text.endsWith(u'x'))
         caret.setCharFormat(EditorAttribute::typingFormat(last.format));
+}
+
+// The format a key typed at the caret inside a line takes there as the note reads the line: the one the reader gives
+// a character put in its Markdown at that place.
+void setTypingFormatAmid(QTextCursor &caret, const NotesMarkdownReader::Context &context)
+{
+    const SelectionMarkdown::LineParts parts = SelectionMarkdown::around(caret.document(), caret.position());
+    QChar typed(0xE000);
+    while (typed.unicode() < 0xF8FF && (parts.before.contains(typed) || parts.after.contains(typed)))
+        typed = QChar(typed.unicode() + 1);
+    NotesMarkdownReader::Context withoutFiles = context;
+    withoutFiles.resolveMedia = false;
+    const StyledLine line = NotesMarkdownReader(withoutFiles).renderLine(parts.before + typed + parts.after);
+    for (const StyledRun &run : line.runs) {
+        if (run.format.objectType() == 0 && run.text.contains(typed)) {
+            caret.setCharFormat(EditorAttribute::typingFormat(run.format));
+            return;
+        }
+    }
 }
 
 // Whether two characters look alike: the same style, link and size.
@@ -326,9 +369,9 @@ struct TypedBefore
 // right below code that leaves its fence open stands so too.
 bool codeAgainstFences(const QTextBlock &line)
 {
-    if (!isCode(line)) {
+    if (!LineKinds::isCode(line)) {
         const QTextBlock above = line.previous();
-        return line.isValid() && isCode(above) && !LongLineSlices::continuesLine(line)
+        return line.isValid() && LineKinds::isCode(above) && !LongLineSlices::continuesLine(line)
             && !LongLineSlices::continuesLine(above)
             && NoteBodyFormat::fenceAfter(ListEditing::fenceOpenBefore(above), above.text()) != 0;
     }
@@ -342,7 +385,7 @@ bool codeAgainstFences(const QTextBlock &line)
     if (open == 0 && NoteBodyFormat::fenceOpening(text) == 0)
         return true;
     const QTextBlock below = lastPiece.next();
-    if (below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != isCode(below))
+    if (below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != LineKinds::isCode(below))
         return true;
     return !FenceStates::holdCode(line, open);
 }
@@ -351,13 +394,13 @@ bool codeAgainstFences(const QTextBlock &line)
 // hold it, or as text where they do: a fence that an edit broke or made turns the lines below it.
 bool fencesDisagree(const QTextBlock &first, const QString &stored)
 {
-    qsizetype open = isCode(first) ? ListEditing::fenceOpenBefore(first) : 0;
+    qsizetype open = LineKinds::isCode(first) ? ListEditing::fenceOpenBefore(first) : 0;
     QTextBlock line = first;
     for (const QStringView text : QStringView(stored).split(u'\n')) {
         if (!line.isValid())
             return false;
         const qsizetype after = NoteBodyFormat::fenceAfter(open, text);
-        if ((open > 0 || after > 0) != isCode(line))
+        if ((open > 0 || after > 0) != LineKinds::isCode(line))
             return true;
         open = after;
         line = BodyLineMap::lineEnd(line).next();
@@ -441,7 +484,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         : std::nullopt;
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
-    const std::optional<TypedBefore> typedBefore = rest == 0 ? TypedBefore::at(caret) : std::nullopt;
+    const std::optional<TypedBefore> typedBefore = TypedBefore::at(caret);
     replaced.removeSelectedText();
     const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
@@ -455,8 +498,13 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
         const QTextCursor readEnd = replaced;
         reading.ending()(replaced);
         caret.setPosition(replaced.position());
-        if (caret.position() != readEnd.position())
+        if (caret.position() != readEnd.position()) {
+            // A mark typed inside a line that closed a pair of them shows no more: what is typed next goes on after
+            // what the pair encloses, in the look the note reads there.
+            if (typedBefore && QStringView(u"*_~`").contains(typedBefore->character) && !typedBefore->keptAt(caret))
+                setTypingFormatAmid(caret, context);
             return;
+        }
     }
     if (rest == 0 && !(typedBefore && typedBefore->keptAt(caret))) {
         const QString read = stored ? *stored : reading.storedLines();

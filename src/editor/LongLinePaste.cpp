@@ -5,6 +5,7 @@
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
@@ -61,6 +62,21 @@ std::optional<QChar> unusedCharacter(QStringView text)
             return QChar(c);
     }
     return std::nullopt;
+}
+
+// How many characters the rest of a line (its Markdown after the place where the line was cut) shows once the lines
+// (the last of them that line) are read: in a line left long, shown as it stands, its characters; in a styled one,
+// those that the line's reading shows of it (a code span shows no backticks; InlineMarkup::placeInReading), else
+// the rest's Markdown's.
+qsizetype shownRestSize(QStringView lines, QStringView rest)
+{
+    const QString line = lines.sliced(lines.lastIndexOf(u'\n') + 1).toString();
+    if (LongLineSlices::isLong(line) || rest.size() > line.size())
+        return rest.size();
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
+    const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, line.size() - rest.size(), read);
+    return place ? read(line).size() - *place : rest.size();
 }
 
 // Copies the characters from..to of a document, with their character and
@@ -191,13 +207,12 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
 // on its own: not code, not a piece of a long line.
 bool tableLineBeside(const QTextBlock &block)
 {
-    return block.isValid() && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
-        && BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
+    return block.isValid() && !LineKinds::isCode(block) && BodyLineMap::lineStart(block) == BodyLineMap::lineEnd(block)
         && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block));
 }
 
 // The Markdown of the lines from..to (both included), each as written on its own: a table's rows as they stand.
-QString linesAlone(QTextBlock from, const QTextBlock &to)
+QString linesAloneText(QTextBlock from, const QTextBlock &to)
 {
     QStringList lines;
     for (; from.isValid(); from = from.next()) {
@@ -274,10 +289,7 @@ bool LongLinePaste::onLongLine(const QTextCursor &selection)
     const QTextDocument *document = selection.document();
     const QTextBlock start = document->findBlock(selection.selectionStart());
     const QTextBlock end = document->findBlock(selection.selectionEnd());
-    const auto isCode = [](const QTextBlock &block) {
-        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-    };
-    return !isCode(start) && !isCode(end)
+    return !LineKinds::isCode(start) && !LineKinds::isCode(end)
         && (LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end));
 }
 
@@ -290,7 +302,7 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
         return std::nullopt;
     LongLinePaste removal;
     removal.m_lines = around->first + around->second;
-    removal.m_rest = around->second.size();
+    removal.m_rest = shownRestSize(removal.m_lines, around->second);
     removal.readWithTableAround(selection);
     return removal;
 }
@@ -311,7 +323,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         QTextBlock above = first.previous();
         while (tableLineBeside(above.previous()))
             above = above.previous();
-        m_lines.prepend(linesAlone(above, first.previous()) + u'\n');
+        m_lines.prepend(linesAloneText(above, first.previous()) + u'\n');
         m_from = above.position();
     }
     if (const QTextBlock last = document->findBlock(m_to); tableLineBeside(last.next())
@@ -319,7 +331,7 @@ void LongLinePaste::readWithTableAround(const QTextCursor &selection)
         QTextBlock below = last.next();
         while (tableLineBeside(below.next()))
             below = below.next();
-        m_lines += u'\n' + linesAlone(last.next(), below);
+        m_lines += u'\n' + linesAloneText(last.next(), below);
         m_linesBelow = below.blockNumber() - last.blockNumber();
         m_to = EditorText::lineTextEnd(below);
     }
@@ -337,8 +349,8 @@ std::optional<LongLinePaste> LongLinePaste::shortLines(const QTextBlock &top, co
     lines.setPosition(top.position());
     lines.setPosition(place.position(), QTextCursor::KeepAnchor);
     LongLinePaste run;
-    run.m_lines = linesAlone(top, placeLine.previous()) + u'\n' + around->first + around->second;
-    run.m_rest = around->second.size();
+    run.m_lines = linesAloneText(top, placeLine.previous()) + u'\n' + around->first + around->second;
+    run.m_rest = shownRestSize(run.m_lines, around->second);
     run.readWithTableAround(lines);
     return run;
 }
@@ -421,7 +433,7 @@ int LongLinePaste::readIn(QTextDocument *document, const NotesMarkdownReader::Co
 
 bool LongLinePaste::mayBeTableLine(const QTextBlock &block)
 {
-    if (!block.isValid() || block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+    if (!block.isValid() || LineKinds::isCode(block))
         return false;
     const QTextBlock start = BodyLineMap::lineStart(block);
     const QTextBlock end = BodyLineMap::lineEnd(block);

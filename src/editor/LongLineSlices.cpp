@@ -3,6 +3,7 @@
 #include "BodyLineMap.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
+#include "LineKinds.h"
 #include "TextStandIns.h"
 
 #include <QTextBlock>
@@ -163,8 +164,8 @@ bool LongLineSlices::showsAsItStands(const QTextBlock &block)
     if (!block.isValid())
         return false;
     const QTextBlockFormat format = block.blockFormat();
-    return format.boolProperty(EditorAttribute::PlainLine) || format.boolProperty(EditorAttribute::CodeBlock)
-        || continuesLine(block) || continuesLine(block.next());
+    return format.boolProperty(EditorAttribute::PlainLine) || LineKinds::isCode(format) || continuesLine(block)
+        || continuesLine(block.next());
 }
 
 void LongLineSlices::insertAsItStands(QTextCursor &cursor, QStringView text)

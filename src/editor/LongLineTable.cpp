@@ -4,6 +4,7 @@
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "LineKinds.h"
 #include "LinePlace.h"
 #include "LinesAsStored.h"
 #include "LongLinePaste.h"
@@ -21,11 +22,6 @@
 #include <utility>
 
 namespace {
-
-bool isCode(const QTextBlock &block)
-{
-    return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-}
 
 // Whether a line of first..last is shown as it stands (a long line, a row of a table too large to draw) or is a
 // drawn row whose Markdown is a long line's, and a line is or may be a table's.
@@ -65,7 +61,7 @@ bool LongLineTable::keepAsStored(QTextCursor &caret, int from, int to, const Not
     // the last up: a reading changes nothing above it.
     QList<std::pair<int, int>> stretches;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (!isCode(block)) {
+        if (!LineKinds::isCode(block)) {
             if (stretches.isEmpty() || stretches.last().second != block.blockNumber() - 1)
                 stretches.append({block.blockNumber(), block.blockNumber()});
             else

@@ -6,6 +6,7 @@
 #include "EditorStyle.h"
 #include "EditorText.h"
 #include "EditorTexts.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
@@ -54,8 +55,6 @@ std::optional<QString> notFoundText(const QTextCharFormat &format)
 
 // A stretch of the block's characters: an object, a part of a "not found" text, or words (which may carry a
 // marker they took from the character before them).
-// Three of a rule's characters: what the body writes as a rule.
-constexpr QStringView ruleDrawing = u"\u2500\u2500\u2500"; // ───
 
 struct Piece
 {
@@ -243,7 +242,7 @@ QList<Item> markerTextItemsOf(const QTextBlock &block)
 QList<Item> ruleItemsOf(const QTextBlock &block)
 {
     const QString text = block.text();
-    const qsizetype at = text.indexOf(ruleDrawing);
+    const qsizetype at = text.indexOf(LineKinds::RuleStretch);
     if (at < 0 || LongLineSlices::showsAsItStands(block) || block.blockFormat().hasProperty(EditorAttribute::TableId)
         || NotesMarkdownWriter::markdownLine(block) != u"---")
         return {};
@@ -253,7 +252,7 @@ QList<Item> ruleItemsOf(const QTextBlock &block)
     const auto wordsBetween = [&](qsizetype from, qsizetype to) {
         QList<Item::Words> words;
         for (qsizetype i = from; i < to; ++i) {
-            if (text[i] == ruleDrawing.front())
+            if (text[i] == LineKinds::RuleBar)
                 continue;
             if (words.isEmpty() || words.last().to != start + int(i))
                 words.append({start + int(i), start + int(i), false});
@@ -265,7 +264,7 @@ QList<Item> ruleItemsOf(const QTextBlock &block)
     const QList<Item::Words> after = wordsBetween(at, text.size());
     // Spaces among the drawing and before it are the drawing's; a tab is the user's, which the rule's line cannot
     // hold.
-    const auto drawn = [](QChar c) { return c == ruleDrawing.front() || (c.isSpace() && c != u'\t'); };
+    const auto drawn = [](QChar c) { return c == LineKinds::RuleBar || (c.isSpace() && c != u'\t'); };
     const bool onlyDrawing = std::all_of(text.cbegin() + at, text.cend(), drawn);
     const qsizetype from = std::all_of(text.cbegin(), text.cbegin() + at, drawn) ? 0 : at;
     if (from == 0 && onlyDrawing)
@@ -462,7 +461,7 @@ bool MediaLines::holdsMarkerText(const QTextBlock &block)
 
 bool MediaLines::holdsRule(const QTextBlock &block)
 {
-    return block.text().contains(ruleDrawing);
+    return block.text().contains(LineKinds::RuleStretch);
 }
 
 std::optional<std::pair<int, int>> MediaLines::placeholderAt(const QTextDocument *document, int position)

@@ -1,6 +1,7 @@
 #include "NoteBodyFormat.h"
 
 #include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 
 #include <QRegularExpression>
@@ -526,8 +527,8 @@ std::optional<LineKind> prefixKind(QStringView line)
         if (line == u"***")
             return LineKind::Rule;
         return std::nullopt;
-    case u'\u2500': // ─: a line of the rule's drawing alone is the rule the editor draws
-        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == u'\u2500' || c == u' '; }))
+    case LineKinds::RuleBar.unicode(): // a line of the rule's drawing alone is the rule the editor draws
+        if (std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c == LineKinds::RuleBar || c == u' '; }))
             return LineKind::Rule;
         return std::nullopt;
     default:

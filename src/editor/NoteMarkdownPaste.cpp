@@ -5,11 +5,15 @@
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "LongLinePaste.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "SelectionMarkdown.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
 #include "commands/TaskPills.h"
 
 #include <QStringList>
@@ -26,8 +30,7 @@ namespace {
 // of a table too large to draw: rows pasted beside it are that table's, shown as they stand with it.
 bool readWithNeighbours(const QTextBlock &block)
 {
-    return block.isValid()
-        && (block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || LongLinePaste::mayBeTableLine(block));
+    return block.isValid() && (LineKinds::isCode(block) || LongLinePaste::mayBeTableLine(block));
 }
 
 // The last line below last whose reading the lines' fences change: a fence they leave open makes code of the
@@ -39,8 +42,7 @@ QTextBlock lastLineTurned(const QString &lines, const QTextBlock &last)
     for (const QStringView line : QStringView(lines).split(u'\n'))
         open = NoteBodyFormat::fenceAfter(open, line);
     QTextBlock turned;
-    for (QTextBlock below = last.next();
-         below.isValid() && (open != 0 || below.blockFormat().boolProperty(EditorAttribute::CodeBlock));
+    for (QTextBlock below = last.next(); below.isValid() && (open != 0 || LineKinds::isCode(below));
          below = below.next()) {
         if (!LongLineSlices::continuesLine(below))
             open = NoteBodyFormat::fenceAfter(open, NotesMarkdownWriter::markdownLine(below));
@@ -224,6 +226,54 @@ QString takeMarkers(QString &rest)
     return taken;
 }
 
+// The priority and date of a task's pills that stand on its line between from and to.
+struct PillValues
+{
+    QString priority = QStringLiteral("none");
+    std::optional<QString> dueDate;
+
+    PillValues(const QTextBlock &line, int from, int to)
+    {
+        EditorText::forEachObject(line, [&](int position, const QTextCharFormat &format) {
+            if (position < from || position >= to)
+                return;
+            if (format.objectType() == EditorAttribute::PriorityPillObject)
+                priority = TaskPriorityPillAttachment::priority(format);
+            else if (format.objectType() == EditorAttribute::DatePillObject)
+                dueDate = TaskDatePillAttachment::dateString(format);
+        });
+    }
+};
+
+// A selection from a task's line into a line below it that begins after a pill of the task leaves that pill, which
+// it does not reach: the note writes a task's markers after its title, so the line's part before a place after a
+// pill holds none. Their markers go on with the end line's rest, the end line's own of the same kind giving way to
+// them (the task that stays is the start line's).
+void keepPillsBeforeSelection(const QTextCursor &selection, const QString &head, QString &rest)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock startLine = document->findBlock(selection.selectionStart());
+    // (At the line's end the part before is the whole line, its markers written.)
+    if (startLine == document->findBlock(selection.selectionEnd()) || !NotesMarkdownWriter::lineHasCheckbox(startLine)
+        || !NoteBodyFormat::markerRangesOutsideCode(lastLineOf(head).toString()).isEmpty())
+        return;
+    const PillValues before(startLine, startLine.position(), selection.selectionStart());
+    if (before.priority == u"none" && !before.dueDate)
+        return;
+    const qsizetype lineBreak = rest.indexOf(u'\n');
+    QString restOfLine = lineBreak < 0 ? rest : rest.first(lineBreak);
+    QString priority = before.priority;
+    std::optional<QString> dueDate = before.dueDate;
+    // The end line's markers of other kinds stay.
+    const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
+    if (priority == u"none")
+        priority = own.priority;
+    if (!dueDate)
+        dueDate = own.dueDate;
+    const QString markers = NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
+    rest.replace(0, lineBreak < 0 ? rest.size() : lineBreak, restOfLine + markers);
+}
+
 // Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
 // change the table rather than join it: they bring a header with its separator, or are wider than its rows (a
 // separator first among them as well). A tab row counts as the pipe row it reads as.
@@ -271,15 +321,14 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
                                       const QTextBlock &endLine)
 {
     if (!rows || (head.before.isEmpty() && tail.after.isEmpty()) || DrawnTableLine::isDrawn(startLine)
-        || DrawnTableLine::isDrawn(endLine) || startLine.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+        || DrawnTableLine::isDrawn(endLine) || LineKinds::isCode(startLine))
         return std::nullopt;
     if (head.before.isEmpty())
         return *rows + u'\n';
     head.before += std::exchange(tail.after, QString());
     // A table right below takes no pasted row into it: an empty line keeps the two apart.
     const QTextBlock below = endLine.next();
-    const bool tableBelow =
-        below.isValid() && !below.blockFormat().boolProperty(EditorAttribute::CodeBlock) && readWithNeighbours(below);
+    const bool tableBelow = below.isValid() && !LineKinds::isCode(below) && readWithNeighbours(below);
     return u'\n' + *rows + (tableBelow ? QStringLiteral("\n") : QString());
 }
 
@@ -308,6 +357,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    keepPillsBeforeSelection(selection, head.before, tail.after);
     const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.
@@ -383,6 +433,18 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
             pasted.isEmpty() ? markBeforeRest : markFits(lastLineOf(head.before), firstLineOf(pasted));
         paste.m_marksAfter = !pasted.isEmpty() && markBeforeRest;
     }
+    // Without a mark before the rest (it would split a run of marks the two sides make), the caret goes before what
+    // the joined line's reading shows of the rest: its marks that pair with the other side's show nothing.
+    if (!paste.m_marksAfter && !(paste.m_marksBefore && paste.m_nothingPasted) && paste.m_rest > 0) {
+        const QString meets = lastLineOf(QString(head.before + pasted)).toString();
+        const QString line = meets + firstLineOf(tail.after).toString();
+        if (!NoteBodyFormat::mayBeTableLine(line)) {
+            NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+            const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
+            if (const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, meets.size(), read))
+                paste.m_rest = read(line).size() - *place;
+        }
+    }
     paste.m_lines = context + head.before;
     if (paste.m_marksBefore)
         paste.m_lines += paste.m_before;
@@ -446,7 +508,7 @@ int cellStart(const QString &row, qsizetype column)
 {
     qsizetype at = 0;
     for (qsizetype bars = 0; bars < column; ++bars) {
-        const qsizetype bar = row.indexOf(QChar(0x2502), at);
+        const qsizetype bar = row.indexOf(LineKinds::ColumnBar, at);
         if (bar < 0)
             return int(row.size());
         at = bar + 1;
@@ -563,7 +625,7 @@ std::optional<QString> NoteMarkdownPaste::fencedCodeOf(const QString &text)
 namespace {
 
 // The lines of blocks from..to as written alone, each a line of the list; none when from comes after to.
-QStringList linesAlone(const QTextBlock &from, const QTextBlock &to)
+QStringList eachLineAlone(const QTextBlock &from, const QTextBlock &to)
 {
     if (!from.isValid() || !to.isValid() || from.position() > to.position())
         return {};
@@ -645,7 +707,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
     const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
 
-    QStringList lines = linesAlone(first, startLine.previous());
+    QStringList lines = eachLineAlone(first, startLine.previous());
     qsizetype caretLine = lines.size();
     Caret caret;
     caret.atLineStart = true;
@@ -687,7 +749,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     if (droppedHeader && DrawnTableLine::of(below) && DrawnTableLine::of(below)->isSeparator()
         && below.position() <= last.position())
         below = below.next();
-    lines << linesAlone(below, last);
+    lines << eachLineAlone(below, last);
     // Nothing stays after the lines above the removal: the caret goes to the end of the last of them.
     if (caretLine == lines.size() && caretLine > 0 && caret.atLineStart) {
         caretLine = lines.size() - 1;
@@ -707,7 +769,7 @@ NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection,
     const QTextBlock line = selection.block();
     const std::optional<DrawnTableLine> row = DrawnTableLine::of(line);
     const bool above = !row->isSeparator() && selection.position() <= row->textStart();
-    QStringList lines = linesAlone(first, line.previous());
+    QStringList lines = eachLineAlone(first, line.previous());
     const QStringList rows = markdown.split(u'\n');
     if (!above)
         lines << NotesMarkdownWriter::markdownLine(line);
@@ -715,7 +777,7 @@ NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection,
     const qsizetype caretLine = lines.size() - 1;
     if (above)
         lines << NotesMarkdownWriter::markdownLine(line);
-    lines << linesAlone(line.next(), last);
+    lines << eachLineAlone(line.next(), last);
     // The caret goes after the last pasted row's text.
     const Caret caret = endOf(rows.last());
     NoteMarkdownPaste paste;

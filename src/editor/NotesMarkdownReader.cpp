@@ -6,6 +6,7 @@
 #include "EditorStyle.h"
 #include "EditorTexts.h"
 #include "FileThumbnails.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
@@ -329,7 +330,7 @@ StyledLine NotesMarkdownReader::nextPiece(QStringView line, Position &at, bool c
 void NotesMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &line, Placement placement) const
 {
     // An empty line of code types in the code font, as its text is read.
-    const QTextCharFormat &empty = line.blockFormat.boolProperty(EditorAttribute::CodeBlock) ? m_codeBlockText : m_base;
+    const QTextCharFormat &empty = LineKinds::isCode(line.blockFormat) ? m_codeBlockText : m_base;
     const QTextCharFormat &firstRun = line.runs.isEmpty() ? empty : line.runs.first().format;
     QTextCharFormat blockChars = blockCharFormat(firstRun);
     if (line.continuesLine)
@@ -573,7 +574,7 @@ const QTextCharFormat &NotesMarkdownReader::pillFormat(PillFormats &cache, const
 
 StyledLine NotesMarkdownReader::bulletLine(const QString &text) const
 {
-    StyledLine line{m_bulletBlock, {{QStringLiteral("•  "), m_base}}};
+    StyledLine line{m_bulletBlock, {{LineKinds::bulletMark(), m_base}}};
     line.runs.append(applyInlineStyles(text, m_base));
     return line;
 }
@@ -588,7 +589,7 @@ StyledLine NotesMarkdownReader::numberedLine(const QString &number, const QStrin
 StyledLine NotesMarkdownReader::quoteLine(const QString &text) const
 {
     const EditorStyle &style = EditorStyle::shared();
-    StyledLine line{m_baseBlock, {{QStringLiteral("┃ "), m_quoteBar}}};
+    StyledLine line{m_baseBlock, {{LineKinds::quoteMark(), m_quoteBar}}};
     for (InlineMarkup::Run &run : InlineMarkup::parse(text)) {
         // A quote keeps its links and code: bold, italic and strikethrough give way to the quote's look, as the
         // note writes the quote's words.
@@ -622,7 +623,7 @@ StyledLine NotesMarkdownReader::plainLine(const QString &text) const
 
 StyledLine NotesMarkdownReader::horizontalRule() const
 {
-    return StyledLine{m_ruleBlock, {{QString(15, QChar(0x2500)), m_rule}}};
+    return StyledLine{m_ruleBlock, {{LineKinds::ruleDrawing(), m_rule}}};
 }
 
 // ---- Tables ----------------------------------------------------------------------
@@ -666,7 +667,7 @@ QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows,
         QList<StyledRun> runs;
         for (qsizetype c = 0; c < columns; ++c) {
             if (c > 0)
-                runs.append({QString(QChar(0x2502)), columnBreak});
+                runs.append({QString(LineKinds::ColumnBar), columnBreak});
             runs.append({QStringLiteral("  ") + padded(c < cells[r].size() ? cells[r][c] : QString(), widths[c])
                              + QStringLiteral("  "),
                          format});
@@ -676,10 +677,11 @@ QList<StyledLine> NotesMarkdownReader::renderTable(const QStringList &rows,
             QStringList dashes;
             QString aligned;
             for (qsizetype c = 0; c < columns; ++c) {
-                dashes.append(QString(widths[c] + 4, QChar(0x2500)));
+                dashes.append(QString(widths[c] + 4, LineKinds::RuleBar));
                 aligned += alignmentLetter(alignments.value(c, NoteBodyFormat::Alignment::None));
             }
-            StyledLine separator = tableLine(TableRowKind::Separator, {{dashes.join(QChar(0x253C)), separatorFormat}});
+            StyledLine separator =
+                tableLine(TableRowKind::Separator, {{dashes.join(LineKinds::CrossBar), separatorFormat}});
             separator.blockFormat.setProperty(EditorAttribute::TableAlignment, aligned);
             lines.append(separator);
         }

@@ -3,6 +3,7 @@
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
 #include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NoteFileAttachment.h"
@@ -27,9 +28,6 @@
 namespace {
 
 constexpr QChar objectCharacter = QChar::ObjectReplacementCharacter;
-constexpr QChar horizontalBar(0x2500); // ─
-constexpr QChar crossBar(0x253C);      // ┼
-constexpr QChar verticalBar(0x2502);   // │
 
 // The editor's keys and marks are missing from most formats: whether one is
 // there is asked before its value is copied out.
@@ -200,12 +198,12 @@ struct TextFacts
             }
             switch (c.unicode()) {
             case QChar::ObjectReplacementCharacter: objects = true; break;
-            case horizontalBar.unicode(): horizontal = true; break;
-            case crossBar.unicode():
+            case LineKinds::RuleBar.unicode(): horizontal = true; break;
+            case LineKinds::CrossBar.unicode():
                 cross = true;
                 bits |= NotRule;
                 break;
-            case verticalBar.unicode():
+            case LineKinds::ColumnBar.unicode():
                 vertical = true;
                 bits |= NotRule;
                 break;
@@ -275,7 +273,7 @@ public:
                 ? qMax(1, format.intProperty(EditorAttribute::TableRow))
                 : 0;
             info.alignments = format.stringProperty(EditorAttribute::TableAlignment);
-            info.codeBlock = format.boolProperty(EditorAttribute::CodeBlock);
+            info.codeBlock = LineKinds::isCode(format);
             info.plainLine = format.boolProperty(EditorAttribute::PlainLine);
             info.escapedMarks = format.boolProperty(EditorAttribute::EscapedMarks);
             found = m_blocks.insert(index, info);
@@ -450,7 +448,7 @@ struct LineScan
                 continue;
             }
             for (QChar c : piece.text) {
-                if (c == verticalBar)
+                if (c == LineKinds::ColumnBar)
                     cells.append(QString());
                 else
                     cells.last() += c;
@@ -576,7 +574,7 @@ QString separatorLine(QStringView line, const QString &alignmentLetters = QStrin
                               : letter == u'c' ? NoteBodyFormat::Alignment::Centre
                                                : NoteBodyFormat::Alignment::None);
     }
-    return NoteBodyFormat::tableSeparator(line.count(crossBar) + 1, alignments);
+    return NoteBodyFormat::tableSeparator(line.count(LineKinds::CrossBar) + 1, alignments);
 }
 
 // The line written from the table identity the reader left on its block, so
@@ -725,13 +723,14 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
 
     // A bullet, quote or numbered line's own text may hold box-drawing
     // characters; its prefix decides before they do.
-    if (plain.startsWith(QChar(0x2022))) { // •
+    const LineKinds::Kind marked = LineKinds::markedKind(plain);
+    if (marked == LineKinds::Kind::Bullet) {
         const QString markers = line.pillMarkers();
         const QString markup = line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1);
         return listLine(QStringLiteral("- "),
                         markers.isEmpty() ? markup : NoteBodyFormat::trimSpacesAndTabs(markup).toString() + markers);
     }
-    if (plain.startsWith(QChar(0x2503))) // ┃
+    if (marked == LineKinds::Kind::Quote)
         return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, 1));
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
         if (facts.horizontal && facts.cross)
@@ -741,8 +740,8 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
             return QStringLiteral("---");
         // Cells are literal: the markup goes into them as text, links' addresses with it.
         if (facts.vertical)
-            return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), verticalBar));
-        if (facts.horizontal && !facts.cross && line.drawsRule() && plain.contains(QStringLiteral("───")))
+            return NoteBodyFormat::tableRow(trimmedPieces(line.inlineMarkdown(), LineKinds::ColumnBar));
+        if (facts.horizontal && !facts.cross && line.drawsRule() && plain.contains(LineKinds::RuleStretch))
             return QStringLiteral("---");
     }
     // A task whose checkbox was removed: a text line that keeps its pills' markers.

@@ -1,5 +1,7 @@
 #include "PageTitleFetcher.h"
 
+#include "platform/BoundedReply.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,61 +30,6 @@ bool acceptableHeaders(const QNetworkReply *reply)
     return status == 200 && type.contains("text/html");
 }
 
-// One page request: collects at most MaxBodyBytes and answers once.
-class TitleRequest : public QObject
-{
-public:
-    TitleRequest(QNetworkReply *reply, PageTitleFetcher::Done done)
-        : QObject(reply), m_reply(reply), m_done(std::move(done))
-    {
-        connect(reply, &QNetworkReply::readyRead, this, &TitleRequest::read);
-        connect(reply, &QNetworkReply::finished, this, &TitleRequest::finish);
-    }
-
-private:
-    void read()
-    {
-        if (m_answered)
-            return;
-        if (!acceptableHeaders(m_reply)) {
-            answer(std::nullopt);
-            return;
-        }
-        m_body += m_reply->read(PageTitleFetcher::MaxBodyBytes - m_body.size());
-        if (m_body.size() >= PageTitleFetcher::MaxBodyBytes)
-            answer(PageTitleFetcher::titleFromHtml(PageTitleFetcher::decodeBody(m_body)));
-    }
-
-    void finish()
-    {
-        if (m_answered)
-            return;
-        if (m_reply->error() != QNetworkReply::NoError || !acceptableHeaders(m_reply)) {
-            answer(std::nullopt);
-            return;
-        }
-        read();
-        if (!m_answered)
-            answer(PageTitleFetcher::titleFromHtml(PageTitleFetcher::decodeBody(m_body)));
-    }
-
-    // Answers once; the reply is stopped and let go afterwards.
-    void answer(const std::optional<QString> &title)
-    {
-        m_answered = true;
-        const PageTitleFetcher::Done done = std::move(m_done);
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-        done(title);
-    }
-
-    QNetworkReply *m_reply;
-    PageTitleFetcher::Done m_done;
-    QByteArray m_body;
-    bool m_answered = false;
-};
-
 } // namespace
 
 PageTitleFetcher::PageTitleFetcher(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
@@ -106,7 +53,15 @@ void PageTitleFetcher::fetch(const QUrl &url, Done done)
     request.setRawHeader("User-Agent", userAgent);
     request.setRawHeader("Accept", "text/html");
     request.setMaximumRedirectsAllowed(MaxRedirects);
-    new TitleRequest(m_network->get(request), std::move(answer));
+    BoundedReply *page =
+        BoundedReply::get(*m_network, request, {MaxBodyBytes, m_answerDeadline, BoundedReply::Longer::StartKept});
+    connect(page, &BoundedReply::finished, this, [page, answer = std::move(answer)] {
+        // A page longer than the limit is read as far as the limit, one still coming at the deadline as far as
+        // it came.
+        const bool read = page->end() == BoundedReply::End::Cut || page->end() == BoundedReply::End::TooSlow
+            || (page->end() == BoundedReply::End::Finished && page->reply()->error() == QNetworkReply::NoError);
+        answer(read && acceptableHeaders(page->reply()) ? titleFromHtml(decodeBody(page->body())) : std::nullopt);
+    });
 }
 
 QString PageTitleFetcher::decodeBody(const QByteArray &body)

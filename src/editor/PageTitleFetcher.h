@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -10,9 +11,11 @@ class QNetworkAccessManager;
 
 // Fetches the title of a web page for a pasted link: a GET of an http or
 // https address (any other scheme sends nothing), at most a few redirects
-// that never leave https for http, an 8-second transfer limit, status 200
-// and an HTML content type read from the headers, and no more than the first
-// 50000 bytes of the body, after which the transfer is stopped. The bytes are
+// that never leave https for http, an 8-second transfer limit and one of
+// AnswerDeadline on the whole page, status 200 and an HTML content type read
+// from the headers, and no more than the first 50000 bytes of the body,
+// after which the transfer is stopped (at the deadline, what came is read).
+// The bytes are
 // read as UTF-8 (a sequence cut at the limit is dropped, not misread), else
 // as Latin-1.
 class PageTitleFetcher : public QObject
@@ -23,10 +26,14 @@ public:
     static constexpr qint64 MaxBodyBytes = 50000;
     static constexpr int TransferTimeoutMs = 8000;
     static constexpr int MaxRedirects = 3;
+    static constexpr std::chrono::milliseconds AnswerDeadline{20000};
 
     using Done = std::function<void(const std::optional<QString> &title)>;
 
     explicit PageTitleFetcher(QObject *parent = nullptr);
+
+    // The whole-page limit of fetches started from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // Calls done once, on this thread, with the title or none; never when
     // this fetcher is deleted first.
@@ -45,4 +52,5 @@ Q_SIGNALS:
 
 private:
     QNetworkAccessManager *m_network;
+    std::chrono::milliseconds m_answerDeadline = AnswerDeadline;
 };

@@ -77,14 +77,15 @@ PasteInParts::PasteInParts(QObject *parent) : QObject(parent)
 void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
 {
     finish();
-    const int before = m_caret ? m_caret() : cursor.position();
-    const bool removes = cursor.hasSelection();
+    const std::optional<int> joined = std::exchange(m_joinCaret, std::nullopt);
+    const int before = joined ? *joined : m_caret ? m_caret() : cursor.position();
+    const bool removes = cursor.hasSelection() || joined;
     const int length = cursor.document() ? cursor.document()->characterCount() : 0;
     m_cursor = cursor;
     m_step = std::move(step);
     m_ending = std::move(ending);
     {
-        const EditBlock paste(m_cursor);
+        const EditBlock paste(m_cursor, joined ? EditBlock::JoinPrevious : EditBlock::New);
         m_cursor.removeSelectedText();
         // A paste done in its first part is over before its step closes: the document's listeners see it end.
         if (!m_step(m_cursor, FirstCharacters)) {

@@ -60,6 +60,11 @@ public:
     void setCaret(std::function<int()> caret) { m_caret = std::move(caret); }
     // Puts the rest in now; an undo or redo of a paste under way is run to its end now.
     void finish();
+    // The next paste's first step joins the step before it (an edit made for that paste: the line it goes on), so
+    // that the two undo and redo together; its undo puts the caret back at caretBefore. dropJoin() forgets it when
+    // no paste came.
+    void joinNextToLastStep(int caretBefore) { m_joinCaret = caretBefore; }
+    void dropJoin() { m_joinCaret.reset(); }
 
     // From the start of a paste that takes more than its first part until
     // its end, and while such a paste is undone or redone: the document's
@@ -118,4 +123,5 @@ private:
     QMetaObject::Connection m_otherEdits;
     std::function<int()> m_caret;
     std::optional<int> m_toldCaret;
+    std::optional<int> m_joinCaret; // the next paste joins the step before it
 };

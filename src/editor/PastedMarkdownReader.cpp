@@ -3,6 +3,7 @@
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
 #include "InlineMarkup.h"
+#include "LineKinds.h"
 #include "NoteBodyFormat.h"
 
 #include <QRegularExpression>
@@ -199,16 +200,6 @@ QList<StyledLine> PastedMarkdownReader::styledLines(const QString &text) const
     return lines;
 }
 
-StyledLine PastedMarkdownReader::heading(const QString &text, qreal size, QFont::Weight weight) const
-{
-    QTextCharFormat format = m_base;
-    EditorStyle::setFont(format, EditorStyle::shared().systemFont(scaled(size), weight));
-    StyledLine line{m_baseBlock, {}};
-    if (!text.isEmpty())
-        line.runs.append({text, format});
-    return line;
-}
-
 StyledLine PastedMarkdownReader::styledText(const QString &text, const QTextBlockFormat &block,
                                             const QTextCharFormat &base) const
 {
@@ -223,36 +214,68 @@ StyledLine PastedMarkdownReader::renderLine(const QString &line) const
     return styled;
 }
 
+namespace {
+
+// What a pasted line is by its trimmed text, tested in this order.
+enum class PastedKind { Text, Heading1, Heading2, Heading3, OpenTask, DoneTask, Bullet, Numbered, Quote };
+
+PastedKind pastedKind(QStringView text)
+{
+    if (text.startsWith(u"### "))
+        return PastedKind::Heading3;
+    if (text.startsWith(u"## "))
+        return PastedKind::Heading2;
+    if (text.startsWith(u"# "))
+        return PastedKind::Heading1;
+    if (text.startsWith(u"- [ ] "))
+        return PastedKind::OpenTask;
+    if (text.startsWith(u"- [x] ") || text.startsWith(u"- [X] "))
+        return PastedKind::DoneTask;
+    if (text.startsWith(u"- ") || text.startsWith(u"* ") || text.startsWith(u"+ "))
+        return PastedKind::Bullet;
+    if (!text.isEmpty() && text.front().isDigit() && numberedItem().match(text.toString()).hasMatch())
+        return PastedKind::Numbered;
+    if (text.startsWith(u"> "))
+        return PastedKind::Quote;
+    return PastedKind::Text;
+}
+
+} // namespace
+
+bool PastedMarkdownReader::isWholeLine(QStringView line)
+{
+    return pastedKind(trimmedSpaces(line)) != PastedKind::Text;
+}
+
 StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
 {
     const QString text = trimmedSpaces(line);
-    if (text.startsWith(QStringLiteral("### ")))
-        return heading(text.mid(4), 17, QFont::DemiBold);
-    if (text.startsWith(QStringLiteral("## ")))
-        return heading(text.mid(3), 20, QFont::DemiBold);
-    if (text.startsWith(QStringLiteral("# ")))
-        return heading(text.mid(2), 24, QFont::Bold);
-    if (text.startsWith(QStringLiteral("- [ ] ")))
-        return asStored(m_checklists.checkboxLine(text.mid(6), false));
-    if (text.startsWith(QStringLiteral("- [x] ")) || text.startsWith(QStringLiteral("- [X] ")))
-        return asStored(m_checklists.checkboxLine(text.mid(6), true));
-    if (text.startsWith(QStringLiteral("- ")) || text.startsWith(QStringLiteral("* "))
-        || text.startsWith(QStringLiteral("+ "))) {
+    switch (pastedKind(text)) {
+    // A heading is the note's own, as the note stores it: "# " a heading of the second level (the size of the
+    // pasted text's first), "## " and "### " of theirs.
+    case PastedKind::Heading3: return m_checklists.heading(text.mid(4), 3);
+    case PastedKind::Heading2: return m_checklists.heading(text.mid(3), 2);
+    case PastedKind::Heading1: return m_checklists.heading(text.mid(2), 2);
+    case PastedKind::OpenTask: return asStored(m_checklists.checkboxLine(text.mid(6), false));
+    case PastedKind::DoneTask: return asStored(m_checklists.checkboxLine(text.mid(6), true));
+    case PastedKind::Bullet: {
         StyledLine bullet = styledText(text.mid(2), m_listBlock, m_base);
-        bullet.runs.prepend({QStringLiteral("• "), m_base});
+        bullet.runs.prepend({LineKinds::bulletMark(), m_base});
         return bullet;
     }
-    if (const QRegularExpressionMatch item = numberedItem().match(text); item.hasMatch()) {
+    case PastedKind::Numbered: {
+        const QRegularExpressionMatch item = numberedItem().match(text);
         StyledLine numbered = styledText(item.captured(2), m_listBlock, m_base);
         numbered.runs.prepend({item.captured(1) + QStringLiteral(". "), m_base});
         return numbered;
     }
-    // A quote is the note's own: its bar drawn, its words in a quote's look, which keeps links and code alone.
-    if (text.startsWith(QStringLiteral("> ")))
-        return m_checklists.quoteLine(
-            InlineMarkup::write(InlineMarkup::parse(text.mid(2)), InlineMarkup::Keep::LinksAndCode));
-    // A fence that no fence of the text closes is its characters: read as marks of code spans, its backticks
-    // would go.
+    // A quote is the note's own: its bar drawn, its words in a quote's look, which keeps links and code alone. Its
+    // escaped characters stay text (the line is marked so when it holds one).
+    case PastedKind::Quote: return m_checklists.quoteLine(text.mid(2));
+    case PastedKind::Text: break;
+    }
+    // A fence behind spaces or tabs, which the note does not read as one, is its characters: read as marks of code
+    // spans, its backticks would go. (Text that holds a fence of the note's goes in as the note's Markdown.)
     if (NoteBodyFormat::fenceOpening(text) > 0)
         return plainText(line);
     return styledText(line, m_baseBlock, m_base);

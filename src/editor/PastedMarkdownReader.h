@@ -6,10 +6,10 @@
 #include <QString>
 
 // Reads Markdown-looking pasted text into styled lines. Smaller than the
-// note reader and with styles of its own: a 15-point base font, headings of
-// 24, 20 and 17, bullets from "- ", "* " and "+ ", numbered items, quotes as the
-// note shows them (the bar and the quote's look), and bold, italic and code as the
-// only inline styles. Checklist lines become real checklist lines with a
+// note reader and with styles of its own: a 15-point base font, bullets from
+// "- ", "* " and "+ ", numbered items, headings and quotes as the note shows
+// and stores them ("# " as the note's second level, "## " and "### " as
+// theirs), and bold, italic and code as the only inline styles. Checklist lines become real checklist lines with a
 // checkbox and both pills. Tables, rules, links, strikethrough and the body
 // format's marker lines stay literal text.
 class PastedMarkdownReader
@@ -23,6 +23,9 @@ public:
 
     // Whether any line of the text looks like Markdown.
     static bool looksLikeMarkdown(QStringView text);
+    // Whether the line is read as a line of its own kind (a heading, a task, a list item, a quote), whose look is
+    // the whole line's: words beside it on the line it lands on would take it, or lose it.
+    static bool isWholeLine(QStringView line);
 
     // One styled line per line of the text.
     QList<StyledLine> styledLines(const QString &text) const;
@@ -34,6 +37,9 @@ public:
     // and goes itself.
     QList<StyledRun> inlineStyles(const QString &text, const QTextCharFormat &base) const;
 
+    // Whether a run of this format is plain text, in the reader's base look.
+    bool isPlain(const QTextCharFormat &format) const { return format == m_base; }
+
     // Inserts the lines at the cursor, a line feed between two lines; the
     // first line keeps the paragraph style of the line it is pasted into.
     void insert(QTextCursor &cursor, const QList<StyledLine> &lines) const;
@@ -43,7 +49,6 @@ public:
 
 private:
     StyledLine styledText(const QString &text, const QTextBlockFormat &block, const QTextCharFormat &base) const;
-    StyledLine heading(const QString &text, qreal size, QFont::Weight weight) const;
     StyledLine plainText(const QString &text) const;
     StyledLine lineOfKind(const QString &line) const;
 

@@ -5,6 +5,7 @@
 #include "EditorAttributes.h"
 #include "EditorText.h"
 #include "FenceStates.h"
+#include "LineKinds.h"
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
@@ -328,11 +329,6 @@ bool cutsAt(const QTextDocument *document, int position)
 
 namespace {
 
-bool isCode(const QTextBlock &block)
-{
-    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-}
-
 // A line of a fenced code block: the line that opens its block, the backticks that close it, and whether the
 // line itself opens or closes it.
 struct CodeLine
@@ -345,10 +341,10 @@ struct CodeLine
 
 std::optional<CodeLine> codeLineOf(const QTextBlock &block)
 {
-    if (!isCode(block) || LongLineSlices::continuesLine(block))
+    if (!LineKinds::isCode(block) || LongLineSlices::continuesLine(block))
         return std::nullopt;
     QTextBlock first = block;
-    while (isCode(first.previous()))
+    while (LineKinds::isCode(first.previous()))
         first = first.previous();
     CodeLine line;
     qsizetype open = 0;
@@ -429,14 +425,14 @@ QTextCursor cuttable(const QTextCursor &selection)
 
 bool inClosedCodeBlock(const QTextBlock &block)
 {
-    if (!isCode(block))
+    if (!LineKinds::isCode(block))
         return false;
     QTextBlock first = block;
-    while (isCode(first.previous()))
+    while (LineKinds::isCode(first.previous()))
         first = first.previous();
     qsizetype open = 0;
     bool reached = false;
-    for (QTextBlock at = first; at.isValid() && isCode(at); at = BodyLineMap::lineEnd(at).next()) {
+    for (QTextBlock at = first; at.isValid() && LineKinds::isCode(at); at = BodyLineMap::lineEnd(at).next()) {
         const QString text =
             BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
                 .text();
@@ -460,7 +456,7 @@ QString fencesKeptByCut(const QTextCursor &selection)
     const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
     if (const std::optional<CodeLine> code = codeLineOf(startLine);
         code && !(code->opens && start < EditorText::lineTextEnd(startLine))) {
-        for (QTextBlock at = code->opens ? startLine.next() : startLine; isCode(at); at = at.next()) {
+        for (QTextBlock at = code->opens ? startLine.next() : startLine; LineKinds::isCode(at); at = at.next()) {
             if (!NoteBodyFormat::closesFence(at.text(), code->ticks))
                 continue;
             if (start <= at.position() && end > at.position())
@@ -494,13 +490,13 @@ bool isRuleOrFence(const QTextBlock &block)
 {
     if (!block.isValid() || BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block))
         return false;
-    if (!isCode(block))
+    if (!LineKinds::isCode(block))
         return NoteBodyFormat::lineKind(NotesMarkdownWriter::markdownLine(block)) == NoteBodyFormat::LineKind::Rule;
     QTextBlock first = block;
-    while (isCode(first.previous()))
+    while (LineKinds::isCode(first.previous()))
         first = first.previous();
     qsizetype open = 0;
-    for (QTextBlock at = first; at.isValid() && isCode(at); at = BodyLineMap::lineEnd(at).next()) {
+    for (QTextBlock at = first; at.isValid() && LineKinds::isCode(at); at = BodyLineMap::lineEnd(at).next()) {
         const qsizetype before =
             std::exchange(open, NoteBodyFormat::fenceAfter(open, NotesMarkdownWriter::markdownLine(at)));
         if (at == block)
@@ -585,9 +581,9 @@ QString ofCopy(const QTextCursor &selection)
     const QChar first = selection.document()->characterAt(start);
     const qsizetype lineEnd = markdown.indexOf(u'\n');
     const qsizetype length = lineEnd < 0 ? markdown.size() : lineEnd;
-    const bool drawnMark = first == QChar(0x2022) || first == QChar(0x2503);
-    if ((drawnMark || (!LongLineSlices::showsAsItStands(startBlock) && keepsNoEmphasis(markdown.first(length))))
-        && start > startBlock.position() && !isCode(startBlock) && length > 0)
+    const bool markCharacter = LineKinds::isMarkCharacter(first);
+    if ((markCharacter || (!LongLineSlices::showsAsItStands(startBlock) && keepsNoEmphasis(markdown.first(length))))
+        && start > startBlock.position() && !LineKinds::isCode(startBlock) && length > 0)
         markdown.replace(0, length, NotesMarkdownWriter::normalForm(markdown.first(length)));
     const qsizetype firstBreak = markdown.indexOf(u'\n');
     if (firstBreak < 0)

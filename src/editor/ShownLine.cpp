@@ -13,16 +13,6 @@
 
 namespace {
 
-constexpr QChar bullet(0x2022);   // •
-constexpr QChar quoteBar(0x2503); // ┃
-constexpr QChar ruleBar(0x2500);  // ─
-
-bool isHeading(const QTextBlock &block)
-{
-    const auto first = block.begin();
-    return !first.atEnd() && first.fragment().charFormat().boolProperty(EditorAttribute::HeadingMark);
-}
-
 bool holdsCheckbox(const QTextBlock &block)
 {
     bool found = false;
@@ -45,23 +35,15 @@ bool looksPlain(const QTextCharFormat &format)
 // A line of the rule's characters and spaces alone, in no style: the note reads it as a rule.
 bool isRuleText(const QTextBlock &block, const QString &text)
 {
-    if (!text.contains(ruleBar)
-        || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == ruleBar || c == u' '; }))
+    using LineKinds::RuleBar;
+    if (!text.contains(RuleBar)
+        || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == RuleBar || c == u' '; }))
         return false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         if (!looksPlain(it.fragment().charFormat()))
             return false;
     }
     return true;
-}
-
-// The mark and the spaces the drawing puts after it.
-int markLengthOf(const QString &text)
-{
-    int length = 1;
-    while (length < text.size() && (text[length] == u' ' || text[length] == QChar::Nbsp))
-        ++length;
-    return length;
 }
 
 } // namespace
@@ -73,7 +55,7 @@ ShownLine ShownLine::of(const QTextBlock &block)
     if (!block.isValid())
         return line;
     const QTextBlockFormat format = block.blockFormat();
-    if (format.boolProperty(EditorAttribute::CodeBlock)) {
+    if (LineKinds::isCode(block)) {
         line.m_kind = Kind::Code;
         return line;
     }
@@ -96,7 +78,7 @@ ShownLine ShownLine::of(const QTextBlock &block)
         line.m_kind = Kind::Task;
         return line;
     }
-    if (isHeading(block)) {
+    if (LineKinds::isHeading(block)) {
         line.m_kind = Kind::Heading;
         return line;
     }
@@ -104,9 +86,9 @@ ShownLine ShownLine::of(const QTextBlock &block)
         line.m_kind = Kind::Rule;
         return line;
     }
-    if (text.startsWith(bullet) || text.startsWith(quoteBar)) {
-        line.m_kind = text.front() == bullet ? Kind::Bullet : Kind::Quote;
-        line.m_markLength = markLengthOf(text);
+    if (const Kind marked = LineKinds::markedKind(text); marked != Kind::Body) {
+        line.m_kind = marked;
+        line.m_markLength = LineKinds::markLength(text);
         return line;
     }
     // A number typed in a style (struck through, bold, in a link) is text: the note writes the style's marks before
@@ -127,7 +109,7 @@ int ShownLine::prefixLength() const
         const QString text = m_block.text();
         if (!text.startsWith(EditorText::ObjectCharacter))
             return 0;
-        return text.size() > 1 && (text[1] == u' ' || text[1] == QChar::Nbsp) ? 2 : 1;
+        return LineKinds::checkboxLength(text.size() > 1 ? text[1] : QChar());
     }
     default: return 0;
     }

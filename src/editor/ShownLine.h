@@ -1,29 +1,18 @@
 #pragma once
 
+#include "LineKinds.h"
+
 #include <QTextBlock>
 
-// A line of the editor's document as the editor shows it: the kind of line it is, and which of its characters
-// are the editor's drawing rather than the note's text: a bullet's "•" or a quote's "┃" and the spaces after it,
-// a rule's "─", a drawn table's bars, padding and separator line. The commands that change a line's kind, the
+// A line of the editor's document as the editor shows it: the kind of line it is (LineKinds), and which of its
+// characters are the editor's drawing rather than the note's text: a bullet's "•" or a quote's "┃" and the spaces
+// after it, a rule's "─", a drawn table's bars, padding and separator line. The commands that change a line's kind, the
 // keys that take a mark and the joins ask here, so that nothing the editor draws becomes the note's text, and a
 // command that does not apply to a kind of line leaves it as it is.
 class ShownLine
 {
 public:
-    enum class Kind {
-        Body,
-        Heading,
-        Quote,
-        Bullet,
-        Numbered,
-        Task,
-        TableRow,
-        TableSeparator,
-        Rule,
-        Code,     // a line of a fenced code block, its fences included: written as it stands
-        LongLine, // a line too long to style, shown as it stands
-        Media,    // a picture's, file's or video's line, or its "not found" text
-    };
+    using Kind = LineKinds::Kind;
 
     static ShownLine of(const QTextBlock &block);
 

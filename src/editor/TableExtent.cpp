@@ -1,6 +1,7 @@
 #include "TableExtent.h"
 
 #include "EditorAttributes.h"
+#include "LineKinds.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 
@@ -11,18 +12,13 @@ namespace TableExtent {
 
 namespace {
 
-bool isCode(const QTextBlock &block)
-{
-    return block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-}
-
 // A block whose written line may be a table's: a row or the separator of a
 // table the reader drew, or a line typed as a table's (a pipe row, a line
 // holding a tab). Both are written as the lines they are, so the writer
 // joins drawn and typed rows that stand together into one table.
 bool mayBeTableLine(const QTextBlock &block, QString *written)
 {
-    if (!block.isValid() || isCode(block))
+    if (!block.isValid() || LineKinds::isCode(block))
         return false;
     QString line = NotesMarkdownWriter::markdownLine(block);
     if (!NoteBodyFormat::mayBeTableLine(line))

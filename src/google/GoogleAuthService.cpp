@@ -1,6 +1,7 @@
 #include "GoogleAuthService.h"
 
 #include "GooglePkce.h"
+#include "platform/BoundedReply.h"
 #include "platform/FutureResult.h"
 #include "platform/ServiceSettings.h"
 #include "platform/UriSchemeHandler.h"
@@ -39,9 +40,15 @@ QString badReply()
 }
 
 // A request that got no answer: Qt's reason, told in the interface's language.
-QString unanswered(QNetworkReply *reply)
+QString unanswered(const BoundedReply *answer)
 {
-    return NetworkErrorText::describe(reply->error());
+    return NetworkErrorText::describe(answer->reply()->error());
+}
+
+// Too long an answer is no answer Google gives; one still coming at the deadline is none at all.
+bool cameWhole(const BoundedReply *answer)
+{
+    return answer->end() == BoundedReply::End::Finished;
 }
 
 QNetworkRequest requestFor(const QUrl &url)
@@ -50,11 +57,6 @@ QNetworkRequest requestFor(const QUrl &url)
     request.setTransferTimeout(GoogleAuthService::kRequestTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
-}
-
-int statusOf(QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 } // namespace
@@ -202,10 +204,9 @@ void GoogleAuthService::cancelAuthentication()
     m_pending.reset();
     m_manualUrl.clear();
     retireListener();
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
+    if (BoundedReply *answer = std::exchange(m_answer, nullptr)) {
+        answer->disconnect(this);
+        answer->abort();
     }
     setAuthenticating(false);
 }
@@ -233,7 +234,7 @@ void GoogleAuthService::finishSignIn(const std::optional<QString> &error)
 void GoogleAuthService::handleCallback(const QUrl &url)
 {
     // Only the sign-in under way may be completed, and only by its own redirect.
-    if (!m_pending || m_reply)
+    if (!m_pending || m_answer)
         return;
     const QUrlQuery query(url);
     if (query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_pending->state)
@@ -266,11 +267,11 @@ QByteArray GoogleAuthService::formEncoded(const QList<QPair<QString, QString>> &
     return body;
 }
 
-QNetworkReply *GoogleAuthService::postForm(const QUrl &url, const QList<QPair<QString, QString>> &pairs)
+BoundedReply *GoogleAuthService::postForm(const QUrl &url, const QList<QPair<QString, QString>> &pairs)
 {
     QNetworkRequest request = requestFor(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return m_network->post(request, formEncoded(pairs));
+    return BoundedReply::post(*m_network, request, formEncoded(pairs), {kMaxAnswerBytes, m_answerDeadline});
 }
 
 void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending)
@@ -280,7 +281,7 @@ void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending
         finishSignIn(notConfigured());
         return;
     }
-    QNetworkReply *reply = postForm(url,
+    BoundedReply *answer = postForm(url,
                                     {
                                         {QStringLiteral("client_id"), clientId()},
                                         {QStringLiteral("client_secret"), clientSecret()},
@@ -289,16 +290,19 @@ void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending
                                         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
                                         {QStringLiteral("redirect_uri"), pending.redirectUri.toString()},
                                     });
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        m_reply = nullptr;
-        const QByteArray body = reply->readAll();
-        if (statusOf(reply) != 200) {
-            if (reply->error() != QNetworkReply::NoError && statusOf(reply) == 0) {
-                finishSignIn(unanswered(reply));
-                return;
-            }
+    m_answer = answer;
+    connect(answer, &BoundedReply::finished, this, [this, answer] {
+        m_answer = nullptr;
+        const QByteArray body = answer->body();
+        if (answer->end() == BoundedReply::End::TooLarge) {
+            finishSignIn(badReply());
+            return;
+        }
+        if (!cameWhole(answer) || (answer->reply()->error() != QNetworkReply::NoError && answer->status() == 0)) {
+            finishSignIn(unanswered(answer));
+            return;
+        }
+        if (answer->status() != 200) {
             const QString text = QString::fromUtf8(body);
             finishSignIn(qtTrId("google.signin.error.tokenExchange")
                              .arg(text.toUtf8() == body ? text : QStringLiteral("unknown")));
@@ -322,15 +326,15 @@ void GoogleAuthService::fetchUserEmail(const TokenResponse &tokens)
     }
     QNetworkRequest request = requestFor(url);
     request.setRawHeader("Authorization", "Bearer " + tokens.accessToken.toUtf8());
-    QNetworkReply *reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, tokens] {
-        reply->deleteLater();
-        m_reply = nullptr;
-        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    BoundedReply *answer = BoundedReply::get(*m_network, request, {kMaxAnswerBytes, m_answerDeadline});
+    m_answer = answer;
+    connect(answer, &BoundedReply::finished, this, [this, answer, tokens] {
+        m_answer = nullptr;
+        const QJsonDocument document = QJsonDocument::fromJson(answer->body());
         const QJsonValue email = document.object().value(QStringLiteral("email"));
-        if (statusOf(reply) != 200 || !email.isString()) {
-            finishSignIn(statusOf(reply) == 0 ? unanswered(reply) : badReply());
+        if (!cameWhole(answer) || answer->status() != 200 || !email.isString()) {
+            const bool unheard = answer->status() == 0 || answer->end() == BoundedReply::End::TooSlow;
+            finishSignIn(unheard ? unanswered(answer) : badReply());
             return;
         }
         m_userEmail = email.toString();
@@ -354,26 +358,23 @@ void GoogleAuthService::refreshAccessToken(const QString &refreshToken, QObject 
             context, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkReply *reply = postForm(url,
+    BoundedReply *answer = postForm(url,
                                     {
                                         {QStringLiteral("client_id"), clientId()},
                                         {QStringLiteral("client_secret"), clientSecret()},
                                         {QStringLiteral("refresh_token"), refreshToken},
                                         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                     });
-    connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        if (statusOf(reply) != 200) {
+    connect(answer, &BoundedReply::finished, context, [answer, done = std::move(done)] {
+        if (!cameWhole(answer) || answer->status() != 200) {
             // What the caller does then is its own affair; the log says why no token came (never the tokens).
-            qCWarning(lcGoogle).nospace()
-                << "Token refresh failed (HTTP " << statusOf(reply) << ", " << reply->error() << ")";
+            qCWarning(lcGoogle).nospace() << "Token refresh failed (HTTP " << answer->status() << ", "
+                                          << answer->reply()->error() << ", " << int(answer->end()) << ")";
             done(std::nullopt);
             return;
         }
-        done(TokenResponse::fromJson(reply->readAll()));
+        done(TokenResponse::fromJson(answer->body()));
     });
-    // A reply whose context went away is still cleaned up.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
 void GoogleAuthService::disconnect()

@@ -8,12 +8,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
+class BoundedReply;
 class LoopbackRedirect;
 class QNetworkAccessManager;
-class QNetworkReply;
 class ServiceSettings;
 
 // Signs the user in to Google with OAuth 2.0: the authorization-code flow
@@ -26,6 +27,8 @@ class ServiceSettings;
 // notification bus; this service stores no token. It also refreshes an
 // access token on request and signs out ("googleAuthDisconnected").
 // The client id and secret and the three Google hosts are service settings.
+// Google's answers are read up to kMaxAnswerBytes and for kAnswerDeadline at
+// most; past either a request fails.
 // No token, code, verifier or secret is ever logged. Main thread only.
 class GoogleAuthService : public QObject
 {
@@ -37,6 +40,9 @@ class GoogleAuthService : public QObject
 public:
     static constexpr int kRequestTimeoutMs = 60 * 1000;
     static constexpr int kSignInTimeoutMs = 5 * 60 * 1000;
+    // Tokens and an account's address are a few kilobytes.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kAnswerDeadline{2 * kRequestTimeoutMs};
     static const QStringList kScopes;
 
     using UrlOpener = std::function<bool(const QUrl &)>;
@@ -51,6 +57,8 @@ public:
     // browser the desktop names by default.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     void setSignInTimeout(int milliseconds) { m_signInTimeout.setInterval(milliseconds); }
+    // The whole-answer limit of requests sent from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // A client id is configured.
     bool isConfigured() const;
@@ -60,7 +68,7 @@ public:
     QString userEmailText() const { return m_userEmail.value_or(QString()); }
     bool isAuthenticating() const { return m_isAuthenticating; }
     // A redirect's code is being exchanged with Google (the tokens, then the account's address).
-    bool isExchangingCode() const { return !m_reply.isNull(); }
+    bool isExchangingCode() const { return !m_answer.isNull(); }
     std::optional<QString> lastError() const { return m_lastError; }
     // The sign-in page's address while a sign-in waits whose page no browser
     // could be opened for (lastError says so): the user may open it by hand.
@@ -106,7 +114,7 @@ private:
     void finishSignIn(const std::optional<QString> &error);
     void exchangeCode(const QString &code, const Pending &pending);
     void fetchUserEmail(const TokenResponse &tokens);
-    QNetworkReply *postForm(const QUrl &url, const QList<QPair<QString, QString>> &pairs);
+    BoundedReply *postForm(const QUrl &url, const QList<QPair<QString, QString>> &pairs);
     QString clientId() const;
     QString clientSecret() const;
 
@@ -117,7 +125,8 @@ private:
     QTimer m_signInTimeout;
     UrlOpener m_openUrl;
     std::optional<Pending> m_pending;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<BoundedReply> m_answer;
+    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
     bool m_isAuthenticated = false;
     std::optional<QString> m_userEmail;
     bool m_isAuthenticating = false;

@@ -1,5 +1,6 @@
 #include "GoogleCalendarService.h"
 
+#include "platform/BoundedReply.h"
 #include "platform/ServiceSettings.h"
 
 #include <QJsonDocument>
@@ -16,16 +17,13 @@ namespace {
 // "[", "]" and "@" are encoded.
 const QByteArray kPathKept = "!$&'()*+,-.:=_~";
 
-int httpStatusOf(QNetworkReply *reply)
+// The error of an answer that is not a whole 200, or none.
+GoogleError failureOf(const BoundedReply *answer)
 {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-// The error of a reply that is not a 200, or none.
-GoogleError failureOf(QNetworkReply *reply)
-{
-    const int status = httpStatusOf(reply);
-    if (status == 0)
+    if (answer->end() == BoundedReply::End::TooLarge)
+        return GoogleError::BadReply;
+    const int status = answer->status();
+    if (status == 0 || answer->end() == BoundedReply::End::TooSlow)
         return GoogleError::Transport;
     return status == 200 ? GoogleError::None : GoogleError::ApiError;
 }
@@ -64,15 +62,13 @@ QString GoogleCalendarService::isoText(const QDateTime &moment)
     return moment.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
-QNetworkReply *GoogleCalendarService::get(const QUrl &url, const QString &accessToken)
+BoundedReply *GoogleCalendarService::get(const QUrl &url, const QString &accessToken)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(kRequestTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    return reply;
+    return BoundedReply::get(*m_network, request, {kMaxAnswerBytes, m_answerDeadline});
 }
 
 void GoogleCalendarService::listEvents(int days, const QString &accessToken, QObject *context,
@@ -101,13 +97,13 @@ void GoogleCalendarService::listEvents(const QDateTime &from, const QDateTime &t
         {QStringLiteral("maxAttendees"), QStringLiteral("100")},
     });
     url.setQuery(query);
-    QNetworkReply *reply = get(url, accessToken);
-    connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
-        if (const GoogleError error = failureOf(reply); error != GoogleError::None) {
+    BoundedReply *answer = get(url, accessToken);
+    connect(answer, &BoundedReply::finished, context, [answer, done = std::move(done)] {
+        if (const GoogleError error = failureOf(answer); error != GoogleError::None) {
             done({}, error);
             return;
         }
-        const std::optional<GoogleCalendarResponse> response = GoogleCalendarResponse::fromJson(reply->readAll());
+        const std::optional<GoogleCalendarResponse> response = GoogleCalendarResponse::fromJson(answer->body());
         if (!response)
             done({}, GoogleError::BadReply);
         else
@@ -126,14 +122,14 @@ void GoogleCalendarService::event(const QString &id, const QString &accessToken,
         return;
     }
     url.setPath(url.path(QUrl::FullyEncoded) + path, QUrl::StrictMode);
-    QNetworkReply *reply = get(url, accessToken);
-    connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
-        if (const GoogleError error = failureOf(reply); error != GoogleError::None) {
+    BoundedReply *answer = get(url, accessToken);
+    connect(answer, &BoundedReply::finished, context, [answer, done = std::move(done)] {
+        if (const GoogleError error = failureOf(answer); error != GoogleError::None) {
             done({}, error);
             return;
         }
         const std::optional<GoogleCalendarEvent> event =
-            GoogleCalendarEvent::fromJson(QJsonDocument::fromJson(reply->readAll()).object());
+            GoogleCalendarEvent::fromJson(QJsonDocument::fromJson(answer->body()).object());
         if (!event)
             done({}, GoogleError::BadReply);
         else

@@ -4,10 +4,11 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <chrono>
 #include <functional>
 
+class BoundedReply;
 class QNetworkAccessManager;
-class QNetworkReply;
 class ServiceSettings;
 
 // The failures of the Calendar client.
@@ -18,13 +19,18 @@ enum class GoogleError { None, InvalidUrl, ApiError, Transport, BadReply };
 // reads one event. Every call takes the access token; nothing is stored. The
 // requests run asynchronously; each callback runs on the main thread, never
 // after its context object is gone. Only the first page of a listing is read
-// (at most 50 events, 100 attendees each).
+// (at most 50 events, 100 attendees each). An answer longer than
+// kMaxAnswerBytes is a bad reply; one still coming kAnswerDeadline after its
+// request fails like one that never came.
 class GoogleCalendarService : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kRequestTimeoutMs = 60 * 1000;
+    // A page of 50 events with their attendees and descriptions is well under a megabyte.
+    static constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kAnswerDeadline{2 * kRequestTimeoutMs};
 
     template<typename T> using Done = std::function<void(const T &value, GoogleError error)>;
 
@@ -34,6 +40,8 @@ public:
 
     // The current moment (tests use a fixed clock).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // The whole-answer limit of requests sent from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // From local midnight today to `days` calendar days later; 1 or fewer
     // ends at the start of the day that holds the moment 24 hours from now.
@@ -49,9 +57,10 @@ public:
     static QString isoText(const QDateTime &moment);
 
 private:
-    QNetworkReply *get(const QUrl &url, const QString &accessToken);
+    BoundedReply *get(const QUrl &url, const QString &accessToken);
 
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network;
     std::function<QDateTime()> m_clock;
+    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
 };

@@ -3,6 +3,7 @@
 #include "GranolaLog.h"
 #include "StrictUtf8.h"
 #include "editor/NoteBodyFormat.h"
+#include "platform/BoundedReply.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/NetworkErrorText.h"
 
@@ -218,25 +219,29 @@ void GranolaClient::request(const QByteArray &pathAndQuery, const QString &apiKe
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, urlText, typeName, read, done] {
-        reply->deleteLater();
-        replyFinished(reply, urlText, typeName, read, done);
-    });
+    BoundedReply *answer = BoundedReply::get(*m_network, request, {kMaxAnswerBytes, m_answerDeadline});
+    connect(answer, &BoundedReply::finished, this,
+            [this, answer, urlText, typeName, read, done] { replyFinished(answer, urlText, typeName, read, done); });
 }
 
-void GranolaClient::replyFinished(QNetworkReply *reply, const QString &urlText, const QString &typeName,
+void GranolaClient::replyFinished(const BoundedReply *answer, const QString &urlText, const QString &typeName,
                                   const BodyReader &read, const Finished &done)
 {
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray body = reply->readAll();
+    const QNetworkReply *reply = answer->reply();
+    const QByteArray &body = answer->body();
+    if (answer->end() == BoundedReply::End::TooLarge) {
+        granolaDiagnose(QStringLiteral("✗ Answer longer than %1 bytes for %2").arg(kMaxAnswerBytes).arg(urlText));
+        done(
+            {GranolaError::Kind::Decode, qtTrId("granola.import.error.tooLarge").arg(kMaxAnswerBytes / (1024 * 1024))});
+        return;
+    }
     // The HTTP status decides first: Qt also flags 401, 404 or 429 as network errors.
-    if (!statusAttribute.isValid()) {
+    if (answer->status() == 0 || answer->end() == BoundedReply::End::TooSlow) {
         granolaDiagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
         done({GranolaError::Kind::Transport, NetworkErrorText::describe(reply->error())});
         return;
     }
-    const int status = statusAttribute.toInt();
+    const int status = answer->status();
     granolaDiagnose(QStringLiteral("← HTTP %1 | %2 bytes | %3").arg(status).arg(body.size()).arg(urlText));
     switch (status) {
     case 429:

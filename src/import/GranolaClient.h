@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
+class BoundedReply;
 class QNetworkAccessManager;
-class QNetworkReply;
 class ServiceSettings;
 
 // The client of Granola's public API (v1): lists folders and notes page by
@@ -32,6 +32,10 @@ public:
     static constexpr std::chrono::milliseconds kPageDelay{250};
     static constexpr int kTransferTimeoutMs = 60000;
     static constexpr qsizetype kPreviewBytes = 2000;
+    // The largest answer read, and how long after its request it may still be coming: a page of notes, or one
+    // note with its transcript (an imported note is at most 10 MB), fits well within both.
+    static constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kAnswerDeadline{5 * 60 * 1000};
 
     template<typename T> using Callback = std::function<void(const T &value, const GranolaError &error)>;
 
@@ -39,6 +43,7 @@ public:
 
     void setPageDelay(std::chrono::milliseconds delay) { m_pageDelay = delay; }
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     void fetchAllFolders(const QString &apiKey, Callback<QList<GranolaFolder>> done);
     void fetchAllNotes(const QString &apiKey, const std::optional<QDateTime> &createdAfter,
@@ -64,12 +69,13 @@ private:
     void requestNotePage(const std::shared_ptr<NoteListing> &listing);
     void request(const QByteArray &pathAndQuery, const QString &apiKey, const QString &typeName, BodyReader read,
                  Finished done);
-    void replyFinished(QNetworkReply *reply, const QString &urlText, const QString &typeName, const BodyReader &read,
-                       const Finished &done);
+    void replyFinished(const BoundedReply *answer, const QString &urlText, const QString &typeName,
+                       const BodyReader &read, const Finished &done);
     GranolaError decode(const QByteArray &body, const QString &typeName, const BodyReader &read);
 
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network;
     std::chrono::milliseconds m_pageDelay = kPageDelay;
     int m_transferTimeoutMs = kTransferTimeoutMs;
+    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
 };

@@ -171,9 +171,11 @@ bool LibraryLock::blockedAtPlace()
 }
 
 // What stands at path, when it is not a lock file a Quillet may hold: a
-// Quillet only ever makes a regular file it can read and write. At the
-// guard's place only what opening could wait on for ever counts (a link may
-// lead to a pipe); anything else there merely fails to lock.
+// Quillet only ever makes a regular file it can read and write. At a
+// guard's place what opening could wait on for ever counts (a link may lead
+// to a pipe), and a folder, which no lock ever takes nor removes (a lock
+// would try it for its whole wait); a file of another user there is an old
+// lock that QLockFile takes over by itself.
 LibraryLock::Fault LibraryLock::faultAt(const QString &path, bool isLockFile)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -183,7 +185,7 @@ LibraryLock::Fault LibraryLock::faultAt(const QString &path, bool isLockFile)
     if (S_ISLNK(status.st_mode))
         return Fault::Link;
     if (S_ISDIR(status.st_mode))
-        return isLockFile ? Fault::Folder : Fault::None;
+        return Fault::Folder;
     if (!S_ISREG(status.st_mode))
         return Fault::NotAFile;
     // As this process may open it, not as its real user may.

@@ -21,13 +21,18 @@ public:
         Blocked,     // something at the lock file's place can be neither locked nor removed: see fault()
     };
 
-    // What stands at the lock file's place when the state is Blocked.
+    // What stands at the lock file's place, or at its guard's, when the state is Blocked.
     enum class Fault {
         None,
         Folder,     // a folder
         Link,       // a link (whatever it leads to, or to nothing)
         Unreadable, // a file this user may not read or write
         NotAFile,   // a pipe, a socket, a device
+    };
+    // Where the fault stands.
+    enum class Place {
+        LockFile, // the lock file itself
+        Guard,    // the guard beside it ("Quillet.lock.rmlock") that taking over a lock left behind locks
     };
 
     // How old a lock file must be to be taken over when it names a running
@@ -37,8 +42,9 @@ public:
     explicit LibraryLock(const QString &folder);
 
     static QString fileName(const QString &folder);
-    // Whether a QLockFile at path may be tried without waiting for ever: no
-    // pipe, socket, device or link stands at its place or at its guard's.
+    // Whether a QLockFile at path may be tried without waiting for ever, or
+    // for its whole wait: no pipe, socket, device, link or folder stands at
+    // its place or at its guard's.
     static bool mayTryLockAt(const QString &path);
 
     // Takes the library, waiting up to waitMs for a Quillet that is ending.
@@ -47,6 +53,7 @@ public:
     Fault fault() const { return m_fault; }
     // Where the fault stands: the lock file, or the guard beside it that a takeover locks ("Quillet.lock.rmlock").
     QString faultPath() const { return m_faultPath; }
+    Place faultPlace() const { return m_faultPath == guardFileName() ? Place::Guard : Place::LockFile; }
 
 private:
     // What the lock file says of the process that wrote it.

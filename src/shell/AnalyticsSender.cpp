@@ -1,5 +1,7 @@
 #include "AnalyticsSender.h"
 
+#include "platform/BoundedReply.h"
+
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,9 +22,9 @@ public:
         QNetworkRequest request(payload.url);
         request.setTransferTimeout(m_timeoutMs);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-        QNetworkReply *reply = m_network->post(request, payload.formBody);
-        connect(reply, &QNetworkReply::finished, this, [this, reply, rest = std::move(sequence)] {
-            reply->deleteLater();
+        const BoundedReply::Limits limits{AnalyticsSender::kMaxAnswerBytes, std::chrono::milliseconds(2 * m_timeoutMs)};
+        BoundedReply *answer = BoundedReply::post(*m_network, request, payload.formBody, limits);
+        connect(answer, &BoundedReply::finished, this, [this, rest = std::move(sequence)] {
             m_owner.ended(1);
             post(rest);
         });

@@ -10,9 +10,11 @@
 class AnalyticsSenderWorker;
 
 // Posts analytics payloads from a thread of its own, so the network never
-// holds up the interface: each payload is one form POST with a time limit;
-// answers and errors are ignored, nothing is retried. Payloads handed over
-// together go one after the other, each after the previous one ended.
+// holds up the interface: each payload is one form POST with a time limit
+// on silence (timeoutMs) and one on its whole answer (twice that), of which
+// no more than kMaxAnswerBytes is read; answers and errors are ignored,
+// nothing is retried. Payloads handed over together go one after the other,
+// each after the previous one ended.
 class AnalyticsSender
 {
 public:
@@ -21,6 +23,8 @@ public:
         QUrl url;
         QByteArray formBody; // application/x-www-form-urlencoded
     };
+
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
     explicit AnalyticsSender(int timeoutMs);
     ~AnalyticsSender();

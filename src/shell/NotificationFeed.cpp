@@ -2,6 +2,7 @@
 
 #include "DeviceIdentifier.h"
 #include "NotificationService.h"
+#include "platform/BoundedReply.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 
@@ -141,20 +142,18 @@ void NotificationFeed::send()
     request.setRawHeader("x-app-secret", m_settings.value(ServiceSettings::Setting::NotificationsAppSecret).toUtf8());
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("device_hash"), deviceHash()}}).toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+    BoundedReply *answer = BoundedReply::post(*m_network, request, body, {kMaxAnswerBytes, m_answerDeadline});
+    connect(answer, &BoundedReply::finished, this, [this, answer] { replyFinished(answer); });
 }
 
-void NotificationFeed::replyFinished(QNetworkReply *reply)
+void NotificationFeed::replyFinished(BoundedReply *answer)
 {
-    reply->deleteLater();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        qCDebug(lcNotificationFeed) << "The feed did not answer:" << reply->error();
+    if (answer->status() == 0 || answer->end() != BoundedReply::End::Finished) {
+        qCDebug(lcNotificationFeed) << "The feed did not answer whole:" << answer->reply()->error();
         finish();
         return;
     }
-    deliverServerNotifications(status.toInt(), reply->readAll());
+    deliverServerNotifications(answer->status(), answer->body());
     finish();
 }
 

@@ -5,13 +5,14 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
+class BoundedReply;
 class NotificationService;
 class Preferences;
 class QNetworkAccessManager;
-class QNetworkReply;
 class ServiceSettings;
 
 // The maker's news feed: a backend function polled while Quillet runs, whose
@@ -31,6 +32,10 @@ public:
     static constexpr int kPollIntervalMs = 1800 * 1000;
     static constexpr qint64 kActivationThrottleMs = 120 * 1000;
     static constexpr int kTimeoutMs = 20 * 1000;
+    // An answer is read up to this size and until this long after the pass's request: a feed of a few
+    // hundred short items is far smaller.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
+    static constexpr std::chrono::milliseconds kAnswerDeadline{60 * 1000};
     static constexpr int kDeliveredLimit = 500;
 
     using Clock = std::function<QDateTime()>;
@@ -42,6 +47,8 @@ public:
     ~NotificationFeed() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The whole-answer limit of passes started from now on.
+    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
     bool isConfigured() const;
     bool isSyncing() const { return m_isSyncing; }
     // A pass is under way: asking whether it may post, or fetching and posting.
@@ -70,7 +77,7 @@ Q_SIGNALS:
 
 private:
     void send();
-    void replyFinished(QNetworkReply *reply);
+    void replyFinished(BoundedReply *answer);
     void finish();
     QStringList deliveredIds();
     void storeDeliveredIds(const QStringList &ids);
@@ -85,6 +92,7 @@ private:
     bool m_didObserveActivation = false;
     std::optional<QDateTime> m_lastActivateSync;
     Clock m_clock;
+    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
     std::optional<QStringList> m_delivered; // oldest first; read from the preferences at the first delivery
     QThreadPool m_writer;                   // one thread, so the writes land in order
 };

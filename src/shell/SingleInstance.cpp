@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 3000;
-constexpr int kLockTimeoutMs = 5000;
 // A Quillet that is ending (its last save, its last events) still holds the library a moment.
 constexpr int kLibraryWaitMs = 2000;
 constexpr int kClientIdleTimeoutMs = 5000;
@@ -89,7 +88,7 @@ SingleInstance::Role SingleInstance::start(const QStringList &arguments)
     const QString guard = m_serverName + QStringLiteral(".lock");
     QLockFile lock(guard);
     if (LibraryLock::mayTryLockAt(guard))
-        lock.tryLock(kLockTimeoutMs);
+        lock.tryLock(kLaunchGuardWaitMs);
 
     switch (handOver(arguments)) {
     case Delivery::Delivered: return Role::HandedOver;

@@ -29,8 +29,12 @@ public:
         Unresponsive, // an instance is running but did not take them: exit
         Standalone,   // nothing runs, but listening failed: runs on its own
         LibraryInUse, // another Quillet holds the library and cannot be reached: exit without touching it
-        LockBlocked,  // what stands at the lock file's place is no lock (see lockFault()): exit without touching it
+        LockBlocked,  // what stands at the lock file's place, or its guard's, is no lock (see lockFault()): exit
+                      // without touching it
     };
+
+    // The most a launch waits for the guard that keeps two launches from both deciding to be the first.
+    static constexpr int kLaunchGuardWaitMs = 5000;
 
     // <runtime folder>/Quillet-<digest of the data root>.socket
     static QString defaultServerName();
@@ -44,6 +48,7 @@ public:
     QString serverName() const { return m_serverName; }
     QString lockFilePath() const { return m_library.faultPath(); }
     LibraryLock::Fault lockFault() const { return m_library.fault(); }
+    LibraryLock::Place lockFaultPlace() const { return m_library.faultPlace(); }
     bool isListening() const;
 
     // Hands arguments to a running instance, or becomes the running instance

@@ -147,6 +147,7 @@ bool CaptureHelper::restartRecognition()
     ++m_restartCount;
     qCInfo(lcCapture).noquote() << prefix() << "Restarting recognition (attempt" << m_restartCount << "/" << MaxRestarts
                                 << ")";
+    m_endedSessionsText = m_lastTranscription; // the next session's words follow these
     startRecognitionTask();
     return true;
 }
@@ -191,13 +192,15 @@ void CaptureHelper::logBuffer(const AudioChunk &chunk, int sampleRate)
         qCInfo(lcCapture).noquote() << prefix() << QStringLiteral("📊 Sent %1 audio buffers").arg(m_bufferCount);
 }
 
+// The capture's text is its whole text: the words of its ended sessions, then this session's.
 void CaptureHelper::handleResult(quint64 session, const QString &text, bool isFinal)
 {
     if (session != m_session)
         return;
-    if (!text.isEmpty() && text != m_lastTranscription) {
-        m_lastTranscription = text;
-        Q_EMIT textRecognized(m_side, text);
+    const QString whole = TranscriptText::appendText(m_endedSessionsText, text);
+    if (!text.isEmpty() && whole != m_lastTranscription) {
+        m_lastTranscription = whole;
+        Q_EMIT textRecognized(m_side, whole);
     }
     if (!isFinal)
         return;

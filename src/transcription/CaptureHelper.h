@@ -11,7 +11,7 @@
 
 // One source alone, recorded and recognised by a session of its own that is
 // restarted when the recogniser ends it, at most MaxRestarts times in the
-// helper's life. The audio thread appends to the current session behind a
+// helper's life; its text is the words of all its sessions, in order. The audio thread appends to the current session behind a
 // mutex, so a restart never races it. finish() ends the sound and lets the
 // session go through what it was given: its final result ends the capture.
 // Lives on the main thread.
@@ -54,7 +54,8 @@ private:
     std::unique_ptr<SpeechRecognitionTask> m_task;
     quint64 m_session = 0;
     std::atomic<bool> m_isRunning{false};
-    bool m_isFinishing = false; // the last session goes through its sound
-    QString m_lastTranscription;
+    bool m_isFinishing = false;  // the last session goes through its sound
+    QString m_lastTranscription; // the capture's whole text as last reported
+    QString m_endedSessionsText; // the words of the sessions that ended before the running one
     int m_restartCount = 0;
 };

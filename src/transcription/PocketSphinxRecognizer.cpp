@@ -284,9 +284,12 @@ private:
 
 } // namespace
 
+// Its files are looked at here, once as they are: a model whose files do not
+// hold what their headers declare is never started on.
 bool PocketSphinxRecognizer::isAvailable() const
 {
-    return m_files && !SpeechModelCheck::shared().knownProblem(*m_files);
+    return m_files && !SpeechModelCheck::shared().problemInFiles(*m_files)
+        && !SpeechModelCheck::shared().knownProblem(*m_files);
 }
 
 PocketSphinxRecognizer::PocketSphinxRecognizer(const QString &locale)

@@ -14,12 +14,13 @@ class PocketSphinxRecognizer : public SpeechRecognizer
 public:
     explicit PocketSphinxRecognizer(const QString &locale);
 
-    // A recogniser when the locale has a model; none otherwise (the model is
-    // tried when the first session loads it, see SpeechModelCheck).
+    // A recogniser when the locale has a model whose files hold what their
+    // headers declare; none otherwise (the model is tried when the first
+    // session loads it, see SpeechModelCheck).
     static std::shared_ptr<SpeechRecognizer> create(const QString &locale);
 
     QString locale() const override { return m_locale; }
-    // A model is there, and no trial of it found that it does not load.
+    // A model is there, its files hold what their headers declare, and no trial of it found that it does not load.
     bool isAvailable() const override;
     std::unique_ptr<SpeechRecognitionTask> startTask(SpeechRecognitionTask::Callbacks callbacks) override;
     // The system's packaged model, or a model already tried.

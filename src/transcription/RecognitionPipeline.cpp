@@ -1,6 +1,5 @@
 #include "RecognitionPipeline.h"
 
-#include "SpeechModels.h"
 #include "TranscriptText.h"
 
 #include <QElapsedTimer>
@@ -8,6 +7,8 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcPipeline, "quillet.transcription.pipeline", QtInfoMsg)
 // Recognised text is private: its lines go here, off by default.
@@ -119,8 +120,12 @@ void RecognitionPipeline::stop()
 void RecognitionPipeline::append(const SharedAudioChunk &chunk)
 {
     runHere([this, chunk] {
-        if (!m_sessions.empty() && m_sessions.back().live && m_sessions.back().task)
-            m_sessions.back().task->append(chunk);
+        if (m_sessions.empty() || !m_sessions.back().live || !m_sessions.back().task)
+            return;
+        for (const float sample : chunk->samples)
+            m_sessionPeak = std::max(m_sessionPeak, std::abs(sample));
+        m_sessionHeardSound = true;
+        m_sessions.back().task->append(chunk);
     });
 }
 
@@ -175,6 +180,8 @@ void RecognitionPipeline::startSession()
                 self, [self, session, error] { self->handleError(session, error); }, Qt::QueuedConnection);
     };
     m_sessionStart = now();
+    m_sessionPeak = 0;
+    m_sessionHeardSound = false;
     Session started;
     started.id = session;
     started.live = true;
@@ -187,13 +194,18 @@ void RecognitionPipeline::startSession()
     });
 }
 
-// What the watchdog says of a session that has heard nothing for WatchdogInterval seconds.
+// What the watchdog says of a session that has recognised no word for
+// WatchdogInterval seconds: that, and what it was given to hear. Silence
+// gives no words from a model that works as well as from one that does not.
 QString RecognitionPipeline::watchdogAdvice() const
 {
-    const QString locale = m_recognizer ? m_recognizer->locale() : QString();
-    return "[" + m_label + "] ⚠️ no partial after " + QString::number(WatchdogInterval, 'f', 1) + "s. "
-        + "If this is the mic, the speech model for the locale may not be installed " + "(a model for " + locale
-        + " goes in " + SpeechModels::userModelsFolder() + "/" + locale + "/).";
+    const QString head = "[" + m_label + "] no words recognised in the " + QString::number(WatchdogInterval, 'f', 1)
+        + " s since session #" + QString::number(m_sessionId) + " started";
+    if (!m_sessionHeardSound)
+        return head + ": no sound reached it";
+    if (m_sessionPeak <= 0)
+        return head + "; it was given digital silence";
+    return head + "; its loudest sound: " + QString::number(20 * std::log10(m_sessionPeak), 'f', 1) + " dBFS";
 }
 
 void RecognitionPipeline::handleError(quint64 session, const RecognitionError &error)

@@ -61,8 +61,8 @@ public:
     // through their sound after a pause.
     int openSessionCount() const { return int(m_sessions.size()); }
 
-    // The watchdog's line for a session that has produced nothing: where the
-    // speech model for the locale goes, as that is the likely cause.
+    // The watchdog's line for a session that has recognised nothing: that, and
+    // the loudest sound it was given.
     QString watchdogAdvice() const;
 
     // A session's result or error, on the pipeline's thread.
@@ -102,6 +102,8 @@ private:
     QString m_lastEmitted;
     quint64 m_sessionId = 0;
     bool m_firstPartialReceived = false;
+    float m_sessionPeak = 0; // the running session's loudest sample
+    bool m_sessionHeardSound = false;
     double m_sessionStart = 0;
     double m_lastRestart = -1e9;
     Clock m_clock;

@@ -1,5 +1,6 @@
 #include "SpeechModelCheck.h"
 
+#include "SpeechModelLayout.h"
 #include "platform/modules/SpeechModule.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,12 @@ const char *const kOptionalAcousticFiles[] = {"feat.params",       "mixture_weig
 // a bigger one would only keep the trial reading.
 constexpr qint64 kLargestModelFile = qint64(1) << 30;
 
+// A dictionary with no word among its first lines is left to the trial, which reads it all.
+constexpr qint64 kDictionaryStart = qint64(1) << 20;
+
 QString modelFolder(const SpeechModels::Files &files)
 {
     return QFileInfo(files.languageModel).absolutePath();
-}
-
-// A file of the model as the user sees it in its folder: "hmm/mdef".
-QString inFolder(const QString &folder, const QString &path)
-{
-    return QDir::toNativeSeparators(QDir(folder).relativeFilePath(path));
 }
 
 QString describe(const QFileInfo &info)
@@ -42,33 +40,39 @@ QString describe(const QFileInfo &info)
         + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-// A dictionary line names a word and its phones.
+// A dictionary line names a word and its phones. Whether one does among the
+// dictionary's first lines; a dictionary larger than that start and without
+// one there counts as holding one here.
 bool holdsAWord(const QString &dictionary)
 {
     QFile file(dictionary);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    while (!file.atEnd()) {
+    while (!file.atEnd() && file.pos() < kDictionaryStart) {
         const QByteArray line = file.readLine(4096).simplified();
         if (line.contains(' '))
             return true;
     }
-    return false;
+    return !file.atEnd();
 }
 
 // A message of the speech library, quoted in a sentence of ours, with
 // nothing of the file's content in it: the library quotes what it read ("word
-// 'xyz'", "but read xyz", "at line xyz,"), and those parts are left out; a
+// 'xyz'", "but read xyz", "at line xyz,", "ignored: xyz"), and those parts are left out (an
+// apostrophe within a word, "doesn't", opens no quote); a
 // message that still holds anything but plain printable text quotes a damaged
 // file where it cannot be told apart, and is not quoted at all. The model's
 // folder is left out of the paths it names.
 QString readable(QString message, const QString &folder)
 {
     message.replace(QDir(folder).absolutePath() + u'/', QString());
-    static const QRegularExpression quoted(QStringLiteral("'[^']*'|\"[^\"]*\"|'[^']*$|\"[^\"]*$"));
+    static const QRegularExpression quoted(
+        QStringLiteral("(?<![[:alnum:]])'.*?'(?![[:alnum:]])|\"[^\"]*\"|(?<![[:alnum:]])'.*$|\"[^\"]*$"));
     static const QRegularExpression readAfter(QStringLiteral("(but read|at line)\\s.*?(,|$)"));
+    static const QRegularExpression lineAfter(QStringLiteral("(ignored:)\\s.*$")); // the line it ignored
     message.replace(quoted, QStringLiteral("…"));
     message.replace(readAfter, QStringLiteral("\\1 …\\2"));
+    message.replace(lineAfter, QStringLiteral("\\1 …"));
     message = message.simplified();
     for (const QChar c : std::as_const(message)) {
         if (c.unicode() < 0x20 || (c.unicode() > 0x7e && c != QChar(0x2026)))
@@ -77,16 +81,17 @@ QString readable(QString message, const QString &folder)
     return message.size() > 200 ? message.left(200) + QStringLiteral("…") : message;
 }
 
-// The check program's report: "file <path>" lines, then "error <message>" or
-// "ok". `ended` is what is wrong when neither came.
-SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const QString &folder, const QString &ended)
+// The check program's report: "file <path>" lines, then "error <message>"
+// (the file before it is at fault) or "ok". `ended` is what is wrong when
+// neither came.
+SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const SpeechModels::Files &files, const QString &ended)
 {
     QString file;
     QString error;
     bool ok = false;
     const QStringList lines = QString::fromUtf8(output).split(u'\n');
     for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("file ")))
+        if (line.startsWith(QLatin1String("file ")) && error.isEmpty()) // the library may read on after its error
             file = line.mid(5);
         else if (line.startsWith(QLatin1String("error ")) && error.isEmpty())
             error = line.mid(6);
@@ -95,8 +100,8 @@ SpeechModelCheck::Verdict verdictOf(const QByteArray &output, const QString &fol
     }
     if (ok && error.isEmpty())
         return {};
-    const QString what = error.isEmpty() ? ended : readable(error, folder);
-    const QString where = file.isEmpty() ? QString() : inFolder(folder, file);
+    const QString what = error.isEmpty() ? ended : readable(error, modelFolder(files));
+    const QString where = file.isEmpty() ? QString() : SpeechModels::shownName(files, file);
     if (where.isEmpty() || what.contains(where))
         return {false, what};
     return {false, where + QStringLiteral(": ") + what};
@@ -128,12 +133,13 @@ QString SpeechModelCheck::fingerprint(const SpeechModels::Files &files)
 }
 
 // What the check program need not be started for, told from what the files
-// are without reading them: a file missing or empty, one that is no ordinary
-// file (after its links: a folder, a pipe, a device, which the library would
-// wait on or read for ever) or far larger than a model's file can be.
-std::optional<QString> SpeechModelCheck::quickFault(const SpeechModels::Files &files)
+// are and from their headers: a file missing or empty, one that is no
+// ordinary file (after its links: a folder, a pipe, a device, which the
+// library would wait on or read for ever) or far larger than a model's file
+// can be, all known before anything is read; then a dictionary without words
+// and a file that does not hold what its header declares.
+std::optional<QString> SpeechModelCheck::filesFault(const SpeechModels::Files &files)
 {
-    const QString folder = modelFolder(files);
     QStringList required;
     for (const char *name : kAcousticFiles)
         required.append(QDir(files.acousticModel).filePath(QString::fromLatin1(name)));
@@ -143,27 +149,45 @@ std::optional<QString> SpeechModelCheck::quickFault(const SpeechModels::Files &f
         optional.append(QDir(files.acousticModel).filePath(QString::fromLatin1(name)));
     for (const QString &path : required + optional) {
         const QFileInfo info(path);
+        const QString shown = SpeechModels::shownName(files, path);
         if (!info.exists() && !required.contains(path))
             continue;
         if (!info.exists())
-            return qtTrId("transcription.speechModel.missingFile").arg(inFolder(folder, path));
+            return qtTrId("transcription.speechModel.missingFile").arg(shown);
         if (!info.isFile())
-            return qtTrId("transcription.speechModel.notAFile").arg(inFolder(folder, path));
+            return qtTrId("transcription.speechModel.notAFile").arg(shown);
         // Empty feature parameters would leave the library's defaults in place of the model's.
         if (info.size() == 0 && (required.contains(path) || path.endsWith(QLatin1String("/feat.params"))))
-            return qtTrId("transcription.speechModel.emptyFile").arg(inFolder(folder, path));
+            return qtTrId("transcription.speechModel.emptyFile").arg(shown);
         if (info.size() > kLargestModelFile)
-            return qtTrId("transcription.speechModel.tooLarge")
-                .arg(inFolder(folder, path), QLocale().formattedDataSize(info.size()));
+            return qtTrId("transcription.speechModel.tooLarge").arg(shown, QLocale().formattedDataSize(info.size()));
     }
     if (!holdsAWord(files.dictionary))
-        return qtTrId("transcription.speechModel.noWords").arg(inFolder(folder, files.dictionary));
-    return std::nullopt;
+        return qtTrId("transcription.speechModel.noWords").arg(SpeechModels::shownName(files, files.dictionary));
+    return SpeechModelLayout::fault(files);
+}
+
+std::optional<QString> SpeechModelCheck::problemInFiles(const SpeechModels::Files &files)
+{
+    const QString key = fingerprint(files);
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto known = m_fileFaults.find(key); known != m_fileFaults.end())
+            return known->second;
+    }
+    const std::optional<QString> fault = filesFault(files);
+    if (fault)
+        qCWarning(lcModelCheck).noquote() << "The speech model in" << modelFolder(files) << "does not load:" << *fault;
+    std::lock_guard lock(m_mutex);
+    m_fileFaults[key] = fault;
+    return fault;
 }
 
 std::optional<SpeechModelCheck::Verdict> SpeechModelCheck::check(const SpeechModels::Files &files,
                                                                  const std::function<bool()> &cancelled)
 {
+    if (const std::optional<QString> fault = problemInFiles(files))
+        return Verdict{false, *fault};
     if (files.packaged)
         return Verdict{};
     const QString key = fingerprint(files);
@@ -197,8 +221,6 @@ std::optional<SpeechModelCheck::Verdict> SpeechModelCheck::check(const SpeechMod
 SpeechModelCheck::Trial SpeechModelCheck::runTrial(const SpeechModels::Files &files,
                                                    const std::function<bool()> &cancelled)
 {
-    if (std::optional<QString> fault = quickFault(files))
-        return {Verdict{false, *fault}};
     const QString program = m_program.isEmpty() ? speechModelCheckProgram() : m_program;
     QProcess process;
     startTrial(process, program, files);
@@ -221,10 +243,9 @@ SpeechModelCheck::Trial SpeechModelCheck::runTrial(const SpeechModels::Files &fi
             return {std::nullopt, false};
         // As any other verdict: the same files would take as long again at the next start.
         const QString tooLongText = qtTrId("transcription.speechModel.trialTooLong").arg(m_trialLimitMs / 1000.0);
-        return {verdictOf(process.readAllStandardOutput(), modelFolder(files), tooLongText)};
+        return {verdictOf(process.readAllStandardOutput(), files, tooLongText)};
     }
-    return {verdictOf(process.readAllStandardOutput(), modelFolder(files),
-                      qtTrId("transcription.speechModel.readerStopped"))};
+    return {verdictOf(process.readAllStandardOutput(), files, qtTrId("transcription.speechModel.readerStopped"))};
 }
 
 // Its standard input stays a pipe held open here: the program ends when the
@@ -237,10 +258,10 @@ void SpeechModelCheck::startTrial(QProcess &process, const QString &program, con
 
 std::optional<QString> SpeechModelCheck::knownProblem(const SpeechModels::Files &files)
 {
-    if (files.packaged)
-        return std::nullopt;
     const QString key = fingerprint(files);
     std::lock_guard lock(m_mutex);
+    if (const auto fault = m_fileFaults.find(key); fault != m_fileFaults.end() && fault->second)
+        return fault->second;
     const auto known = m_verdicts.find(key);
     if (known == m_verdicts.end() || known->second.loads)
         return std::nullopt;
@@ -251,7 +272,8 @@ bool SpeechModelCheck::isKnown(const SpeechModels::Files &files)
 {
     const QString key = fingerprint(files);
     std::lock_guard lock(m_mutex);
-    return m_verdicts.count(key) > 0;
+    const auto fault = m_fileFaults.find(key);
+    return m_verdicts.count(key) > 0 || (fault != m_fileFaults.end() && fault->second);
 }
 
 int SpeechModelCheck::trialsRun()

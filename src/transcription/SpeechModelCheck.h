@@ -17,8 +17,10 @@ class QProcess;
 // each model is first tried by the speech module's check program in a
 // process of its own. A verdict is kept by the files' paths, sizes and times
 // of change, so a model is tried once as long as it stays as it is (a trial
-// that runs out of time too); the system's packaged model is not tried. check() blocks while the trial runs:
-// never call it on the main thread.
+// that runs out of time too). Before any trial, the files are looked at
+// without the library (problemInFiles()); the system's packaged model is
+// looked at so, and not tried. check() blocks while the trial runs: never
+// call it on the main thread.
 class SpeechModelCheck
 {
 public:
@@ -43,8 +45,14 @@ public:
     // The verdict on the files; a trial of the same files running on another
     // thread is waited for. None when cancelled() turned true first.
     std::optional<Verdict> check(const SpeechModels::Files &files, const std::function<bool()> &cancelled = {});
+    // What is wrong with the files as they are now that shows without the
+    // speech library: what they are (missing, no ordinary file, too large,
+    // empty), a dictionary without words, a file that does not hold what its
+    // header declares (SpeechModelLayout). Found once for the files as they
+    // are, reading some tens of kilobytes of them; any thread; never starts a trial.
+    std::optional<QString> problemInFiles(const SpeechModels::Files &files);
     // What a check found wrong with the files as they are now; none when they
-    // were not tried or load. Any thread; never starts a trial.
+    // were not tried or load. Any thread; never starts a trial or reads them.
     std::optional<QString> knownProblem(const SpeechModels::Files &files);
     // Whether a trial of the files as they are now has a verdict. Any thread.
     bool isKnown(const SpeechModels::Files &files);
@@ -59,7 +67,7 @@ private:
     };
 
     static QString fingerprint(const SpeechModels::Files &files);
-    static std::optional<QString> quickFault(const SpeechModels::Files &files);
+    static std::optional<QString> filesFault(const SpeechModels::Files &files);
     Trial runTrial(const SpeechModels::Files &files, const std::function<bool()> &cancelled);
 
     const QString m_program;
@@ -67,6 +75,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_settled;
     std::map<QString, Verdict> m_verdicts;
+    std::map<QString, std::optional<QString>> m_fileFaults; // problemInFiles() by fingerprint
     std::set<QString> m_running;
     int m_trialsRun = 0;
 };

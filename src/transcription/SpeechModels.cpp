@@ -50,4 +50,9 @@ std::optional<Files> filesFor(const QString &locale)
     return std::nullopt;
 }
 
+QString shownName(const Files &files, const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(files.languageModel).absoluteDir().relativeFilePath(path));
+}
+
 } // namespace SpeechModels

@@ -23,5 +23,7 @@ bool isLocaleCode(const QString &locale);
 std::optional<Files> filesFor(const QString &locale);
 // The folder that holds the models of other locales.
 QString userModelsFolder();
+// A file of the model as the user sees it in the model's folder: "hmm/mdef".
+QString shownName(const Files &files, const QString &path);
 
 } // namespace SpeechModels

@@ -505,10 +505,12 @@ void TranscriptionService::captureFailed(const RecognitionError &error)
         setError(error.description);
 }
 
+// Known from a trial, or from the files themselves (looked at once as they are).
 bool TranscriptionService::speechModelProblemKnown(const QString &locale)
 {
     const std::optional<SpeechModels::Files> files = SpeechModels::filesFor(locale);
-    return files && SpeechModelCheck::shared().knownProblem(*files);
+    return files
+        && (SpeechModelCheck::shared().problemInFiles(*files) || SpeechModelCheck::shared().knownProblem(*files));
 }
 
 // The model of a picked language loads on its capture's own thread; when it

@@ -1,5 +1,7 @@
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
+#include "LocalHttpServerThread.h"
+#include "ProcessMemory.h"
 #include "RequestsEnded.h"
 #include "ai/GeminiService.h"
 #include "platform/Preferences.h"
@@ -18,6 +20,8 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(HttpReply)
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -560,6 +564,49 @@ private Q_SLOTS:
         QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidResponse);
         QCOMPARE(described(result.error(), "en_US"),
                  QStringLiteral("Server did not respond correctly. Please try again."));
+    }
+
+    // An answer without end, sent faster than the interface's thread takes it in (the proxy on a thread of its
+    // own, as a proxy elsewhere is): dropped at the limit and told as an answer that was not right, while the
+    // process's memory grows by a few times the limit at most. (The server stops at eight times the limit.)
+    void anEndlessAnswerTakesAFewTimesTheLimit()
+    {
+        constexpr qint64 limit = GeminiService::MaxAnswerBytes;
+        LocalHttpServerThread fast([](LocalHttpServer &http) {
+            http.setFallback(HttpReply::endless(200, QByteArray(64 * 1024, 'a'), 0ms).pausedAfter(8 * limit));
+        });
+        FakeAiProxy proxy;
+        qputenv("QUILLET_AI_PROXY_URL", fast.url(QString()).toString().toUtf8());
+        Gateway gateway;
+        const qint64 before = ProcessMemory::residentBytes();
+        QVERIFY2(before > 0 && ProcessMemory::resetPeak(), "the process's memory cannot be read");
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")), 300000);
+        const qint64 grown = ProcessMemory::peakResidentBytes() - before;
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidResponse);
+        QVERIFY2(grown <= 3 * limit, qPrintable(QStringLiteral("grew by %1 MB").arg(grown >> 20)));
+    }
+
+    // An answer that trickles in, never silent for the transfer timeout, is given up at the whole answer's
+    // deadline like a silent one, and told as such.
+    void anAnswerThatTricklesEndsAtTheDeadline()
+    {
+        constexpr int deadline = 400;
+        FakeAiProxy proxy;
+        proxy.answerChat(HttpReply::endless(200, "{", 20ms));
+        Gateway gateway;
+        gateway.service.setAnswerDeadline(deadline);
+        QElapsedTimer timer;
+        timer.start();
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
+        QVERIFY(!result.isOk());
+        QCOMPARE(result.error().kind(), GeminiError::Kind::Transport);
+        QCOMPARE(result.error().transportCode(), int(QNetworkReply::OperationCanceledError));
+        QVERIFY(timer.elapsed() >= deadline);
+        QCOMPARE(gateway.errorEvents(), QStringList());
+        QCOMPARE(described(result.error(), "en_US"), QStringLiteral("The server did not answer in time."));
+        QCOMPARE(described(result.error(), "es_ES"), QStringLiteral("El servidor no respondió a tiempo."));
+        QTRY_COMPARE(proxy.server().openConnections(), 0);
     }
 
     // The user reads why in the interface's language, never Qt's English text ("Connection refused").

@@ -3,6 +3,7 @@
 #include "ai/LiveVoiceProxy.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
+#include "platform/locale/NetworkErrorText.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <optional>
+
+Q_DECLARE_METATYPE(HttpReply)
 
 namespace {
 
@@ -103,6 +106,36 @@ private Q_SLOTS:
         QCOMPARE(requests.first().body, QByteArray("{}"));
         QCOMPARE(requests.first().header("authorization"), QByteArray("Bearer ") + FakeAiProxy::DummyKey);
         QCOMPARE(requests.first().header("content-type"), QByteArray("application/json"));
+    }
+
+    // A token answer without end is dropped at its limit, and one that trickles is given up at its deadline:
+    // the start fails with the text of a token refused, or of a server that did not answer in time.
+    void aTokenAnswerEndsAtItsLimits_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0))
+                                     << int(LiveVoiceProxy::AnswerDeadline.count()) << qtTrId("voice.error.token");
+        QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
+                                   << NetworkErrorText::describe(QNetworkReply::OperationCanceledError);
+    }
+    void aTokenAnswerEndsAtItsLimits()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(int, deadlineMs);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        Preferences preferences(home.filePath(QStringLiteral("Quillet.conf")));
+        ServiceSettings settings(preferences);
+        FakeAiProxy fake;
+        fake.answer(QString::fromLatin1(LiveVoiceProtocol::TokenPath), reply);
+        LiveVoiceProxy proxy(settings);
+        proxy.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
+        const TokenOutcome outcome = fetchToken(proxy);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.tokenOrError, expected);
+        QTRY_COMPARE(fake.server().openConnections(), 0);
     }
 
     // Without the proxy settings the start sends nothing and fails with the text that no AI service is set up,

@@ -336,6 +336,17 @@ private Q_SLOTS:
         QVERIFY(rig.service.errorMessage().isEmpty());
     }
 
+    // A message from the service longer than the service reads ends the conversation as a closed socket does;
+    // it is not read whole.
+    void aHugeMessageEndsTheConversation()
+    {
+        Rig rig;
+        QVERIFY(rig.startListening());
+        rig.live.sendBinary(QByteArray(LiveVoiceService::MaxMessageBytes + 1, ' '));
+        QVERIFY(rig.waitForStatus(LiveVoiceService::Status::Idle));
+        QCOMPARE(rig.closes, (QList<std::optional<QString>>{std::nullopt}));
+    }
+
     void toolCalls_data()
     {
         QTest::addColumn<QByteArray>("message");

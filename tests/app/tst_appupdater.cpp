@@ -16,6 +16,8 @@
 
 using Outcome = UpdateCheckResult::Outcome;
 
+Q_DECLARE_METATYPE(HttpReply)
+
 // The update check against a feed on a local server, and the support page
 // address; both read their addresses from the service settings.
 class TestAppUpdater : public QObject
@@ -142,6 +144,40 @@ private Q_SLOTS:
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, Outcome::Failed);
         QCOMPARE(result.error, error);
+    }
+
+    // A feed without end stops at the feed's size limit, and one that trickles at the check's deadline: the
+    // check fails and says why.
+    void aFeedEndsAtItsLimits_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0))
+                                     << int(AppUpdater::kAnswerDeadline.count()) << "The update feed is too large.";
+        QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
+                                   << "The server did not answer in time.";
+    }
+    void aFeedEndsAtItsLimits()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(int, deadlineMs);
+        QFETCH(QString, error);
+        LocalHttpServer server;
+        server.setFallback(reply);
+        m_settings->setValue(ServiceSettings::Setting::UpdateFeedUrl,
+                             server.url(QStringLiteral("/feed.json")).toString());
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
+        AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
+        updater.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
+        QSignalSpy finished(&updater, &AppUpdater::checkFinished);
+        updater.checkForUpdates(true);
+        QVERIFY(finished.wait());
+        const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
+        QCOMPARE(result.outcome, Outcome::Failed);
+        QCOMPARE(result.error, error);
+        QVERIFY(!updater.isChecking());
+        QTRY_COMPARE(server.openConnections(), 0);
     }
 
     void automaticChecksAnnounceANewVersionOnce()

@@ -28,6 +28,7 @@
 #include "shell/AppState.h"
 #include "shell/CurrentSettings.h"
 #include "shell/widgets/NoticeStrip.h"
+#include "transcription/TranscriptionLanguages.h"
 #include "transcription/TranscriptionService.h"
 #include "transcription/widgets/SystemAudioPermissionAlert.h"
 
@@ -113,6 +114,10 @@ QSet<QString> englishOnlyWords()
     words.subtract(spanishWords);
     for (const QString &name : kNames)
         words.remove(name.toLower());
+    // The recording languages are named in their own language ("English (United States)") in every interface.
+    for (const TranscriptionLanguage &language : TranscriptionLanguages::all())
+        for (const QString &word : wordsOf(language.name))
+            words.remove(word);
     return words;
 }
 

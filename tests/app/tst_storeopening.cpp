@@ -250,6 +250,42 @@ private Q_SLOTS:
         }
         QVERIFY(BlockedLock::isStill(lockPath, kind));
     }
+
+    // What stands at the place of the guard beside the lock file is named as that guard, with its path, not as
+    // the library's lock file nor as another Quillet.
+    void aBlockedGuardIsNamedAsTheGuard_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("notWords");
+        QTest::newRow("English") << QLocale::English << QStringLiteral("beside the library’s lock file")
+                                 << QStringLiteral("The library’s lock file “");
+        QTest::newRow("Spanish") << QLocale::Spanish << QStringLiteral("junto al archivo de bloqueo de la biblioteca")
+                                 << QStringLiteral("El archivo de bloqueo de la biblioteca «");
+    }
+    void aBlockedGuardIsNamedAsTheGuard()
+    {
+        QFETCH(QLocale::Language, language);
+        QFETCH(QString, words);
+        QFETCH(QString, notWords);
+        QTemporaryDir dir;
+        const QString guard = LibraryLock::fileName(dir.path()) + QStringLiteral(".rmlock");
+        QVERIFY(Translations::install(QLocale(language)));
+        const auto [shown, detail, code] = answerBox([&] {
+            return StoreOpening::explainBlockedLock(guard, LibraryLock::Fault::Folder, LibraryLock::Place::Guard);
+        });
+        QVERIFY(Translations::install(QLocale(QLocale::English)));
+        QVERIFY(code != 0);
+        const QString nativePath = QDir::toNativeSeparators(guard);
+        QVERIFY2(shown.contains(nativePath) && shown.contains(words), qPrintable(shown));
+        QVERIFY2(!shown.contains(notWords), qPrintable(shown));
+        QVERIFY2(detail.contains(nativePath), qPrintable(detail));
+        for (const QString &text : {shown, detail}) {
+            QVERIFY2(!text.contains(QStringLiteral("another Quillet"))
+                         && !text.contains(QStringLiteral("otro Quillet")),
+                     qPrintable(text));
+        }
+    }
 };
 
 QTEST_MAIN(TestStoreOpening)

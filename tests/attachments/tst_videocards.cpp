@@ -178,6 +178,60 @@ private Q_SLOTS:
             checkTheTranscriptsPanel(note, store, transcript);
     }
 
+    // An answer without end (the player's, a caption document, a thumbnail) is dropped at the size limit, and
+    // one that trickles at the deadline: the video has no details, transcript or thumbnail, as when none came.
+    void anAnswerEndsAtItsLimits_data()
+    {
+        QTest::addColumn<QString>("path"); // whose answer never ends
+        QTest::addColumn<bool>("trickling");
+        QTest::newRow("details without end") << "/youtubei/v1/player" << false;
+        QTest::newRow("details trickling") << "/youtubei/v1/player" << true;
+        QTest::newRow("captions without end") << "/api/timedtext" << false;
+        QTest::newRow("captions trickling") << "/api/timedtext" << true;
+        QTest::newRow("thumbnail without end") << "/vi/" + videoId + "/mqdefault.jpg" << false;
+    }
+    void anAnswerEndsAtItsLimits()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, trickling);
+        LocalHttpServer server;
+        const QString captions = server.url(QStringLiteral("/api/timedtext")).toString();
+        server.on("POST", "/youtubei/v1/player",
+                  HttpReply::json(200, FakeVideoSite::playerReply(QStringLiteral("Demo"), QString(), captions)));
+        server.on("GET", "/api/timedtext", HttpReply::with(200, captionDocument, "text/xml"));
+        server.on("GET", "/vi/" + videoId + "/mqdefault.jpg",
+                  HttpReply::with(200, FakeVideoSite::jpegBytes(), "image/jpeg"));
+        server.on(path.startsWith(QLatin1String("/youtubei/")) ? "POST" : "GET", path,
+                  trickling ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
+                            : HttpReply::endless(200, QByteArray(64 * 1024, ' '), std::chrono::milliseconds(0)));
+        FakeVideoSite::pointAt(server);
+        YouTubeService service(ServiceSettings::shared());
+        service.setAnswerDeadline(std::chrono::milliseconds(trickling ? 300 : 60000));
+        bool done = false;
+        bool found = true;
+        if (path.startsWith(QLatin1String("/vi/"))) {
+            service.fetchThumbnail(videoId, this, [&](const QImage &image) {
+                found = !image.isNull();
+                done = true;
+            });
+        } else if (path == u"/api/timedtext") {
+            service.fetchTranscript(videoId, {QStringLiteral("es")}, this,
+                                    [&](const std::optional<YouTubeTranscript> &transcript) {
+                                        found = transcript.has_value();
+                                        done = true;
+                                    });
+        } else {
+            service.fetchVideoInfo(videoId, this, [&](const std::optional<YouTubeVideoInfo> &info) {
+                found = info.has_value();
+                done = true;
+            });
+        }
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 60000));
+        QVERIFY(!found);
+        QVERIFY(requestsEnded(service));
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
     // Without the web key, a video address is pasted as an ordinary link and nothing is sent.
     void withoutKeyIsALink()
     {

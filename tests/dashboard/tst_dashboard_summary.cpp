@@ -9,6 +9,8 @@
 #include "platform/UuidText.h"
 #include "shell/AnalyticsService.h"
 
+#include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
 #include <memory>
 
@@ -195,25 +197,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("configured");
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // %1: the settings file
         QTest::newRow("error, English") << true << "en_US"
                                         << "Could not generate summary.";
         QTest::newRow("error, Spanish") << true << "es_MX"
                                         << "No se pudo generar el resumen.";
-        // An unconfigured address gets the card's own text only, not the error's.
-        QTest::newRow("not configured, English") << false << "en_GB"
-                                                 << "Could not generate summary.";
-        QTest::newRow("not configured, Spanish") << false << "es_ES"
-                                                 << "No se pudo generar el resumen.";
         QTest::newRow("refused, English") << true << "en_US"
                                           << "Could not generate summary.";
-        // The card's own text alone, never the error's: a refused key and an address not found included.
-        QTest::newRow("key refused, English") << true << "en_US"
-                                              << "Could not generate summary.";
-        QTest::newRow("key refused, Spanish") << true << "es_ES"
-                                              << "No se pudo generar el resumen.";
+        // What trying again cannot mend is said as the assistant says it, with where the setting is: no service
+        // set up, a refused key, an address not found. Never the service's own words.
+        QTest::newRow("not configured, English")
+            << false << "en_GB"
+            << "No AI service is set up. Set its address and key as services/AI_PROXY_URL and services/AI_PROXY_KEY "
+               "in %1, or with the environment variables QUILLET_AI_PROXY_URL and QUILLET_AI_PROXY_KEY, which win "
+               "over the file.";
+        QTest::newRow("not configured, Spanish")
+            << false << "es_ES"
+            << QStringLiteral("No hay ningún servicio de IA configurado. Define su dirección y su clave como "
+                              "services/AI_PROXY_URL y services/AI_PROXY_KEY en %1, o con las variables de entorno "
+                              "QUILLET_AI_PROXY_URL y QUILLET_AI_PROXY_KEY, que tienen prioridad sobre el archivo.");
+        QTest::newRow("key refused, English")
+            << true << "en_US"
+            << "The AI service refused its key. The key is set by the environment variable QUILLET_AI_PROXY_KEY.";
+        QTest::newRow("key refused, Spanish")
+            << true << "es_ES"
+            << QStringLiteral("El servicio de IA rechazó su clave. La clave se define con la variable de entorno "
+                              "QUILLET_AI_PROXY_KEY.");
         QTest::newRow("address not found, English") << true << "en_US"
-                                                    << "Could not generate summary.";
+                                                    << "The AI service's address was not found. The address is set "
+                                                       "by the environment variable QUILLET_AI_PROXY_URL.";
     }
     void failures()
     {
@@ -236,7 +248,9 @@ private Q_SLOTS:
         fixture.summary.appear();
         QVERIFY(fixture.finished());
         QCOMPARE(fixture.requests(), configured && !refused ? 1 : 0);
-        QCOMPARE(fixture.summary.text(), text);
+        QCOMPARE(fixture.summary.text(),
+                 QString(text).replace(QStringLiteral("%1"), QDir::toNativeSeparators(fixture.settings.fileName())));
+        QVERIFY(!fixture.summary.showsFooter());
         QVERIFY(!fixture.preferences.contains(DashboardSummary::kTextKey));
         QVERIFY(!fixture.preferences.contains(DashboardSummary::kDateKey));
         QVERIFY(!fixture.preferences.contains(DashboardSummary::kSignatureKey));
@@ -325,6 +339,83 @@ private Q_SLOTS:
         // Shown again, the empty library keeps the welcome.
         fixture.summary.appear();
         QCOMPARE(fixture.summary.text(), DashboardSummary::welcomeText(spanish));
+    }
+
+    // Every note deleted, then a note (or an import) while the AI service fails: the summary of the deleted notes
+    // never comes back, on the card or after a restart; nor does one that was on its way when they went, or one
+    // stored while Home was not on screen.
+    void aSummaryOfDeletedNotesNeverComesBack_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("when"); // how the summary of the deleted notes came
+        QTest::newRow("shown, English") << "en_US"
+                                        << "shown";
+        QTest::newRow("shown, Spanish") << "es_ES"
+                                        << "shown";
+        QTest::newRow("stored, Home not shown") << "en_US"
+                                                << "stored";
+        QTest::newRow("on its way") << "en_US"
+                                    << "on its way";
+    }
+    void aSummaryOfDeletedNotesNeverComesBack()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, when);
+        QLocale::setDefault(QLocale(language));
+        const QString failure = DashboardSummary::failureText(language.startsWith(QLatin1String("es")));
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        if (when == u"shown") {
+            fixture.proxy->answerChatJson({{"text", "Of the deleted notes"}});
+            fixture.summary.appear();
+            QVERIFY(fixture.finished());
+            QCOMPARE(fixture.summary.text(), QStringLiteral("Of the deleted notes"));
+        } else if (when == u"stored") {
+            fixture.storeCache(QStringLiteral("Of the deleted notes"), fixture.now.addSecs(-60),
+                               SummaryPrompt::signature(fixture.figures()));
+        } else {
+            fixture.proxy->server().once("POST", QString::fromLatin1(FakeAiProxy::ChatPath),
+                                         HttpReply::json(200, R"({"text":"Of the deleted notes"})").held());
+            fixture.summary.appear();
+            QVERIFY(fixture.proxy->waitForRequests(1));
+        }
+        fixture.proxy->answerChat(HttpReply::json(500, R"({"error":"down"})"));
+
+        fixture.store.context()->remove(QList<Record *>{fixture.recent, fixture.old});
+        QCOMPARE(fixture.figures().noteCount, 0);
+        fixture.addNote(QStringLiteral("After"));
+        if (when == u"on its way")
+            fixture.proxy->server().releaseHeld();
+        if (when == u"stored")
+            fixture.summary.appear();
+        const qsizetype asked = when == u"stored" ? 1 : 2;
+        QVERIFY(QTest::qWaitFor([&] { return fixture.requests() == asked && !fixture.summary.isLoading(); }, 5000));
+        QCOMPARE(fixture.summary.text(), failure);
+        QVERIFY(!fixture.summary.showsFooter());
+        QVERIFY(!fixture.preferences.contains(DashboardSummary::kTextKey));
+
+        // After a restart: the same preferences, a new summary.
+        DashboardSummary restarted(&fixture.model, fixture.preferences, fixture.gateway);
+        restarted.appear();
+        QVERIFY(QTest::qWaitFor([&] { return fixture.requests() == asked + 1 && !restarted.isLoading(); }, 5000));
+        QCOMPARE(restarted.text(), failure);
+        QVERIFY(!restarted.showsFooter());
+    }
+
+    // An answer that trickles in without end is given up at the gateway's deadline: Home stops saying
+    // "Generating summary..." and says that no summary could be made.
+    void aTricklingAnswerEndsTheLoading()
+    {
+        SummaryFixture fixture;
+        fixture.addTwoNotes();
+        fixture.gateway.setAnswerDeadline(300);
+        fixture.proxy->answerChat(HttpReply::endless(200, "{", std::chrono::milliseconds(20)));
+        fixture.summary.appear();
+        QVERIFY(fixture.summary.isLoading());
+        QCOMPARE(DashboardSummary::loadingText(), QStringLiteral("Generating summary..."));
+        QVERIFY(fixture.finished());
+        QCOMPARE(fixture.summary.text(), DashboardSummary::failureText(false));
+        QTRY_COMPARE(fixture.proxy->server().openConnections(), 0);
     }
 
     // A welcome stored as the summary by an older version is as if none were stored: beside notes, the card
@@ -417,6 +508,14 @@ private Q_SLOTS:
         QTest::newRow("heading after wide spaces")
             << QStringLiteral("Intro\n\u3000## Summary\u00A0\nText") << QStringLiteral("Intro\nSummary\u00A0\nText");
         QTest::newRow("bullet after a no-break space") << QStringLiteral("\u00A0-\u2003one\n\u2002* two") << "one\ntwo";
+        QTest::newRow("list marks one over another") << "- - milk"
+                                                     << "milk";
+        QTest::newRow("a rule of stars") << "* * *"
+                                         << "*";
+        QTest::newRow("a mark joined by a mark taken out") << "*`*one"
+                                                           << "one";
+        QTest::newRow("a list mark under a tag") << "<i>- one</i>"
+                                                 << "one";
         QTest::newRow("lines apart by a line separator")
             << QStringLiteral("intro\u2028## Summary\r- one") << QStringLiteral("intro\u2028Summary\rone");
     }
@@ -425,6 +524,62 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QString, clean);
         QCOMPARE(SummaryText::sanitize(reply), clean);
+        QCOMPARE(SummaryText::sanitize(clean), clean);
+    }
+
+    // Cleaning a clean text, and cutting a cut one, changes nothing: over many replies made of the marks, tags
+    // and spaces the cleaning works on, short and long (cut), the second pass gives what the first gave.
+    void cleaningTwiceChangesNothing()
+    {
+        const QStringList pieces{"*",
+                                 "-",
+                                 "+",
+                                 "#",
+                                 "_",
+                                 "`",
+                                 "[",
+                                 "]",
+                                 "(",
+                                 ")",
+                                 "<",
+                                 ">",
+                                 "/",
+                                 "b",
+                                 "strong",
+                                 "i",
+                                 "a",
+                                 "word",
+                                 " ",
+                                 " ",
+                                 "\n",
+                                 QStringLiteral("\u00A0"),
+                                 QStringLiteral("\u2028"),
+                                 "**",
+                                 "__",
+                                 "<b>",
+                                 "</b>",
+                                 "<strong>",
+                                 "</strong>",
+                                 "<i>",
+                                 "<b ",
+                                 "- ",
+                                 "* ",
+                                 "## ",
+                                 "[x](y)",
+                                 QStringLiteral("\U0001F600"),
+                                 "\t"};
+        QRandomGenerator random(20261028);
+        for (int i = 0; i < 20000; ++i) {
+            // Mostly short replies; one in ten long enough to be cut.
+            const int count = i % 10 == 0 ? int(random.bounded(800, 4000)) : int(random.bounded(0, 24));
+            QString reply;
+            for (int piece = 0; piece < count; ++piece)
+                reply += pieces.at(int(random.bounded(qsizetype(pieces.size()))));
+            const QString clean = SummaryText::sanitize(reply);
+            QVERIFY2(SummaryText::sanitize(clean) == clean, qPrintable(reply.left(400).toUtf8().toPercentEncoding()));
+            const QString shown = SummaryText::shownForm(reply);
+            QVERIFY2(SummaryText::shownForm(shown) == shown, qPrintable(reply.left(400).toUtf8().toPercentEncoding()));
+        }
     }
 
     // Cut to what the card shows, at a space, ended with "…", a bold run closed; shorter texts as they are.
@@ -443,6 +598,9 @@ private Q_SLOTS:
         QTest::newRow("bold throughout") << QStringLiteral("**bold words** ").repeated(20000) << "<b>bold words</b> "
                                          << true;
         QTest::newRow("marks only") << QStringLiteral("## ").repeated(400000) << QString() << true;
+        // Bold words one after another take more room in tags than in words: read back, all of it is read.
+        QTest::newRow("one-letter bold words")
+            << QStringLiteral("**a**").repeated(960) << QStringLiteral("<b>a</b>").repeated(960) << false;
         QTest::newRow("emoji at the edge")
             << QString(most - 2, u'a') + QStringLiteral("😀😀 tail") << QString(most - 2, u'a') << true;
     }

@@ -4,6 +4,7 @@
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PageTitleFetcher.h"
+#include "editor/PastedHtml.h"
 #include "editor/PastedMarkdownReader.h"
 #include "editor/SelectionMarkdown.h"
 #include "editor/TaskLineCopy.h"
@@ -124,7 +125,10 @@ private Q_SLOTS:
         QTest::newRow("address") << QByteArray() << QStringList() << " https://example.com\n"
                                  << int(Kind::Address) << QStringList();
         QTest::newRow("empty text") << QByteArray() << QStringList() << "" << int(Kind::Text) << QStringList();
-        QTest::newRow("nothing") << QByteArray() << QStringList() << QString() << int(Kind::Nothing) << QStringList();
+        QTest::newRow("rich text alone") << QByteArray() << QStringList() << QString() << int(Kind::RichText)
+                                         << QStringList();
+        QTest::newRow("rich text of no words")
+            << QByteArray() << QStringList() << QString() << int(Kind::Nothing) << QStringList();
     }
     void pasteOrder()
     {
@@ -143,15 +147,64 @@ private Q_SLOTS:
             data.setUrls(urls);
         if (!text.isNull())
             data.setText(text);
-        // HTML is never what a paste inserts.
-        data.setHtml(QStringLiteral("<b>rich</b>"));
+        // Rich text goes in only where no plain text comes with it.
+        data.setHtml(QTest::currentDataTag() == QByteArray("rich text of no words") ? QStringLiteral("<p> </p>")
+                                                                                    : QStringLiteral("<b>rich</b>"));
         const ClipboardPaste::Decision decision = ClipboardPaste::decide(&data);
         QCOMPARE(int(decision.kind), kind);
+        if (decision.kind == Kind::RichText)
+            QCOMPARE(decision.text, QStringLiteral("**rich**"));
         QCOMPARE(decision.imageFiles, imageFiles);
         if (decision.kind == Kind::ImageData)
             QCOMPARE(decision.imageData, png);
         if (decision.kind == Kind::Text)
             QCOMPARE(decision.text, text);
+    }
+
+    // Another program's rich text read as the note's Markdown: each kind of line the note keeps, its styles, and
+    // the characters of its text as text (marks escaped, a line that would read as another kind kept text).
+    void richTextAsTheNotesMarkdown_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("paragraphs and a line break") << "<p>one</p><p>two<br>three</p>"
+                                                     << "one\ntwo\nthree";
+        QTest::newRow("no-break spaces") << "<p>a&nbsp;&nbsp;b</p>"
+                                         << "a  b";
+        QTest::newRow("headings") << "<h1>A</h1><h2>B</h2><h3>C</h3><h5>D</h5>"
+                                  << "# A\n## B\n### C\n### D";
+        QTest::newRow("nested list") << "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>"
+                                     << "- a\n- b\n- c";
+        QTest::newRow("numbered list") << "<ol><li>a</li><li>b</li></ol>"
+                                       << "1. a\n2. b";
+        QTest::newRow("a bullet beginning with a box") << "<ul><li>[x] done</li></ul>"
+                                                       << "- \\[x\\] done";
+        QTest::newRow("bold code and a code link")
+            << "<p><b><code>x</code></b> <a href=\"https://e.org\"><code>y</code></a></p>"
+            << "**x** [`y`](https://e.org)";
+        QTest::newRow("marks as text") << "<p>2*3*4 and [a](b) and `c`</p>"
+                                       << "2\\*3\\*4 and \\[a\\](b) and \\`c\\`";
+        QTest::newRow("text that reads as another kind")
+            << "<p># not a heading</p><p>- not a bullet</p><p>| not | a row |</p>"
+            << " # not a heading\n - not a bullet\n\\| not | a row |";
+        QTest::newRow("a tab is a space") << "<p>a\tb</p>"
+                                          << "a b";
+        QTest::newRow("preformatted") << "<pre>x\n```\ny</pre>"
+                                      << "````\nx\n```\ny\n````";
+        QTest::newRow("two tables") << "<table><tr><td>a</td></tr></table><table><tr><td>b</td><td>c</td></tr></table>"
+                                    << "| a |\n| --- |\n\n| b | c |\n| --- | --- |";
+        QTest::newRow("a spanning cell") << "<table><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table>"
+                                         << "| a |  |\n| --- | --- |\n| b | c |";
+        QTest::newRow("a picture") << "<p>see <img src=\"https://e.org/a.png\"> here</p>"
+                                   << "see  here";
+        QTest::newRow("nothing") << "<p> </p><img src=\"x.png\">"
+                                 << "";
+    }
+    void richTextAsTheNotesMarkdown()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, markdown);
+        QCOMPARE(PastedHtml::markdownOf(html), markdown);
     }
 
     // The editor's own copy goes back in as the note's Markdown, before any
@@ -232,20 +285,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("bold");
+        // Headings are the note's, as it stores them: "# " at the second level.
         QTest::newRow("level one") << "# Title"
-                                   << "Title" << 24 << true;
+                                   << "Title" << 22 << true;
         QTest::newRow("level two") << "## Title"
-                                   << "Title" << 20 << true;
+                                   << "Title" << 22 << true;
         QTest::newRow("level three") << "### Title"
-                                     << "Title" << 17 << true;
+                                     << "Title" << 18 << true;
         QTest::newRow("four hashes") << "#### Title"
                                      << "#### Title" << 15 << false;
         QTest::newRow("hash and word") << "#tag"
                                        << "#tag" << 15 << false;
         QTest::newRow("bare checkbox is a bullet") << "- [ ]"
-                                                   << "• [ ]" << 15 << false;
+                                                   << "•  [ ]" << 15 << false;
         QTest::newRow("star bullet") << "* item"
-                                     << "• item" << 15 << false;
+                                     << "•  item" << 15 << false;
         QTest::newRow("numbered") << "12. twelve"
                                   << "12. twelve" << 15 << false;
         QTest::newRow("number and parenthesis") << "1) one"
@@ -266,6 +320,11 @@ private Q_SLOTS:
                                          << "| a | b |" << 15 << false;
         QTest::newRow("leading spaces kept") << "  plain"
                                              << "  plain" << 15 << false;
+        // A fence behind spaces, which the note does not read as one, is its characters.
+        QTest::newRow("a fence behind spaces") << "  ```js"
+                                               << "  ```js" << 15 << false;
+        QTest::newRow("a closing fence behind a tab") << "\t```"
+                                                      << "\t```" << 15 << false;
     }
     void pastedLines()
     {

@@ -2,6 +2,7 @@
 #include "PasteScreen.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorStyle.h"
+#include "editor/LinesAsStored.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/widgets/NotesEditorView.h"
 
@@ -368,6 +369,39 @@ private Q_SLOTS:
                  LinesAsStored::shownLines(again.document(), 0, EditorText::length(again.document())));
         QCOMPARE(pillsOf(screen.document()), pillsOf(again.document()));
         QCOMPARE(NotesMarkdownWriter::markdown(again.document()), written);
+    }
+
+    // The line upkeep compares what the screen shows of lines with what their Markdown reads as, line by line, and
+    // marks the drawing's part in each (a line of code, a table's row or separator line, a task's pill without a
+    // value): a line's own characters never read as one of those marks. A line of text that holds U+0006 is no line
+    // of code, one that holds U+0002 or U+0003 no table's line, and a task whose title ends in U+0004 is not the
+    // task without it.
+    void ownCharactersReadAsNoMarks_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<int>("otherLine");
+        QTest::newRow("a line of code") << QStringLiteral("\u0006tea") << QStringLiteral("```\ntea\n```") << 1;
+        QTest::newRow("a table's row") << QStringLiteral("\u0002tea") << QStringLiteral("| tea |") << 0;
+        QTest::newRow("a table's separator line") << QStringLiteral("\u0003") << QStringLiteral("| tea |") << 1;
+        QTest::newRow("a task's title") << QStringLiteral("- [ ] tea \u0004") << QStringLiteral("- [ ] tea") << 0;
+    }
+    void ownCharactersReadAsNoMarks()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, other);
+        QFETCH(int, otherLine);
+        const NotesMarkdownReader::Context context;
+        const QStringList read = LinesAsStored::readLines(body, context);
+        const QStringList otherRead = LinesAsStored::readLines(other, context);
+        QCOMPARE(read.size(), 1);
+        QVERIFY(otherLine < otherRead.size());
+        QVERIFY2(read.first() != otherRead[otherLine], qPrintable(other));
+        // Shown, the line is stored as it stands, and shows as its reading does.
+        const PasteScreen screen(body);
+        QCOMPARE(NotesMarkdownWriter::markdown(screen.document()), body);
+        QCOMPARE(LinesAsStored::shownLines(screen.document(), 0, EditorText::length(screen.document())).first(),
+                 LinesAsStored::readLines(body, context).first());
     }
 
 private:

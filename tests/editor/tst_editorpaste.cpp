@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
@@ -160,6 +161,21 @@ QStringList drawnLines(const QString &body)
     NotesMarkdownReader::Context context;
     context.resolveMedia = false;
     return EditorTestSupport::shownLines(*EditorTestSupport::read(body, context));
+}
+
+// What a document draws, its drawing aside (a table's padding and bars, a bullet's spaces): each line's kind and
+// its text, then the styled characters.
+QStringList drawnAsText(const QTextDocument &document)
+{
+    QStringList lines = EditorTestSupport::shownLines(document);
+    qsizetype line = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next(), ++line)
+        lines[line].prepend(EditorTestSupport::lineKind(block) + u' ');
+    // A table's drawing is in its cells' look, and as wide as the cells were when it was drawn.
+    static const QRegularExpression drawing(QStringLiteral("[\u2500\u2502\u253C]\\{C\\}"));
+    lines.append(EditorTestSupport::shownWithStyles(&document).constLast());
+    lines.last().remove(drawing);
+    return lines;
 }
 
 // The lines a stored body reads as in the screen's note, pictures and files resolved as the screen shows them.
@@ -475,10 +491,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("written");
         QTest::newRow("plain") << "one\r\ntwo"
                                << "Start one\ntwo";
+        // A heading is a line of its own, as the note stores it ("# " at the second level).
         QTest::newRow("markdown") << "# Big\n- [x] Done @p(high)\n**bold**"
-                                  << "Start **Big**\n- [x] Done @p(high)\n**bold**";
+                                  << "Start \n## Big\n- [x] Done @p(high)\n**bold**";
         QTest::newRow("empty replaces the selection") << ""
                                                       << "Start ";
+        // A fence behind spaces is no fence of the note: its backticks are characters, which no code span takes.
+        QTest::newRow("a fence behind spaces") << "  ```js\nlet a\n  ```"
+                                               << "Start   ```js\nlet a\n  ```";
     }
     void pastedText()
     {
@@ -1002,6 +1022,262 @@ private Q_SLOTS:
         screen.view()->paste();
         QCOMPARE(screen.writtenContent(), written);
         QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
+    }
+
+    // Another program's line of its own kind (a heading, a task, a list item, a quote, a table's row) pasted beside
+    // words goes in on a line of its own: in a line of text the line is cut at the caret, the words before and after
+    // it staying on lines of theirs in their order; beside a task's, a list item's or a heading's words it goes below
+    // the line (above it from its start), the line kept whole; on an empty item it takes the item's place, unless the
+    // item is a task whose pills hold a priority or a date. In a table, pasted lines of text go into the caret's cell
+    // as the characters they are, joined by spaces; lines of their own go above the table from its start, else below
+    // it, and the table keeps its rows. Nothing drawn is stored, no word moves into another line's kind, a task keeps
+    // its pills, the screen draws what the note stores, one undo gives the note back and a redo the paste.
+    void anotherProgramsLinesStandWhereTheyBelong_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("at"); // the caret goes there, as for positionOf
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        const QString task = QStringLiteral("- [ ] pay rent @p(high)");
+        QTest::newRow("a task before a line's last word") << "alpha omega"
+                                                          << "omega" << task << "alpha \n" + task + "\nomega";
+        QTest::newRow("a task at a line's end") << "alpha omega"
+                                                << "omega$" << task << "alpha omega\n" + task;
+        QTest::newRow("a task at a line's start") << "alpha omega"
+                                                  << "^alpha" << task << task + "\nalpha omega";
+        QTest::newRow("a bullet among words") << "alpha omega"
+                                              << "omega"
+                                              << "- item"
+                                              << "alpha \n- item\nomega";
+        QTest::newRow("a star bullet among words") << "alpha omega"
+                                                   << "omega"
+                                                   << "* item"
+                                                   << "alpha \n- item\nomega";
+        QTest::newRow("a numbered item among words") << "alpha omega"
+                                                     << "omega"
+                                                     << "3. third"
+                                                     << "alpha \n3. third\nomega";
+        QTest::newRow("a quote among words") << "alpha omega"
+                                             << "omega"
+                                             << "> said"
+                                             << "alpha \n> said\nomega";
+        QTest::newRow("a heading among words") << "alpha omega"
+                                               << "omega"
+                                               << "## Big"
+                                               << "alpha \n## Big\nomega";
+        QTest::newRow("words, then a task, before a line's last word") << "alpha omega"
+                                                                       << "omega"
+                                                                       << "words\n- [ ] task @p(low)"
+                                                                       << "alpha words\n- [ ] task @p(low)\nomega";
+        QTest::newRow("a task, then words, before a line's last word") << "alpha omega"
+                                                                       << "omega"
+                                                                       << "- [ ] task @p(low)\nwords"
+                                                                       << "alpha \n- [ ] task @p(low)\nwordsomega";
+        QTest::newRow("words, then a row, before a line's last word") << "alpha omega"
+                                                                      << "omega"
+                                                                      << "words\n| a | b |"
+                                                                      << "alpha words\n| a | b |\n| --- | --- |\nomega";
+        QTest::newRow("a task among a task's words") << "- [ ] Call mom @p(low)"
+                                                     << "mom" << task << "- [ ] Call mom @p(low)\n" + task;
+        QTest::newRow("a task at a task's title start") << "- [ ] Call mom @p(low)"
+                                                        << "^Call" << task << task + "\n- [ ] Call mom @p(low)";
+        QTest::newRow("a bullet among a heading's words") << "# Big title\nend"
+                                                          << "title"
+                                                          << "- item"
+                                                          << "# Big title\n- item\nend";
+        QTest::newRow("a task on an empty task") << "- [ ] first\n- [ ] "
+                                                 << "" << task << "- [ ] first\n" + task;
+        QTest::newRow("a bullet on an empty bullet") << "- one\n- "
+                                                     << ""
+                                                     << "- two"
+                                                     << "- one\n- two";
+        QTest::newRow("a task on an empty bullet") << "- one\n- "
+                                                   << "" << task << "- one\n" + task;
+        QTest::newRow("a task on an untitled task that keeps a priority") << "- [ ]  @p(low)"
+                                                                          << "" << task << "- [ ]  @p(low)\n" + task;
+        QTest::newRow("two lines into a cell") << "| north | kale |\n| --- | --- |"
+                                               << "kale"
+                                               << "red\ngreen"
+                                               << "| north | red greenkale |\n| --- | --- |";
+        QTest::newRow("marks and a bar into a cell") << "| north | kale |\n| --- | --- |"
+                                                     << "kale"
+                                                     << "**b** x | y\n"
+                                                     << "| north | **b** x \\| ykale |\n| --- | --- |";
+        // Lines of text continue a list item or a quote, as Return does; into a task they are tasks below it.
+        QTest::newRow("lines into a bullet's words") << "- said it all"
+                                                     << "it all"
+                                                     << "red\ngreen"
+                                                     << "- said red\n- greenit all";
+        QTest::newRow("lines into a numbered item's words") << "1. said it all\n2. next"
+                                                            << "it all"
+                                                            << "red\ngreen\nblue"
+                                                            << "1. said red\n2. green\n3. blueit all\n2. next";
+        QTest::newRow("lines into a quote's words") << "> said it all"
+                                                    << "it all"
+                                                    << "red\n\ngreen"
+                                                    << "> said red\n\n> greenit all";
+        QTest::newRow("lines into a task's words") << "- [ ] call mom today @p(high)"
+                                                   << "mom"
+                                                   << "red\ngreen"
+                                                   << "- [ ] call mom today @p(high)\n- [ ] red\n- [ ] green";
+        QTest::newRow("lines at a task's title start") << "- [ ] call mom @p(high)"
+                                                       << "^call"
+                                                       << "red\ngreen"
+                                                       << "- [ ] red\n- [ ] green\n- [ ] call mom @p(high)";
+        // The characters the editor draws are stored as what they draw, and shown so at once.
+        QTest::newRow("a table's bars") << "first"
+                                        << "first$"
+                                        << "\na │ b and ── c"
+                                        << "first\n| a | b and ── c |\n| --- | --- |";
+        QTest::newRow("bullets' and a quote's marks") << "first"
+                                                      << "first$"
+                                                      << "\n• milk\n• eggs\n┃ said"
+                                                      << "first\n- milk\n- eggs\n> said";
+        QTest::newRow("a table's bars among words") << "alpha omega"
+                                                    << "omega"
+                                                    << "x │ y"
+                                                    << "alpha \n| x | y |\n| --- | --- |\nomega";
+        QTest::newRow("a table's bars in code") << "```\ncode\n```"
+                                                << "code$"
+                                                << " x │ y"
+                                                << "```\ncode x │ y\n```";
+        QTest::newRow("an address into a cell") << "| north | kale |\n| --- | --- |"
+                                                << "kale"
+                                                << "https://example.org/page"
+                                                << "| north | https://example.org/pagekale |\n| --- | --- |";
+        QTest::newRow("tasks at a table's start") << "| eggs | 12 | free \\| range |\n| --- | --- | --- |"
+                                                  << "^eggs"
+                                                  << "- [ ] pasted task 0 `@p(low)`\n- [ ] pasted task 1"
+                                                  << "- [ ] pasted task 0 `@p(low)`\n- [ ] pasted task 1\n| eggs | 12 "
+                                                     "| free \\| range |\n| --- | --- | --- |";
+        QTest::newRow("a task at a later row's start")
+            << pantry << "^eggs" << task << pantry.chopped(10) + "\n" + task + "\nlast line";
+        QTest::newRow("a heading and words in a cell")
+            << pantry << "whole"
+            << "# Head\nwords" << pantry.chopped(10) + "\n## Head\nwords\nlast line";
+    }
+    void anotherProgramsLinesStandWhereTheyBelong()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, at);
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        const QString stored = screen.writtenContent();
+        screen.placeCaret(positionOf(screen.document(), at));
+        screen.paste(textData(pasted));
+        QCOMPARE(screen.writtenContent(), written);
+        QVERIFY(!written.contains(QChar::Nbsp));
+        QCOMPARE(drawnAsText(*screen.document()), drawnAsText(*EditorTestSupport::read(written)));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+        PasteScreen again(written);
+        QCOMPARE(again.writtenContent(), written);
+    }
+
+    // Headings pasted from another program are the note's headings, stored as the note stores them: "# " at the
+    // second level, "## " and "### " at theirs; "#### " and "#" before a word are text. Shown as stored.
+    void anotherProgramsHeadingsAreTheNotes_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("first level") << "para one\n# Head two\nend"
+                                     << "para one\n## Head two\nend";
+        QTest::newRow("second level") << "para one\n## Head two\nend"
+                                      << "para one\n## Head two\nend";
+        QTest::newRow("third level") << "para one\n### Head two\nend"
+                                     << "para one\n### Head two\nend";
+        QTest::newRow("fourth level is text") << "#### Head\n**b**"
+                                              << "#### Head\n**b**";
+        QTest::newRow("a heading's marks") << "# Head **bold** `code`"
+                                           << "## Head bold `code`";
+    }
+    void anotherProgramsHeadingsAreTheNotes()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        PasteScreen screen{QString()};
+        screen.paste(textData(pasted));
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(drawnAsText(*screen.document()), drawnAsText(*EditorTestSupport::read(written)));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), QString());
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
+    // Rich text alone on the clipboard (another program's HTML, no plain text) goes in as the note keeps it: lists
+    // as lists, tables as tables, styled words in the styles the note keeps, headings, quotes, rules and code. Pasted
+    // among words, its lines of their own kind stand on lines of their own; into a table's cell, its words as the
+    // characters they are. Shown as stored, one step to undo.
+    void richTextAloneGoesInAsTheNoteKeepsIt_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a list") << "first"
+                                << "first$"
+                                << "<ul><li>one <b>bold</b></li><li>two</li></ul>"
+                                << "first\n- one **bold**\n- two";
+        QTest::newRow("a numbered list") << ""
+                                         << ""
+                                         << "<ol><li>one</li><li>two</li></ol>"
+                                         << "1. one\n2. two";
+        QTest::newRow("a table") << ""
+                                 << ""
+                                 << "<table><tr><th>A</th><th>B</th></tr><tr><td>1 | x</td><td>2</td></tr></table>"
+                                 << "| A | B |\n| --- | --- |\n| 1 \\| x | 2 |";
+        QTest::newRow("styled words")
+            << ""
+            << ""
+            << "<p>a <b>b</b> <i>i</i> <s>s</s> <code>c</code> <a href=\"https://e.org/x\">link</a> 2*3*4</p>"
+            << "a **b** *i* ~~s~~ `c` [link](https://e.org/x) 2\\*3\\*4";
+        QTest::newRow("among words") << "alpha omega"
+                                     << "omega"
+                                     << "<p>styled <b>words</b> </p>"
+                                     << "alpha styled **words**omega";
+        QTest::newRow("a list among words") << "alpha omega"
+                                            << "omega"
+                                            << "<ul><li>one</li><li>two</li></ul>"
+                                            << "alpha \n- one\n- two\nomega";
+        QTest::newRow("a heading, a quote, a rule and code")
+            << ""
+            << ""
+            << "<h1>Title</h1><blockquote>said</blockquote><hr><pre>a = 1\n  b</pre>"
+            << "# Title\n> said\n---\n```\na = 1\n  b\n```";
+        QTest::newRow("into a cell") << "| north | kale |\n| --- | --- |"
+                                     << "kale"
+                                     << "<p><b>red</b></p><p>green | x</p>"
+                                     << "| north | red green \\| xkale |\n| --- | --- |";
+        QTest::newRow("into code") << "```\ncode line\n```"
+                                   << "line$"
+                                   << "<p><b>bold</b> and <a href=\"https://e.org\">link</a></p><ul><li>item</li></ul>"
+                                   << "```\ncode linebold and link\nitem\n```";
+        QTest::newRow("a list in a cell goes below the table") << "| north | kale |\n| --- | --- |"
+                                                               << "kale"
+                                                               << "<ul><li>green</li></ul>"
+                                                               << "| north | kale |\n| --- | --- |\n- green";
+    }
+    void richTextAloneGoesInAsTheNoteKeepsIt()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, at);
+        QFETCH(QString, html);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.placeCaret(positionOf(screen.document(), at));
+        auto *data = new QMimeData;
+        data->setHtml(html);
+        screen.paste(data);
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(drawnAsText(*screen.document()), drawnAsText(*EditorTestSupport::read(written)));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
     }
 
     // Copied rows pasted go in as rows, however they were selected (with the line break after the last or
@@ -1664,7 +1940,9 @@ private Q_SLOTS:
     }
 
     // A copy's Markdown is the body's own text for the selection: inside a
-    // line shown as it stands, its characters.
+    // line shown as it stands, its characters. Begun at a bullet's or a quote
+    // bar's character inside a line, its first line is what the note stores
+    // of those characters on a line of their own: the bullet or the quote.
     void copiedMarkdownIsTheBodysText_data()
     {
         QTest::addColumn<QString>("body");
@@ -1682,6 +1960,14 @@ private Q_SLOTS:
                                      << "**bold** and *it*";
         QTest::newRow("heading and list") << "# Title\n- one\n- two"
                                           << "Title" << QString() << "# Title\n- one\n- two";
+        QTest::newRow("from a bullet's character inside a line") << "tea \u2022 milk **now**\nend"
+                                                                 << "\u2022 milk"
+                                                                 << "now$"
+                                                                 << "- milk **now**";
+        QTest::newRow("from a quote bar's character inside a line") << "tea \u2503 said **so**\nend"
+                                                                    << "\u2503 said"
+                                                                    << "so$"
+                                                                    << "> said so";
     }
     void copiedMarkdownIsTheBodysText()
     {
@@ -1695,6 +1981,42 @@ private Q_SLOTS:
         screen.view()->copy();
         QCOMPARE(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/markdown"))),
                  markdown);
+    }
+
+    // Words pasted beside a bullet's or a quote's drawn mark (over a selection that begins among the spaces a key or
+    // a stored body left after it, or right after its character; after the character of a bullet without words) go
+    // into the item's words in their look, not in the mark's: not in a quote bar's yellow, nor in the bold of a
+    // bullet's character that the note wrote bold. The note stores them so, and the screen shows what it stores.
+    void pastedBesideAMarkTakesTheWordsLook_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("among a quote's spaces") << ">  said it" << 2 << 3 << "new "
+                                                << "> new said it";
+        QTest::newRow("after a bold bullet's character") << "**\u2022**  tea" << 1 << 2 << "new "
+                                                         << "- new tea";
+        // A bullet without words whose character the note wrote bold: the caret after it, the words go in in the
+        // look of a bullet's words.
+        QTest::newRow("after a bold bullet's character alone") << "**\u2022**" << 1 << 1 << "new"
+                                                               << "- new";
+    }
+    void pastedBesideAMarkTakesTheWordsLook()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.select(from, to);
+        screen.paste(textData(pasted));
+        QCOMPARE(screen.writtenContent(), written);
+        const QStringList shown = EditorTestSupport::styledLines(*screen.document());
+        const QStringList stored = EditorTestSupport::styledLines(*EditorTestSupport::read(written));
+        QVERIFY2(shown == stored, qPrintable(EditorTestSupport::firstDifference(shown, stored)));
     }
 
     // The part of a line a paste goes into is drawn as the rest of the line, Markdown-looking or not, in the

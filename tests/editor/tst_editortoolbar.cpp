@@ -231,6 +231,24 @@ private Q_SLOTS:
         QCOMPARE(fixture.markdown(), QStringLiteral("see [here](https://example.com)"));
     }
 
+    // Over a task's line from its checkbox to its pills, the sheet offers the task's words, without the drawing
+    // (the checkbox, the pills and the spaces drawn before them); typed into with real keys and Return, the words
+    // become the link, the line stays the task with its priority and date.
+    void linkSheetOffersTheWordsOfATask()
+    {
+        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)");
+        Fixture fixture(task, 0, 0);
+        QTextBlock line = fixture.view->document()->firstBlock();
+        fixture.select(line.position(), line.position() + line.length() - 1);
+        fixture.toolbar->button(QStringLiteral("link"))->click();
+        LinkSheet *sheet = fixture.toolbar->linkSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->textField()->text(), QStringLiteral("call Rosa"));
+        QTest::keyClicks(sheet->urlField(), QStringLiteral("e.org/x"));
+        QTest::keyClick(sheet->urlField(), Qt::Key_Return);
+        QCOMPARE(fixture.markdown(), QStringLiteral("- [ ] [call Rosa](https://e.org/x) @p(high) @due(2026-06-10)"));
+    }
+
     // The find button opens the panel with the selected word and its count;
     // Escape hides it; an editor going away hides it and leaves no active editor.
     void findPanelFollowsTheEditor()

@@ -433,6 +433,17 @@ void cutOrCopyBelowMid(Screen &screen, int start, int end, bool cuts, const QStr
     }
 }
 
+// Undo, as often as it takes, gives back before, and redo then written: the steps give back the notes exactly.
+void undoesAndRedoesExactly(Screen &screen, const QString &before, const QString &written)
+{
+    while (screen.document()->isUndoAvailable() && screen.writtenContent() != before)
+        screen.view()->undo();
+    QCOMPARE(screen.writtenContent(), before);
+    while (screen.document()->isRedoAvailable())
+        screen.view()->redo();
+    QCOMPARE(screen.writtenContent(), written);
+}
+
 } // namespace
 
 class TestEditorView : public QObject
@@ -1030,6 +1041,9 @@ private Q_SLOTS:
             << QStringLiteral("is **2 ** 3** so") << QStringLiteral("is **2 ** 3** so");
         QTest::newRow("escaped stars") << QStringLiteral("Mix \\*a\\* **b** end")
                                        << QStringLiteral("Mix \\*a\\* **b** end");
+        // A quote's escaped characters are text: no code span or link nobody wrote.
+        QTest::newRow("escapes in a quote") << QStringLiteral("> quote \\`c\\` and \\[a\\](http://x.io) end")
+                                            << QStringLiteral("> quote \\`c\\` and \\[a\\](http://x.io) end");
     }
     void pastedMarksAreShownAsKept()
     {
@@ -1248,37 +1262,64 @@ private Q_SLOTS:
         QCOMPARE(again.writtenContent(), written);
     }
 
-    // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further along
-    // that next line) leaves its drop's line reading otherwise: the search for the line the drop aimed at goes no
+    // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
+    // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
+    // tables with separator lines, on both sides of the drop. The search for the line the drop aimed at goes no
     // further than the lines the removal added or took, so a note ten times as long costs it no more lines looked
-    // at. The words land where they were dropped, once.
+    // at. The words land in the longer note where they land in the shorter one: on plain lines, where they were
+    // dropped, once.
+    void aDragJoiningLinesLooksAtAsManyLinesInALongerNote_data()
+    {
+        QTest::addColumn<QString>("lines"); // amid plain lines of words, in the middle of the note
+        QTest::addColumn<int>("from");      // document positions from those lines' start
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("drop");
+        QTest::addColumn<bool>("plain"); // the drag's lines are plain words: the words land where they were dropped
+        const QString words = QStringLiteral("of a note of plain words to drag");
+        QTest::newRow("along the next plain line")
+            << "first line " + words + "\nnext line " + words << 20 << 54 << 74 << true;
+        // The drag takes a closing fence's last backtick and the table row below it: the fence below closes the code
+        // above, the code below it becomes text, its "***" a rule and its tab rows tables. No line reads as the
+        // drop's did.
+        QTest::newRow("across a fence, onto code that becomes a rule")
+            << QStringLiteral("a\tb\n```\n```\n| a | b |\na\tb\n```\n***\n\na\tb\n\nx\ty") << 30 << 43 << 74 << false;
+    }
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote()
     {
-        // The lines looked at, or -1 when the words did not land where they were dropped.
-        const auto lookupsOfADrag = [](int lineCount) {
-            QStringList lines;
-            for (int line = 0; line < lineCount; ++line)
-                lines.append(
-                    QStringLiteral("line %1 of a note of plain words to drag").arg(line, 5, 10, QLatin1Char('0')));
-            const QString body = lines.join(u'\n');
-            Screen screen(body);
+        QFETCH(QString, lines);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, drop);
+        QFETCH(bool, plain);
+        // The lines looked at, and the body's lines from the drag's first on.
+        const auto drag = [&](int padding) {
+            QStringList body;
+            for (int line = 0; line < padding; ++line)
+                body.append(QStringLiteral("line %1 of a note of plain words").arg(line, 5, 10, QLatin1Char('0')));
+            body.append(lines.split(u'\n'));
+            for (int line = 0; line < padding; ++line)
+                body.append(QStringLiteral("line %1 below of plain words").arg(line, 5, 10, QLatin1Char('0')));
+            Screen screen(body.join(u'\n'));
             screen.finishLoading();
-            const QTextBlock first = screen.document()->findBlockByNumber(lineCount / 2);
-            const int from = first.position() + 20;
-            const int to = first.next().position() + 10;
-            const int drop = first.next().position() + 30;
-            screen.select(from, to);
+            const int start = screen.document()->findBlockByNumber(padding).position();
+            screen.select(start + from, start + to);
             const qint64 before = LinePlace::lookups();
-            screen.view()->moveSelection(drop);
+            screen.view()->moveSelection(start + drop);
             const qint64 lookups = LinePlace::lookups() - before;
-            // Plain lines: a position in the document is one in the body.
-            const QString dropped =
-                body.left(from) + body.mid(to, drop - to) + body.mid(from, to - from) + body.mid(drop);
-            return screen.writtenContent() == dropped ? lookups : qint64(-1);
+            const QStringList written = screen.writtenContent().split(u'\n');
+            return std::pair(lookups, written.mid(padding, written.size() - 2 * padding));
         };
-        const qint64 shortNote = lookupsOfADrag(100);
+        const auto [shortNote, landed] = drag(50);
         QVERIFY(shortNote > 0);
-        QCOMPARE(lookupsOfADrag(1000), shortNote);
+        const auto [longerNote, landedInLonger] = drag(500);
+        QCOMPARE(longerNote, shortNote);
+        QCOMPARE(landedInLonger, landed);
+        if (plain) {
+            // Plain lines: a position in the document is one in the body.
+            const QString moved = lines.mid(from, to - from);
+            const QString dropped = lines.left(from) + lines.mid(to, drop - to) + moved + lines.mid(drop);
+            QCOMPARE(landed.join(u'\n'), dropped);
+        }
     }
 
     // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the
@@ -1609,6 +1650,175 @@ private Q_SLOTS:
         QCOMPARE(body, QStringLiteral("first\n") + written + typed + kept + QStringLiteral("\nlast"));
         // The screen draws what the note stores, and the note opened again stores it as it is.
         drawsAndKeepsWhatItStores(screen, body);
+    }
+
+    // Typing over a selection is the Delete key on it, then the keys where Delete left the caret: over a heading and
+    // a table's header the letter goes into the row that becomes the header, at its cell's text, not into the
+    // drawing's padding; over a task's date pill into the title, the priority nobody selected kept, as it is by a
+    // selection from before the date pill into the next line. The screen draws what the note stores; undo gives
+    // back the note as it was, redo the typing.
+    void typingOverASelectionIsDeleteThenTheKeys_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("from"); // where the selection begins and ends (see positionOf; "<" before:
+        QTest::addColumn<QString>("to");   // the character before it, "+" after: the end of the text)
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("deleted"); // what the Delete key on the selection stores
+        QTest::addColumn<QString>("written"); // and the keys typed over it
+        const QString table = QStringLiteral("# Title\n| a | b |\n| --- | --- |\n| 1 | 2 |\ntail");
+        QTest::newRow("a letter over a heading and a table's header") << table << "^Title"
+                                                                      << "b$"
+                                                                      << "Q"
+                                                                      << "| 1 | 2 |\n| --- | --- |\ntail"
+                                                                      << "| Q1 | 2 |\n| --- | --- |\ntail";
+        QTest::newRow("a letter over a heading's end and a table's header") << table << "itle"
+                                                                            << "b$"
+                                                                            << "Q"
+                                                                            << "# T\n| 1 | 2 |\n| --- | --- |\ntail"
+                                                                            << "# TQ\n| 1 | 2 |\n| --- | --- |\ntail";
+        QTest::newRow("a letter over a table's header into its row") << table << "^a"
+                                                                     << "+1"
+                                                                     << "Q"
+                                                                     << "# Title\n|  | 2 |\n| --- | --- |\ntail"
+                                                                     << "# Title\n| Q | 2 |\n| --- | --- |\ntail";
+        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)\nnext line");
+        QTest::newRow("a word over a task's date pill") << task << "<Rosa$"
+                                                        << "Rosa$"
+                                                        << "Zq1x"
+                                                        << "- [ ] call Rosa @p(high)\nnext line"
+                                                        << "- [ ] call Rosa Zq1x @p(high)\nnext line";
+        QTest::newRow("a word over a task's pills") << task << "+Rosa"
+                                                    << "Rosa$"
+                                                    << "Zq1x"
+                                                    << "- [ ] call Rosa\nnext line"
+                                                    << "- [ ] call RosaZq1x\nnext line";
+        QTest::newRow("a word from before a task's date pill into the next line")
+            << task << "<Rosa$"
+            << "+next"
+            << "Zq1x"
+            << "- [ ] call Rosa  line @p(high)"
+            << "- [ ] call Rosa Zq1x line @p(high)";
+        QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
+                                                               << "+milk"
+                                                               << "Z"
+                                                               << " and tea\nnext"
+                                                               << "Z and tea\nnext";
+    }
+    void typingOverASelectionIsDeleteThenTheKeys()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, keys);
+        QFETCH(QString, deleted);
+        QFETCH(QString, written);
+        const auto select = [&](Screen &screen) {
+            const auto place = [&](const QString &text) {
+                const bool before = text.startsWith(u'<');
+                const bool after = text.startsWith(u'+');
+                const QString sought = before || after ? text.mid(1) : text;
+                const int at = EditorTestSupport::positionOf(screen.document(), sought);
+                return before ? at - 1 : after ? at + int(sought.size()) : at;
+            };
+            screen.select(place(from), place(to));
+        };
+        const bool table = content.contains(u'|');
+        const auto drawsWhatItStores = [&](Screen &screen, const QString &stored) {
+            if (table) {
+                QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
+                         EditorTestSupport::shownLines(*EditorTestSupport::read(stored)));
+                return;
+            }
+            storedAsShown(screen, stored);
+        };
+        {
+            Screen screen(content);
+            select(screen);
+            screen.key(Qt::Key_Delete);
+            QCOMPARE(screen.writtenContent(), deleted);
+            drawsWhatItStores(screen, deleted);
+        }
+        Screen screen(content);
+        select(screen);
+        screen.type(keys);
+        QCOMPARE(screen.writtenContent(), written);
+        drawsWhatItStores(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
+    }
+
+    // Typing over a selection that takes a line of over 10,000 characters (holding code spans) under that length:
+    // the line is shown styled at once, its code spans without their backticks, and the keys typed go on where the
+    // first went, the word typed whole; so over a selection that leaves it long.
+    void typingOverALongLineKeepsTheTypedWord_data()
+    {
+        QTest::addColumn<int>("from"); // where the selection begins and ends in the long line
+        QTest::addColumn<int>("to");
+        QTest::newRow("left short, from the first piece into the second") << 2000 << 2500;
+        QTest::newRow("left short, near the line's end") << 9000 << 9600;
+        QTest::newRow("left short, within a piece") << 4100 << 4500;
+        QTest::newRow("left long") << 2000 << 2100;
+    }
+    void typingOverALongLineKeepsTheTypedWord()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        const QString content = QStringLiteral("top\n") + longLine + QStringLiteral("\nbottom");
+        Screen screen(content);
+        screen.finishLoading();
+        screen.select(positionInLongLine(screen.document(), from), positionInLongLine(screen.document(), to));
+        screen.type(QStringLiteral("L2wq4x15"));
+        const QString written = QStringLiteral("top\n") + longLine.left(from) + QStringLiteral("L2wq4x15")
+            + longLine.mid(to) + QStringLiteral("\nbottom");
+        QCOMPARE(screen.writtenContent(), written);
+        drawsAndKeepsWhatItStores(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
+    }
+
+    // Typing over a selection from a row typed by hand (a tab and a word after a line's words) to the note's end
+    // keeps every letter, after the words that stay; a backtick typed inside a run of three mid-line, closing a code
+    // span, leaves the letters typed after it in the order typed, after the span.
+    void typedLettersStayInTheirOrder_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("at");      // the caret on the first line
+        QTest::addColumn<QString>("row"); // typed there first; then the selection from the caret to the note's end
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("over a typed row's tab to the note's end") << QStringLiteral("~~milk~~\nmore") << 4 << "\tbread"
+                                                                  << "Zq1x"
+                                                                  << "~~milkZq1x~~";
+        QTest::newRow("over a typed row's tab to the note's end, plain words")
+            << QStringLiteral("milk\nmore") << 4 << "\tbread"
+            << "Zq1x"
+            << "milkZq1x";
+        QTest::newRow("a backtick closing a code span inside a run of three")
+            << QStringLiteral("tea ```b") << 6 << QString() << "a`b"
+            << "tea ``a``bb";
+    }
+    void typedLettersStayInTheirOrder()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, at);
+        QFETCH(QString, row);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        screen.placeCaret(at);
+        if (!row.isEmpty()) {
+            for (const QChar c : row) {
+                if (c == u'\t')
+                    screen.key(Qt::Key_Tab);
+                else
+                    screen.type(QString(c));
+            }
+            screen.select(at, EditorText::length(screen.document()));
+        }
+        const QString before = screen.writtenContent();
+        screen.type(keys);
+        QCOMPARE(screen.writtenContent(), written);
+        storedAsShown(screen, written);
+        undoesAndRedoesExactly(screen, before, written);
     }
 
     // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its
@@ -2982,9 +3192,15 @@ private Q_SLOTS:
         QTest::newRow("a long line at the end of a styled line")
             << QStringLiteral("intro **b** \nafter") << QStringLiteral("b ") << longLine
             << QStringLiteral("intro **b** %1\nafter").arg(longLine) << 0;
+        // Lines pasted into a task are tasks of their own below it.
         QTest::newRow("a long line into a task, then more lines")
+            << QStringLiteral("- [ ] task *x* end") << QStringLiteral("task x") << longLine + QStringLiteral("\nmore")
+            << QStringLiteral("- [ ] task *x* end\n- [ ] %1\n- [ ] more").arg(longLine) << 1;
+        // A heading is a line of its own: the task's words stay the task's, the paste goes below it (read as the
+        // note's Markdown, as a paste that leaves a long line is).
+        QTest::newRow("a long line and a heading beside a task's words")
             << QStringLiteral("- [ ] task *x* end") << QStringLiteral("task x") << longLine + QStringLiteral("\n# Head")
-            << QStringLiteral("- [ ] task *x*%1\n# Head end").arg(longLine) << 0;
+            << QStringLiteral("- [ ] task *x* end\n%1\n# Head").arg(longLine) << 1;
         QTest::newRow("a short line made long")
             << QStringLiteral("start\n") + half + QStringLiteral("\nend") << QStringLiteral("w00001 ") << half
             << QStringLiteral("start\n") + half.left(7) + half + half.mid(7) + QStringLiteral("\nend") << 1;

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "editor/EditorStyle.h"
 #include "editor/NotesMarkdownWriter.h"
+#include "editor/commands/LinkInsertion.h"
 #include "editor/widgets/NotesEditorView.h"
 
 #include <QApplication>
@@ -346,6 +347,145 @@ private Q_SLOTS:
         fixture.view.insertLink(text, url);
         QCOMPARE(fixture.markdown(), QStringLiteral("a"));
         QVERIFY(!fixture.view.document()->isUndoAvailable());
+    }
+
+    // The link button over a selection: the sheet offers the user's words of the selection, never the drawing (a
+    // task's checkbox, pills and the spaces drawn before them, a bullet's or a quote's mark, a number, a table's
+    // bars, padding and separator line); linked as offered, those words become the link where they stand, each
+    // line's and cell's, and every line keeps its kind and its task its priority and date. With other text, the text
+    // takes the place of the words of one line, or of a selection of lines as the Delete key removes it; over the
+    // drawing alone it goes where typed text goes. The screen draws what the note stores, and one undo gives back
+    // the note as it was, one redo the link.
+    void linkGoesOnTheUsersWordsOnly_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from"); // the selection (EditorTestSupport::positionOf; "+": after the text)
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("offered"); // the words the sheet offers
+        QTest::addColumn<QString>("text");    // the link's text; empty: the words offered
+        QTest::addColumn<QString>("expected");
+        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)\nnext");
+        const QString link = QStringLiteral("](https://e.org/x)");
+        QTest::newRow("a task's word to its line's end")
+            << task << "Rosa"
+            << "Rosa$"
+            << "Rosa" << QString() << "- [ ] call [Rosa" + link + " @p(high) @due(2026-06-10)\nnext";
+        QTest::newRow("a task's whole line")
+            << task << "^call"
+            << "Rosa$"
+            << "call Rosa" << QString() << "- [ ] [call Rosa" + link + " @p(high) @due(2026-06-10)\nnext";
+        QTest::newRow("a done task's whole line")
+            << "- [x] done thing @p(low)\nnext"
+            << "^done"
+            << "thing$"
+            << "done thing" << QString() << "- [x] [done thing" + link + " @p(low)\nnext";
+        QTest::newRow("a heading's text") << "# Plan the week\nnext"
+                                          << "^Plan"
+                                          << "week$"
+                                          << "Plan the week" << QString() << "# [Plan the week" + link + "\nnext";
+        QTest::newRow("a heading's first word") << "## Plan the week\nnext"
+                                                << "^Plan"
+                                                << "+Plan"
+                                                << "Plan" << QString() << "## [Plan" + link + " the week\nnext";
+        QTest::newRow("no selection at a heading's start") << "# Plan\nnext"
+                                                           << "^Plan"
+                                                           << "^Plan"
+                                                           << ""
+                                                           << "site"
+                                                           << "# [site" + link + "Plan\nnext";
+        QTest::newRow("a numbered item's line") << "intro\n1. one two"
+                                                << "^one"
+                                                << "two$"
+                                                << "one two" << QString() << "intro\n1. [one two" + link;
+        QTest::newRow("a selection into a numbered item")
+            << "intro\n1. one two"
+            << "tro"
+            << "+one"
+            << "tro one" << QString() << "in[tro" + link + "\n1. [one" + link + " two";
+        QTest::newRow("a quote's line") << "> said this\nnext"
+                                        << "^said"
+                                        << "this$"
+                                        << "said this" << QString() << "> [said this" + link + "\nnext";
+        QTest::newRow("a bullet's line") << "- alpha beta\nnext"
+                                         << "^alpha"
+                                         << "beta$"
+                                         << "alpha beta" << QString() << "- [alpha beta" + link + "\nnext";
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\nend");
+        QTest::newRow("a table's cells") << table << "a"
+                                         << "+2"
+                                         << "a b 1 2" << QString()
+                                         << "| [a" + link + " | [b" + link + " |\n| --- | --- |\n| [1" + link + " | [2"
+                + link + " |\nend";
+        QTest::newRow("a table's separator line") << table << "^1"
+                                                  << "-^1"
+                                                  << ""
+                                                  << "site"
+                                                  << "| a | b |\n| --- | --- |\n| [site" + link + "1 | 2 |\nend";
+        QTest::newRow("a task's pills alone, with a text of its own")
+            << task << "+Rosa"
+            << "Rosa$"
+            << ""
+            << "here"
+            << "- [ ] call Rosa[here" + link + " @p(high) @due(2026-06-10)\nnext";
+        QTest::newRow("a task's word and pills, with a text of its own")
+            << task << "Rosa"
+            << "Rosa$"
+            << "Rosa"
+            << "Rosalind"
+            << "- [ ] call [Rosalind" + link + " @p(high) @due(2026-06-10)\nnext";
+        QTest::newRow("two lines, with a text of their own") << "one\ntwo\nend"
+                                                             << "^one"
+                                                             << "two$"
+                                                             << "one two"
+                                                             << "X"
+                                                             << "[X" + link + "\nend";
+        QTest::newRow("a line of code") << "```\ncode\n```"
+                                        << "^code"
+                                        << "+code"
+                                        << "code" << QString() << "```\n[code" + link + "\n```";
+    }
+    void linkGoesOnTheUsersWordsOnly()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, offered);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        Fixture fixture(body, 0, 0);
+        QTextDocument *document = fixture.view.document();
+        const auto place = [&](const QString &anchor) {
+            const bool after = anchor.startsWith(u'+');
+            const QString sought = after ? anchor.mid(1) : anchor;
+            return positionOf(document, sought) + (after ? int(sought.size()) : 0);
+        };
+        QTextCursor selection(document);
+        selection.setPosition(place(from));
+        // "-": the line above the one the anchor after it names (a table's separator line, whose text none finds).
+        if (to.startsWith(u'-'))
+            selection.setPosition(document->findBlock(place(to.mid(1))).previous().position(), QTextCursor::KeepAnchor);
+        else
+            selection.setPosition(place(to), QTextCursor::KeepAnchor);
+        fixture.view.setTextCursor(selection);
+        const QString before = fixture.markdown();
+        QCOMPARE(LinkInsertion::wordsOf(fixture.view.textCursor()), offered);
+        fixture.view.insertLink(text.isEmpty() ? offered : text, QStringLiteral("e.org/x"));
+        QCOMPARE(fixture.markdown(), expected);
+        // What the screen draws is what the note stores (a table's cells: its padding is drawn when read again).
+        NotesMarkdownReader::Context context;
+        context.resolveMedia = false;
+        const std::unique_ptr<QTextDocument> stored = read(expected, context);
+        QStringList shown = shownWithStyles(document);
+        QStringList again = shownWithStyles(stored.get());
+        if (body.startsWith(u'|')) {
+            shown.removeLast();
+            again.removeLast();
+        }
+        QCOMPARE(shown, again);
+        fixture.view.undo();
+        QCOMPARE(fixture.markdown(), before);
+        fixture.view.redo();
+        QCOMPARE(fixture.markdown(), expected);
     }
 
 private:

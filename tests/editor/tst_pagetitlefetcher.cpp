@@ -85,6 +85,32 @@ private Q_SLOTS:
         QTRY_COMPARE(server.openConnections(), 0);
     }
 
+    // A page that trickles in without end, each part well within the transfer limit, is stopped at the whole
+    // page's deadline and read as far as it came.
+    void aTricklingPageEndsAtTheDeadline_data()
+    {
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a title came") << QByteArray("<title>Slow</title>") << "Slow";
+        QTest::newRow("no title came") << QByteArray("<p>") << "<none>";
+    }
+    void aTricklingPageEndsAtTheDeadline()
+    {
+        QFETCH(QByteArray, part);
+        QFETCH(QString, title);
+        LocalHttpServer server;
+        server.on("GET", "/slow",
+                  HttpReply::endless(200, part, std::chrono::milliseconds(20)).withHeader("Content-Type", "text/html"));
+        PageTitleFetcher fetcher;
+        fetcher.setAnswerDeadline(std::chrono::milliseconds(300));
+        std::optional<std::optional<QString>> answer;
+        fetcher.fetch(server.url(QStringLiteral("/slow")),
+                      [&](const std::optional<QString> &found) { answer = found; });
+        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        QCOMPARE(answer->value_or(QStringLiteral("<none>")), title);
+        QTRY_COMPARE(server.openConnections(), 0);
+    }
+
     void redirectIsFollowed()
     {
         LocalHttpServer server;

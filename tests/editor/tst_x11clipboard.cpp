@@ -7,6 +7,7 @@
 #include "TestStore.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
+#include "editor/NotesMarkdownWriter.h"
 #include "editor/NotesTextEditor.h"
 #include "editor/widgets/NotesEditorView.h"
 #include "editor/widgets/RichTextEditor.h"
@@ -149,6 +150,28 @@ private Q_SLOTS:
         view()->paste();
         QCOMPARE(objectCount(view()->document(), EditorAttribute::NoteImageObject), 1);
         QCOMPARE(m_note->images().size(), 1);
+    }
+
+    // Another program that offers only rich text (a browser's list, table and styled words): the words arrive as
+    // the note keeps them, on lines of their own after the caret's words.
+    void richTextFromAnotherProgram()
+    {
+        const XclipRun written = xclip({"-selection", "clipboard", "-t", "text/html", "-i"},
+                                       "<ul><li>one <b>bold</b></li><li>two</li></ul>"
+                                       "<table><tr><th>A</th><th>B</th></tr><tr><td>1</td><td>2</td></tr></table>"
+                                       "<p>styled <i>words</i> <a href=\"https://e.org\">link</a></p>");
+        QVERIFY2(written.failure.isEmpty(), written.failure.constData());
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+        placeCaretAtEnd();
+        QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(
+            NotesMarkdownWriter::markdown(view()->document()),
+            QStringLiteral("- [ ] Buy milk @p(high)\nEnd\n- one **bold**\n- two\n| A | B |\n| --- | --- |\n| 1 | 2 |\n"
+                           "styled *words* [link](https://e.org)"));
+        view()->undo();
+        QCOMPARE(NotesMarkdownWriter::markdown(view()->document()), QStringLiteral("- [ ] Buy milk @p(high)\nEnd"));
     }
 
     void taskLineToAnotherProgram()

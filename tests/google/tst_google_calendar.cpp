@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+Q_DECLARE_METATYPE(HttpReply)
+
 class TestGoogleCalendar : public QObject
 {
     Q_OBJECT
@@ -122,6 +124,35 @@ private Q_SLOTS:
         const auto [events, result] = client.list(2);
         QCOMPARE(int(result), error);
         QCOMPARE(events.size(), count);
+    }
+
+    // A listing without end is dropped at the answer's size limit, as a bad reply; one that trickles is given up
+    // at the deadline, as no answer.
+    void aListingEndsAtItsLimits_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<int>("error");
+        const QByteArray start = R"({"items":[)";
+        QTest::newRow("without end") << HttpReply::endless(200, start + QByteArray(4096, ' '),
+                                                           std::chrono::milliseconds(0))
+                                     << int(GoogleCalendarService::kAnswerDeadline.count())
+                                     << int(GoogleError::BadReply);
+        QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
+                                   << int(GoogleError::Transport);
+    }
+    void aListingEndsAtItsLimits()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(int, deadlineMs);
+        QFETCH(int, error);
+        Client client;
+        client.service.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
+        client.google.failNext("GET", FakeGoogle::kEventsPath, reply);
+        const auto [events, result] = client.list(2);
+        QCOMPARE(int(result), error);
+        QVERIFY(events.isEmpty());
+        QTRY_COMPARE(client.google.server().openConnections(), 0);
     }
 
     void onlyTheFirstPageIsRead()

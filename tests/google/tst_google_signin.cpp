@@ -24,6 +24,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(QVariantMap)
+Q_DECLARE_METATYPE(std::optional<HttpReply>)
 
 namespace {
 
@@ -268,6 +269,19 @@ private Q_SLOTS:
         QTest::newRow("expires in -5") << "en"
                                        << "token:{\"access_token\":\"a\",\"expires_in\":-5}"
                                        << "The reply from Google could not be read" << 1;
+        // An answer without end is dropped at its size limit; one that trickles is given up at the deadline.
+        QTest::newRow("token without end") << "en"
+                                           << "/token without end"
+                                           << "The reply from Google could not be read" << 1;
+        QTest::newRow("token trickling") << "en"
+                                         << "/token trickling"
+                                         << "The server did not answer in time." << 1;
+        QTest::newRow("user info without end") << "en"
+                                               << "/oauth2/v2/userinfo without end"
+                                               << "The reply from Google could not be read" << 1;
+        QTest::newRow("Spanish, user info trickling") << "es"
+                                                      << "/oauth2/v2/userinfo trickling"
+                                                      << "El servidor no respondió a tiempo." << 1;
         // Told in the interface's language.
         QTest::newRow("Spanish, token 400")
             << "es"
@@ -293,6 +307,15 @@ private Q_SLOTS:
             signIn.google.failNext("POST", "/token", HttpReply::json(200, failure.mid(6).toUtf8()));
         if (failure == u"userinfo401")
             signIn.google.failNext("GET", "/oauth2/v2/userinfo", HttpReply::json(401, R"({"error":{}})"));
+        if (const qsizetype space = failure.indexOf(u' '); failure.startsWith(u'/')) {
+            const QString path = failure.left(space);
+            const bool trickling = failure.endsWith(u"trickling");
+            signIn.auth.setAnswerDeadline(std::chrono::milliseconds(trickling ? 300 : 60000));
+            signIn.google.failNext(path == u"/token" ? "POST" : "GET", path,
+                                   trickling
+                                       ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
+                                       : HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0)));
+        }
         QSignalSpy completed(&NotificationBus::shared(), &NotificationBus::posted);
 
         signIn.auth.startAuthentication();
@@ -502,24 +525,36 @@ private Q_SLOTS:
         QCOMPARE(GoogleAuthService::formEncoded({{"v", value}}).count('&'), 0);
     }
 
+    // A refused refresh, a reply without a usable token, a reply without end (dropped at its size limit) and one
+    // that trickles (given up at the deadline) all give none.
     void refreshFailureGivesNone_data()
     {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("revoked") << QByteArray();
-        QTest::newRow("empty access token") << QByteArray(R"({"access_token":"","expires_in":3600})");
-        QTest::newRow("no access token") << QByteArray(R"({"expires_in":3600})");
-        QTest::newRow("expires in 0") << QByteArray(R"({"access_token":"a","expires_in":0})");
-        QTest::newRow("expires in -1") << QByteArray(R"({"access_token":"a","expires_in":-1})");
-        QTest::newRow("expires in 1.5") << QByteArray(R"({"access_token":"a","expires_in":1.5})");
+        QTest::addColumn<std::optional<HttpReply>>("answer"); // none: the token is refused
+        QTest::addColumn<int>("deadlineMs");
+        const auto json = [](const QByteArray &body) { return std::optional(HttpReply::json(200, body)); };
+        QTest::newRow("revoked") << std::optional<HttpReply>() << 60000;
+        QTest::newRow("empty access token") << json(R"({"access_token":"","expires_in":3600})") << 60000;
+        QTest::newRow("no access token") << json(R"({"expires_in":3600})") << 60000;
+        QTest::newRow("expires in 0") << json(R"({"access_token":"a","expires_in":0})") << 60000;
+        QTest::newRow("expires in -1") << json(R"({"access_token":"a","expires_in":-1})") << 60000;
+        QTest::newRow("expires in 1.5") << json(R"({"access_token":"a","expires_in":1.5})") << 60000;
+        QTest::newRow("without end") << std::optional(
+            HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0)))
+                                     << 60000;
+        QTest::newRow("trickling") << std::optional(HttpReply::endless(200, " ", std::chrono::milliseconds(20))) << 300;
     }
 
     void refreshFailureGivesNone()
     {
-        QFETCH(QByteArray, answer);
+        QFETCH(std::optional<HttpReply>, answer);
+        QFETCH(int, deadlineMs);
         SignIn signIn;
-        if (!answer.isEmpty())
-            signIn.google.failNext("POST", "/token", HttpReply::json(200, answer));
-        else // a refused refresh says so in the log, without the token it sent
+        signIn.auth.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
+        if (answer)
+            signIn.google.failNext("POST", "/token", *answer);
+        if (!answer
+            || answer->kind
+                == HttpReply::Kind::Endless) // a failed refresh says so in the log, without the token it sent
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Token refresh failed \\(HTTP [1-9][0-9]{2}, "));
         std::optional<TokenResponse> reply{TokenResponse{}};
         bool done = false;
@@ -529,6 +564,7 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(done);
         QVERIFY(!reply);
+        QTRY_COMPARE(signIn.google.server().openConnections(), 0);
     }
 
     void disconnectSignsOutAndTellsEveryone()

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+Q_DECLARE_METATYPE(GranolaError::Kind)
+
 using namespace GranolaTestSupport;
 using namespace std::chrono_literals;
 
@@ -341,6 +343,42 @@ private Q_SLOTS:
         QCOMPARE(outcome.error.kind, GranolaError::Kind::Transport);
         QCOMPARE(outcome.error.description(), QStringLiteral("The server did not answer in time."));
         QVERIFY(outputContains(QStringLiteral("✗ Network/transport error for ")));
+    }
+
+    // An answer without end is dropped at the size limit, and one that trickles in, never silent for the
+    // transfer timeout, is given up at the deadline; each is told in the interface's language.
+    void anAnswerEndsAtItsLimits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("trickling");
+        QTest::addColumn<GranolaError::Kind>("kind");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("without end") << "en" << false << GranolaError::Kind::Decode
+                                     << "The data couldn't be read because it is larger than 32 MB.";
+        QTest::newRow("Spanish, without end") << "es" << false << GranolaError::Kind::Decode
+                                              << "No se pudieron leer los datos porque ocupan más de 32 MB.";
+        QTest::newRow("trickling") << "en" << true << GranolaError::Kind::Transport
+                                   << "The server did not answer in time.";
+    }
+    void anAnswerEndsAtItsLimits()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, trickling);
+        QFETCH(GranolaError::Kind, kind);
+        QFETCH(QString, description);
+        m_server->on("GET", "/v1/folders",
+                     trickling ? HttpReply::endless(200, " ", 20ms)
+                               : HttpReply::endless(200, "{\"folders\":[" + QByteArray(64 * 1024, ' '), 0ms));
+        m_client->setAnswerDeadline(trickling ? 300ms : GranolaClient::kAnswerDeadline);
+        QVERIFY(Translations::install(QLocale(language)));
+        Outcome<QList<GranolaFolder>> outcome;
+        m_client->fetchAllFolders(kApiKey, into(outcome));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 60000);
+        const QString shown = outcome.error.description();
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        QCOMPARE(outcome.error.kind, kind);
+        QCOMPARE(shown, description);
+        QTRY_COMPARE(m_server->openConnections(), 0);
     }
 
     void anUnconfiguredAddressSendsNothing_data()

@@ -1,6 +1,7 @@
 #include "PipeWatch.h"
 #include "platform/LibraryLock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +101,28 @@ private Q_SLOTS:
         QCOMPARE(lock.fault(), LibraryLock::Fault::NotAFile);
         QCOMPARE(lock.faultPath(), lockPath);
         QCOMPARE(typeAt(lockPath), type);
+    }
+
+    // A folder beside a lock file left behind, at the place of the guard that taking it over locks, can be
+    // neither locked nor removed: it is told as what stands in the way, at once and naming its path, not as a
+    // Quillet that holds the library; the lock file and the folder stay as they were.
+    void aFolderAtTheTakeoversGuardIsTold()
+    {
+        QTemporaryDir dir;
+        const QString lockFile = LibraryLock::fileName(dir.path());
+        const QString guard = lockFile + QStringLiteral(".rmlock");
+        QVERIFY(leaveLockFileBehind(lockFile));
+        QVERIFY(QDir().mkdir(guard));
+        LibraryLock lock(dir.path());
+        QCOMPARE(lock.acquire(2000), LibraryLock::State::Blocked);
+        QCOMPARE(lock.fault(), LibraryLock::Fault::Folder);
+        QCOMPARE(lock.faultPath(), guard);
+        QCOMPARE(lock.faultPlace(), LibraryLock::Place::Guard);
+        QCOMPARE(typeAt(guard), mode_t(S_IFDIR));
+        QCOMPARE(typeAt(lockFile), mode_t(S_IFREG));
+        // No lock may be tried where a folder stands: it would be tried for its whole wait.
+        QVERIFY(!LibraryLock::mayTryLockAt(guard));
+        QVERIFY(!LibraryLock::mayTryLockAt(lockFile));
     }
 };
 

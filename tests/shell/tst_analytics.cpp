@@ -1,6 +1,7 @@
 #include "LocalHttpServer.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
+#include "shell/AnalyticsSender.h"
 #include "shell/AnalyticsService.h"
 
 #include <QElapsedTimer>
@@ -39,6 +40,8 @@ QJsonObject decodedPayload(const RecordedRequest &request)
 } // namespace
 
 // The analytics reporter against a recording ingestion server on 127.0.0.1.
+Q_DECLARE_METATYPE(HttpReply)
+
 class TestAnalytics : public QObject
 {
     Q_OBJECT
@@ -356,6 +359,32 @@ private Q_SLOTS:
         const QList<QJsonObject> events = takeEvents();
         QCOMPARE(names(events), (QStringList{"session_ended", "app_closed"}));
         QVERIFY(properties(events.first()).value("duration").toDouble() >= 0.0);
+    }
+
+    // An answer without end stops at its limit, and one that trickles at twice the silence limit after its post:
+    // the sender's thread is free for the next event either way.
+    void anAnswerEndsAtItsLimits_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<int>("leastMs");
+        constexpr int silenceMs = 200;
+        QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, '1'), 0ms) << 0;
+        QTest::newRow("trickling") << HttpReply::endless(200, "1", 20ms) << 2 * silenceMs;
+    }
+    void anAnswerEndsAtItsLimits()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(int, leastMs);
+        m_server->setFallback(reply);
+        AnalyticsSender sender(200);
+        QElapsedTimer timer;
+        timer.start();
+        sender.send(
+            {{m_server->url(QStringLiteral("/track")), "data=1"}, {m_server->url(QStringLiteral("/track")), "data=2"}});
+        QVERIFY(QTest::qWaitFor([&sender] { return sender.pendingCount() == 0; }, 60000));
+        QVERIFY(timer.elapsed() >= 2 * leastMs);
+        QCOMPARE(m_server->requests().size(), 2);
+        QTRY_COMPARE(m_server->openConnections(), 0);
     }
 
 private:

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+Q_DECLARE_METATYPE(HttpReply)
+
 namespace {
 
 QByteArray answerWith(const QList<QJsonObject> &items)
@@ -183,6 +185,31 @@ private Q_SLOTS:
         QVERIFY(m_desktop->notifyCalls().isEmpty());
         QCOMPARE(delivered(), (QStringList{"old1", "old2"}));
         QVERIFY(!m_feed->isSyncing());
+    }
+
+    // An answer without end stops at the feed's size limit, and one that trickles at the pass's deadline: the
+    // pass ends, nothing is posted and nothing remembered.
+    void anAnswerEndsAtItsLimits_data()
+    {
+        QTest::addColumn<HttpReply>("reply");
+        QTest::addColumn<int>("deadlineMs");
+        const QByteArray start = R"({"notifications":[{"id":"n1","title_en":"T","body_en":"B"},)";
+        QTest::newRow("without end") << HttpReply::endless(200, start, std::chrono::milliseconds(0))
+                                     << int(NotificationFeed::kAnswerDeadline.count());
+        QTest::newRow("trickling") << HttpReply::endless(200, start, std::chrono::milliseconds(20)) << 300;
+    }
+    void anAnswerEndsAtItsLimits()
+    {
+        QFETCH(HttpReply, reply);
+        QFETCH(int, deadlineMs);
+        m_preferences->setValue(NotificationFeed::kDeliveredKey, QStringList{"old1"});
+        m_backend->on("POST", path(), reply);
+        m_feed->setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
+        QVERIFY(pass());
+        QCOMPARE(m_backend->requests().size(), 1);
+        QVERIFY(m_desktop->notifyCalls().isEmpty());
+        QCOMPARE(delivered(), QStringList{"old1"});
+        QTRY_COMPARE(m_backend->openConnections(), 0);
     }
 
     void languageOfTheTexts_data()

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -23,6 +24,7 @@
 #include <thread>
 
 Q_DECLARE_METATYPE(LibraryLock::Fault)
+Q_DECLARE_METATYPE(LibraryLock::Place)
 
 namespace {
 
@@ -217,40 +219,71 @@ private Q_SLOTS:
         QCOMPARE(launch.role(), SingleInstance::Role::Primary);
     }
 
+    // A folder at the place of the launch guard is no lock a launch could take: it is not tried for the
+    // guard's whole wait, and the launch goes on at once and is the first.
+    void aFolderAtTheLaunchGuardDoesNotHoldTheLaunch()
+    {
+        const QString guard = serverName() + QStringLiteral(".lock");
+        QVERIFY(QDir().mkdir(guard));
+        QElapsedTimer timer;
+        timer.start();
+        SingleInstance launch(serverName(), library());
+        QCOMPARE(launch.start({}), SingleInstance::Role::Primary);
+        QVERIFY2(timer.elapsed() < SingleInstance::kLaunchGuardWaitMs, QByteArray::number(timer.elapsed()));
+        QVERIFY(QFileInfo(guard).isDir());
+    }
+
     // What stands at the lock's place but is no lock is neither waited for nor taken over: the launch ends,
-    // touching nothing, and says which file is in the way.
+    // touching nothing, and says which file is in the way. So does a folder, a link or an unreadable file at
+    // the place of the guard that taking over a lock left behind (by a Quillet that was killed) locks.
     void aBlockedLockEndsTheLaunch_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<LibraryLock::Fault>("fault");
+        QTest::addColumn<bool>("atTheGuard");
         using F = LibraryLock::Fault;
         const QList<F> faults{F::Folder, F::Link, F::Unreadable};
         for (qsizetype i = 0; i < faults.size(); ++i)
-            QTest::newRow(qPrintable(BlockedLock::kinds().at(i))) << BlockedLock::kinds().at(i) << faults.at(i);
+            QTest::newRow(qPrintable(BlockedLock::kinds().at(i)))
+                << BlockedLock::kinds().at(i) << faults.at(i) << false;
+        QTest::newRow("folder at the takeover's guard") << BlockedLock::kinds().at(0) << F::Folder << true;
+        QTest::newRow("dangling link at the takeover's guard") << BlockedLock::kinds().at(1) << F::Link << true;
     }
     void aBlockedLockEndsTheLaunch()
     {
         QFETCH(QString, kind);
         QFETCH(LibraryLock::Fault, fault);
-        const QString lockPath = LibraryLock::fileName(library());
+        QFETCH(bool, atTheGuard);
+        const QString lockFile = LibraryLock::fileName(library());
+        const QString lockPath = atTheGuard ? lockFile + QStringLiteral(".rmlock") : lockFile;
+        if (atTheGuard) { // what a killed Quillet leaves: its file, without the lock its descriptor held
+            QVERIFY(QDir().mkpath(library()));
+            QVERIFY(writeLockFile(lockContents(2147483646, QStringLiteral("Quillet")),
+                                  QDateTime::currentDateTime().addDays(-1)));
+        }
         QVERIFY(BlockedLock::make(lockPath, kind));
         std::optional<SingleInstance::Role> role;
         std::optional<LibraryLock::Fault> told;
+        std::optional<LibraryLock::Place> toldPlace;
         QString toldPath;
         bool listening = true;
         asPlainUser([&] {
             SingleInstance launch(serverName(), library());
             role = launch.start({QStringLiteral("quillet://oauth?code=x")});
             told = launch.lockFault();
+            toldPlace = launch.lockFaultPlace();
             toldPath = launch.lockFilePath();
             listening = launch.isListening();
         });
         QCOMPARE(role, SingleInstance::Role::LockBlocked);
         QCOMPARE(told, fault);
         QCOMPARE(toldPath, lockPath);
+        QCOMPARE(toldPlace, atTheGuard ? LibraryLock::Place::Guard : LibraryLock::Place::LockFile);
         QVERIFY(!listening);
         QVERIFY(!QFile::exists(serverName()));
         QVERIFY(BlockedLock::isStill(lockPath, kind));
+        if (atTheGuard)
+            QCOMPARE(readAll(lockFile), lockContents(2147483646, QStringLiteral("Quillet")));
     }
 
     void aLockLeftByAProcessThatEndedIsTakenOver_data()

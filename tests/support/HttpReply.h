@@ -11,6 +11,8 @@
 //   HttpReply::json(200, "{}").withDelay(100ms)
 //   HttpReply::streamed(200, {"data: a\n\n", "data: b\n\n"}, 20ms).withHeader("Content-Type", "text/event-stream")
 //   HttpReply::endless(200, "data: tick\n\n", 50ms)
+//   HttpReply::endless(200, chunk, 0ms)        // without end, as fast as the client takes it
+//   HttpReply::endless(200, chunk, 0ms).pausedAfter(1 << 30)   // ... until 1 GiB went, then silent
 //   HttpReply::json(200, big).cutAfter(10)     // announces the whole body, sends 10 bytes, drops the line
 //   HttpReply::noAnswer()                      // reads the request, keeps the line open, never answers
 //   HttpReply::json(200, "{}").held()          // answered once the server's releaseHeld() is called
@@ -30,8 +32,9 @@ struct HttpReply
     QList<QByteArray> chunks; // for Streamed and Endless
     std::chrono::milliseconds delay{0};
     std::chrono::milliseconds interval{0};
-    qsizetype cutAfterBytes = -1; // body bytes written before the connection is dropped; -1 never
-    bool isHeld = false;          // answered only once the server releases its held answers
+    qsizetype cutAfterBytes = -1;   // body bytes written before the connection is dropped; -1 never
+    qsizetype pauseAfterBytes = -1; // body bytes written before the stream stops, its line kept open; -1 never
+    bool isHeld = false;            // answered only once the server releases its held answers
 
     static HttpReply with(int status, const QByteArray &body, const QByteArray &contentType)
     {
@@ -88,6 +91,14 @@ struct HttpReply
     {
         HttpReply reply = *this;
         reply.cutAfterBytes = bytes;
+        return reply;
+    }
+    // A stream that stops after about this many body bytes (whole chunks) and keeps its line open, ending
+    // neither the chunk list nor the connection: a client that reads on without limit stops there too.
+    HttpReply pausedAfter(qsizetype bytes) const
+    {
+        HttpReply reply = *this;
+        reply.pauseAfterBytes = bytes;
         return reply;
     }
     HttpReply held() const

@@ -313,16 +313,27 @@ private:
     }
 
     // Streams chunk after chunk on a timer owned by the socket, so a client that
-    // goes away stops the stream.
+    // goes away stops the stream. Without a pause between parts, the next part
+    // goes as soon as the line has taken the last ones. Either way the server
+    // holds little unsent: a client that stops reading stops the stream.
     void sendChunked(QTcpSocket *socket, const HttpReply &reply)
     {
         socket->write(head(reply, {{"Connection", "close"}, {"Transfer-Encoding", "chunked"}}));
         auto *timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
         auto next = std::make_shared<qsizetype>(0);
-        const auto step = [socket, timer, reply, sent, next, clock = m_clock, sentAt = m_partsSentAt] {
+        auto done = std::make_shared<bool>(false);
+        const auto step = [socket, timer, reply, sent, next, done, clock = m_clock, sentAt = m_partsSentAt] {
+            if (*done || socket->bytesToWrite() > kMostUnsent)
+                return;
+            if (reply.pauseAfterBytes >= 0 && *sent >= reply.pauseAfterBytes) {
+                *done = true;
+                timer->stop();
+                return;
+            }
             const bool endless = reply.kind == HttpReply::Kind::Endless;
             if (reply.chunks.isEmpty() || (!endless && *next >= reply.chunks.size())) {
+                *done = true;
                 timer->stop();
                 socket->write("0\r\n\r\n");
                 socket->disconnectFromHost();
@@ -334,6 +345,7 @@ private:
             if (cut) {
                 // The size line announces the whole chunk; only part of it follows.
                 socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk.left(reply.cutAfterBytes - *sent));
+                *done = true;
                 timer->stop();
                 socket->disconnectFromHost();
                 return;
@@ -343,10 +355,23 @@ private:
             socket->flush();
             sentAt->append(clock.elapsed());
         };
-        connect(timer, &QTimer::timeout, socket, step);
-        timer->start(reply.interval);
-        step();
+        if (reply.interval.count() > 0) {
+            connect(timer, &QTimer::timeout, socket, step);
+            timer->start(reply.interval);
+            step();
+            return;
+        }
+        const auto pump = [socket, done, step] {
+            while (!*done && socket->state() == QAbstractSocket::ConnectedState
+                   && socket->bytesToWrite() <= kMostUnsent)
+                step();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
     }
+
+    // The most a streaming answer leaves unsent before it waits for the line.
+    static constexpr qint64 kMostUnsent = 1024 * 1024;
 
     struct Held
     {

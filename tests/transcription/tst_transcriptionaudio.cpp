@@ -502,6 +502,24 @@ struct EnglishRecording
             && finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870"), QStringLiteral("vsink")))
             && caughtUp(*sessions);
     }
+    // Hears a second clip and stops: the transcript, when it lost words of either clip (`before` is the live
+    // text after the first); none when it kept them.
+    std::optional<QString> keepsBothClips(const QString &before)
+    {
+        if (!finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink")))
+            || !stopAndFinish(engine))
+            return QStringLiteral("the second clip did not play through, or the recording did not finish");
+        const QString content = engine.currentTranscription()->content();
+        const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);
+        if (firstWords.isEmpty() || !content.contains(firstWords))
+            return content;
+        const double wer =
+            WordErrorRate::of(content.section(QStringLiteral(":** "), 1),
+                              reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870")) + QLatin1Char(' ')
+                                  + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")));
+        qInfo("word error rate over both clips %.1f %%", wer * 100);
+        return wer < 0.6 ? std::nullopt : std::optional(content);
+    }
 
     SystemAudioMonitor monitor;
     std::shared_ptr<RecognizerSessions> sessions = std::make_shared<RecognizerSessions>();
@@ -921,6 +939,18 @@ private Q_SLOTS:
         QVERIFY(note->content().endsWith(RecordingController::transcriptBlock(*record)));
     }
 
+    // The computer's sound alone: its recogniser's session ends (as a recogniser may end one) and the next one
+    // hears the next words at once. The transcript keeps the words of both, in order.
+    void aSessionThatEndsKeepsItsWords()
+    {
+        QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
+        const auto keys = qScopeGuard([] { Translations::uninstall(); });
+        EnglishRecording recording(*m_preferences);
+        QVERIFY(recording.heardItsFirstClip()); // its first session ended once it had caught up
+        const std::optional<QString> lost = recording.keepsBothClips(recording.engine.liveText());
+        QVERIFY2(!lost, qPrintable(lost.value_or(QString())));
+    }
+
     // A model that PocketSphinx cannot read (it would end the process reading it) is picked during a
     // recording: it is tried in a process of its own, the recording goes on in its language with its
     // words, and the refusal names the folder and what is wrong; picked again, it is refused at once.
@@ -928,12 +958,14 @@ private Q_SLOTS:
     void aDamagedModelLeavesTheRecordingAsItWas_data()
     {
         QTest::addColumn<QString>("damaged");
-        QTest::newRow("garbage model definition") << "hmm/mdef";
-        QTest::newRow("garbage language model") << "language.lm.bin";
+        QTest::addColumn<bool>("atOnce"); // refused from its header, without a trial
+        QTest::newRow("garbage model definition") << "hmm/mdef" << true;
+        QTest::newRow("garbage language model") << "language.lm.bin" << false;
     }
     void aDamagedModelLeavesTheRecordingAsItWas()
     {
         QFETCH(QString, damaged);
+        QFETCH(bool, atOnce);
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         const auto keys = qScopeGuard([] { Translations::uninstall(); });
         const InstalledSpeechModel::DataRoot home;
@@ -946,9 +978,11 @@ private Q_SLOTS:
         TranscriptionService &engine = recording.engine;
         const QString before = engine.liveText();
         QSignalSpy refused(&engine, &TranscriptionService::languageNotChanged);
-        QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::nullopt); // not tried yet: the switch begins
-        QVERIFY(!refused.isEmpty() || refused.wait(SpeechModelCheck::TrialLimitMs + 60000));
-        const QString why = refused.first().first().toString();
+        const std::optional<QString> toldAtOnce = engine.changeLanguage(QStringLiteral("de-DE"));
+        QCOMPARE(bool(toldAtOnce), atOnce); // or, not tried yet, the switch begins
+        if (!atOnce)
+            QVERIFY(!refused.isEmpty() || refused.wait(SpeechModelCheck::TrialLimitMs + 60000));
+        const QString why = atOnce ? *toldAtOnce : refused.first().first().toString();
         QVERIFY2(why.contains(QDir::toNativeSeparators(folder + u'/')) && why.contains(damaged), qPrintable(why));
         QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
         QCOMPARE(engine.currentTranscription()->language(), QStringLiteral("en-US"));
@@ -957,17 +991,8 @@ private Q_SLOTS:
         QCOMPARE(engine.changeLanguage(QStringLiteral("de-DE")), std::optional(why));
 
         // The recording hears on in English.
-        QVERIFY(finish(play(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890"), QStringLiteral("vsink"))));
-        QVERIFY(stopAndFinish(engine));
-        const QString content = engine.currentTranscription()->content();
-        const QString firstWords = before.section(QStringLiteral(":** "), 1).left(30);
-        QVERIFY2(!firstWords.isEmpty() && content.contains(firstWords), qPrintable(content));
-        const double wer =
-            WordErrorRate::of(engine.liveText().section(QStringLiteral(":** "), 1),
-                              reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0870")) + QLatin1Char(' ')
-                                  + reference(QStringLiteral("sense_and_sensibility_01_austen_64kb-0890")));
-        qInfo("word error rate around the refused switch %.1f %%", wer * 100);
-        QVERIFY2(wer < 0.6, qPrintable(engine.liveText()));
+        const std::optional<QString> lost = recording.keepsBothClips(before);
+        QVERIFY2(!lost, qPrintable(lost.value_or(QString())));
         QCOMPARE(sourceOutputs(), m_rigOutputs);
     }
 

@@ -386,19 +386,38 @@ private Q_SLOTS:
         QCOMPARE(done, 0); // a stop answers no finish
     }
 
-    // A session that hears nothing for 8 s says once where the model for its locale goes; a later one
+    // A session that recognises nothing for 8 s says so once, with what it was
+    // given to hear, and claims nothing of the speech model: silence gives no
+    // words from a model that is installed and works. A later one of a run
     // that has heard something says nothing.
-    void watchdogLineCarriesItsAdvice()
+    void watchdogLineSaysWhatIsSo_data()
     {
-        qputenv("QUILLET_HOME", "/tmp/quillet-watchdog-home");
+        QTest::addColumn<QList<float>>("sound"); // one block; none when empty
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no sound") << QList<float>{}
+                                  << u"[MIC] no words recognised in the 8.0 s since session #1 started: "
+                                     u"no sound reached it"_s;
+        QTest::newRow("digital silence") << QList<float>{0.0f, 0.0f, 0.0f}
+                                         << u"[MIC] no words recognised in the 8.0 s since session #1 started; "
+                                            u"it was given digital silence"_s;
+        QTest::newRow("sound at half scale") << QList<float>{0.1f, -0.5f, 0.25f}
+                                             << u"[MIC] no words recognised in the 8.0 s since session #1 "
+                                                u"started; its loudest sound: -6.0 dBFS"_s;
+    }
+    void watchdogLineSaysWhatIsSo()
+    {
+        QFETCH(QList<float>, sound);
+        QFETCH(QString, line);
         PipelineRig rig;
         QCOMPARE(rig.scheduled.size(), 1);
         QCOMPARE(rig.scheduled.first().first, 8000);
-        const QString advice =
-            u"[MIC] ⚠️ no partial after 8.0s. If this is the mic, the speech model for the locale "
-            u"may not be installed (a model for en-US goes in "
-            u"/tmp/quillet-watchdog-home/SpeechModels/en-US/)."_s;
-        QCOMPARE(rig.pipeline.watchdogAdvice(), advice);
+        if (!sound.isEmpty()) {
+            auto block = std::make_shared<AudioChunk>();
+            block->sampleRate = 16000;
+            block->samples.assign(sound.cbegin(), sound.cend());
+            rig.pipeline.append(block);
+        }
+        QCOMPARE(rig.pipeline.watchdogAdvice(), line);
         static QStringList lines;
         lines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -407,8 +426,8 @@ private Q_SLOTS:
         rig.pipeline.handleResult(rig.pipeline.sessionId(), u"heard"_s, false);
         rig.scheduled.first().second(); // the run has heard something: nothing more
         qInstallMessageHandler(previous);
-        QCOMPARE(lines.filter(u"no partial"_s), QStringList{advice});
-        qunsetenv("QUILLET_HOME");
+        QCOMPARE(lines.filter(u"no words recognised"_s), QStringList{line});
+        QCOMPARE(lines.filter(u"model"_s, Qt::CaseInsensitive), QStringList{});
     }
 
     // --- Capture errors --------------------------------------------------------------------

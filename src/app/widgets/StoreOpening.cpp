@@ -26,18 +26,23 @@ void explain(const StoreError &error)
     box.exec();
 }
 
-// The dialog's line and the console's (fixed English, for logs and bug reports).
-std::pair<QString, const char *> blockedLockTexts(LibraryLock::Fault fault)
+// The dialog's line and the console's (fixed English, for logs and bug reports), of the lock file or of the
+// guard beside it.
+std::pair<QString, const char *> blockedLockTexts(LibraryLock::Fault fault, bool guard)
 {
     using F = LibraryLock::Fault;
     switch (fault) {
-    case F::Folder: return {qtTrId("instance.lockBlocked.folder"), "is a folder"};
-    case F::Link: return {qtTrId("instance.lockBlocked.link"), "is a link"};
-    case F::Unreadable: return {qtTrId("instance.lockBlocked.unreadable"), "cannot be read or written"};
+    case F::Folder:
+        return {qtTrId(guard ? "instance.guardBlocked.folder" : "instance.lockBlocked.folder"), "is a folder"};
+    case F::Link: return {qtTrId(guard ? "instance.guardBlocked.link" : "instance.lockBlocked.link"), "is a link"};
+    case F::Unreadable:
+        return {qtTrId(guard ? "instance.guardBlocked.unreadable" : "instance.lockBlocked.unreadable"),
+                "cannot be read or written"};
     case F::NotAFile:
     case F::None: break;
     }
-    return {qtTrId("instance.lockBlocked.notAFile"), "is not an ordinary file"};
+    return {qtTrId(guard ? "instance.guardBlocked.notAFile" : "instance.lockBlocked.notAFile"),
+            "is not an ordinary file"};
 }
 
 } // namespace
@@ -84,14 +89,17 @@ int explainLibraryInUse(const QString &folder, LibraryHolder holder)
     return 1;
 }
 
-int explainBlockedLock(const QString &lockFile, LibraryLock::Fault fault)
+int explainBlockedLock(const QString &path, LibraryLock::Fault fault, LibraryLock::Place place)
 {
-    const QString shown = QDir::toNativeSeparators(lockFile);
-    const auto [text, consoleText] = blockedLockTexts(fault);
-    std::fprintf(stderr, "The library's lock file %s %s; nothing was opened.\n", qPrintable(shown), consoleText);
+    const QString shown = QDir::toNativeSeparators(path);
+    const bool guard = place == LibraryLock::Place::Guard;
+    const auto [text, consoleText] = blockedLockTexts(fault, guard);
+    std::fprintf(stderr, "%s %s %s; nothing was opened.\n",
+                 guard ? "The guard beside the library's lock file" : "The library's lock file", qPrintable(shown),
+                 consoleText);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillet"), text.arg(shown), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("lockBlocked"));
-    box.setInformativeText(qtTrId("instance.lockBlocked.detail").arg(shown));
+    box.setInformativeText(qtTrId(guard ? "instance.guardBlocked.detail" : "instance.lockBlocked.detail").arg(shown));
     MessageBoxText::setPlain(&box);
     box.exec();
     return 1;

@@ -34,9 +34,12 @@ enum class LibraryHolder {
 // store.
 int explainLibraryInUse(const QString &folder, LibraryHolder holder = LibraryHolder::OutOfReach);
 
-// Says, in a dialog and on the console, what stands at the place of the
-// library's lock file (lockFile) instead of a lock file, and that it must go
-// before Quillet can open the library. Answers the exit code (not zero).
-int explainBlockedLock(const QString &lockFile, LibraryLock::Fault fault);
+// Says, in a dialog and on the console, what stands at path instead of a
+// lock file, naming it as what it is there (the library's lock file, or the
+// guard beside it that taking over a lock left behind locks), and that it
+// must go before Quillet can open the library. Answers the exit code (not
+// zero).
+int explainBlockedLock(const QString &path, LibraryLock::Fault fault,
+                       LibraryLock::Place place = LibraryLock::Place::LockFile);
 
 } // namespace StoreOpening

@@ -2,10 +2,15 @@
 
 #include "EditingView.h"
 #include "NotePaste.h"
+#include "editor/BodyLineMap.h"
+#include "editor/DrawnTableLine.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownWriter.h"
+#include "editor/ShownLine.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/LineBreakEditing.h"
 #include "editor/commands/ListEditing.h"
@@ -48,7 +53,54 @@ std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
     return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
 }
 
+// Whether a selection within one body line holds more than its words: an object (a checkbox, a pill, a picture), a
+// character of the drawing (a mark, a rule) or of a prefix that makes the line what it is (a number, a checkbox's
+// space).
+bool holdsMoreThanWords(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock block = document->findBlock(selection.selectionStart());
+    const ShownLine line = ShownLine::of(block);
+    for (int at = selection.selectionStart(); at < selection.selectionEnd(); ++at) {
+        const int inBlock = at - block.position();
+        if (inBlock >= block.length() - 1)
+            break;
+        if (document->characterAt(at) == EditorText::ObjectCharacter || line.isDrawn(inBlock)
+            || inBlock < line.prefixLength())
+            return true;
+    }
+    return false;
+}
+
+// A line that reads as a table's row and is not drawn as one: a row typed by hand.
+bool typedRow(const QTextBlock &block)
+{
+    return !DrawnTableLine::isDrawn(block) && !LongLineSlices::showsAsItStands(block)
+        && NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(block));
+}
+
 } // namespace
+
+bool DeletionRepair::removeBeforeTyping()
+{
+    const QTextCursor selection = textCursor();
+    if (isReadOnly() || !selection.hasSelection())
+        return false;
+    const QTextBlock start = document()->findBlock(selection.selectionStart());
+    const QTextBlock end = document()->findBlock(selection.selectionEnd());
+    const bool table = TableEditing::touchesTable(selection);
+    // Over lines, the selection goes as a cut takes it: the line its ends make is read again, so that the end's words
+    // take the look the note gives them there (a heading's rest joined to a line of text is text). A row typed by
+    // hand, not drawn yet, keeps its characters: the Delete key takes them.
+    if (!table && !typedRow(start) && !typedRow(end) && m_notePaste.replacedOverLines([] {}))
+        return true;
+    if (!table && BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end) && !holdsMoreThanWords(selection))
+        return false;
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    deleteWithRepair(&deleteKey);
+    m_notePaste.finishPaste();
+    return true;
+}
 
 bool DeletionRepair::mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const
 {

@@ -32,6 +32,11 @@ public:
     void takePlaceholdersWhole(bool putsIn, bool breaksLine, bool deletesBackward, bool deletesForward);
     // Backspace or Delete (event), with or without a modifier, at the view's caret or selection.
     void deleteWithRepair(QKeyEvent *event);
+    // Before text typed over the selection: a selection that holds more than words of one line (a table's lines,
+    // lines, a task's checkbox or pills, a list item's mark or number, a rule) goes as the Delete key takes it
+    // (over lines as a cut takes it), so that the text goes where it goes typed at the caret then. True when it went;
+    // false, with nothing done, for words of one line, which the text replaces where they stand.
+    bool removeBeforeTyping();
 
 private:
     void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);

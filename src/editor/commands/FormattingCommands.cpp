@@ -7,6 +7,7 @@
 #include "editor/EditorStyle.h"
 #include "editor/EditorText.h"
 #include "editor/InlineMarkup.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -525,7 +526,7 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     // The checkbox's space goes with it, where the line still holds one: a Backspace after the checkbox may have
     // taken it, and the title's first character is no space of the checkbox's.
     const QChar afterBox = document->characterAt(index + 1);
-    const int boxLength = afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1;
+    const int boxLength = LineKinds::checkboxLength(afterBox);
     removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats, valued);
     if (valued == Valued::Kept) {
         writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);

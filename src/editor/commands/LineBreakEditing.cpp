@@ -4,6 +4,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
 #include "editor/FenceStates.h"
+#include "editor/LineKinds.h"
 #include "editor/LinePlace.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
@@ -41,14 +42,13 @@ std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool ba
         || MediaLines::holdsMedia(lower))
         return std::nullopt;
     const auto isLong = [](const QTextBlock &block) {
-        return LongLineSlices::showsAsItStands(block) && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        return LongLineSlices::showsAsItStands(block) && !LineKinds::isCode(block);
     };
     const QTextBlock upperStart = BodyLineMap::lineStart(upper);
     const bool longBesideStyled = isLong(upperStart) != isLong(lower)
         && (isLong(upperStart) || !LongLineSlices::showsAsItStands(upperStart))
         && (isLong(lower) || !LongLineSlices::showsAsItStands(lower));
-    const bool styledBelowCode =
-        upperStart.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::showsAsItStands(lower);
+    const bool styledBelowCode = LineKinds::isCode(upperStart) && !LongLineSlices::showsAsItStands(lower);
     if (!longBesideStyled && !styledBelowCode)
         return std::nullopt;
     QTextCursor lineBreak(caret.document());
@@ -106,7 +106,7 @@ std::optional<std::pair<QTextBlock, QTextBlock>> linesAtBreak(const QTextCursor 
 
 bool isFence(const QTextBlock &block)
 {
-    if (!block.blockFormat().boolProperty(EditorAttribute::CodeBlock))
+    if (!LineKinds::isCode(block))
         return false;
     const qsizetype open = FenceStates::openBefore(block);
     return (open == 0) != (NoteBodyFormat::fenceAfter(open, block.text()) == 0);

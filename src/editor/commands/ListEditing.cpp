@@ -6,6 +6,7 @@
 #include "editor/EditorFormats.h"
 #include "editor/EditorStyle.h"
 #include "editor/FenceStates.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -27,10 +28,6 @@ namespace {
 
 using EditorText::ObjectCharacter;
 
-constexpr QChar bullet(0x2022);   // •
-constexpr QChar quoteBar(0x2503); // ┃
-
-const QRegularExpression numberedPattern(QStringLiteral("^(\\d+)\\. "), QRegularExpression::UseUnicodePropertiesOption);
 const QRegularExpression emptyNumberedPattern(QStringLiteral("^\\d+\\.\\s*$"),
                                               QRegularExpression::UseUnicodePropertiesOption);
 
@@ -38,11 +35,11 @@ const QRegularExpression emptyNumberedPattern(QStringLiteral("^\\d+\\.\\s*$"),
 // digits do not read as a signed 64-bit integer.
 std::optional<qint64> leadingNumber(const QString &text)
 {
-    const QRegularExpressionMatch match = numberedPattern.match(text);
-    if (!match.hasMatch())
+    const qsizetype prefix = NoteBodyFormat::numberedPrefixLength(text);
+    if (prefix == 0)
         return std::nullopt;
     bool ok = false;
-    const qint64 number = match.captured(1).toLongLong(&ok);
+    const qint64 number = QStringView(text).first(prefix - 2).toLongLong(&ok);
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
@@ -69,17 +66,6 @@ bool holdsPillValue(const QTextBlock &block)
             value = value || format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
     });
     return value;
-}
-
-bool isHeadingLine(const QTextBlock &block)
-{
-    const auto first = block.begin();
-    return !first.atEnd() && first.fragment().charFormat().boolProperty(EditorAttribute::HeadingMark);
-}
-
-bool isTableLine(const QTextBlock &block)
-{
-    return block.blockFormat().hasProperty(EditorAttribute::TableId);
 }
 
 QTextCharFormat withObject(const EditorFormats &formats, const QTextCharFormat &object)
@@ -192,11 +178,6 @@ void typeAsHeadingText(QTextCursor &caret)
     caret.setCharFormat(typing);
 }
 
-bool isCodeLine(const QTextBlock &block)
-{
-    return block.isValid() && block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
-}
-
 // A line that the fence no longer holds: a body line, typed in the body style.
 void makeBodyLine(const QTextBlock &block, const EditorFormats &formats)
 {
@@ -273,8 +254,8 @@ bool isEmptyListItem(const QString &lineText, const ListKind &kind)
         rest.remove(ObjectCharacter);
         return rest.trimmed().isEmpty();
     }
-    case ListKind::Bullet: return lineText.trimmed() == QString(bullet);
-    case ListKind::Quote: return lineText.trimmed() == QString(quoteBar);
+    case ListKind::Bullet:
+    case ListKind::Quote: return LineKinds::isMarkAlone(lineText);
     case ListKind::None: break;
     }
     return false;
@@ -290,7 +271,7 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
     const bool asItStands = LongLineSlices::showsAsItStands(block);
     ListKind kind = EditorText::length(caret.document()) > 0 && !asItStands ? listKind(block) : ListKind{};
     const EditBlock step(caret);
-    if (isCodeLine(block)) {
+    if (LineKinds::isCode(block)) {
         caret.removeSelectedText();
         breakCodeLine(caret, formats);
         return;
@@ -314,14 +295,14 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
     // So is the empty line that Return leaves above a table row: what is
     // typed there is a paragraph above the table, not a row of it.
     const QTextBlock above = caret.block().previous();
-    if (above.length() == 1 && isTableLine(above)) {
+    if (above.length() == 1 && LineKinds::isTableLine(above)) {
         QTextCursor line(above);
         line.setBlockFormat(formats.bodyBlock());
         line.setBlockCharFormat(formats.body());
     }
     cleanTypingStyle(caret, formats, kind.kind == ListKind::Checkbox);
     // The lower half of a heading is a heading: what is typed at its start is its text.
-    if (caret.block().length() > 1 && isHeadingLine(caret.block()))
+    if (caret.block().length() > 1 && LineKinds::isHeading(caret.block()))
         typeAsHeadingText(caret);
 
     switch (kind.kind) {
@@ -343,17 +324,17 @@ void insertChecklistPrefix(QTextCursor &caret, const EditorFormats &formats)
 
 void insertBulletPrefix(QTextCursor &caret, const EditorFormats &formats)
 {
-    insertAtCaret(caret, {{QString(bullet) + QStringLiteral("  "), formats.body()}}, &formats.bulletBlock());
+    insertAtCaret(caret, {{LineKinds::bulletMark(), formats.body()}}, &formats.bulletBlock());
 }
 
 void insertNumberPrefix(QTextCursor &caret, qint64 number, const EditorFormats &formats)
 {
-    insertAtCaret(caret, {{QString::number(number) + QStringLiteral(". "), formats.body()}}, &formats.bodyBlock());
+    insertAtCaret(caret, {{LineKinds::numberMark(number), formats.body()}}, &formats.bodyBlock());
 }
 
 void insertQuotePrefix(QTextCursor &caret, const EditorFormats &formats)
 {
-    insertAtCaret(caret, {{QString(quoteBar) + u' ', formats.quoteBar()}}, &formats.bodyBlock());
+    insertAtCaret(caret, {{LineKinds::quoteMark(), formats.quoteBar()}}, &formats.bodyBlock());
 }
 
 void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats)
@@ -368,9 +349,9 @@ void repairLineStyle(QTextCursor &caret, int index, const EditorFormats &formats
     }
     const QTextBlock block = document->findBlock(qBound(0, index, length));
     const QString text = block.text().trimmed();
-    const bool keepsStyle = (text.contains(ObjectCharacter) && !holdsOnlyPills(block)) || text.startsWith(bullet)
-        || numberedPattern.match(text).hasMatch() || text.startsWith(quoteBar) || isHeadingLine(block)
-        || isTableLine(block);
+    const bool keepsStyle = (text.contains(ObjectCharacter) && !holdsOnlyPills(block))
+        || LineKinds::markedKind(text) != LineKinds::Kind::Body || NoteBodyFormat::numberedPrefixLength(text) > 0
+        || LineKinds::isHeading(block) || LineKinds::isTableLine(block);
     if (!keepsStyle) {
         EditorText::changeFormats(document, block.position(), EditorText::lineTextEnd(block),
                                   [&](QTextCharFormat &format) {
@@ -540,13 +521,14 @@ bool lineHasCheckbox(const QTextDocument *document, int index)
 
 bool lineHasBullet(const QTextDocument *document, int index)
 {
-    return index >= 0 && index < EditorText::length(document) && document->findBlock(index).text().startsWith(bullet);
+    return index >= 0 && index < EditorText::length(document)
+        && LineKinds::markedKind(document->findBlock(index).text()) == LineKinds::Kind::Bullet;
 }
 
 bool lineIsNumbered(const QTextDocument *document, int index)
 {
     return index >= 0 && index < EditorText::length(document)
-        && numberedPattern.match(document->findBlock(index).text()).hasMatch();
+        && NoteBodyFormat::numberedPrefixLength(document->findBlock(index).text()) > 0;
 }
 
 bool atItemTextStart(const QTextCursor &caret)
@@ -642,7 +624,7 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const Ed
     const QTextBlock block = caret.block();
     // At a heading's start, what is typed is the heading's text, not a line of text before it (a typing format
     // that came from another line: a Return that ended a list above, a Delete that joined an empty line to it).
-    if (!caret.hasSelection() && caret.atBlockStart() && isHeadingLine(block)
+    if (!caret.hasSelection() && caret.atBlockStart() && LineKinds::isHeading(block)
         && !caret.charFormat().boolProperty(EditorAttribute::HeadingMark))
         return headingTextFormat(block);
     std::optional<int> textStart = markedItemTextStart(block);

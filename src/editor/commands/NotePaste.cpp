@@ -8,6 +8,7 @@
 #include "editor/EditorColors.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLinePaste.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
@@ -16,12 +17,14 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
+#include "editor/PastedHtml.h"
 #include "editor/SelectionMarkdown.h"
 #include "editor/ShownLine.h"
 #include "editor/TableExtent.h"
 #include "editor/VideoLookup.h"
 #include "editor/commands/LineBreakEditing.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/PastePlace.h"
 #include "editor/commands/TableEditing.h"
 #include "editor/commands/TaskPills.h"
 #include "model/Note.h"
@@ -185,35 +188,156 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
         VideoLookup *videos = VideoLookup::shared();
         if (const auto videoId = videos ? videos->videoId(paste.address) : std::nullopt)
             m_view.insertYouTube(*videoId, paste.address);
+        // A table's cell keeps its characters: another address goes in as it was copied, not as a link's Markdown.
+        else if (landsInCell())
+            pasteText(paste.text, std::nullopt, Reading::AsCharacters);
         else
             m_view.insertAddressLink(paste.address, paste.text);
         return;
     }
-    case Kind::Text:
-        // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as
-        // the note will show them.
-        if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
-            pasteNoteMarkdown(*rows);
+    case Kind::Text: pasteOthersText(source, paste); return;
+    case Kind::RichText: {
+        // The note's Markdown of another program's rich text goes in as the note reads it, as the note's own copy
+        // does; into a table's cell, its words as the characters they are.
+        // A line shown as it stands (code, a long line) takes the words as the characters they are.
+        if (pastesAsItStands()) {
+            pasteText(PastedHtml::textOf(source->html()));
             return;
         }
-        // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads
-        // it: shown as the characters they are, those lines would be a table or a card once the note is read.
-        if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
-            pasteNoteMarkdown(ClipboardPaste::normalisedLineBreaks(paste.text));
+        const PastePlace::Pasted pasted{paste.text, true};
+        if (pastedApart(source, paste, pasted, [source] { return PastedHtml::textOf(source->html()); }))
             return;
-        }
-        // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
-        if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text);
-            code && !pastesAsItStands()) {
-            pasteNoteMarkdown(*code);
+        if (replacedOverLines([&] { insertDecided(source, paste); }))
             return;
-        }
-        if (replacedOverLines([&] { pasteText(paste.text, copiedMarkdown(source)); }))
-            return;
-        pasteText(paste.text, copiedMarkdown(source));
+        pasteNoteMarkdown(paste.text);
         return;
+    }
     case Kind::Nothing: m_view.pasteAsTextEdit(source); return;
     }
+}
+
+namespace {
+
+// Another program's text with its lines (outside fenced code) that hold the characters the editor draws written as
+// the note stores them: each run of such lines as what those characters draw (a bullet, a quote, a table's rows).
+// None for text without such a line.
+std::optional<QString> withDrawnCharactersAsStored(const QString &text)
+{
+    if (!text.contains(LineKinds::BulletCharacter) && !text.contains(LineKinds::QuoteBar)
+        && !text.contains(LineKinds::ColumnBar))
+        return std::nullopt;
+    const QStringList lines = text.split(u'\n');
+    QStringList written;
+    QStringList run;
+    bool any = false;
+    qsizetype fence = 0;
+    const auto endRun = [&] {
+        if (!run.isEmpty())
+            written << NotesMarkdownWriter::normalForm(std::exchange(run, {}).join(u'\n'));
+    };
+    for (const QString &line : lines) {
+        if (fence > 0 || NoteBodyFormat::fenceOpening(line) > 0) {
+            endRun();
+            written << line;
+            fence =
+                fence > 0 ? (NoteBodyFormat::closesFence(line, fence) ? 0 : fence) : NoteBodyFormat::fenceOpening(line);
+            continue;
+        }
+        if (LineKinds::holdsDrawnCharacters(line)) {
+            run << line;
+            any = true;
+            continue;
+        }
+        endRun();
+        written << line;
+    }
+    endRun();
+    return any ? std::optional(written.join(u'\n')) : std::nullopt;
+}
+
+} // namespace
+
+// Another program's text at the selection.
+void NotePaste::pasteOthersText(const QMimeData *source, const ClipboardPaste::Decision &paste)
+{
+    // Another program's table rows on an empty line or a table's line go in as the note's rows, drawn as the note
+    // will show them.
+    if (const std::optional<QString> rows = NoteMarkdownPaste::rowsOf(paste.text); rows && landsAsRows()) {
+        pasteNoteMarkdown(*rows);
+        return;
+    }
+    const QString normalised = ClipboardPaste::normalisedLineBreaks(paste.text);
+    // Lines pasted into a list item, a quote or a task continue it: a task's as tasks of their own, the others'
+    // as items after the caret's, with the rest of its line after the last, as Return makes them.
+    if (const std::optional<PastePlace::Items> items =
+            PastePlace::asItemsOf(textCursor(), PastePlace::Pasted{normalised, false})) {
+        ClipboardPaste::Decision asItems = paste;
+        asItems.text = items->text;
+        if (items->ownLines)
+            pasteOthersText(source, asItems);
+        else if (!replacedOverLines([&] { pasteText(items->text); }))
+            pasteText(items->text);
+        return;
+    }
+    const QString &text = normalised;
+    if (pastedApart(source, paste, PastePlace::Pasted{text, false}, [&text] { return text; }))
+        return;
+    // A line holding the characters the editor draws is stored as what they draw: it goes in so at once.
+    if (const std::optional<QString> drawn = pastesAsItStands() ? std::nullopt : withDrawnCharactersAsStored(text)) {
+        pasteNoteMarkdown(NoteMarkdownPaste::fencedCodeOf(*drawn).value_or(*drawn));
+        return;
+    }
+    // Text that holds a table's rows or a marker of a picture, a file or a video goes in as the note reads it:
+    // shown as the characters they are, those lines would be a table or a card once the note is read.
+    if (NoteMarkdownPaste::holdsRowsOrMedia(paste.text)) {
+        pasteNoteMarkdown(text);
+        return;
+    }
+    // So does text holding a code fence, but on a line shown as it stands, which takes the characters.
+    if (const std::optional<QString> code = NoteMarkdownPaste::fencedCodeOf(paste.text); code && !pastesAsItStands()) {
+        pasteNoteMarkdown(*code);
+        return;
+    }
+    if (replacedOverLines([&] { pasteText(paste.text, copiedMarkdown(source)); }))
+        return;
+    pasteText(paste.text, copiedMarkdown(source));
+}
+
+// Pasted text that holds a line of its own kind beside words of the caret's line, or that lands on a table's line,
+// goes where PastePlace puts it, in one step: on a line made for it, or into the caret's cell as its words' characters
+// (cellText: the words, asked for only then). A selection goes first, as a cut takes it. False: the paste goes in at
+// the caret as it would anywhere.
+bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decision &paste,
+                            const PastePlace::Pasted &pasted, const std::function<QString()> &cellText)
+{
+    if (pastesAsItStands())
+        return false;
+    if (textCursor().hasSelection()) {
+        if (!pasted.firstStandsAlone() && !pasted.lastStandsAlone())
+            return false;
+        replaceAsACut([&] { insertDecided(source, paste); });
+        return true;
+    }
+    const PastePlace::Where where = PastePlace::of(textCursor(), pasted);
+    if (where.place == PastePlace::Place::AtCaret)
+        return false;
+    if (where.place == PastePlace::Place::IntoCell) {
+        pasteText(PastePlace::cellWords(cellText()), std::nullopt, Reading::AsCharacters);
+        return true;
+    }
+    // The line made is a step that the paste's first step joins: however long the paste, it goes in a part at a
+    // time as any does, and one undo takes out all of it and the line.
+    QTextCursor caret = textCursor();
+    const int before = caret.position();
+    {
+        const EditBlock line(caret);
+        PastePlace::makeLine(caret, where, m_formats.bodyBlock(), m_formats.body());
+    }
+    setTextCursor(caret);
+    m_paste->joinNextToLastStep(before);
+    insertDecided(source, paste);
+    m_paste->dropJoin();
+    return true;
 }
 
 // The lines a removal leaves are read again from their Markdown: what
@@ -225,20 +349,20 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
     // open changes what the lines below it are.
-    const auto isCode = [](const QTextBlock &block) {
-        return block.blockFormat().boolProperty(EditorAttribute::CodeBlock) && !LongLineSlices::continuesLine(block)
+    const auto wholeCodeLine = [](const QTextBlock &block) {
+        return LineKinds::isCode(block) && !LongLineSlices::continuesLine(block)
             && !LongLineSlices::continuesLine(block.next());
     };
     const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
     bool takesFence = false;
     for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
          block = block.next()) {
-        takesFence = isCode(block) && block.text().startsWith(QStringLiteral("```"));
+        takesFence = wholeCodeLine(block) && block.text().startsWith(QStringLiteral("```"));
         if (block == endBlock)
             break;
     }
     const auto standsAsItIs = [&](const QTextBlock &block) {
-        return LongLineSlices::showsAsItStands(block) && !(takesFence && isCode(block));
+        return LongLineSlices::showsAsItStands(block) && !(takesFence && wholeCodeLine(block));
     };
     // A removal that begins or ends on a table's line keeps the table's rows apart from the line beside them.
     const bool acrossTable = TableEditing::touchesTable(selection)
@@ -353,6 +477,12 @@ std::optional<QString> NotePaste::copiedMarkdown(const QMimeData *source)
     return ClipboardPaste::normalisedLineBreaks(QString::fromUtf8(source->data(markdownType)));
 }
 
+bool NotePaste::landsInCell() const
+{
+    const ShownLine::Kind kind = ShownLine::of(document()->findBlock(textCursor().selectionStart())).kind();
+    return kind == ShownLine::Kind::TableRow || kind == ShownLine::Kind::TableSeparator;
+}
+
 bool NotePaste::pastesAsItStands() const
 {
     return LongLineSlices::showsAsItStands(document()->findBlock(textCursor().selectionStart()));
@@ -393,6 +523,14 @@ StyledLine NotePaste::pastedLine(const PastedText &pasted, const QString &line) 
 {
     StyledLine styled =
         pasted.markdown ? pasted.reader.renderLine(line) : StyledLine{pasted.block, {{line, pasted.typing}}};
+    // The first line's plain words go into the line the caret is on in the look it gives them (a quote's, a
+    // heading's, a title's), as words typed there would.
+    if (pasted.markdown && pasted.at == 0 && !PastedMarkdownReader::isWholeLine(line)) {
+        for (StyledRun &run : styled.runs) {
+            if (pasted.reader.isPlain(run.format))
+                run.format = pasted.typing;
+        }
+    }
     for (StyledRun &run : styled.runs) {
         const QColor color = run.format.foreground().color();
         if (!run.format.hasProperty(QTextFormat::ForegroundBrush)
@@ -402,7 +540,7 @@ StyledLine NotePaste::pastedLine(const PastedText &pasted, const QString &line) 
     return styled;
 }
 
-void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &markdown)
+void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &markdown, Reading reading)
 {
     const auto text = std::make_shared<const QString>(ClipboardPaste::normalisedLineBreaks(pasted));
     // Where the paste goes in as written, the copy's own Markdown says what was written.
@@ -450,6 +588,7 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     }
     auto lines = std::make_shared<PastedText>(m_formats.fontSize());
     lines->text = text;
+    lines->read = reading == Reading::AsCharacters ? text->size() : 0;
     // Text dropped or pasted right after a card or a pill takes no object or marker of theirs.
     const QTextCursor caret = textCursor();
     lines->typing = landingLook(caret);
@@ -514,8 +653,7 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
             return;
         }
         const QTextBlock block = textCursor().block();
-        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block)
-                                      : block.blockFormat().boolProperty(EditorAttribute::CodeBlock);
+        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block) : LineKinds::isCode(block);
         const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
         pasteText(text, text);
         return;

@@ -3,6 +3,7 @@
 #include "editor/ClipboardPaste.h"
 #include "editor/CutInPlace.h"
 #include "editor/PastedMarkdownReader.h"
+#include "editor/commands/PastePlace.h"
 #include "editor/commands/ViewCommand.h"
 #include "platform/style/Appearance.h"
 
@@ -55,7 +56,10 @@ public:
     // meanwhile and tells of the change once, when all of it is in.
     // markdown: the copy's Markdown flavour, which goes in where the text
     // would go in as the characters it is.
-    void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt);
+    // reading: AsCharacters where the text is never read as Markdown (a table's cell keeps its characters).
+    enum class Reading { AsMarkdownWhereItLooksSo, AsCharacters };
+    void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt,
+                   Reading reading = Reading::AsMarkdownWhereItLooksSo);
     // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
     // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was. dropped:
     // moved by a drag, which may have taken the closing fence of the code block it lands in.
@@ -71,6 +75,9 @@ public:
     void finishPaste();
 
 private:
+    void pasteOthersText(const QMimeData *source, const ClipboardPaste::Decision &paste);
+    bool pastedApart(const QMimeData *source, const ClipboardPaste::Decision &paste, const PastePlace::Pasted &pasted,
+                     const std::function<QString()> &cellText);
     // Removes the selection as a cut takes it, then puts in what replaces it (putIn), in one step.
     void replaceAsACut(const std::function<void()> &putIn);
     // Text being pasted line by line.
@@ -91,6 +98,8 @@ private:
     static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
+    // Whether the selection begins on a drawn table's line, whose cells keep their characters.
+    bool landsInCell() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
     // The look of text put in at the caret, or over its selection, as the note reads it back where it lands.

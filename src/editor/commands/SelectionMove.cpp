@@ -7,6 +7,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/LinePlace.h"
 #include "editor/LongLinePaste.h"
 #include "editor/MediaLines.h"
@@ -207,7 +208,7 @@ void SelectionMove::moveSelection(int to)
 QString SelectionMove::withMediaApart(const QString &markdown, const QTextCursor &at)
 {
     const QTextBlock block = at.block();
-    if (block.blockFormat().boolProperty(EditorAttribute::CodeBlock) || DrawnTableLine::isDrawn(block))
+    if (LineKinds::isCode(block) || DrawnTableLine::isDrawn(block))
         return markdown;
     const auto isMedia = [](QStringView line) {
         const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);

@@ -4,6 +4,7 @@
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -26,7 +27,7 @@ bool isEmptyTextLine(const QTextBlock &block)
 bool joinsTable(const QTextBlock &block)
 {
     return DrawnTableLine::isDrawn(block)
-        || (block.isValid() && !block.blockFormat().boolProperty(EditorAttribute::CodeBlock)
+        || (block.isValid() && !LineKinds::isCode(block)
             && NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(block)));
 }
 
@@ -232,7 +233,7 @@ void keepColumnsOfLowerHalf(QTextCursor &caret)
     }
     const qsizetype before = upper->columnCount() - 1;
     QTextCursor bars(lower);
-    bars.insertText(QString(before, QChar(0x2502)), bar); // │
+    bars.insertText(QString(before, LineKinds::ColumnBar), bar);
     caret.setPosition(lower.position() + int(before));
 }
 

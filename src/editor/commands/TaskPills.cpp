@@ -5,6 +5,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
 
@@ -226,7 +227,7 @@ bool moveIntoTitle(QTextCursor &caret)
     const int at = caret.position();
     if (at <= box) {
         const QChar afterBox = document->characterAt(box + 1);
-        caret.setPosition(afterBox == u' ' || afterBox == QChar::Nbsp ? box + 2 : box + 1);
+        caret.setPosition(box + LineKinds::checkboxLength(afterBox));
         return true;
     }
     return false;

@@ -2,10 +2,10 @@
 
 #include "LinkSheet.h"
 #include "NotesEditorView.h"
-#include "editor/BodyLineMap.h"
 #include "editor/EditorStyle.h"
 #include "editor/FindReplaceController.h"
 #include "editor/commands/FormattingCommands.h"
+#include "editor/commands/LinkInsertion.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -191,7 +191,7 @@ void EditorToolbar::openLinkSheet()
 {
     QString text;
     if (m_view && m_view->textCursor().hasSelection())
-        text = BodyLineMap::ofSelection(m_view->textCursor()).text();
+        text = LinkInsertion::wordsOf(m_view->textCursor());
     if (m_linkSheet)
         m_linkSheet->deleteLater();
     m_linkSheet = new LinkSheet(text, window());

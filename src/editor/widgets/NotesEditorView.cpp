@@ -24,7 +24,6 @@
 #include "editor/PasteInParts.h"
 #include "editor/SchemeOverlay.h"
 #include "editor/SelectionMarkdown.h"
-#include "editor/ShownLine.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
 #include "editor/TextStandIns.h"
@@ -34,6 +33,7 @@
 #include "editor/commands/DeletionRepair.h"
 #include "editor/commands/FormattingCommands.h"
 #include "editor/commands/LineBreakEditing.h"
+#include "editor/commands/LinkInsertion.h"
 #include "editor/commands/ListEditing.h"
 #include "editor/commands/NotePaste.h"
 #include "editor/commands/SelectionMove.h"
@@ -155,6 +155,7 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
     m_deletionRepair = std::make_unique<DeletionRepair>(editing, *m_notePaste, m_formats);
     m_selectionMove =
         std::make_unique<SelectionMove>(editing, *m_notePaste, m_paste, m_formats, m_note, m_isManagingPills);
+    m_linkInsertion = std::make_unique<LinkInsertion>(editing, *m_notePaste, *m_deletionRepair);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!m_suppressTextChange && !m_paste->isPasting())
             Q_EMIT textDidChange();
@@ -273,6 +274,9 @@ bool NotesEditorView::viewportEvent(QEvent *event)
 // Paste, drops of text and the middle-click selection all come here.
 bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 {
+    // Rich text alone is read when it is put in, not at every move of a drag.
+    if (source && !source->hasText() && source->hasHtml())
+        return true;
     return ClipboardPaste::decide(source).kind != ClipboardPaste::Decision::Kind::Nothing
         || QTextEdit::canInsertFromMimeData(source);
 }
@@ -792,7 +796,8 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
             if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
             const bool overSelection = textCursor().hasSelection();
-            takeDrawingTypedOver();
+            widenSelectionTypedOver();
+            replaceSelectionAsTyped();
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
             if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
@@ -823,6 +828,7 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
             const EditBlock step(textCursor(), typingStep());
             if (m_deletionRepair->mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+            replaceSelectionAsTyped();
             QTextEdit::inputMethodEvent(event);
         }
         typed();
@@ -832,21 +838,21 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
 }
 
 // Typed over a selection, text replaces what a cut would take there: a rule's drawing whole, a fence's backticks
-// whole. Over a rule alone, the drawing goes first, so that what is typed takes the look of the line's words, not the
-// drawing's.
-void NotesEditorView::takeDrawingTypedOver()
+// whole.
+void NotesEditorView::widenSelectionTypedOver()
 {
-    QTextCursor selection = textCursor();
-    if (!selection.hasSelection())
+    if (const QTextCursor selection = textCursor(); selection.hasSelection())
+        setTextCursor(SelectionMarkdown::cuttable(selection));
+}
+
+// Text typed over a selection that holds more than words of one line is typed where the selection's removal leaves
+// the caret, as the Delete key removes it: into a task's title, a list item's text, a table's cell.
+void NotesEditorView::replaceSelectionAsTyped()
+{
+    if (!m_deletionRepair->removeBeforeTyping())
         return;
-    selection = SelectionMarkdown::cuttable(selection);
-    setTextCursor(selection);
-    // (A selection over lines goes as a cut takes it, replacedOverLines.)
-    const QTextBlock line = document()->findBlock(selection.selectionStart());
-    if (ShownLine::of(line).kind() != ShownLine::Kind::Rule || document()->findBlock(selection.selectionEnd()) != line)
-        return;
-    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    m_deletionRepair->deleteWithRepair(&backspace);
+    typeIntoTitle();
+    m_notePaste->placeForText();
     updateTypingFormat();
 }
 
@@ -1301,7 +1307,8 @@ void NotesEditorView::toggleNumberedList()
 
 void NotesEditorView::insertLink(const QString &text, const QString &url)
 {
-    runCommand([&](QTextCursor &caret) { FormattingCommands::insertLink(caret, text, url, m_formats); });
+    const ControlEdit edit(this);
+    m_linkInsertion->insertLink(text, url);
 }
 
 void NotesEditorView::chooseImages()

@@ -25,6 +25,7 @@
 
 class ChosenImagesJob;
 class DeletionRepair;
+class LinkInsertion;
 class Note;
 class NoteImage;
 struct NoteImageFile;
@@ -128,6 +129,7 @@ public:
     void toggleChecklist();
     void toggleBulletList();
     void toggleNumberedList();
+    // The link button's link (LinkInsertion): on the selection's words where they stand, or where typed text goes.
     void insertLink(const QString &text, const QString &url);
 
     // ---- Paste, drops and images ----------------------------------------------
@@ -251,8 +253,9 @@ private:
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
-    // Widens a selection typed over to what a cut would take, and takes a rule's drawing first.
-    void takeDrawingTypedOver();
+    // Widens a selection typed over to what a cut would take (a rule whole, a fence's backticks).
+    void widenSelectionTypedOver();
+    void replaceSelectionAsTyped();
     void pressKey(QKeyEvent *event);
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left
@@ -304,6 +307,7 @@ private:
     std::unique_ptr<NotePaste> m_notePaste;           // pastes, cuts and drops decided
     std::unique_ptr<DeletionRepair> m_deletionRepair; // Backspace and Delete
     std::unique_ptr<SelectionMove> m_selectionMove;   // text dragged within the view
+    std::unique_ptr<LinkInsertion> m_linkInsertion;   // the link button's links
     enum class History { Undo, Redo };
     QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;

@@ -9,7 +9,8 @@
 //   "file <path>"     a file of the model the library reads (the last one before the error is
 //                     where it went wrong)
 //   "error <message>" why the model does not load: the library's first error in the file it
-//                     failed on (a line the library skips and reports as ignored is no failure)
+//                     failed on (a line the library skips and reports as ignored is no failure;
+//                     an error the library goes on after is one)
 //   "ok"              the model loaded and decoded a few seconds of sound without an error
 // The exit status is 0 only after "ok".
 //
@@ -165,8 +166,10 @@ void logged(void *, err_lvl_t level, const char *format, ...)
         g_failure = text;
         g_failedFile = featuresDoNotFit(text) ? g_featureParameters : g_currentFile;
     }
-    if (level >= ERR_FATAL)
-        reportFailure(); // the library ends the process next
+    // Told at once, and a fault even when the library goes on (word strings that do not match the word count, an
+    // n-gram line it could not read): the library may end the process next, or fail in its own reading of what it
+    // read wrong.
+    reportFailure();
 }
 
 // Ends this program with its parent: the kernel's SIGKILL when the parent goes
@@ -229,6 +232,11 @@ int main(int argc, char **argv)
         if (g_failure.empty())
             g_failure = "the model does not load";
         reportFailure();
+        return 1;
+    }
+    if (g_reported) { // an error the library went on after, told already
+        ps_free(decoder);
+        cmd_ln_free_r(config);
         return 1;
     }
     // A few odd lines are skipped; a dictionary the library skips most of is no dictionary.

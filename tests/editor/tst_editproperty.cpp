@@ -4409,6 +4409,15 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("typeover 7 18  milk"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 7 18  "), QStringLiteral("redo key")}
             << QString();
+        // A bullet or a quote whose text begins with a link drawn as a space: the space is the link's text, not the
+        // mark's, and the list buttons and Backspace at the mark keep the link and its address.
+        QTest::newRow("an item whose text begins with a link of a space")
+            << QStringLiteral("- [ ](http://x.io/plan7) tea\n> [ ](https://e.org/a) milk")
+            << QStringList{QStringLiteral("bullet 0 0"),    QStringLiteral("undo key"),
+                           QStringLiteral("backspace 3"),   QStringLiteral("undo key"),
+                           QStringLiteral("checklist 0 0"), QStringLiteral("undo menu"),
+                           QStringLiteral("numbered 9 9"),  QStringLiteral("backspace 11")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -4418,6 +4418,19 @@ private Q_SLOTS:
                            QStringLiteral("checklist 0 0"), QStringLiteral("undo menu"),
                            QStringLiteral("numbered 9 9"),  QStringLiteral("backspace 11")}
             << QString();
+        // Words typed over the spaces a task's pills stand between, after its title, go into the title as words typed
+        // beside the pills do: in the title's look, whole.
+        QTest::newRow("typed over the spaces beside a task's pills")
+            << QStringLiteral("---\n- [x] *eggs66*\n- [ ] milk @p(low) @due(2026-01-14)")
+            << QStringList{QStringLiteral("typeover 24 25 plan "), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 35 36 tea"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // Words typed over a selection from a picture's "not found" text into a task's title: the selection goes as a
+        // cut takes it, the task's priority its marker on the line that is no task.
+        QTest::newRow("typed over a selection from a missing picture into a task")
+            << QStringLiteral("plan\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [x] **plan16 plan** @p(high)")
+            << QStringList{QStringLiteral("typeover 7 36 #"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -843,6 +843,24 @@ void NotesEditorView::widenSelectionTypedOver()
 {
     if (const QTextCursor selection = textCursor(); selection.hasSelection())
         setTextCursor(SelectionMarkdown::cuttable(selection));
+    // The spaces a task's pills stand between, after its title, are drawing and hold no text: typed over, the text
+    // goes into the title, as typed beside the pills.
+    QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    if (!caret.hasSelection() || document()->findBlock(caret.selectionStart()) != block
+        || !ListEditing::lineHasCheckbox(document(), block.position()))
+        return;
+    const QString text = block.text();
+    const auto isSpace = [](QChar c) { return c == u' ' || c == QChar::Nbsp; };
+    for (int at = caret.selectionStart() - block.position(); at < text.size(); ++at) {
+        const bool inSelection = at < caret.selectionEnd() - block.position();
+        if (!isSpace(text[at]) && (inSelection || text[at] != EditorText::ObjectCharacter))
+            return;
+    }
+    caret.setPosition(caret.selectionEnd());
+    setTextCursor(caret);
+    typeIntoTitle();
+    updateTypingFormat();
 }
 
 // Text typed over a selection that holds more than words of one line is typed where the selection's removal leaves

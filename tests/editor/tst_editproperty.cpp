@@ -4431,6 +4431,19 @@ private Q_SLOTS:
             << QStringLiteral("plan\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [x] **plan16 plan** @p(high)")
             << QStringList{QStringLiteral("typeover 7 36 #"), QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Words typed over a selection from a file's "not found" text into a quote below it: the selection goes, and the
+        // words go after the quote's mark, into its text.
+        QTest::newRow("typed over a selection from a missing file into a quote")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n> tea44 rent")
+            << QStringList{QStringLiteral("typeover 0 20 Ana7"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // Words typed over a rule above a table's header, its line emptied by a paste undone: they take the look of a
+        // line's words, not the table's cells'.
+        QTest::newRow("typed over a rule above a table")
+            << QStringLiteral("---\n| plan10 | a\u00f1o |")
+            << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 0 4 plan ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -596,6 +596,10 @@ std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const Ed
         || !((block.length() == 1 && kind == ShownLine::Kind::Body) || kind == ShownLine::Kind::Task))
         return std::nullopt;
     const QTextCharFormat current = EditorAttribute::typingFormat(caret.charFormat());
+    // On an emptied line, a table's cell look (fixed pitch, a header's bold) is no code span's: the line's words are
+    // body text.
+    if (block.length() == 1 && current.fontFixedPitch() && !current.boolProperty(EditorAttribute::CodeSpan))
+        return EditorAttribute::typingFormat(formats.body());
     if (current.boolProperty(EditorAttribute::HeadingMark) || current.boolProperty(EditorAttribute::CodeSpan)
         || current.fontFixedPitch()
         || current.intProperty(QTextFormat::FontPixelSize) == formats.body().intProperty(QTextFormat::FontPixelSize))

@@ -793,9 +793,14 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     if (types && !isReadOnly()) {
         {
             const EditBlock step(textCursor(), typingStep());
-            if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
-                m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
             const bool overSelection = textCursor().hasSelection();
+            if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false)) {
+                m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+                // What the selection's removal joined the text to may be a list item or a task: the text goes into
+                // its text, after its mark or box.
+                if (overSelection && !textCursor().hasSelection())
+                    typeIntoTitle();
+            }
             widenSelectionTypedOver();
             replaceSelectionAsTyped();
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.

@@ -444,9 +444,6 @@ bool holdsPillValue(const QTextDocument *document, int at)
     return format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
 }
 
-// Whether pills that hold a priority or a due date go with the others or stay.
-enum class Valued { Removed, Kept };
-
 // Whether the character at a position is a space that stands between a task's title and its pills: a space of a
 // link's text or of a code span is the title's text, which the note writes.
 bool isSpaceBesidePills(const QTextDocument *document, int at)
@@ -457,14 +454,12 @@ bool isSpaceBesidePills(const QTextDocument *document, int at)
     return !format.isAnchor() && !format.boolProperty(EditorAttribute::CodeSpan);
 }
 
-// Removes the pills between from and to, each with the spaces around it: what stands after them (a line joined
-// to the task's end, words typed between its pills) stays, one space apart from the title.
-void removePills(QTextDocument *document, int from, int to, const EditorFormats &formats, Valued valued)
+// Removes the pills between from and to that hold no value, each with the spaces around it: what stands after
+// them (a line joined to the task's end, words typed between its pills) stays, one space apart from the title.
+void removeEmptyPills(QTextDocument *document, int from, int to, const EditorFormats &formats)
 {
     const auto isSpace = [document](int at) { return isSpaceBesidePills(document, at); };
-    const auto goes = [&](int at) {
-        return isPill(document, at) && (valued == Valued::Removed || !holdsPillValue(document, at));
-    };
+    const auto goes = [&](int at) { return isPill(document, at) && !holdsPillValue(document, at); };
     for (int at = to - 1; at >= from; --at) {
         if (!goes(at))
             continue;
@@ -516,10 +511,9 @@ void writePillsAsMarkers(QTextDocument *document, int from, int to, const Editor
     }
 }
 
-// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills (but
-// for those that hold a value where valued is Kept: the line keeps its task's priority and due date, as their
-// markers' text).
-void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats, Valued valued)
+// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills that
+// hold no value: the line keeps its task's priority and due date, as their markers' text.
+void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)
 {
     const EditBlock step(document);
     const QTextBlock block = document->findBlock(index);
@@ -527,16 +521,14 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     // taken it, and the title's first character is no space of the checkbox's.
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = LineKinds::checkboxLength(afterBox);
-    removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats, valued);
-    if (valued == Valued::Kept) {
-        writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);
-        // A task without a title: its markers begin the line.
-        int spaces = 0;
-        while (index + boxLength + spaces < EditorText::lineTextEnd(block)
-               && isSpaceBesidePills(document, index + boxLength + spaces))
-            ++spaces;
-        removeAt(document, index + boxLength, spaces);
-    }
+    removeEmptyPills(document, index + boxLength, EditorText::lineTextEnd(block), formats);
+    writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);
+    // A task without a title: its markers begin the line.
+    int spaces = 0;
+    while (index + boxLength + spaces < EditorText::lineTextEnd(block)
+           && isSpaceBesidePills(document, index + boxLength + spaces))
+        ++spaces;
+    removeAt(document, index + boxLength, spaces);
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {
@@ -550,20 +542,6 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     }
     QTextCursor line(document->findBlock(index));
     line.setBlockFormat(formats.bodyBlock());
-}
-
-// A line break before index when the caret stands at the end of a last line
-// with text; returns where the new prefix goes.
-int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFormats &formats)
-{
-    const int length = EditorText::length(document);
-    if (index != length || length == 0 || document->characterAt(index - 1) == QChar::ParagraphSeparator)
-        return index;
-    QTextCursor at(document);
-    at.setPosition(index);
-    at.insertBlock(formats.bodyBlock(), formats.body());
-    ++shift;
-    return index + 1;
 }
 
 std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading);
@@ -586,7 +564,7 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
     }
     const int before = EditorText::length(document);
     if (ListEditing::lineHasCheckbox(document, index))
-        takeCheckbox(document, index, formats, Valued::Kept);
+        takeCheckbox(document, index, formats);
     else if (shown.kind() == ShownLine::Kind::Quote || (!keepBullet && shown.kind() == ShownLine::Kind::Bullet))
         ListEditing::takeItemMark(document, shown.block(), formats);
     else if (!keepNumber && shown.kind() == ShownLine::Kind::Numbered)
@@ -594,12 +572,9 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
     shift -= before - EditorText::length(document);
 }
 
-// Whether a list command changes the line at index: a prefix at the end of the text goes on a line of its own.
+// Whether a list command changes the line at index.
 bool takesListPrefix(const QTextDocument *document, int index)
 {
-    const int length = EditorText::length(document);
-    if (index == length && length > 0 && document->characterAt(index - 1) != QChar::ParagraphSeparator)
-        return true;
     return shownLineAt(document, index).takesListPrefix();
 }
 
@@ -787,7 +762,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
 {
     if (!ListEditing::lineHasCheckbox(document, index))
         return false;
-    takeCheckbox(document, index, formats, Valued::Removed);
+    takeCheckbox(document, index, formats);
     return true;
 }
 
@@ -804,11 +779,10 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
         // The task's priority and due date stay on the line, as its markers.
         if (ListEditing::lineHasCheckbox(document, at)) {
             const int before = EditorText::length(document);
-            takeCheckbox(document, at, formats, Valued::Kept);
+            takeCheckbox(document, at, formats);
             shift -= before - EditorText::length(document);
             continue;
         }
-        at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, false, false, formats);
         const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
@@ -837,7 +811,6 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, true, false, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);
@@ -863,7 +836,6 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
             shift -= count;
             continue;
         }
-        at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, false, true, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);

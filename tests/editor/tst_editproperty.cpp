@@ -4361,7 +4361,7 @@ private Q_SLOTS:
         // took it) or stands inside the title (text pasted before it).
         QTest::newRow("a task's box clicked, the space after it taken")
             << QStringLiteral("- [ ] ops [Ana](https://e.org/Ana59)")
-            << QStringList{QStringLiteral("backspace 2"), QStringLiteral("checkbox 0"), QStringLiteral("checkbox 0")}
+            << QStringList{QStringLiteral("cut 1 2"), QStringLiteral("checkbox 0"), QStringLiteral("checkbox 0")}
             << QString();
         QTest::newRow("a task's box clicked, text pasted before the space after it")
             << QStringLiteral("- [ ] ops Ana\rAna11 rent tea58 @due(2026-06-10)")

@@ -180,13 +180,21 @@ bool spansLines(const QTextCursor &selection)
         != selection.document()->findBlock(selection.selectionEnd());
 }
 
-// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, or takes a part of
-// a line's drawn mark.
+// Whether a selection takes the checkbox of the task line it begins in: removed character by character, it would
+// leave the task's pills and its done look on a line that is no task.
+bool takesCheckbox(const QTextCursor &selection, const QTextBlock &start)
+{
+    return NotesMarkdownWriter::lineHasCheckbox(start) && selection.selectionStart() <= start.position()
+        && selection.selectionEnd() > start.position();
+}
+
+// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, takes a part of
+// a line's drawn mark or a task's checkbox.
 bool joinsAsACut(const QTextCursor &selection)
 {
     const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
     const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
-    if (selection.hasSelection() && cutsIntoDrawnMark(selection, start, end))
+    if (selection.hasSelection() && (cutsIntoDrawnMark(selection, start, end) || takesCheckbox(selection, start)))
         return true;
     if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
         return false;

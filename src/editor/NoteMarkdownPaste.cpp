@@ -359,6 +359,18 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
     keepPillsBeforeSelection(selection, head.before, tail.after);
+    // A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
+    // that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
+    // characters.
+    if (startLine != endLine && end == endLine.position() && LineKinds::isHeading(endLine)
+        && !lastLineOf(head.before).isEmpty()) {
+        switch (NoteBodyFormat::lineKind(firstLineOf(tail.after))) {
+        case NoteBodyFormat::LineKind::Heading1: tail.after.remove(0, 2); break;
+        case NoteBodyFormat::LineKind::Heading2: tail.after.remove(0, 3); break;
+        case NoteBodyFormat::LineKind::Heading3: tail.after.remove(0, 4); break;
+        default: break;
+        }
+    }
     const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.

@@ -1898,6 +1898,18 @@ private:
                     words[word] += count;
             }
         };
+        // A key that reaches a numbered item's number (one of its characters, or the line break before it) may take
+        // the whole number: it is the item's mark, never left as text nor glued to a word.
+        const auto numberTaken = [&](int from, int to) {
+            static const QRegularExpression number(QStringLiteral("^(\\d+)\\. "));
+            const QTextDocument *document = this->document();
+            for (QTextBlock block = document->findBlock(std::max(0, from)); block.isValid() && block.position() <= to;
+                 block = block.next()) {
+                const QRegularExpressionMatch match = number.match(NotesMarkdownWriter::markdownLine(block));
+                if (match.hasMatch() && from < block.position() + match.capturedLength(0) && to >= block.position())
+                    addWords(words, match.captured(1));
+            }
+        };
         // A removal that takes the whole of a task's title takes its pills too, their values with them: the task
         // is an empty item again.
         const auto titleTaken = [&](int from, int to) {
@@ -1925,10 +1937,12 @@ private:
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
             touched(edit.at - 1, edit.at);
+            numberTaken(edit.at - 1, edit.at);
             breakBeforeTask(edit.at - 1);
             titleTaken(edit.at - 1, edit.at);
         } else if (edit.kind == u"delete") {
             touched(edit.at, edit.at + 1);
+            numberTaken(edit.at, edit.at + 1);
             breakBeforeTask(edit.at);
             titleTaken(edit.at, edit.at + 1);
         } else if (edit.kind == u"wordbackspace" || edit.kind == u"worddelete") {
@@ -1959,6 +1973,7 @@ private:
             const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
             const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
             touched(from, to);
+            numberTaken(from, to);
             breakBeforeTask(backward ? edit.at - 1 : edit.at);
             titleTaken(from, to);
         } else if (edit.kind == u"tab" || edit.kind == u"backtab") {

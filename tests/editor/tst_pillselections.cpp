@@ -115,41 +115,46 @@ QString putIn(Command command)
 
 const QRegularExpression markerPattern(QStringLiteral(R"(@p\((high|medium|low)\)|@due\(\d{4}-\d{2}-\d{2}\))"));
 
-// The letters and digits of a stored body as the note shows them: without line prefixes, task markers, the marks
-// of styles and links' addresses.
-QString lettersOfBody(const QString &body)
+// The words of a stored body as the note shows them (their letters and digits), without line prefixes, task
+// markers, the marks of styles and links' addresses.
+QStringList wordsOfBody(const QString &body)
 {
     static const QRegularExpression prefix(QStringLiteral(R"(- \[[ xX]\] |^(#{1,3} |- |\d+\. |> ))"),
                                            QRegularExpression::MultilineOption);
     static const QRegularExpression link(QStringLiteral(R"(\[([^\]]*)\]\([^)]*\))"));
     QString text = body;
     text.remove(prefix).remove(markerPattern).replace(link, QStringLiteral("\\1"));
-    QString letters;
-    for (const QChar c : std::as_const(text)) {
-        if (c.isLetterOrNumber())
-            letters += c;
+    QStringList words;
+    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &token : text.split(space, Qt::SkipEmptyParts)) {
+        QString word;
+        for (const QChar c : token) {
+            if (c.isLetterOrNumber())
+                word += c;
+        }
+        if (!word.isEmpty())
+            words << word;
     }
-    return letters;
+    return words;
 }
 
-// The letters and digits of the document outside [from, to), with `inserted` at from.
-QString lettersOutside(const QTextDocument *document, int from, int to, const QString &inserted)
+// The words of the document outside [from, to), with `inserted` at from: its objects (checkbox, pills) stand
+// between words as its spaces do.
+QStringList wordsOutside(const QTextDocument *document, int from, int to, const QString &inserted)
 {
-    const QString text = document->toRawText();
-    QString letters;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (at == from)
-            letters += inserted;
-        if ((at < from || at >= to) && text[at].isLetterOrNumber())
-            letters += text[at];
-    }
-    return letters;
+    QString text = document->toRawText();
+    if (from >= 0)
+        text.replace(from, to - from, inserted);
+    text.replace(QChar::ObjectReplacementCharacter, u' ');
+    return wordsOfBody(text);
 }
 
-QString sorted(QString text)
+// Words moved beside others (a drop at a word's end) may run on into them: their letters.
+QString letters(const QStringList &words)
 {
-    std::sort(text.begin(), text.end());
-    return text;
+    QString all = words.join(QString());
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 // The markers of the task's pills that lie in [from, to), and of those that lie outside.
@@ -341,8 +346,8 @@ private Q_SLOTS:
         QVERIFY(from >= 0 && to > from);
         const auto [selectedMarkers, otherMarkers] = pillMarkers(task, document, from, to);
         const QString put = putIn(command);
-        const QString expectedLetters = removesSelection(command) ? lettersOutside(document, from, to, put)
-                                                                  : lettersOutside(document, -1, -1, QString());
+        const QStringList expectedWords = removesSelection(command) ? wordsOutside(document, from, to, put)
+                                                                    : wordsOutside(document, -1, -1, QString());
         QGuiApplication::clipboard()->clear();
         if (command == Command::PasteOwn) {
             screen.select(above.indexOf(put), above.indexOf(put) + put.size());
@@ -403,14 +408,16 @@ private Q_SLOTS:
         }
         view->finishPaste();
         const QString stored = screen.writtenContent();
-        const QString expected =
-            command == Command::Link && !orderKept ? expectedLetters + QStringLiteral("site") : expectedLetters;
+        const QStringList expected = command == Command::Link && !orderKept
+            ? expectedWords + QStringList{QStringLiteral("site")}
+            : expectedWords;
 
-        // The words: those not removed stay in their order, nothing else comes.
-        if (orderKept)
-            QCOMPARE(lettersOfBody(stored), expected);
+        // The words: those not removed stay in their order, each a word of its own where the user left white space
+        // or drawing between it and the next, nothing else comes.
+        if (!orderKept)
+            QCOMPARE(letters(wordsOfBody(stored)), letters(expected));
         else
-            QCOMPARE(sorted(lettersOfBody(stored)), sorted(expected));
+            QCOMPARE(wordsOfBody(stored).join(u' '), expected.join(u' '));
         const QString drawn = drawnIn(stored);
         QVERIFY2(drawn.isEmpty(), qPrintable(drawn + u'\n' + stored));
         // The pills: those the selection left out stay; those it took go where the command removes them.

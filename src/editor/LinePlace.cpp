@@ -10,6 +10,7 @@
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "SelectionMarkdown.h"
+#include "ShownLine.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -198,6 +199,13 @@ LinePlace LinePlace::shifted(int lines) const
     return place;
 }
 
+LinePlace LinePlace::onLine(int lines) const
+{
+    LinePlace place = *this;
+    place.m_lines = std::max(0, lines);
+    return place;
+}
+
 LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd)
     : m_fromEnd(fromEnd), m_linesFromEnd(linesFromEnd)
 {
@@ -286,6 +294,10 @@ int LinePlace::position(const QTextDocument *document) const
     // as it was, so the place goes before them. A place in a styled line is found by what its Markdown shows,
     // which the line joined to it keeps, whatever marks it writes now; one in a line shown as it stands, or at a
     // line's end, by the Markdown's characters.
+    // A rule is written whole wherever a place stands in its drawing: a place with nothing after it is at its end.
+    if (m_fromEnd && m_size == 0 && line == BodyLineMap::lineEnd(line)
+        && ShownLine::of(line).kind() == ShownLine::Kind::Rule)
+        return end;
     const bool byMarkdown = m_asItStands || (m_fromEnd && m_size == 0);
     const Measure measure = byMarkdown ? Measure::Markdown : Measure::Shown;
     const qsizetype aimed = byMarkdown ? m_size : m_shown;

@@ -46,6 +46,10 @@ public:
 
     // The same place counted lines further from the line it counts from (fewer where lines is negative).
     LinePlace shifted(int lines) const;
+    // The same place on the line `lines` lines from the one it counts from (the first, or the last).
+    LinePlace onLine(int lines) const;
+    // The body lines between the line it counts from and the place's.
+    int lines() const { return m_lines; }
 
     // The document position of the place once the change is in, within its line.
     int position(const QTextDocument *document) const;

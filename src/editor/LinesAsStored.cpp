@@ -230,13 +230,15 @@ bool touchesTable(const QTextBlock &line)
 
 // Whether the reading draws the same tables' lines as the screen, in the same order: a line that may be a table's
 // (a tab in a line of text) is one only where it reads or shows as one, and reading lines again beside a table
-// that reads as drawn changes no table.
+// that reads as drawn changes no table. A table's line typed as text counts as one: typed below a drawn table (its
+// separator row under a drawn header), it stays as typed while the table reads as drawn.
 bool drawsTablesAsShown(const QStringList &read, const QStringList &shown)
 {
     const auto tableLines = [](const QStringList &lines) {
         QStringList table;
         std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(table), [](const QString &line) {
-            return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine);
+            return line.startsWith(TableRowLine) || line.startsWith(SeparatorLine)
+                || NoteBodyFormat::readsAsTableLine(line);
         });
         return table;
     };
@@ -294,6 +296,19 @@ std::optional<QString> typedTask(const QTextBlock &line, int from, int caret)
         return std::nullopt;
     return QStringLiteral("- ") + box.toString()
         + NoteBodyFormat::trimSpacesAndTabs(QStringView(written).sliced(boxEnd)).toString();
+}
+
+// The Markdown of the lines from the one holding position start to the one holding position end as the writer
+// writes them, but for the line given, which is written as markdown.
+QString withLine(const QTextDocument *document, int start, int end, const QTextBlock &line, const QString &markdown)
+{
+    QString written;
+    if (line.position() > start)
+        written = NotesMarkdownWriter::markdown(document->findBlock(start), line.previous()) + u'\n';
+    written += markdown;
+    if (EditorText::lineTextEnd(line) < end)
+        written += u'\n' + NotesMarkdownWriter::markdown(line.next(), document->findBlock(end));
+    return written;
 }
 
 // The format a key typed at the caret takes where it stands at the end of the lines read from markdown: the
@@ -485,6 +500,12 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     // Lines the note stores as nothing (a heading without text) take a key as what was typed on them reads it.
     const QString typed = caret.block().text();
     const std::optional<TypedBefore> typedBefore = TypedBefore::at(caret);
+    // So does a line above the last (a heading typed above a table), where the caret stood at its end.
+    const auto keepLookOfEmptiedLine = [&caret, &context, typed, rest,
+                                        atLineEnd = caret.position() == EditorText::lineTextEnd(caret.block())] {
+        if (rest > 0 && atLineEnd && !typed.isEmpty() && caret.block().length() == 1)
+            setTypingFormat(caret, typed, context);
+    };
     replaced.removeSelectedText();
     const PasteInParts::Step step = stored ? LongLinePaste::readingStep(context, *stored) : reading.step(context);
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
@@ -503,12 +524,19 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
             // what the pair encloses, in the look the note reads there.
             if (typedBefore && QStringView(u"*_~`").contains(typedBefore->character) && !typedBefore->keptAt(caret))
                 setTypingFormatAmid(caret, context);
+            else
+                keepLookOfEmptiedLine();
             return;
         }
     }
     if (rest == 0 && !(typedBefore && typedBefore->keptAt(caret))) {
-        const QString read = stored ? *stored : reading.storedLines();
-        setTypingFormat(caret, read.isEmpty() ? typed : read, context);
+        // A last line the note stores as nothing (a heading without text) reads as what was typed on it.
+        QString read = stored ? *stored : reading.storedLines();
+        if (const qsizetype lastLine = read.lastIndexOf(u'\n') + 1; lastLine == read.size())
+            read = read.first(lastLine) + typed;
+        setTypingFormat(caret, read, context);
+    } else {
+        keepLookOfEmptiedLine();
     }
 }
 
@@ -608,11 +636,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                 // What the note stores of the lines, as the writer writes them with their neighbours.
                 const QTextBlock caretLine = document->findBlock(caretAt);
                 const std::optional<QString> task = caretOnLine && caretAt == to && from < to
-                        && start == caretLine.position() && end == EditorText::lineTextEnd(caretLine)
+                        && start <= caretLine.position() && EditorText::lineTextEnd(caretLine) <= end
                     ? typedTask(caretLine, from, caretAt)
                     : std::nullopt;
-                const QString stored =
-                    task.value_or(NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end)));
+                const QString stored = task
+                    ? withLine(document, start, end, caretLine, *task)
+                    : NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
                 const QStringList read = readLines(stored, context);
                 const QStringList shown = linesShown(document, start, end, true);
                 // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
@@ -634,8 +663,10 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     readAgain(caret, reading, replaced, readAsStored ? std::nullopt : std::optional(stored),
                               caretOnLine, context);
                     // The caret goes on at the title's start, after the checkbox and its space.
-                    if (task)
-                        caret.setPosition(std::min(start + 2, EditorText::lineTextEnd(document->findBlock(start))));
+                    if (task) {
+                        const QTextBlock taskLine = caret.block();
+                        caret.setPosition(std::min(taskLine.position() + 2, EditorText::lineTextEnd(taskLine)));
+                    }
                 } else if (const std::optional<QString> alone =
                                fencesMoved ? std::nullopt : lineReadAlone(line, start, read, shown, context)) {
                     // A table beside the line stays as drawn where a reading would draw it otherwise (the key did

@@ -210,10 +210,11 @@ QString markersAsText(const QString &markdown, const QString &rest)
 
 // The number of the line that the text's last line is, read from the text's first: the reader may add lines
 // (the separator under a table's header that has none). Counted, for a long text, from its line breaks.
-qsizetype linesReadBefore(const QString &text)
+constexpr qsizetype ReadUpTo = 64 * 1024;
+
+qsizetype linesReadBefore(const QString &text, bool byLineBreaks = false)
 {
-    constexpr qsizetype ReadUpTo = 64 * 1024;
-    if (text.size() > ReadUpTo)
+    if (byLineBreaks || text.size() > ReadUpTo)
         return text.count(u'\n');
     NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
     const QList<StyledLine> lines = reader.styledLines(text);
@@ -488,13 +489,41 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     if (paste.m_marksAfter)
         paste.m_lines += paste.m_after;
     paste.m_lines += tail.after;
+    paste.m_aloneFrom = paste.m_lines.count(u'\n') + 1;
     if (last != endLine)
         paste.m_lines += u'\n' + linesWrittenAlone(endLine.next(), last);
     if (const QTextBlock below = lastLineTurned(paste.m_lines, last); below.isValid()) {
         paste.m_lines += u'\n' + linesWrittenAlone(last.next(), below);
         paste.m_to = EditorText::lineTextEnd(below);
     }
+    paste.countLinesBelow(document);
     return paste;
+}
+
+void NoteMarkdownPaste::countLinesBelow(const QTextDocument *document)
+{
+    m_linesBelow = BodyLineMap::lineNumber(document->lastBlock()) - BodyLineMap::lineNumber(document->findBlock(m_to));
+}
+
+std::optional<int> NoteMarkdownPaste::linesBelowOnceIn(int linesBelow) const
+{
+    if (linesBelow < m_linesBelow)
+        return linesBelow;
+    const QStringList lines = unmarked(m_lines).split(u'\n');
+    // The line among those read again, counted from the last of them, which stand one a line for those they replace.
+    const qsizetype index = lines.size() - 1 - (linesBelow - m_linesBelow);
+    if (m_aloneFrom < 0 || index < m_aloneFrom || index >= lines.size())
+        return std::nullopt;
+    // Its number among the lines the reader makes of them: after those it makes of the lines above it, unless the
+    // line goes on one of theirs (a task's markers alone on a line join the task above), or the reader puts a line
+    // of its own between (a separator row below a header stands for the separator line drawn there anyway).
+    const bool byLineBreaks = m_lines.size() > ReadUpTo;
+    const QString above = lines.first(index).join(u'\n');
+    const QString withLine = (index == 0 ? QString() : above + u'\n') + lines[index];
+    const qsizetype made = index == 0 ? 0 : linesReadBefore(above + QStringLiteral("\nx"), byLineBreaks);
+    const qsizetype line = std::min(made, linesReadBefore(withLine + QStringLiteral("\nx"), byLineBreaks) - 1);
+    const qsizetype all = linesReadBefore(lines.join(u'\n'), byLineBreaks);
+    return m_linesBelow + int(all - line);
 }
 
 QString NoteMarkdownPaste::unmarked(QString text) const
@@ -664,8 +693,9 @@ QStringList eachLineAlone(const QTextBlock &from, const QTextBlock &to)
 } // namespace
 
 void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, const Caret &caret,
-                                 const QTextBlock &first, const QTextBlock &last)
+                                 const QTextBlock &first, const QTextBlock &last, qsizetype aloneFrom)
 {
+    m_aloneFrom = aloneFrom;
     m_lines = lines.join(u'\n');
     m_from = first.position();
     m_to = EditorText::lineTextEnd(last);
@@ -680,6 +710,7 @@ void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, 
         m_lines += u'\n' + linesWrittenAlone(last.next(), below);
         m_to = EditorText::lineTextEnd(below);
     }
+    countLinesBelow(last.document());
 }
 
 // The caret at the end of a line's text: after a row's last cell.
@@ -778,6 +809,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     if (droppedHeader && DrawnTableLine::of(below) && DrawnTableLine::of(below)->isSeparator()
         && below.position() <= last.position())
         below = below.next();
+    const qsizetype aloneFrom = lines.size();
     lines << eachLineAlone(below, last);
     // Nothing stays after the lines above the removal: the caret goes to the end of the last of them.
     if (caretLine == lines.size() && caretLine > 0 && caret.atLineStart) {
@@ -786,7 +818,7 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     }
     NoteMarkdownPaste paste;
     paste.m_nothingPasted = true;
-    paste.setLines(lines, caretLine, caret, first, last);
+    paste.setLines(lines, caretLine, caret, first, last, aloneFrom);
     return paste;
 }
 
@@ -806,10 +838,11 @@ NoteMarkdownPaste NoteMarkdownPaste::rowsBesideRow(const QTextCursor &selection,
     const qsizetype caretLine = lines.size() - 1;
     if (above)
         lines << NotesMarkdownWriter::markdownLine(line);
+    const qsizetype aloneFrom = lines.size();
     lines << eachLineAlone(line.next(), last);
     // The caret goes after the last pasted row's text.
     const Caret caret = endOf(rows.last());
     NoteMarkdownPaste paste;
-    paste.setLines(lines, caretLine, caret, first, last);
+    paste.setLines(lines, caretLine, caret, first, last, aloneFrom);
     return paste;
 }

@@ -38,6 +38,12 @@ public:
     // Takes the marks out and leaves the cursor after the pasted text.
     PasteInParts::Ending ending() const;
 
+    // The lines of the document below a line that stood linesBelow lines above its last line before the paste, once
+    // the paste is in: as many for a line below the lines the paste reads again; for one among them, below those it
+    // joins or replaces, as many as the reader makes of the lines after it (code its fences turn text may gain a
+    // table's separator lines, text they turn code loses them). None for a line the paste joins or replaces.
+    std::optional<int> linesBelowOnceIn(int linesBelow) const;
+
     // The Markdown of the lines the paste leaves, marks included.
     const QString &lines() const { return m_lines; }
     // The same as the note will hold them: without the marks.
@@ -75,8 +81,11 @@ private:
     static Caret endOf(const QString &line);
     static KeptPart keptOf(const QTextDocument *document, const QTextBlock &line, int position, bool before);
     // The lines read again, from first to last; the caret on the line caretLine of them.
+    // aloneFrom: the first of lines written as the lines it replaces stand, one a line (-1: none).
     void setLines(const QStringList &lines, qsizetype caretLine, const Caret &caret, const QTextBlock &first,
-                  const QTextBlock &last);
+                  const QTextBlock &last, qsizetype aloneFrom);
+    // Counts the lines of the document below those the paste replaces.
+    void countLinesBelow(const QTextDocument *document);
 
     QString m_lines;
     int m_from = 0;
@@ -94,4 +103,8 @@ private:
     qsizetype m_caretColumn = -1; // in a drawn table row: the caret's column
     qsizetype m_caretInCell = 0;
     qsizetype m_rest = 0;
+    // The lines of m_lines from this one on stand for the lines they replace one by one, as written on their own
+    // (-1: none do); the document's lines below the last line replaced.
+    qsizetype m_aloneFrom = -1;
+    int m_linesBelow = 0;
 };

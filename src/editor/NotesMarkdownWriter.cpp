@@ -742,6 +742,11 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    // A table's line typed as text reads back as the table's, whose cells hold their characters as written: they
+    // go as they stand, none escaped (a backslash before a bar escapes it there, as in a drawn row's cell).
+    if (kind == NoteBodyFormat::LineKind::Text && line.allPlain && !line.escapedMarks && written != plain
+        && NoteBodyFormat::readsAsTableLine(plain) && NoteBodyFormat::readsAsTableLine(written))
+        return plain.toString();
     if (kind == NoteBodyFormat::LineKind::Text)
         return written;
     // A fence typed as it stands (no style on the line) is stored as typed: it opens or closes code, and the

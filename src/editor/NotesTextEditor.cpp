@@ -17,8 +17,7 @@
 
 namespace {
 
-// Lines written ahead of the first write-back per turn, and the time that may take.
-constexpr int WarmUpBlocks = 200;
+// The time lines written ahead may take a turn.
 constexpr int WarmUpMilliseconds = 4;
 
 } // namespace

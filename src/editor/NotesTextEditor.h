@@ -58,6 +58,9 @@ public:
     static constexpr int MaxWriteBackWait = 2000; // ms from the first unwritten change to the write-back
     static constexpr int SyncFlagDuration = 50;   // ms the flag stays up after a write-back
     static constexpr int FlushFlagDuration = 100; // ms the flag stays up after an immediate write-back
+    // Lines written ahead of the first write-back in a step; each turn of the event loop that writes them takes at
+    // least one step, however late it comes.
+    static constexpr int WarmUpBlocks = 200;
 
     explicit NotesTextEditor(QTextDocument *document, MainQueue &queue = MainQueue::shared(),
                              QObject *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "InlineMarkup.h"
 #include "LineKinds.h"
 #include "NoteBodyFormat.h"
+#include "ShownLine.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -158,23 +159,13 @@ StyledLine asStored(StyledLine line)
     return line;
 }
 
-QTextBlockFormat indentedBlock(qreal paragraphSpacing, qreal firstLineIndent)
-{
-    QTextBlockFormat block = EditorStyle::blockFormat(4, paragraphSpacing);
-    block.setLeftMargin(20);
-    block.setTextIndent(firstLineIndent);
-    return block;
-}
-
 } // namespace
 
 PastedMarkdownReader::PastedMarkdownReader(qreal baseFontSize)
     : m_size(baseFontSize), m_checklists(NotesMarkdownReader::Context{baseFontSize, nullptr, {}, false})
 {
     EditorStyle::setFont(m_base, EditorStyle::shared().systemFont(m_size));
-    m_baseBlock = EditorStyle::blockFormat(4, 8);
-    // The list's wrapped lines line up 20 to the right; the first line starts at the margin.
-    m_listBlock = indentedBlock(4, -20);
+    m_baseBlock = EditorStyle::bodyBlockFormat();
 }
 
 bool PastedMarkdownReader::looksLikeMarkdown(QStringView all)
@@ -259,13 +250,14 @@ StyledLine PastedMarkdownReader::lineOfKind(const QString &line) const
     case PastedKind::OpenTask: return asStored(m_checklists.checkboxLine(text.mid(6), false));
     case PastedKind::DoneTask: return asStored(m_checklists.checkboxLine(text.mid(6), true));
     case PastedKind::Bullet: {
-        StyledLine bullet = styledText(text.mid(2), m_listBlock, m_base);
+        // The note's bullet, drawn as the note draws the bullet it stores; a numbered item is a line of text to it.
+        StyledLine bullet = styledText(text.mid(2), EditorStyle::bulletBlockFormat(), m_base);
         bullet.runs.prepend({LineKinds::bulletMark(), m_base});
         return bullet;
     }
     case PastedKind::Numbered: {
         const QRegularExpressionMatch item = numberedItem().match(text);
-        StyledLine numbered = styledText(item.captured(2), m_listBlock, m_base);
+        StyledLine numbered = styledText(item.captured(2), m_baseBlock, m_base);
         numbered.runs.prepend({item.captured(1) + QStringLiteral(". "), m_base});
         return numbered;
     }
@@ -412,6 +404,13 @@ void PastedMarkdownReader::insertLine(QTextCursor &cursor, const StyledLine &lin
 {
     if (afterLineFeed) {
         cursor.insertBlock(line.blockFormat, QTextCharFormat());
+    } else if (cursor.atBlockStart() && line.runs.value(0).text == LineKinds::bulletMark()
+               && ShownLine::of(cursor.block()).kind() == ShownLine::Kind::Body) {
+        // A bullet put in at the start of a line of text makes the line that bullet: it is drawn as one.
+        QTextBlockFormat bullet = line.blockFormat;
+        if (cursor.blockFormat().boolProperty(EditorAttribute::EscapedMarks))
+            bullet.setProperty(EditorAttribute::EscapedMarks, true);
+        cursor.setBlockFormat(bullet);
     } else if (line.blockFormat.boolProperty(EditorAttribute::EscapedMarks)) {
         QTextBlockFormat escaped;
         escaped.setProperty(EditorAttribute::EscapedMarks, true);

@@ -7,9 +7,10 @@
 
 // Reads Markdown-looking pasted text into styled lines. Smaller than the
 // note reader and with styles of its own: a 15-point base font, bullets from
-// "- ", "* " and "+ ", numbered items, headings and quotes as the note shows
-// and stores them ("# " as the note's second level, "## " and "### " as
-// theirs), and bold, italic and code as the only inline styles. Checklist lines become real checklist lines with a
+// "- ", "* " and "+ " and numbered items as the note draws the items it stores
+// of them, headings and quotes as the note shows and stores them ("# " as the
+// note's second level, "## " and "### " as theirs), and bold, italic and code as
+// the only inline styles. Checklist lines become real checklist lines with a
 // checkbox and both pills. Tables, rules, links, strikethrough and the body
 // format's marker lines stay literal text.
 class PastedMarkdownReader
@@ -59,5 +60,4 @@ private:
     NotesMarkdownReader m_checklists;
     QTextCharFormat m_base;
     QTextBlockFormat m_baseBlock;
-    QTextBlockFormat m_listBlock;
 };

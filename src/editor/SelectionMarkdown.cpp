@@ -451,27 +451,6 @@ QTextCursor cuttable(const QTextCursor &selection)
     return grown;
 }
 
-bool inClosedCodeBlock(const QTextBlock &block)
-{
-    if (!LineKinds::isCode(block))
-        return false;
-    QTextBlock first = block;
-    while (LineKinds::isCode(first.previous()))
-        first = first.previous();
-    qsizetype open = 0;
-    bool reached = false;
-    for (QTextBlock at = first; at.isValid() && LineKinds::isCode(at); at = BodyLineMap::lineEnd(at).next()) {
-        const QString text =
-            BodyLineMap::ofRange(at.document(), at.position(), EditorText::lineTextEnd(BodyLineMap::lineEnd(at)))
-                .text();
-        const qsizetype before = std::exchange(open, NoteBodyFormat::fenceAfter(open, text));
-        reached = reached || at == block;
-        if (reached && before > 0 && open == 0)
-            return true;
-    }
-    return false;
-}
-
 QString fencesKeptByCut(const QTextCursor &selection)
 {
     if (!selection.hasSelection())

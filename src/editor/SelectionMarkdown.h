@@ -37,10 +37,6 @@ struct LineParts
 };
 LineParts around(const QTextDocument *document, int position);
 
-// Whether block is a line of a fenced code block that a fence below it closes: code copied with fences of its
-// own goes in there without them. Below a fence that nothing closes, the copied fences go in with the code.
-bool inClosedCodeBlock(const QTextBlock &block);
-
 // Whether block is a rule or a fence of a fenced code block: a line that text put on it would turn (a rule into
 // text, a fence into none or into one of another language, hiding the text).
 bool isRuleOrFence(const QTextBlock &block);

@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -38,6 +40,13 @@ const QString kLongClip = // 7 s
 // soon as what it waits for has come; a crowded machine's sound server runs seconds late, and only a failure waits
 // this long.
 constexpr int kSoundLimitMs = 60000;
+// A reply played on a busy machine, whose output the application feeds late, runs dry in the middle: the sound
+// server plays silence there and, as the sound comes again, drops what it had taken in of it but not yet played
+// (15 to 20 ms each time, measured on the test server with the output's 100 ms buffer).
+constexpr double kLostWhereItRanDry = 0.025;
+// A reply is over once the sound server has played this long (by what the listener recorded, in the server's own
+// time) and no more of it has come.
+constexpr double kOverAfterSeconds = 5;
 
 bool haveRig()
 {
@@ -202,7 +211,7 @@ public:
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                          QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
         m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, kSoundLimitMs)
-            && QTest::qWaitFor([&] { return !heardSoFar().isEmpty(); }, kSoundLimitMs);
+            && QTest::qWaitFor([&] { return recorded() > 0; }, kSoundLimitMs);
     }
     QList<qint16> stop()
     {
@@ -210,26 +219,89 @@ public:
         m_process.waitForFinished(5000);
         return heardSoFar();
     }
-    // What parec has written so far.
-    QList<qint16> heardSoFar() const
+    // What parec has written so far, from sample `from` on.
+    QList<qint16> heardSoFar(qsizetype from = 0) const
     {
         QFile file(m_dir.filePath(QStringLiteral("heard.raw")));
-        return file.open(QIODevice::ReadOnly) ? samples(file.readAll()) : QList<qint16>();
+        return file.open(QIODevice::ReadOnly) && file.seek(2 * from) ? samples(file.readAll()) : QList<qint16>();
     }
-    // Whether a sound was heard whole from sample `from` on: it started, ended, and a quarter of a second of
-    // quiet followed it; with `seconds`, once at least that much of the tone was heard, by its energy (a busy
-    // sound server that runs dry leaves a gap in the middle, which is no end).
-    bool heardWholeFrom(qsizetype from, double seconds = 0) const
+    // How many samples parec has written: a look this process can take often while the application it tests
+    // plays its sound on the same thread.
+    qsizetype recorded() const { return QFileInfo(m_dir.filePath(QStringLiteral("heard.raw"))).size() / 2; }
+    // The tone heard from sample `from` on: where it sounds, how often it ran dry in the middle (a stretch of quiet
+    // longer than a hundredth of a second between its first and last samples), and how many seconds of it the
+    // sound holds by its energy (a gap adds nothing, a part heard twice adds its length again).
+    struct Tone
     {
-        const QList<qint16> heard = heardSoFar();
-        if (heard.size() <= from)
-            return false;
-        const QList<qint16> since = heard.mid(from);
-        if (peak(since) < 1000)
-            return false;
-        const auto [first, last] = soundingSpan(since);
-        return first >= 0 && since.size() - last > 6000
-            && sineSecondsByEnergy(since, first, last, kToneAmplitude, 24000) >= seconds;
+        qsizetype first = -1;
+        qsizetype last = -1;
+        int gaps = 0;
+        double seconds = 0;
+        qsizetype recorded = 0; // samples recorded from `from` on
+    };
+    Tone toneFrom(qsizetype from) const { return toneIn(heardSoFar(from)); }
+    static Tone toneIn(const QList<qint16> &heard)
+    {
+        Tone tone;
+        tone.recorded = heard.size();
+        if (peak(heard) < 1000)
+            return tone;
+        std::tie(tone.first, tone.last) = soundingSpan(heard);
+        const int quiet = peak(heard) / 10;
+        qsizetype run = 0;
+        for (qsizetype i = tone.first; i <= tone.last; ++i) {
+            run = std::abs(int(heard.at(i))) > quiet ? 0 : run + 1;
+            tone.gaps += run == 240 ? 1 : 0;
+        }
+        tone.seconds = sineSecondsByEnergy(heard, tone.first, tone.last, kToneAmplitude, 24000);
+        return tone;
+    }
+    // Whether a tone of `seconds` was heard whole and once from sample `from` on: it started, ended (a quarter of a
+    // second of quiet followed it), and its energy is as long as the tone, less what the sound server drops where
+    // it ran dry.
+    static bool isWhole(const Tone &tone, double seconds)
+    {
+        return tone.first >= 0 && tone.recorded - tone.last > 6000
+            && tone.seconds >= 0.95 * seconds - tone.gaps * kLostWhereItRanDry && tone.seconds <= 1.05 * seconds;
+    }
+    // Whether a sound started and ended from sample `from` on.
+    bool heardASoundFrom(qsizetype from) const
+    {
+        const Tone tone = toneFrom(from);
+        return tone.first >= 0 && tone.recorded - tone.last > 6000;
+    }
+    // Waits until a tone of `seconds` has been heard whole from sample `from` on, as long as the sound server plays
+    // it: the wait ends, heard whole or not, once the server has played kOverAfterSeconds of its own time since
+    // more of the tone last came, or has recorded nothing for kSoundLimitMs (it stopped).
+    bool waitForWhole(qsizetype from, double seconds) const
+    {
+        Tone tone = toneFrom(from);
+        qsizetype grewAt = tone.recorded;
+        double heard = tone.seconds;
+        while (!isWhole(tone, seconds)) {
+            if (tone.recorded - grewAt > qsizetype(kOverAfterSeconds * 24000))
+                return false;
+            // A look at the sound a tenth of a second at a time: reading it takes the thread the sound is fed from.
+            const qsizetype before = from + tone.recorded;
+            if (!QTest::qWaitFor([&] { return recorded() > before; }, kSoundLimitMs))
+                return false;
+            QTest::qWait(100);
+            tone = toneFrom(from);
+            if (tone.seconds > heard + 0.001) {
+                heard = tone.seconds;
+                grewAt = tone.recorded;
+            }
+        }
+        return true;
+    }
+    static QString describe(const Tone &tone)
+    {
+        return QStringLiteral("%1 s heard from %2 s to %3 s of %4 s recorded, running dry %5 times")
+            .arg(tone.seconds)
+            .arg(double(tone.first) / 24000)
+            .arg(double(tone.last) / 24000)
+            .arg(double(tone.recorded) / 24000)
+            .arg(tone.gaps);
     }
 
     bool isReady() const { return m_ready; }
@@ -365,21 +437,14 @@ private Q_SLOTS:
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         // What a busy machine's sound server still holds of the reply plays out before the stop.
         const double replySeconds = replyMs / 1000.0;
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(0, 0.95 * replySeconds); }, kSoundLimitMs));
+        const bool over = listener.waitForWhole(0, replySeconds);
         m_service->stop();
 
         // Heard whole and once, by the sound's energy (a gap a busy machine left in the middle adds nothing).
-        const QList<qint16> heard = listener.stop();
-        const auto [first, last] = soundingSpan(heard);
-        QVERIFY(first >= 0);
-        const double seconds = sineSecondsByEnergy(heard, first, last, kToneAmplitude, 24000);
-        const double span = double(last - first + 1) / 24000;
-        QVERIFY2(std::abs(seconds / replySeconds - 1) <= 0.05 && span >= 0.95 * replySeconds,
-                 qPrintable(QStringLiteral("%1 s heard, from %2 s to %3 s of %4 s recorded")
-                                .arg(seconds)
-                                .arg(double(first) / 24000)
-                                .arg(double(last) / 24000)
-                                .arg(double(heard.size()) / 24000)));
+        const Listener::Tone heard = Listener::toneIn(listener.stop());
+        QVERIFY2(over && Listener::isWhole(heard, replySeconds)
+                     && double(heard.last - heard.first + 1) / 24000 >= 0.95 * replySeconds,
+                 qPrintable(Listener::describe(heard)));
     }
 
     // Muted, the reply is not played and the microphone stays open.
@@ -401,14 +466,13 @@ private Q_SLOTS:
             },
             kSoundLimitMs));
         QVERIFY(!shut);
-        const qsizetype recordedAtTheTurnsEnd = listener.heardSoFar().size();
+        const qsizetype recordedAtTheTurnsEnd = listener.recorded();
         m_live->sendText(kTurnComplete);
         // The turn is over: nothing of the reply was handed to the speaker.
         QTRY_VERIFY_WITH_TIMEOUT(!m_service->isModelSpeaking(), kSoundLimitMs);
         QCOMPARE(m_audio->playedBytes, 0);
         // The recording has gone on for longer than a wrongly played reply would have sounded.
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardSoFar().size() >= recordedAtTheTurnsEnd + 36000; },
-                                kSoundLimitMs));
+        QVERIFY(QTest::qWaitFor([&] { return listener.recorded() >= recordedAtTheTurnsEnd + 36000; }, kSoundLimitMs));
         m_service->stop();
         const QList<qint16> heard = listener.stop();
         QVERIFY(!heard.isEmpty());
@@ -472,28 +536,24 @@ private Q_SLOTS:
         // A short reply first, until one is heard there: then the new sink plays, and the measured one goes.
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const qsizetype from = listener.heardSoFar().size();
+                const qsizetype from = listener.recorded();
                 m_live->sendText(spoken(tone(100)));
                 m_live->sendText(kTurnComplete);
-                return QTest::qWaitFor([&] { return listener.heardWholeFrom(from); }, 1000);
+                return QTest::qWaitFor([&] { return listener.heardASoundFrom(from); }, 1000);
             },
             kSoundLimitMs));
-        const qsizetype from = listener.heardSoFar().size();
+        const qsizetype from = listener.recorded();
         m_live->sendText(spoken(tone(1000)));
         m_live->sendText(kTurnComplete);
-        QVERIFY(QTest::qWaitFor([&] { return listener.heardWholeFrom(from, 0.95); }, kSoundLimitMs));
+        const bool over = listener.waitForWhole(from, 1.0);
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         QVERIFY(m_closes.isEmpty());
         m_service->stop();
-        const QList<qint16> heard = listener.stop().mid(from);
-        const auto [first, last] = soundingSpan(heard);
-        QVERIFY(first >= 0);
         // Heard whole and once: the sound's energy is a second of the tone, however long a gap a busy
         // machine left in the middle.
-        const double seconds = sineSecondsByEnergy(heard, first, last, kToneAmplitude, 24000);
-        const double span = double(last - first + 1) / 24000;
-        QVERIFY2(std::abs(seconds - 1.0) <= 0.05 && span >= 0.95,
-                 qPrintable(QStringLiteral("heard %1 s over %2 s").arg(seconds).arg(span)));
+        const Listener::Tone heard = Listener::toneIn(listener.stop().mid(from));
+        QVERIFY2(over && Listener::isWhole(heard, 1.0) && double(heard.last - heard.first + 1) / 24000 >= 0.95,
+                 qPrintable(Listener::describe(heard)));
     }
 
     // The microphone unloaded mid-conversation (the server falls back to a

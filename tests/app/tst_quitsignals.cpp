@@ -5,12 +5,14 @@
 #include "app/RecordingDriver.h"
 #include "app/widgets/TypingDriver.h"
 #include "transcription/SpeechModelCheck.h"
+#include "transcription/TranscriptionService.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <SQLiteCpp/Database.h>
@@ -272,7 +274,7 @@ private Q_SLOTS:
     // As the menu's Quit: the recording stops and its transcript goes into its note. Sent as the speech ends
     // (once the recogniser has shown some of it, which a crowded machine's does only later), the signal leaves the
     // recogniser a few seconds at most to go through the sound it has not reached yet, and the note gets every
-    // word it had shown before.
+    // word it had heard: those shown before the signal and those it reached within the quit's bound.
     void aSignalDuringARecordingKeepsItsTranscript_data()
     {
         QTest::addColumn<bool>("caughtUp"); // the signal waits until no new text has come for four seconds
@@ -292,10 +294,9 @@ private Q_SLOTS:
             clips.append(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip));
             QVERIFY(SpeechClips::finish(SpeechClips::play(clips.last(), QStringLiteral("vmic"))));
         }
-        QString heard;
         if (caughtUp) {
-            // What the recording heard, once the recogniser has caught up: no new text for four seconds.
-            heard = run.waitForLine(QStringLiteral("heard "));
+            // The recogniser has caught up once no new text has come for four seconds.
+            QString heard = run.waitForLine(QStringLiteral("heard "));
             QDeadlineTimer quiet(4000);
             const QDeadlineTimer limit(60000);
             while (!quiet.hasExpired() && !limit.hasExpired()) {
@@ -325,32 +326,43 @@ private Q_SLOTS:
         const QString content = run.noteContent(note);
         QVERIFY2(content.contains(kTranscriptionsMarker), qPrintable(content));
         // The transcript block: a heading with the start, then the words heard.
-        const QString transcript = content.section(kTranscriptionsMarker, 1).section(u'\n', 3);
-        if (caughtUp) {
-            const double difference = WordErrorRate::of(transcript, heard);
-            QVERIFY2(difference < 0.3, qPrintable(QStringLiteral("heard: %1\nstored: %2").arg(heard, content)));
-            return;
+        const QString transcript = withoutSpeaker(content.section(kTranscriptionsMarker, 1).section(u'\n', 3));
+
+        // The recording heard the whole speech before the signal, and the recogniser goes through all of it unless
+        // the quit's bound cuts it short (on a crowded machine); then it keeps the speech as far as the recogniser
+        // went, which the furthest of its texts shows (before the signal, or while the bound let it go on). Each
+        // text is measured against the speech itself, never against another text: an early, partial one says some
+        // words otherwise than the final pass over the same sound does (on a loaded machine a quarter of them), and
+        // the stored transcript is that final pass. A stretch of what was heard lost (the words heard after those
+        // shown, or some of those shown), a quit that does not let the recogniser go on, or another clip's words
+        // make far more errors over the speech heard.
+        const QString spoken =
+            SpeechClips::reference(clips.at(0)) + QLatin1Char(' ') + SpeechClips::reference(clips.at(1));
+        const QStringList spokenWords = WordErrorRate::words(spoken);
+        qsizetype reached = spokenWords.size();
+        const bool cutShort = quitMs >= TranscriptionService::QuitFinishLimitMs;
+        if (cutShort) {
+            reached = 0;
+            for (const QString &text : run.lines(QStringLiteral("heard ")))
+                reached = std::max(reached, WordErrorRate::reach(withoutSpeaker(text), spoken));
         }
         const QStringList shown = run.linesBeforeSignal(QStringLiteral("heard "));
-        const QStringList before = WordErrorRate::words(shown.isEmpty() ? QString() : shown.constLast());
-        qInfo("%lld words shown before the signal, %lld stored; the quit took %lld ms", qlonglong(before.size()),
-              qlonglong(WordErrorRate::words(transcript).size()), qlonglong(quitMs));
-        // What was shown before the signal is kept, in its order: the stored transcript is the recogniser's final
-        // pass over the same speech, which goes on past it with what the recogniser reached after the signal (on
-        // a slow machine, up to the quit's bound; that costs nothing here) and may say some words otherwise than
-        // the early, partial one did (on a loaded machine a quarter of them: "dashwood" shown, "s. would end"
-        // stored). A stretch of the shown speech lost, or another clip's words, keep far fewer.
-        QVERIFY(before.size() >= 10);
-        const QString shownText = before.join(u' ');
-        QVERIFY2(WordErrorRate::keptShare(transcript, shownText) >= 0.6,
-                 qPrintable(QStringLiteral("shown: %1\nstored: %2").arg(shownText, transcript)));
-        // The stored words are the speech's from its start: as far as the recogniser reached by the quit's bound
-        // (on a crowded machine that may fall short of the speech's end).
-        const QStringList spoken = WordErrorRate::words(SpeechClips::reference(clips.at(0)) + QLatin1Char(' ')
-                                                        + SpeechClips::reference(clips.at(1)));
-        const qsizetype reached = std::max(WordErrorRate::words(transcript).size(), before.size());
-        const double wer = WordErrorRate::of(transcript, QStringList(spoken.mid(0, reached)).join(u' '));
-        QVERIFY2(wer < 0.6, qPrintable(transcript));
+        const QString heard = QStringList(spokenWords.mid(0, reached)).join(u' ');
+        const double wer = WordErrorRate::of(transcript, heard);
+        qInfo("the speech's first %lld of %lld words shown before the signal, %lld heard%s; %lld words "
+              "stored, %.0f %% errors over those heard; the quit took %lld ms",
+              qlonglong(shown.isEmpty() ? 0 : WordErrorRate::reach(withoutSpeaker(shown.constLast()), spoken)),
+              qlonglong(spokenWords.size()), qlonglong(reached), cutShort ? " by the quit's bound" : "",
+              qlonglong(WordErrorRate::words(transcript).size()), wer * 100, qlonglong(quitMs));
+        QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("heard: %1\nstored: %2").arg(heard, transcript)));
+    }
+
+private:
+    // A recognised text without the speaker's label ("🎤 You:", "🎤 **You:**") before its words.
+    static QString withoutSpeaker(const QString &text)
+    {
+        static const QRegularExpression label(QStringLiteral("^\\s*🎤\\s*\\**[^:*]*:\\**"));
+        return QString(text).remove(label);
     }
 };
 

@@ -361,11 +361,9 @@ private Q_SLOTS:
         QCOMPARE(PastedMarkdownReader::looksLikeMarkdown(line), numbered);
         const PastedMarkdownReader reader;
         const StyledLine styled = reader.renderLine(line);
-        const StyledLine ascii = reader.renderLine(QStringLiteral("1. x"));
         QCOMPARE(lineText(styled), line);
-        QCOMPARE(styled.blockFormat == ascii.blockFormat, numbered);
-        if (numbered)
-            QCOMPARE(styled.runs.first().text, line.section(u' ', 0, 0) + u' ');
+        // A numbered item's number and its full stop and space are a run of their own, before its words.
+        QCOMPARE(styled.runs.first().text == line.section(u' ', 0, 0) + u' ', numbered);
     }
 
     void inlineStyles_data()

@@ -16,6 +16,7 @@
 #include "platform/store/ModelContext.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
@@ -622,7 +623,8 @@ private Q_SLOTS:
     // Keys that keep coming while a due write-back of a long note waits (for lines still to be written ahead,
     // or for room) do not put it off: the note is written, keys and all, as soon as the wait is over, so at
     // most about 2 s after its first unwritten key however fast the user types. (Each key used to drop the
-    // waiting write-back, and keys 200 ms apart never left the pause that schedules another.)
+    // waiting write-back, and keys 200 ms apart never left the pause that schedules another.) Nor do they keep
+    // the lines ahead from being written.
     void keysDoNotPutOffADueWriteBack_data()
     {
         QTest::addColumn<bool>("linesAhead"); // else the lines are written and the write-back waits for room
@@ -651,14 +653,27 @@ private Q_SLOTS:
         keys(10);
         QCOMPARE(writes.count(), 0);
         QVERIFY(editing.bridge->hasPendingWriteBack());
-        // Eight more seconds of keys while it waits.
-        keys(40);
-        QCOMPARE(writes.count(), 0);
-        // The wait ends: the lines still to be written ahead are written (here, at once, rather than in the bridge's
-        // slices of a few milliseconds a turn, whose count depends on the machine's speed), then room is made off
-        // the window's thread. The write-back comes as soon as the room is there.
-        warmUpAll(*editing.bridge);
-        QVERIFY(writes.wait(60000));
+        // Keys go on coming, one between two turns of the event loop. Meanwhile the bridge writes the lines still
+        // ahead a slice a turn, at least a step of them each turn however late it comes: all are written within as
+        // many turns as they have steps, whatever the machine's speed. Then room is made off the window's thread,
+        // and the write-back comes as soon as the room is there.
+        const int steps = 60000 / NotesTextEditor::WarmUpBlocks + 1;
+        QDeadlineTimer roomLimit(QDeadlineTimer::Forever);
+        for (int turn = 0; writes.isEmpty(); ++turn) {
+            keys(1);
+            if (turn < steps) {
+                QCoreApplication::processEvents();
+                continue;
+            }
+            if (roomLimit.isForever())
+                roomLimit.setRemainingTime(60000);
+            QVERIFY2(!roomLimit.hasExpired(),
+                     qPrintable(QStringLiteral("no write-back %1 turns after it fell due, "
+                                               "the lines ahead taking %2 at most")
+                                    .arg(turn)
+                                    .arg(steps)));
+            writes.wait(20);
+        }
         QCOMPARE(writes.count(), 1);
         QVERIFY(editing.note->content() == body + typed);
         QVERIFY(!editing.bridge->hasPendingWriteBack());

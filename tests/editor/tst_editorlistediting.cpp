@@ -560,24 +560,31 @@ private Q_SLOTS:
         QVERIFY(!doc->isUndoAvailable());
     }
 
+    // The caret at or past the text's end stands on the last line: a command acts on it, and on an empty line
+    // after a last line break as the line it is.
     void lineRanges_data()
     {
+        QTest::addColumn<QString>("body");
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("length");
         QTest::addColumn<QList<EditorText::Range>>("ranges");
         using R = EditorText::Range;
-        QTest::newRow("past the end") << 9 << 0 << QList<R>{{8, 0}};
-        QTest::newRow("at the end") << 8 << 0 << QList<R>{{8, 0}};
-        QTest::newRow("inside the first line") << 1 << 0 << QList<R>{{0, 3}};
-        QTest::newRow("ends at a line start") << 0 << 3 << QList<R>{{0, 3}, {3, 3}};
-        QTest::newRow("all") << 0 << 8 << QList<R>{{0, 3}, {3, 3}, {6, 2}};
+        const QString lines = QStringLiteral("ab\ncd\nef");
+        QTest::newRow("past the end") << lines << 9 << 0 << QList<R>{{6, 2}};
+        QTest::newRow("at the end") << lines << 8 << 0 << QList<R>{{6, 2}};
+        QTest::newRow("at the end of an empty last line") << QStringLiteral("ab\n") << 3 << 0 << QList<R>{{3, 0}};
+        QTest::newRow("an empty text") << QString() << 0 << 0 << QList<R>{{0, 0}};
+        QTest::newRow("inside the first line") << lines << 1 << 0 << QList<R>{{0, 3}};
+        QTest::newRow("ends at a line start") << lines << 0 << 3 << QList<R>{{0, 3}, {3, 3}};
+        QTest::newRow("all") << lines << 0 << 8 << QList<R>{{0, 3}, {3, 3}, {6, 2}};
     }
     void lineRanges()
     {
+        QFETCH(QString, body);
         QFETCH(int, position);
         QFETCH(int, length);
         QFETCH(QList<EditorText::Range>, ranges);
-        const auto doc = document(QStringLiteral("ab\ncd\nef"));
+        const auto doc = document(body);
         QCOMPARE(ListEditing::lineRanges(doc.get(), position, length), ranges);
     }
 

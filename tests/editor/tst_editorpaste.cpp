@@ -123,6 +123,29 @@ QString fileText(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
+// Each line of a document shown after an edit laid out as the note stored then shows it when read: its text, where
+// it stands (margins, the indent of its first line, its spacing, its alignment) and the look of its first characters.
+void linesLookAsRead(const QTextDocument *shown, const QTextDocument *read)
+{
+    QTextBlock stored = read->begin();
+    for (QTextBlock block = shown->begin(); block.isValid(); block = block.next(), stored = stored.next()) {
+        QVERIFY(stored.isValid());
+        QCOMPARE(block.text(), stored.text());
+        const QTextBlockFormat line = block.blockFormat();
+        const QTextBlockFormat readLine = stored.blockFormat();
+        QCOMPARE(line.alignment(), readLine.alignment());
+        QCOMPARE(line.leftMargin(), readLine.leftMargin());
+        QCOMPARE(line.textIndent(), readLine.textIndent());
+        QCOMPARE(line.lineHeight(), readLine.lineHeight());
+        QCOMPARE(line.lineHeightType(), readLine.lineHeightType());
+        QCOMPARE(line.topMargin(), readLine.topMargin());
+        QCOMPARE(line.bottomMargin(), readLine.bottomMargin());
+        QCOMPARE(EditorTestSupport::lookOf(block.begin().fragment().charFormat()),
+                 EditorTestSupport::lookOf(stored.begin().fragment().charFormat()));
+    }
+    QVERIFY(!stored.isValid());
+}
+
 // The document's words in bold or italic, each as "b:" (bold), "i:" (italic) or "B:" (both) and its text: the
 // emphasis the screen shows.
 QStringList emphasisShown(const QTextDocument *document)
@@ -954,15 +977,49 @@ private Q_SLOTS:
         screen.paste(textData(QStringLiteral("one\ntwo")));
         QCOMPARE(screen.writtenContent(), written);
         PasteScreen fresh(written);
-        QTextBlock read = fresh.document()->begin();
-        for (QTextBlock block = screen.document()->begin(); block.isValid(); block = block.next(), read = read.next()) {
-            QVERIFY(read.isValid());
-            QCOMPARE(block.text(), read.text());
-            QCOMPARE(block.blockFormat().alignment(), read.blockFormat().alignment());
-            QCOMPARE(block.blockFormat().topMargin(), read.blockFormat().topMargin());
-            QCOMPARE(EditorTestSupport::lookOf(block.begin().fragment().charFormat()),
-                     EditorTestSupport::lookOf(read.begin().fragment().charFormat()));
-        }
+        linesLookAsRead(screen.document(), fresh.document());
+    }
+
+    // List items pasted from another program look as the note reads the lines it stores of them: a bullet as the
+    // note's bullet (its wrapped lines under its words, no space between items), a numbered item as a line of text.
+    void pastedListItemsLookAsStored_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bullets") << "- one\n- two **bold**"
+                                 << "- one\n- two **bold**";
+        QTest::newRow("bullets of stars and pluses") << "* one\n+ two"
+                                                     << "- one\n- two";
+        QTest::newRow("numbered items") << "1. one\n2. two"
+                                        << "1. one\n2. two";
+        QTest::newRow("bullets under a numbered item") << "1. one\n- two\n- three"
+                                                       << "1. one\n- two\n- three";
+        QTest::newRow("a bullet at the start of a line's words") << "- one"
+                                                                 << "- one\ntail";
+        QTest::newRow("bullets below a line's words") << "\n- one\n- two"
+                                                      << "tail\n- one\n- two";
+    }
+    void pastedListItemsLookAsStored()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, written);
+        // Into an empty note; at the start of a line's words (the bullet goes on a line of its own); at their end.
+        const QString body = written.contains(QStringLiteral("tail")) ? QStringLiteral("tail") : QString();
+        PasteScreen screen(body);
+        screen.placeCaret(written.startsWith(QStringLiteral("tail")) ? 4 : 0);
+        screen.paste(textData(pasted));
+        QCOMPARE(screen.writtenContent(), written);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.document()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+        PasteScreen fresh(written);
+        linesLookAsRead(screen.document(), fresh.document());
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList shown = EditorTestSupport::styledLines(*screen.document());
+        const QStringList stored = EditorTestSupport::styledLines(*fresh.document());
+        QVERIFY2(shown == stored, qPrintable(EditorTestSupport::firstDifference(shown, stored)));
     }
 
     // A copied row is that row's Markdown. Pasted on a line of its own it is a table of its own, whose header
@@ -2019,6 +2076,49 @@ private Q_SLOTS:
         QVERIFY2(shown == stored, qPrintable(EditorTestSupport::firstDifference(shown, stored)));
     }
 
+    // A style chosen at the caret (Ctrl+B, Ctrl+I on an empty bullet or numbered item, an empty line, in a bullet's
+    // words) is the pasted words' as it is the typed words': the note stores them so, the screen shows what it
+    // stores, and one undo takes the paste back. A bullet's character the note wrote bold lends its bold to nothing.
+    void pastedTextTakesTheStyleChosenAtTheCaret_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the line's end
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("written");
+        const QKeySequence bold(Qt::CTRL | Qt::Key_B);
+        const QKeySequence italic(Qt::CTRL | Qt::Key_I);
+        QTest::newRow("bold on an empty bullet") << "- milk\n- " << 1 << -1 << bold << "- milk\n- **new**";
+        QTest::newRow("italic on an empty bullet") << "- milk\n- " << 1 << -1 << italic << "- milk\n- *new*";
+        QTest::newRow("bold on an empty numbered item") << "1. milk\n2. " << 1 << -1 << bold << "1. milk\n2. **new**";
+        QTest::newRow("bold at a bullet's words' end") << "- milk" << 0 << -1 << bold << "- milk**new**";
+        QTest::newRow("bold at a bullet's words' start") << "- milk" << 0 << 3 << bold << "- **new**milk";
+        QTest::newRow("bold on an empty line") << "milk\n\ntea" << 1 << 0 << bold << "milk\n**new**\ntea";
+        QTest::newRow("bold taken off after a bold bullet's character") << "**\u2022**" << 0 << 1 << bold << "- new";
+    }
+    void pastedTextTakesTheStyleChosenAtTheCaret()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        const QString stored = NotesMarkdownWriter::markdown(screen.document());
+        const QTextBlock block = screen.document()->findBlockByNumber(line);
+        screen.placeCaret(block.position() + (column < 0 ? block.length() - 1 : column));
+        QTest::keySequence(screen.view(), keys);
+        screen.paste(textData(QStringLiteral("new")));
+        QCOMPARE(screen.writtenContent(), written);
+        const QStringList shown = EditorTestSupport::styledLines(*screen.document());
+        const QStringList read = EditorTestSupport::styledLines(*EditorTestSupport::read(written));
+        QVERIFY2(shown == read, qPrintable(EditorTestSupport::firstDifference(shown, read)));
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+        screen.document()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // The part of a line a paste goes into is drawn as the rest of the line, Markdown-looking or not, in the
     // editor's configured size.
     void pastedTextTakesTheLinesSize_data()
@@ -2211,6 +2311,18 @@ private Q_SLOTS:
                                                << "plan van$"
                                                << "^tea"
                                                << "plan \n> vantea";
+        // Code moved within a code block goes in as code, without the fences its copy carries: in a block that no
+        // fence closes too, where a fence would close the block and turn the lines below it into text.
+        QTest::newRow("code lines within a block no fence closes") << "```\n1. tea oat\nham egg\nfig nut\njam rye"
+                                                                   << "oat"
+                                                                   << "ham egg$"
+                                                                   << "jam"
+                                                                   << "```\n1. tea \nfig nut\noat\nham eggjam rye";
+        QTest::newRow("code lines within a closed block") << "```\n1. tea oat\nham egg\nfig nut\njam rye\n```\nend"
+                                                          << "oat"
+                                                          << "ham egg$"
+                                                          << "jam"
+                                                          << "```\n1. tea \nfig nut\noat\nham eggjam rye\n```\nend";
         addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()

@@ -399,6 +399,10 @@ void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
             screen.key(Qt::Key_Left);
         else if (c == QChar(0x02))
             QTest::keyClick(screen.view(), Qt::Key_I, Qt::ControlModifier);
+        else if (c == QChar(0x03))
+            QTest::keyClick(screen.view(), Qt::Key_Backspace, Qt::ControlModifier);
+        else if (c == QChar(0x04))
+            QTest::keyClick(screen.view(), Qt::Key_Delete, Qt::ControlModifier);
         else
             screen.type(QString(c));
     }
@@ -751,6 +755,102 @@ private Q_SLOTS:
         screen.view()->redo();
         QCOMPARE(screen.writtenContent(), written);
         QCOMPARE(shown(screen.document()), shown(again.document()));
+    }
+
+    // Keys typed into a new note, as a user types them on the first day: the note stores what the keys write, the
+    // screen draws what it stores, undo takes every key back and redo gives the stored body again, and the note
+    // opened again stores it as it is. Keys: "\n" Return, "\b" Backspace, "\x7f" Delete, others typed.
+    void keysTypedIntoANewNote_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a table typed by hand") << "| a | b |\n| --- | --- |\n| 1 | 2 |\n\ntail"
+                                               << "| a | b |\n| --- | --- |\n| 1 | 2 |\n\ntail";
+        QTest::newRow("a table typed by hand, its separator without spaces")
+            << "| a | b |\n|---|---|\n| 1 | 2 |\n\ntail"
+            << "| a | b |\n| --- | --- |\n| 1 | 2 |\n\ntail";
+        QTest::newRow("a rule of stars") << "top\n***\nbelow"
+                                         << "top\n---\nbelow";
+        QTest::newRow("a rule of dashes") << "top\n---\nbelow"
+                                          << "top\n---\nbelow";
+        // Lists typed and ended as a user ends them.
+        QTest::newRow("a numbered list ended by Return twice") << "1. milk\neggs\n\nafter"
+                                                               << "1. milk\n2. eggs\n\nafter";
+        QTest::newRow("a numbered list from nine") << "9. a\nb"
+                                                   << "9. a\n10. b";
+        QTest::newRow("Backspace on a new empty bullet") << "- milk\n\bafter"
+                                                         << "- milk\nafter";
+        QTest::newRow("a bullet list ended by Return twice") << "- a\n\nb"
+                                                             << "- a\n\nb";
+        QTest::newRow("a checklist ended by Return twice") << "- [ ] milk\neggs\n\nafter"
+                                                           << "- [ ] milk\n- [ ] eggs\n\nafter";
+        QTest::newRow("a done task, Return") << "- [x] paid\nnext"
+                                             << "- [x] paid\n- [ ] next";
+        QTest::newRow("a quote ended by Return twice") << "> said\nmore\n\nafter"
+                                                       << "> said\n> more\n\nafter";
+        QTest::newRow("a heading, then body text") << "# Plan\nbody"
+                                                   << "# Plan\nbody";
+        QTest::newRow("a rule of stars, then words") << "***\nx"
+                                                     << "---\nx";
+        // Tables typed row by row, each drawn once Return ends it.
+        QTest::newRow("a table of tabs") << "a\tb\nc\td\n\ntail"
+                                         << "| a | b |\n| --- | --- |\n| c | d |\n\ntail";
+        QTest::newRow("a one-cell row typed on into two cells") << "|a|b|\ntail"
+                                                                << "| a | b |\n| --- | --- |\ntail";
+        QTest::newRow("a short row under a drawn table") << "| a | b |\n| 1 |\n\ntail"
+                                                         << "| a | b |\n| --- | --- |\n| 1 |  |\n\ntail";
+        QTest::newRow("a wider row under a one-cell table") << "| x |\n| 1 | 2 |\n"
+                                                            << "| x |  |\n| --- | --- |\n| 1 | 2 |\n";
+        QTest::newRow("a separator narrower than its header") << "| a | b |\n| --- |\n| 1 | 2 |\n"
+                                                              << "| a | b |\n| --- | --- |\n| 1 | 2 |\n";
+        QTest::newRow("a separator with alignments") << "| a | b |\n| :--- | ---: |\n| 1 | 2 |\n"
+                                                     << "| a | b |\n| --- | --- |\n| 1 | 2 |\n";
+        QTest::newRow("a row left open below a table") << "| a | b |\n| 1 | 2\nz"
+                                                       << "| a | b |\n| --- | --- |\n| 1 | 2\nz";
+        QTest::newRow("two tables, a line between") << "| a |\n\n| b |\n"
+                                                    << "| a |\n| --- |\n\n| b |\n| --- |\n";
+        QTest::newRow("a table below a task") << "- [ ] t\n\n| a | b |\n"
+                                              << "- [ ] t\n\n| a | b |\n| --- | --- |\n";
+        QTest::newRow("a separator row below a line of text") << "top\n| --- | --- |\nx"
+                                                              << "top\n| --- | --- |\nx";
+        QTest::newRow("a rule below a table") << "| a | b |\n---\nx"
+                                              << "| a | b |\n| --- | --- |\n---\nx";
+        // A line typed below a table or code reads as typed: a task, a heading.
+        QTest::newRow("a task typed below a table") << "| a | b |\n- [ ] t"
+                                                    << "| a | b |\n| --- | --- |\n- [ ] t";
+        QTest::newRow("a done task typed below a table") << "| a | b |\n- [x] t"
+                                                         << "| a | b |\n| --- | --- |\n- [x] t";
+        QTest::newRow("a heading typed below a table") << "| a | b |\n# h"
+                                                       << "| a | b |\n| --- | --- |\n# h";
+        QTest::newRow("a second heading typed below a table") << "| a | b |\n## h"
+                                                              << "| a | b |\n| --- | --- |\n## h";
+        QTest::newRow("a task typed below code") << "```\nc\n```\n- [ ] t"
+                                                 << "```\nc\n```\n- [ ] t";
+        QTest::newRow("a heading typed below code") << "```\nc\n```\n# h"
+                                                    << "```\nc\n```\n# h";
+        // A cell holds its characters as typed: marks stay characters, a backslash before a bar escapes it.
+        QTest::newRow("marks in a typed row") << "| a | **b** c_d_e [l](u) |\n\ntail"
+                                              << "| a | **b** c_d_e [l](u) |\n| --- | --- |\n\ntail";
+        QTest::newRow("an escaped bar in a typed row") << "| a \\| b | c |\n\ntail"
+                                                       << "| a \\| b | c |\n| --- | --- |\n\ntail";
+        QTest::newRow("a backslash before a star in a row of tabs") << "a\t*b\\*\n\ntail"
+                                                                    << "| a | *b\\* |\n| --- | --- |\n\ntail";
+    }
+    void keysTypedIntoANewNote()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(QString{});
+        pressKeysAt(screen, 0, 0, keys);
+        const QString body = screen.writtenContent();
+        QCOMPARE(body, written);
+        storedAsShown(screen, body);
+        while (screen.document()->isUndoAvailable())
+            screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), QString());
+        while (screen.document()->isRedoAvailable())
+            screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), body);
     }
 
     // Keys typed on a closing fence that they break stay on its line, where the caret stands, however the lines
@@ -1151,6 +1251,13 @@ private Q_SLOTS:
             << rows << 3 << -1 << "\nbread" << head + "| milk | 2 |\n| bread |  |\n| eggs | 6 |\nBelow" << false;
         QTest::newRow("Return at the last row's end, a row typed below the table")
             << table << 3 << -1 << "\n| bread | 1 |" << head + "| milk | 2 |\n| bread | 1 |\nBelow" << true;
+        // A line typed above the table reads as typed.
+        QTest::newRow("a task typed above the table")
+            << table << 0 << -1 << "\n- [ ] new"
+            << "Above\n- [ ] new\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
+        QTest::newRow("a heading typed above the table")
+            << table << 0 << -1 << "\n# new"
+            << "Above\n# new\n| item | qty |\n| --- | --- |\n| milk | 2 |\nBelow" << false;
         QTest::newRow("typing on the separator line")
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
         QTest::newRow("a tab on the separator line")
@@ -1200,11 +1307,34 @@ private Q_SLOTS:
             << "Above\n---\n\nBelow" << 2 << 0 << "\b" << rule << false;
         QTest::newRow("Delete on an empty line above the rule")
             << "Above\n\n---\nBelow" << 1 << 0 << "\x7f" << rule << false;
+        // Return: the rule stays one, the words typed after it go on the line Return opened.
+        QTest::newRow("Return at the rule's start") << rule << 1 << 0 << "\nZ"
+                                                    << "Above\nZ\n---\nBelow" << false;
+        QTest::newRow("Return at the start of a first line's rule") << "---\nBelow" << 0 << 0 << "\nZ"
+                                                                    << "Z\n---\nBelow" << false;
+        QTest::newRow("Return inside the rule") << rule << 1 << 7 << "\nZ"
+                                                << "Above\n---\nZ\nBelow" << false;
+        QTest::newRow("Return at the rule's end") << rule << 1 << -1 << "\nZ"
+                                                  << "Above\n---\nZ\nBelow" << false;
         QTest::newRow("Backspace at the rule's end below a table") << "| a |\n| --- |\n| b |\n---" << 3 << -1 << "\b"
                                                                    << "| a |\n| --- |\n| b |\n"
                                                                    << false;
     }
     void keysAtARule() { keysAtATablesEdges(); }
+
+    // Return before a numbered item's number: the number is the item's own text, and the item goes down as it is,
+    // an empty line left above it.
+    void returnBeforeANumber_data()
+    {
+        keyColumns();
+        QTest::newRow("before a numbered item's number") << "1. a\n2. b\nc" << 1 << 0 << "\n"
+                                                         << "1. a\n\n2. b\nc" << false;
+        QTest::newRow("before the last numbered item's number, then a key") << "1. a\n2. b" << 1 << 0 << "\nZ"
+                                                                            << "1. a\n\nZ2. b" << false;
+        QTest::newRow("after the number, an empty item above") << "1. a\n2. b" << 1 << 3 << "\nZ"
+                                                               << "1. a\n2. \n3. Zb" << false;
+    }
+    void returnBeforeANumber() { keysAtATablesEdges(); }
 
     // The line break before a task, beside a line that holds something: Backspace or Delete there takes the
     // task's checkbox first, as at the checkbox itself, and joins no task into another line.
@@ -1221,9 +1351,9 @@ private Q_SLOTS:
                                                          << "Abovetea" << false;
         QTest::newRow("Backspace at a task's start below an empty line") << "Above\n\n- [ ] tea" << 2 << 0 << "\b"
                                                                          << "Above\n- [ ] tea" << false;
-        QTest::newRow("Backspace after an untitled task's checkbox keeps the line below")
+        QTest::newRow("Backspace after an untitled task's checkbox keeps the line below and the priority")
             << "- [ ]  @p(high)\nnext" << 0 << 1 << "\b"
-            << "\nnext" << false;
+            << "@p(high)\nnext" << false;
     }
     void keysBeforeATask() { keysAtATablesEdges(); }
 
@@ -1264,25 +1394,41 @@ private Q_SLOTS:
 
     // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
     // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
-    // tables with separator lines, on both sides of the drop. The search for the line the drop aimed at goes no
-    // further than the lines the removal added or took, so a note ten times as long costs it no more lines looked
-    // at. The words land in the longer note where they land in the shorter one: on plain lines, where they were
-    // dropped, once.
+    // tables with separator lines, a table into code, on both sides of the drop. The line the drop aimed at is found
+    // from the lines the reader made of those below it, so a note ten times as long costs no more lines looked at;
+    // the words land where they were dropped, in the longer note as in the shorter one.
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote_data()
     {
         QTest::addColumn<QString>("lines"); // amid plain lines of words, in the middle of the note
         QTest::addColumn<int>("from");      // document positions from those lines' start
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("drop");
-        QTest::addColumn<bool>("plain"); // the drag's lines are plain words: the words land where they were dropped
+        QTest::addColumn<QString>("landed"); // those lines then; none: plain lines, where the words were dropped
         const QString words = QStringLiteral("of a note of plain words to drag");
         QTest::newRow("along the next plain line")
-            << "first line " + words + "\nnext line " + words << 20 << 54 << 74 << true;
+            << "first line " + words + "\nnext line " + words << 20 << 54 << 74 << QString();
         // The drag takes a closing fence's last backtick and the table row below it: the fence below closes the code
-        // above, the code below it becomes text, its "***" a rule and its tab rows tables. No line reads as the
-        // drop's did.
+        // above, the code below it becomes text, its "***" a rule and its tab rows tables. The words dropped in the
+        // rule go on a line of their own below it.
         QTest::newRow("across a fence, onto code that becomes a rule")
-            << QStringLiteral("a\tb\n```\n```\n| a | b |\na\tb\n```\n***\n\na\tb\n\nx\ty") << 30 << 43 << 74 << false;
+            << QStringLiteral("a\tb\n```\n```\n| a | b |\na\tb\n```\n***\n\na\tb\n\nx\ty") << 30 << 43 << 74
+            << QStringLiteral("| a | b |\n| --- | --- |\n```\n``\n| a | b |\n```\n---\n`\n| a | b |\n| --- | --- |\n\n"
+                              "| a | b |\n| --- | --- |\n\n| x | y |\n| --- | --- |");
+        // From a closing fence's last backtick to the code of the block below it: the first block takes in the
+        // lines down to the second's opening fence, the "***" below them turns a rule, the tab row below it a table.
+        QTest::newRow("across a fence, onto a rule that code above it becomes")
+            << QStringLiteral("```\n***\n```\n```\ntea oat\n***\nham\tegg\nfig nut") << 10 << 23 << 25
+            << QStringLiteral("```\n***\n``\n```\n---\n`\n```\ntea oat\n```\n| ham | egg |\n| --- | --- |\nfig nut");
+        // The drag takes a closing fence's last backtick: the code runs on over the table below, whose header now
+        // shows as the characters it is written with. The words go after the header's first cell's text.
+        QTest::newRow("across a fence, into a table's header that turns code")
+            << QStringLiteral("```\ntea oat\nham egg\n```\nfig nut\n| jam | rye |\n| --- | --- |") << 22 << 27 << 38
+            << QStringLiteral("```\ntea oat\nham egg\n`` nut\n| jam`\nfig | rye |\n| --- | --- |");
+        // From a closing fence's last backtick to the start of a table's header below it, dropped in that header:
+        // the code runs on over the table, whose lines show the characters they are written with.
+        QTest::newRow("from a fence to a table's header, into that header that turns code")
+            << QStringLiteral("```\n***\n| a | b |\n```\nfig nut\n| jam | rye |\n| --- | --- |") << 20 << 30 << 35
+            << QStringLiteral("```\n***\n| a | b |\n``\n| jam`\nfig nut\n | rye |\n| --- | --- |");
     }
     void aDragJoiningLinesLooksAtAsManyLinesInALongerNote()
     {
@@ -1290,7 +1436,7 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(int, drop);
-        QFETCH(bool, plain);
+        QFETCH(QString, landed);
         // The lines looked at, and the body's lines from the drag's first on.
         const auto drag = [&](int padding) {
             QStringList body;
@@ -1303,23 +1449,36 @@ private Q_SLOTS:
             screen.finishLoading();
             const int start = screen.document()->findBlockByNumber(padding).position();
             screen.select(start + from, start + to);
+            const QString stored = NotesMarkdownWriter::markdown(screen.document());
             const qint64 before = LinePlace::lookups();
             screen.view()->moveSelection(start + drop);
             const qint64 lookups = LinePlace::lookups() - before;
-            const QStringList written = screen.writtenContent().split(u'\n');
-            return std::pair(lookups, written.mid(padding, written.size() - 2 * padding));
+            const QString content = screen.writtenContent();
+            // One undo gives the note back, one redo the drop.
+            screen.document()->undo();
+            const bool undone = screen.writtenContent() == stored;
+            screen.document()->redo();
+            const bool redone = screen.writtenContent() == content;
+            // The screen shows what the note stores.
+            NotesMarkdownReader::Context context;
+            context.resolveMedia = false;
+            const bool shownAsStored = EditorTestSupport::shownLines(*screen.document())
+                == EditorTestSupport::shownLines(*EditorTestSupport::read(content, context));
+            const QStringList written = content.split(u'\n');
+            return std::tuple(lookups, written.mid(padding, written.size() - 2 * padding).join(u'\n'),
+                              shownAsStored && undone && redone);
         };
-        const auto [shortNote, landed] = drag(50);
+        const auto [shortNote, inShortNote, keptInShortNote] = drag(50);
         QVERIFY(shortNote > 0);
-        const auto [longerNote, landedInLonger] = drag(500);
+        QVERIFY2(keptInShortNote, "the screen shows what is stored, undo and redo give the bodies back");
+        const auto [longerNote, inLongerNote, keptInLongerNote] = drag(500);
+        QVERIFY(keptInLongerNote);
         QCOMPARE(longerNote, shortNote);
-        QCOMPARE(landedInLonger, landed);
-        if (plain) {
-            // Plain lines: a position in the document is one in the body.
-            const QString moved = lines.mid(from, to - from);
-            const QString dropped = lines.left(from) + lines.mid(to, drop - to) + moved + lines.mid(drop);
-            QCOMPARE(landed.join(u'\n'), dropped);
-        }
+        QCOMPARE(inLongerNote, inShortNote);
+        // Plain lines: a position in the document is one in the body.
+        const QString moved = lines.mid(from, to - from);
+        QCOMPARE(inShortNote,
+                 landed.isNull() ? lines.left(from) + lines.mid(to, drop - to) + moved + lines.mid(drop) : landed);
     }
 
     // Backspace and Delete at the line break between two kinds of line join the words and keep one kind: the
@@ -1822,19 +1981,31 @@ private Q_SLOTS:
     }
 
     // A word delete that reaches a task's checkbox takes it as Backspace or Delete at the checkbox does, with its
-    // space and the task's pills: the screen draws what the note stores, which stays as it is when opened again.
+    // space: the title's words stay, and so do the task's priority and due date, as their markers' text (the
+    // checklist button leaves them so). The screen draws what the note stores, which stays as it is when opened
+    // again.
     void wordDeletesAtATasksCheckbox_data()
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("column");      // of the word delete, on the first line
         QTest::addColumn<int>("plainColumn"); // of the plain key that does the same
         QTest::addColumn<bool>("backward");
+        QTest::addColumn<QString>("written");
         const QString untitled = QStringLiteral("- [ ]  @due(2026-09-12)\nnext");
         const QString titled = QStringLiteral("- [x] call Rosa @p(high)\nnext");
-        QTest::newRow("Ctrl+Backspace after an untitled task's checkbox") << untitled << 1 << 1 << true;
-        QTest::newRow("Ctrl+Backspace at a task title's start") << titled << 2 << 1 << true;
-        QTest::newRow("Ctrl+Delete before a task's checkbox") << titled << 0 << 0 << false;
-        QTest::newRow("Ctrl+Delete before an untitled task's checkbox") << untitled << 0 << 0 << false;
+        const QString dated = QStringLiteral("- [ ] buy milk @p(high) @due(2026-06-10)");
+        QTest::newRow("Ctrl+Backspace after an untitled task's checkbox")
+            << untitled << 1 << 1 << true << "@due(2026-09-12)\nnext";
+        QTest::newRow("Ctrl+Backspace at a task title's start")
+            << titled << 2 << 1 << true << "call Rosa @p(high)\nnext";
+        QTest::newRow("Ctrl+Backspace at the title's start of a task with a date")
+            << dated << 2 << 1 << true << "buy milk @p(high) @due(2026-06-10)";
+        QTest::newRow("Ctrl+Backspace at the title's start, Backspace there")
+            << dated << 2 << 2 << true << "buy milk @p(high) @due(2026-06-10)";
+        QTest::newRow("Ctrl+Delete before a task's checkbox")
+            << titled << 0 << 0 << false << "call Rosa @p(high)\nnext";
+        QTest::newRow("Ctrl+Delete before an untitled task's checkbox")
+            << untitled << 0 << 0 << false << "@due(2026-09-12)\nnext";
     }
     void wordDeletesAtATasksCheckbox()
     {
@@ -1842,17 +2013,23 @@ private Q_SLOTS:
         QFETCH(int, column);
         QFETCH(int, plainColumn);
         QFETCH(bool, backward);
+        QFETCH(QString, written);
         const Qt::Key key = backward ? Qt::Key_Backspace : Qt::Key_Delete;
         Screen plain(content);
         plain.placeCaret(plainColumn);
         plain.key(key);
-        const QString expected = plain.writtenContent();
+        QCOMPARE(plain.writtenContent(), written);
         Screen screen(content);
         screen.placeCaret(column);
         QTest::keyClick(screen.view(), key, Qt::ControlModifier);
         const QString body = screen.writtenContent();
-        QCOMPARE(body, expected);
+        QCOMPARE(body, written);
         drawsAndKeepsWhatItStores(screen, body);
+        // One step: undone, the task is back as it was.
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), content);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
     }
 
     void backspaceOverABulletIsOneUndoStep()

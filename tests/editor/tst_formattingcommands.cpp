@@ -102,8 +102,20 @@ private Q_SLOTS:
             << "Pay rent @p(high) @due(2025-03-01)";
         QTest::newRow("done checklist to plain") << "- [x] Done" << 0 << 0 << "checklist"
                                                  << "Done";
-        QTest::newRow("caret at end of last line") << "text" << -1 << -1 << "bullet"
-                                                   << "text\n- ";
+        // The caret at the very end of the note stands on its last line: that line is the one acted on.
+        QTest::newRow("bullet, caret at end of last line") << "first line" << -1 << -1 << "bullet"
+                                                           << "- first line";
+        QTest::newRow("checklist, caret at end of last line") << "first line" << -1 << -1 << "checklist"
+                                                              << "- [ ] first line";
+        QTest::newRow("numbered, caret at end of last line") << "first line" << -1 << -1 << "numbered"
+                                                             << "1. first line";
+        QTest::newRow("heading, caret at end of last line") << "first line" << -1 << -1 << "heading2"
+                                                            << "## first line";
+        QTest::newRow("bullet off, caret at end of last line") << "- first line" << -1 << -1 << "bullet"
+                                                               << "first line";
+        QTest::newRow("caret on an empty last line") << "text\n"
+                                                     << -1 << -1 << "bullet"
+                                                     << "text\n- ";
         QTest::newRow("bullet off") << "- a\n- b" << 0 << -1 << "bullet"
                                     << "a\nb";
         QTest::newRow("numbered to bullet") << "3. a" << 0 << 0 << "bullet"
@@ -275,21 +287,22 @@ private Q_SLOTS:
         QCOMPARE(fixture.markdown(), expected);
     }
 
-    // Backspace or Delete over a checkbox removes the pills and the checked
-    // look with it, in one undo step.
-    void deletingACheckboxRemovesThePills_data()
+    // Backspace or Delete over a checkbox takes the box and the checked look, in one undo step: the title's words
+    // stay, and so do the task's priority and due date, as their markers' text (as the checklist button leaves them).
+    void deletingACheckboxKeepsThePriorityAndDate_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("expected");
         QTest::newRow("backspace") << "- [ ] Pay rent @p(high) @due(2025-03-01)" << 1 << int(Qt::Key_Backspace)
-                                   << "Pay rent";
-        QTest::newRow("delete") << "- [x] Done @p(low)" << 0 << int(Qt::Key_Delete) << "Done";
+                                   << "Pay rent @p(high) @due(2025-03-01)";
+        QTest::newRow("delete") << "- [x] Done @p(low)" << 0 << int(Qt::Key_Delete) << "Done @p(low)";
         QTest::newRow("second line") << "a\n- [ ] b" << 3 << int(Qt::Key_Backspace) << "a\nb";
+        QTest::newRow("untitled") << "- [ ]  @due(2025-03-01)" << 1 << int(Qt::Key_Backspace) << "@due(2025-03-01)";
     }
 
-    void deletingACheckboxRemovesThePills()
+    void deletingACheckboxKeepsThePriorityAndDate()
     {
         QFETCH(QString, body);
         QFETCH(int, caret);

@@ -876,6 +876,7 @@ private Q_SLOTS:
     // Rows typed with tabs next to a drawn table are rows of that table:
     // written as a table of their own, they would read back as rows of the
     // table above with a separator among them, which the next save drops.
+    // A row typed as text keeps its characters as typed.
     void tabRowsTypedNextToATableJoinIt_data()
     {
         QTest::addColumn<QString>("body");
@@ -890,6 +891,12 @@ private Q_SLOTS:
                                << "| x | y |\n| --- | --- |\n| A | B |\n| 1 | 2 |";
         QTest::newRow("below tab rows") << "p\tq\nr\ts" << true << "| x | y |"
                                         << "| p | q |\n| --- | --- |\n| r | s |\n| x | y |";
+        // A cell holds its characters as typed, none escaped: a backslash before a bar escapes it in a cell.
+        QTest::newRow("below, a bar escaped in a cell")
+            << "| A | B |\n| --- | --- |\n| 1 | 2 |" << true << "| x \\| y | z |"
+            << "| A | B |\n| --- | --- |\n| 1 | 2 |\n| x \\| y | z |";
+        QTest::newRow("below, a backslash before a star") << "| A | B |\n| --- | --- |\n| 1 | 2 |" << true << "x\t*y\\*"
+                                                          << "| A | B |\n| --- | --- |\n| 1 | 2 |\n| x | *y\\* |";
     }
     void tabRowsTypedNextToATableJoinIt()
     {

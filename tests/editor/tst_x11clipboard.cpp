@@ -242,8 +242,9 @@ private Q_SLOTS:
     }
 
     // Select All and Copy in a note of many megabytes (more than one X11
-    // request carries, so the text goes over in parts) offers the text
-    // alone, no rich flavours, and another program gets all of it.
+    // request carries, so the text goes over in parts: five on this test's
+    // X server) offers the text alone, no rich flavours, and another program
+    // gets all of it.
     void aBigSelectionReachesAnotherProgramWhole()
     {
         QString body;

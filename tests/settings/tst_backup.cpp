@@ -35,13 +35,42 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 using namespace LibraryFixture;
+
+namespace {
+
+// Another program at work the moment a file is renamed into its place: run once, right after the next rename of
+// this process that succeeds.
+std::function<void(int folder, const char *name)> &afterTheNextRename()
+{
+    static std::function<void(int, const char *)> hook;
+    return hook;
+}
+
+} // namespace
+
+// The library's renames go through here (this program's own renameat is found before the C library's), so that a test
+// can act between a restore's move and its next step.
+extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    const int result = int(::syscall(SYS_renameat, fromFolder, from, toFolder, to));
+    if (result == 0 && afterTheNextRename())
+        std::exchange(afterTheNextRename(), {})(toFolder, to);
+    return result;
+}
 
 Q_DECLARE_METATYPE(ImportMode)
 
@@ -66,6 +95,10 @@ private Q_SLOTS:
     void aLinkInTheStagingFolderIsRefused();
     void aStagingFolderSwappedForALinkReachesNothingOutside_data();
     void aStagingFolderSwappedForALinkReachesNothingOutside();
+    void aLeftoverStagingFolderSwappedForALinkIsLeftAlone();
+    void aFileTheRestoreDidNotMakeStaysOut_data();
+    void aFileTheRestoreDidNotMakeStaysOut();
+    void aFolderSwappedRightAfterAMoveKeepsItsFilesMode();
     void aKilledExportIsClearedByTheNextExport();
     void mergeSkipsKnownRecordsAndKeepsOtherFiles();
     void restoredNotesBringTheirTasks_data();
@@ -78,6 +111,10 @@ private Q_SLOTS:
 private:
     QString exportTo(ModelContext *ctx, const QString &path);
     QString restore(ModelContext *ctx, const QString &path, ImportMode mode, QString *summary = nullptr);
+    QString restoreWithOneRefused(ModelContext *&ctx, const QString &file, bool atNextStart,
+                                  const std::function<bool(const QString &)> &plant);
+    static qsizetype filesNotInPlace(ModelContext *ctx);
+    QString backupThenNoNotes(ModelContext *ctx);
 
     std::unique_ptr<TestStore> m_store;
     QTemporaryDir m_out;
@@ -114,6 +151,65 @@ QString TestBackup::restore(ModelContext *ctx, const QString &path, ImportMode m
     if (summary)
         *summary = done.first().at(1).toString();
     return error;
+}
+
+// Replaces the library by the backup in file with plant(staging folder) called once its files are staged: during
+// the restore, before its first move (which then says it left one file out), or once a restore ended right after
+// its save, before the next start finishes it (ctx is then the store's context after that start). What went wrong,
+// or nothing.
+QString TestBackup::restoreWithOneRefused(ModelContext *&ctx, const QString &file, bool atNextStart,
+                                          const std::function<bool(const QString &)> &plant)
+{
+    bool planted = false;
+    const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
+    if (atNextStart) {
+        BackupReader::Result read = BackupReader::read(file, AppPaths::documentsFolder());
+        if (!read.library)
+            return read.error;
+        RestoreMoves::setInterruption([](int) { return true; }); // ended right after the save
+        QString error;
+        if (!DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
+                                                 *read.staging))
+            return error;
+        planted = plant(read.staging->path());
+        if (!m_store->reopen())
+            return u"the store did not open again"_s;
+        ctx = m_store->context();
+        BackupRestore::removeLeftovers(AppPaths::documentsFolder(), ctx).waitForFinished();
+    } else {
+        RestoreMoves::setInterruption([&](int movesDone) {
+            const QStringList staging =
+                QDir(AppPaths::documentsFolder())
+                    .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden);
+            if (movesDone == 0 && staging.size() == 1)
+                planted = plant(QDir(AppPaths::documentsFolder()).filePath(staging.first()));
+            return false;
+        });
+        QString summary;
+        if (const QString error = restore(ctx, file, ImportMode::Replace, &summary); !error.isEmpty())
+            return error;
+        if (!summary.endsWith(u"1 file left out: a link stood in its place"_s))
+            return summary;
+    }
+    return planted ? QString() : u"nothing was planted in the staging folder"_s;
+}
+
+// A backup of a full library, whose notes are then deleted: no earlier copy stands in for a file a restore leaves
+// out. The backup's path; empty when a step failed.
+QString TestBackup::backupThenNoNotes(ModelContext *ctx)
+{
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QString error;
+    return exportTo(ctx, file).isEmpty() && DataMigrationService::deleteAllNotes(ctx, &error) ? file : QString();
+}
+
+// How many of the files the store refers to are not in their places.
+qsizetype TestBackup::filesNotInPlace(ModelContext *ctx)
+{
+    const QSet<QString> referenced = DataMigrationService::referencedFiles(ctx);
+    return std::count_if(referenced.begin(), referenced.end(),
+                         [](const QString &path) { return !QFileInfo(path).isFile(); });
 }
 
 // A backup that cannot be written whole is not written at all: the file
@@ -453,16 +549,12 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
     QFETCH(bool, folderOnTheWay);
     QFETCH(bool, hardLink);
     ModelContext *ctx = m_store->context();
-    fillLibrary(ctx);
-    const QString file = m_out.filePath(u"library.quillet"_s);
-    QCOMPARE(exportTo(ctx, file), QString());
+    const QString file = backupThenNoNotes(ctx);
+    QVERIFY(!file.isEmpty());
     QTemporaryDir outside;
     const QString outsideFile = outside.filePath(u"1"_s); // the name of the first staged file
     QVERIFY(writeFile(outsideFile, "outside words"));
     QCOMPARE(::chmod(QFile::encodeName(outsideFile).constData(), 0644), 0);
-    // No earlier copy stands in for a file left out.
-    QString error;
-    QVERIFY2(DataMigrationService::deleteAllNotes(ctx, &error), qPrintable(error));
     struct stat outsideBefore = {};
     QCOMPARE(::stat(QFile::encodeName(outsideFile).constData(), &outsideBefore), 0);
     const auto plant = [&](const QString &staging) {
@@ -487,33 +579,8 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
             && QFile::link(outside.path(), QDir(staging).filePath(u"sub"_s));
     };
 
-    bool planted = false;
-    const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
-    QString summary;
-    if (atNextStart) {
-        BackupReader::Result read = BackupReader::read(file, AppPaths::documentsFolder());
-        QVERIFY(read.library);
-        RestoreMoves::setInterruption([](int) { return true; }); // ended right after the save
-        QVERIFY2(DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
-                                                     *read.staging),
-                 qPrintable(error));
-        planted = plant(read.staging->path());
-        QVERIFY(m_store->reopen());
-        ctx = m_store->context();
-        BackupRestore::removeLeftovers(AppPaths::documentsFolder(), ctx).waitForFinished();
-    } else {
-        RestoreMoves::setInterruption([&](int movesDone) {
-            const QStringList staging =
-                QDir(AppPaths::documentsFolder())
-                    .entryList({BackupReader::kStagingPrefix + u'*'}, QDir::Dirs | QDir::Hidden);
-            if (movesDone == 0 && staging.size() == 1)
-                planted = plant(QDir(AppPaths::documentsFolder()).filePath(staging.first()));
-            return false;
-        });
-        QCOMPARE(restore(ctx, file, ImportMode::Replace, &summary), QString());
-        QVERIFY2(summary.endsWith(u"1 file left out: a link stood in its place"_s), qPrintable(summary));
-    }
-    QVERIFY(planted);
+    const QString failure = restoreWithOneRefused(ctx, file, atNextStart, plant);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     QCOMPARE(fileBytes(outsideFile), QByteArray("outside words"));
     QCOMPARE(modeOf(outsideFile), 0644u);
@@ -526,11 +593,7 @@ void TestBackup::aLinkInTheStagingFolderIsRefused()
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         QVERIFY2(!it.nextFileInfo().isSymLink(), qPrintable(it.filePath()));
-    const QSet<QString> referenced = DataMigrationService::referencedFiles(ctx);
-    int inPlace = 0;
-    for (const QString &path : referenced)
-        inPlace += QFileInfo(path).isFile() ? 1 : 0;
-    QCOMPARE(inPlace, referenced.size() - 1);
+    QCOMPARE(filesNotInPlace(ctx), 1);
 }
 
 void TestBackup::aStagingFolderSwappedForALinkReachesNothingOutside_data()
@@ -552,11 +615,8 @@ void TestBackup::aStagingFolderSwappedForALinkReachesNothingOutside()
     QFETCH(ImportMode, mode);
     QFETCH(bool, afterTheSave);
     ModelContext *ctx = m_store->context();
-    fillLibrary(ctx);
-    const QString file = m_out.filePath(u"library.quillet"_s);
-    QCOMPARE(exportTo(ctx, file), QString());
-    QString error;
-    QVERIFY2(DataMigrationService::deleteAllNotes(ctx, &error), qPrintable(error));
+    const QString file = backupThenNoNotes(ctx);
+    QVERIFY(!file.isEmpty());
     QTemporaryDir outside;
     for (const QString &name : {u"1"_s, u"notes.txt"_s, RestoreMoves::kJournalName})
         QVERIFY(writeFile(outside.filePath(name), "outside words: " + name.toUtf8()));
@@ -605,6 +665,137 @@ void TestBackup::aStagingFolderSwappedForALinkReachesNothingOutside()
     QCOMPARE(done.first().at(0).toString().isEmpty(), afterTheSave);
     QVERIFY(!afterTheSave || !indexed.isEmpty() || indexed.wait(20000));
     QCOMPARE(outsideState(), before);
+}
+
+// A staging folder left by a restore cut short, taken away between the start's look at it and its work and a link to
+// a folder outside put at its name: the journal there, which is not the library's, moves and removes nothing in the
+// library, and nothing outside changes.
+void TestBackup::aLeftoverStagingFolderSwappedForALinkIsLeftAlone()
+{
+    ModelContext *ctx = m_store->context();
+    fillLibrary(ctx);
+    const QString file = m_out.filePath(u"library.quillet"_s);
+    QCOMPARE(exportTo(ctx, file), QString());
+    QString staging;
+    {
+        BackupReader::Result read = BackupReader::read(file, AppPaths::documentsFolder());
+        QVERIFY(read.library);
+        RestoreMoves::setInterruption([](int) { return true; }); // ended right after the save
+        const auto noInterruption = qScopeGuard([] { RestoreMoves::setInterruption({}); });
+        QString error;
+        QVERIFY2(DataMigrationService::importLibrary(ctx, std::move(*read.library), ImportMode::Replace, &error, {},
+                                                     *read.staging),
+                 qPrintable(error));
+        staging = read.staging->path();
+    }
+    // A file of the library that no record refers to, and a journal outside that would remove it.
+    const QString stray = AppPaths::documentsFolder() + u"/NoteImages/stray.png"_s;
+    QVERIFY(writeFile(stray, png(Qt::green)));
+    QTemporaryDir outside;
+    const QString journal = outside.filePath(RestoreMoves::kJournalName);
+    const QJsonArray removals{QJsonObject{{u"folder"_s, u"NoteImages"_s}, {u"localPath"_s, u"NoteImages/stray.png"_s}}};
+    QVERIFY(
+        writeFile(journal, QJsonDocument(QJsonObject{{u"moves"_s, QJsonArray()}, {u"removals"_s, removals}}).toJson()));
+    const QByteArray journalBytes = fileBytes(journal);
+
+    QVERIFY(m_store->reopen());
+    // The start's work waits for a thread of the pool, held meanwhile: the swap comes between its look and its work.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); });
+    QFuture<void> work = BackupRestore::removeLeftovers(AppPaths::documentsFolder(), m_store->context());
+    const bool swapped =
+        QFile::rename(staging, AppPaths::documentsFolder() + u"/taken away"_s) && QFile::link(outside.path(), staging);
+    held.release();
+    work.waitForFinished();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+    QVERIFY(swapped);
+
+    QCOMPARE(fileBytes(stray), png(Qt::green));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{RestoreMoves::kJournalName});
+    QCOMPARE(fileBytes(journal), journalBytes);
+}
+
+void TestBackup::aFileTheRestoreDidNotMakeStaysOut_data()
+{
+    QTest::addColumn<bool>("atNextStart");
+    QTest::addColumn<bool>("secondName"); // else another file in its place
+    QTest::newRow("during the restore, another file in a staged file's place") << false << false;
+    QTest::newRow("at the next start, another file in a staged file's place") << true << false;
+    QTest::newRow("during the restore, a second name outside for a staged file") << false << true;
+    QTest::newRow("at the next start, a second name outside for a staged file") << true << true;
+}
+
+// A regular file with one name put in a staged file's place (moved in from outside), or a second name outside the
+// library given to a staged file (a hard link to it): neither is a file the restore made and alone holds, and it
+// is refused and told. The library gets no file from outside, and no file of it has a name outside; every other
+// file moves into place.
+void TestBackup::aFileTheRestoreDidNotMakeStaysOut()
+{
+    QFETCH(bool, atNextStart);
+    QFETCH(bool, secondName);
+    ModelContext *ctx = m_store->context();
+    const QString file = backupThenNoNotes(ctx);
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir outside;
+    const QString outsideFile = outside.filePath(u"theirs"_s);
+    QVERIFY(writeFile(outsideFile, "outside words"));
+    const auto plant = [&](const QString &staging) {
+        const QByteArray staged = QFile::encodeName(QDir(staging).filePath(u"1"_s));
+        if (secondName)
+            return ::link(staged.constData(), QFile::encodeName(outsideFile + u".2"_s).constData()) == 0;
+        return ::unlink(staged.constData()) == 0 && QFile::rename(outsideFile, QFile::decodeName(staged));
+    };
+    const QString failure = restoreWithOneRefused(ctx, file, atNextStart, plant);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QDirIterator it(AppPaths::documentsFolder(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat status = {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        QVERIFY2(status.st_nlink == 1, qPrintable(path + u" has a name outside the library"_s));
+        QVERIFY2(fileBytes(path) != "outside words", qPrintable(path + u" came from outside"_s));
+    }
+    QCOMPARE(filesNotInPlace(ctx), 1);
+}
+
+// Another program swaps the folder a restored file went into for a link to a folder outside, right after the
+// restore renamed the file there: the file outside of the same name keeps its mode and bytes (the restore changes
+// no file's mode: the files it makes are private from the start).
+void TestBackup::aFolderSwappedRightAfterAMoveKeepsItsFilesMode()
+{
+    ModelContext *ctx = m_store->context();
+    const QString file = backupThenNoNotes(ctx);
+    QVERIFY(!file.isEmpty());
+    QTemporaryDir outside;
+    QString outsideFile;
+    bool swapped = false;
+    const auto swap = [&](int folder, const char *name) {
+        const QString path = QFileInfo(u"/proc/self/fd/"_s + QString::number(folder)).symLinkTarget();
+        outsideFile = outside.filePath(QFile::decodeName(name));
+        swapped = writeFile(outsideFile, "outside words")
+            && ::chmod(QFile::encodeName(outsideFile).constData(), 0644) == 0
+            && QFile::rename(path, path + u" taken away"_s) && QFile::link(outside.path(), path);
+    };
+    RestoreMoves::setInterruption([&](int movesDone) {
+        if (movesDone == 0)
+            afterTheNextRename() = swap;
+        return false;
+    });
+    const auto noInterruption = qScopeGuard([] {
+        RestoreMoves::setInterruption({});
+        afterTheNextRename() = {};
+    });
+    QCOMPARE(restore(ctx, file, ImportMode::Replace), QString());
+    QVERIFY(swapped);
+    QCOMPARE(fileBytes(outsideFile), QByteArray("outside words"));
+    QCOMPARE(modeOf(outsideFile), 0644u);
 }
 
 // An export killed half-way leaves its new file beside the name it chose;

@@ -18,16 +18,15 @@ inline QStringList words(const QString &text)
     return cleaned.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-inline double of(const QString &recognised, const QString &reference)
+// The word edits (substitutions, insertions, deletions) between the recognised words and each beginning of the
+// reference's: element i for its first i words.
+inline std::vector<int> editsToBeginnings(const QStringList &hyp, const QStringList &ref)
 {
-    const QStringList hyp = words(recognised);
-    const QStringList ref = words(reference);
-    if (ref.isEmpty())
-        return hyp.isEmpty() ? 0.0 : 1.0;
     std::vector<int> previous(size_t(hyp.size()) + 1);
     std::vector<int> current(previous.size());
     for (size_t j = 0; j < previous.size(); ++j)
         previous[j] = int(j);
+    std::vector<int> edits{previous.back()};
     for (qsizetype i = 1; i <= ref.size(); ++i) {
         current[0] = int(i);
         for (qsizetype j = 1; j <= hyp.size(); ++j) {
@@ -35,29 +34,27 @@ inline double of(const QString &recognised, const QString &reference)
             current[size_t(j)] = std::min({previous[size_t(j)] + 1, current[size_t(j - 1)] + 1, substitution});
         }
         std::swap(previous, current);
+        edits.push_back(previous.back());
     }
-    return double(previous[size_t(hyp.size())]) / double(ref.size());
+    return edits;
 }
 
-// The share of the reference's words that the recognised text keeps, in their order (the longest common
-// subsequence of words over the reference's word count): words the recognised text has beyond the reference
-// (a later, longer pass of the same speech) cost nothing.
-inline double keptShare(const QString &recognised, const QString &reference)
+inline double of(const QString &recognised, const QString &reference)
 {
     const QStringList hyp = words(recognised);
     const QStringList ref = words(reference);
     if (ref.isEmpty())
-        return 1.0;
-    std::vector<int> previous(size_t(hyp.size()) + 1, 0);
-    std::vector<int> current(previous.size(), 0);
-    for (qsizetype i = 1; i <= ref.size(); ++i) {
-        for (qsizetype j = 1; j <= hyp.size(); ++j) {
-            current[size_t(j)] = ref.at(i - 1) == hyp.at(j - 1) ? previous[size_t(j - 1)] + 1
-                                                                : std::max(previous[size_t(j)], current[size_t(j - 1)]);
-        }
-        std::swap(previous, current);
-    }
-    return double(previous[size_t(hyp.size())]) / double(ref.size());
+        return hyp.isEmpty() ? 0.0 : 1.0;
+    return double(editsToBeginnings(hyp, ref).back()) / double(ref.size());
+}
+
+// How far into a reference a recognised text goes: the number of the reference's first words it is closest to
+// (the fewest word edits; of equals, the fewest words). A text of the speech up to some point reaches about that
+// far, whether its words are a partial or a final pass of the recogniser, right or wrong.
+inline qsizetype reach(const QString &recognised, const QString &reference)
+{
+    const std::vector<int> edits = editsToBeginnings(words(recognised), words(reference));
+    return std::min_element(edits.begin(), edits.end()) - edits.begin();
 }
 
 } // namespace WordErrorRate

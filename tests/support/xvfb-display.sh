@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A private X server for a test, to be sourced: start_xvfb_display SIZE starts Xvfb with a screen of SIZE
-# (for example 1280x800x24) on a display number it picks itself (-displayfd: tests starting side by side
-# never race for one, as `xvfb-run -a` does), exports DISPLAY and adds its pid to xvfb_pids;
+# A private X server for a test, to be sourced: start_xvfb_display SIZE [Xvfb options...] starts Xvfb with a
+# screen of SIZE (for example 1280x800x24) and the options given on a display number it picks itself
+# (-displayfd: tests starting side by side never race for one, as `xvfb-run -a` does), exports DISPLAY and
+# adds its pid to xvfb_pids;
 # stop_xvfb_displays stops every one started, by pid.
 
 xvfb_pids=()
@@ -14,10 +15,11 @@ stop_xvfb_displays() {
 }
 
 start_xvfb_display() {
-  local fd_file display=""
+  local fd_file display="" size="$1"
+  shift
   command -v Xvfb >/dev/null || { echo "Xvfb is missing: run scripts/install-deps.sh" >&2; return 1; }
   fd_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$fd_file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$fd_file" 2>/dev/null &
   xvfb_pids+=($!)
   # Xvfb writes its display number once it accepts clients; a crowded machine can take seconds.
   for _ in $(seq 600); do

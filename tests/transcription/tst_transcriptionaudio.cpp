@@ -1,3 +1,4 @@
+#include "EchoedSpeech.h"
 #include "InstalledSpeechModel.h"
 #include "ManualMainQueue.h"
 #include "MicrophoneOnlySoundServer.h"
@@ -752,11 +753,13 @@ private Q_SLOTS:
         TranscriptionService engine(*m_preferences, monitor, std::make_unique<WatchedBackend>(sessions));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Both, nullptr));
         QTest::qWait(500);
+        // The others' speech on the computer's sound, and the loudspeakers' echo of it in the microphone: a quarter
+        // of its volume, a fifth of a second behind it (the speakers' own latency and the way through the room).
         const QString clip = QStringLiteral("sense_and_sensibility_01_austen_64kb-0870");
-        QProcess *loud = play(clip, QStringLiteral("vsink"));
-        QProcess *quiet = play(clip, QStringLiteral("vmic"), 65536 / 4);
-        QVERIFY(finish(loud));
-        QVERIFY(finish(quiet));
+        EchoedSpeech played(kClips + clip + QStringLiteral(".wav"), "vsink", "vmic", EchoedSpeech::quarterVolume(),
+                            200);
+        const QString playing = played.waitForEnd();
+        QVERIFY2(playing.isEmpty(), qPrintable(playing));
         QVERIFY(stopAndFinish(engine));
         const auto segments = TranscriptionSegment::decode(engine.currentTranscription()->segments().value());
         QVERIFY(segments);

@@ -6,6 +6,7 @@
 #include "editor/DrawnTableLine.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
 #include "editor/NoteBodyFormat.h"
@@ -51,6 +52,21 @@ std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
     QTextCursor word = caret;
     word.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
     return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
+}
+
+// The task's checkbox that a plain key deleting from the caret takes: the character it deletes is the checkbox at
+// the line's start or the space drawn after it. -1 for any other key.
+int checkboxOfKey(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection())
+        return -1;
+    const QTextDocument *document = caret.document();
+    const int start = caret.block().position();
+    const int deleted = caret.position() - (backward ? 1 : 0);
+    if (!ListEditing::lineHasCheckbox(document, start))
+        return -1;
+    const bool boxSpace = deleted == start + 1 && LineKinds::checkboxLength(document->characterAt(start + 1)) == 2;
+    return deleted == start || boxSpace ? start : -1;
 }
 
 // Whether a selection within one body line holds more than its words: an object (a checkbox, a pill, a picture), a
@@ -194,7 +210,8 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
     // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
     // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
     // Markdown).
-    // One that reaches a task's checkbox takes it as the plain key does, with its space and the task's pills.
+    // One that reaches a task's checkbox takes it as the plain key does, with its space: the title's words and the
+    // task's priority and due date stay.
     const std::optional<int> checkbox =
         event->modifiers() != Qt::NoModifier ? checkboxOfWordDelete(caret, backward) : std::nullopt;
     if (checkbox || (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward))) {
@@ -247,10 +264,11 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
-    // A deleted checkbox takes its space, the line's pills and the checked look with it.
-    const int box = caret.position() - (backward ? 1 : 0);
-    if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0
-        && ListEditing::lineHasCheckbox(document(), box) && document()->findBlock(box).position() == box) {
+    // A deleted checkbox takes its space, the line's empty pills and the checked look with it; the task's priority
+    // and due date stay on the line as their markers' text. The space after the checkbox is the drawing's: a key
+    // that deletes it takes the checkbox, as a bullet's spaces are its mark's.
+    const int box = checkboxOfKey(caret, backward);
+    if (!caret.hasSelection() && event->modifiers() == Qt::NoModifier && box >= 0) {
         FormattingCommands::removeCheckbox(document(), box, m_formats);
         caret.setPosition(box);
         setTextCursor(caret);

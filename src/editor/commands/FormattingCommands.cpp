@@ -443,17 +443,12 @@ bool holdsPillValue(const QTextDocument *document, int at)
     return format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
 }
 
-// Whether pills that hold a priority or a due date go with the others or stay.
-enum class Valued { Removed, Kept };
-
-// Removes the pills between from and to, each with the spaces around it: what stands after them (a line joined
-// to the task's end, words typed between its pills) stays, one space apart from the title.
-void removePills(QTextDocument *document, int from, int to, const EditorFormats &formats, Valued valued)
+// Removes the pills between from and to that hold no value, each with the spaces around it: what stands after
+// them (a line joined to the task's end, words typed between its pills) stays, one space apart from the title.
+void removeEmptyPills(QTextDocument *document, int from, int to, const EditorFormats &formats)
 {
     const auto isSpace = [document](int at) { return document->characterAt(at).isSpace(); };
-    const auto goes = [&](int at) {
-        return isPill(document, at) && (valued == Valued::Removed || !holdsPillValue(document, at));
-    };
+    const auto goes = [&](int at) { return isPill(document, at) && !holdsPillValue(document, at); };
     for (int at = to - 1; at >= from; --at) {
         if (!goes(at))
             continue;
@@ -505,10 +500,9 @@ void writePillsAsMarkers(QTextDocument *document, int from, int to, const Editor
     }
 }
 
-// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills (but
-// for those that hold a value where valued is Kept: the line keeps its task's priority and due date, as their
-// markers' text).
-void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats, Valued valued)
+// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills that
+// hold no value: the line keeps its task's priority and due date, as their markers' text.
+void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)
 {
     const EditBlock step(document);
     const QTextBlock block = document->findBlock(index);
@@ -516,16 +510,14 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     // taken it, and the title's first character is no space of the checkbox's.
     const QChar afterBox = document->characterAt(index + 1);
     const int boxLength = LineKinds::checkboxLength(afterBox);
-    removePills(document, index + boxLength, EditorText::lineTextEnd(block), formats, valued);
-    if (valued == Valued::Kept) {
-        writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);
-        // A task without a title: its markers begin the line.
-        int spaces = 0;
-        while (index + boxLength + spaces < EditorText::lineTextEnd(block)
-               && document->characterAt(index + boxLength + spaces).isSpace())
-            ++spaces;
-        removeAt(document, index + boxLength, spaces);
-    }
+    removeEmptyPills(document, index + boxLength, EditorText::lineTextEnd(block), formats);
+    writePillsAsMarkers(document, index + boxLength, EditorText::lineTextEnd(block), formats);
+    // A task without a title: its markers begin the line.
+    int spaces = 0;
+    while (index + boxLength + spaces < EditorText::lineTextEnd(block)
+           && document->characterAt(index + boxLength + spaces).isSpace())
+        ++spaces;
+    removeAt(document, index + boxLength, spaces);
     removeAt(document, index, boxLength);
     const int end = EditorText::lineTextEnd(document->findBlock(index));
     if (index < end) {
@@ -539,20 +531,6 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     }
     QTextCursor line(document->findBlock(index));
     line.setBlockFormat(formats.bodyBlock());
-}
-
-// A line break before index when the caret stands at the end of a last line
-// with text; returns where the new prefix goes.
-int openLineAtEnd(QTextDocument *document, int index, int &shift, const EditorFormats &formats)
-{
-    const int length = EditorText::length(document);
-    if (index != length || length == 0 || document->characterAt(index - 1) == QChar::ParagraphSeparator)
-        return index;
-    QTextCursor at(document);
-    at.setPosition(index);
-    at.insertBlock(formats.bodyBlock(), formats.body());
-    ++shift;
-    return index + 1;
 }
 
 std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading);
@@ -575,7 +553,7 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
     }
     const int before = EditorText::length(document);
     if (ListEditing::lineHasCheckbox(document, index))
-        takeCheckbox(document, index, formats, Valued::Kept);
+        takeCheckbox(document, index, formats);
     else if (shown.kind() == ShownLine::Kind::Quote || (!keepBullet && shown.kind() == ShownLine::Kind::Bullet))
         ListEditing::takeItemMark(document, shown.block(), formats);
     else if (!keepNumber && shown.kind() == ShownLine::Kind::Numbered)
@@ -583,12 +561,9 @@ void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keep
     shift -= before - EditorText::length(document);
 }
 
-// Whether a list command changes the line at index: a prefix at the end of the text goes on a line of its own.
+// Whether a list command changes the line at index.
 bool takesListPrefix(const QTextDocument *document, int index)
 {
-    const int length = EditorText::length(document);
-    if (index == length && length > 0 && document->characterAt(index - 1) != QChar::ParagraphSeparator)
-        return true;
     return shownLineAt(document, index).takesListPrefix();
 }
 
@@ -776,7 +751,7 @@ bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &for
 {
     if (!ListEditing::lineHasCheckbox(document, index))
         return false;
-    takeCheckbox(document, index, formats, Valued::Removed);
+    takeCheckbox(document, index, formats);
     return true;
 }
 
@@ -793,11 +768,10 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
         // The task's priority and due date stay on the line, as its markers.
         if (ListEditing::lineHasCheckbox(document, at)) {
             const int before = EditorText::length(document);
-            takeCheckbox(document, at, formats, Valued::Kept);
+            takeCheckbox(document, at, formats);
             shift -= before - EditorText::length(document);
             continue;
         }
-        at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, false, false, formats);
         const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
@@ -826,7 +800,6 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, true, false, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);
@@ -852,7 +825,6 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
             shift -= count;
             continue;
         }
-        at = openLineAtEnd(document, at, shift, formats);
         removeOtherPrefix(document, at, shift, false, true, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);

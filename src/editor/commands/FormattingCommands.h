@@ -65,16 +65,17 @@ void setHeadingLook(QTextDocument *document, int start, int end, std::optional<i
 // loses it, the others get it in place of any other list prefix (a task's
 // checkbox goes, its priority and due date stay as its markers; a quote's mark
 // goes with its look). A table's line, a rule and a picture's, file's or
-// video's line stay as they are. With the caret at the end of a last line that
-// has text, the prefix goes on a new line.
+// video's line stay as they are. The caret's line is the line acted on, at the
+// note's very end too.
 void toggleChecklist(QTextCursor &caret, const EditorFormats &formats);
 void toggleBulletList(QTextCursor &caret, const EditorFormats &formats);
 // New numbers count 1, 2, 3 over the lines that get one.
 void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats);
 
-// Takes the checkbox at index away with its space, the line's task pills and
-// the spaces before them, and the checked styling of its text. False when
-// there is no checkbox at index.
+// Takes the checkbox at index away with its space and the checked styling of
+// its text, as the checklist toggle does: pills without a value go with the
+// spaces before them, a priority and a due date stay as their markers' text.
+// False when there is no checkbox at index.
 bool removeCheckbox(QTextDocument *document, int index, const EditorFormats &formats);
 
 // The address a link gets: url as it stands when it holds "://", else with

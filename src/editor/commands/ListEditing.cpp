@@ -287,6 +287,12 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         kind = {};
     if (kind.kind == ListKind::Checkbox && caret.selectionStart() < EditorText::lineTextEnd(block))
         caret.setPosition(EditorText::lineTextEnd(block));
+    // A number is the item's own text: Return before it moves the item down as it is, an empty line left above.
+    if (kind.kind == ListKind::Numbered && !caret.hasSelection() && caret.position() == block.position())
+        kind = {};
+    // A rule is one object: Return inside its drawing breaks the line after it, as at its end.
+    if (!caret.hasSelection() && !caret.atBlockStart() && ShownLine::of(block).kind() == ShownLine::Kind::Rule)
+        caret.setPosition(EditorText::lineTextEnd(block));
 
     caret.insertBlock();
     // A plain new line after a heading or a table row is a body line.
@@ -299,6 +305,15 @@ void insertNewline(QTextCursor &caret, const EditorFormats &formats)
         QTextCursor line(above);
         line.setBlockFormat(formats.bodyBlock());
         line.setBlockCharFormat(formats.body());
+    }
+    // Return at a rule's start opens a body line above it, where the caret goes: a rule takes no words, and words
+    // typed at it would go on a line of their own below the line Return opened.
+    if (caret.atBlockStart() && caret.block().previous().length() == 1
+        && ShownLine::of(caret.block()).kind() == ShownLine::Kind::Rule) {
+        QTextCursor opened(caret.block().previous());
+        opened.setBlockFormat(formats.bodyBlock());
+        opened.setBlockCharFormat(formats.body());
+        caret.setPosition(opened.position());
     }
     cleanTypingStyle(caret, formats, kind.kind == ListKind::Checkbox);
     // The lower half of a heading is a heading: what is typed at its start is its text.
@@ -500,7 +515,7 @@ QList<EditorText::Range> lineRanges(const QTextDocument *document, int position,
 {
     const int textLength = EditorText::length(document);
     if (position >= textLength)
-        return {{textLength, 0}};
+        return {EditorText::lineRange(document->lastBlock())};
     QList<EditorText::Range> ranges;
     for (int at = qMax(0, position); at <= position + length && at < textLength;) {
         const EditorText::Range line = EditorText::lineRange(document->findBlock(at));
@@ -646,6 +661,11 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const Ed
     QTextCursor first(block);
     first.setPosition(block.position() + *textStart + 1);
     return first.charFormat();
+}
+
+QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats)
+{
+    return EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
 }
 
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)

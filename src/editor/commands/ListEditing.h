@@ -91,7 +91,8 @@ bool toggleCheckbox(QTextDocument *document, int index);
 // through and dimmed whole, as the note reads a done title. Nothing on any other line.
 void strikeDoneTitle(QTextDocument *document, int index);
 
-// The lines that a range touches; one empty range at the end for a position past the text.
+// The lines that a range touches; for a position at or past the text's end, the last line (the caret's line there,
+// an empty line after a last line break included).
 QList<EditorText::Range> lineRanges(const QTextDocument *document, int position, int length);
 bool lineHasCheckbox(const QTextDocument *document, int index);
 bool lineHasBullet(const QTextDocument *document, int index);
@@ -122,6 +123,9 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
 // look of the characters the line lost, the space between a task's pills), the body's font. At a heading's start,
 // where the typing format is not a heading's (it came from another line), the heading's text look. None elsewhere.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
+// The format what is typed at a caret (without a selection) takes by its place, before any style is chosen there:
+// itemTextFormat where there is one, else the caret's own, without the objects and marks typed text never takes.
+QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats);
 // Gives a format the look of a quote's words: italic and dimmed, as the note reads them.
 void lookAsQuoteWords(QTextCharFormat &text);
 

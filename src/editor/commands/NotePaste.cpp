@@ -66,7 +66,44 @@ bool lendsLineLook(const QTextBlock &block)
     return kind != ShownLine::Kind::Rule && kind != ShownLine::Kind::Media;
 }
 
+// The character styles chosen at a caret since it came there (bold, italic, underline, strikethrough: the toolbar's
+// or a key's), given to look: those in which the view's typing format differs from the one the caret's place gives.
+void takeChosenStyles(QTextCharFormat &look, const QTextCharFormat &typing, const QTextCharFormat &placed)
+{
+    if (typing.fontWeight() != placed.fontWeight())
+        look.setFontWeight(typing.fontWeight());
+    if (typing.fontItalic() != placed.fontItalic())
+        look.setFontItalic(typing.fontItalic());
+    const auto copy = [&](int property) {
+        if (typing.hasProperty(property))
+            look.setProperty(property, typing.property(property));
+        else
+            look.clearProperty(property);
+    };
+    if (typing.fontUnderline() != placed.fontUnderline()) {
+        copy(QTextFormat::TextUnderlineStyle);
+        copy(QTextFormat::FontUnderline);
+    }
+    if (typing.fontStrikeOut() != placed.fontStrikeOut()) {
+        copy(QTextFormat::FontStrikeOut);
+        copy(EditorAttribute::DoneStrike);
+    }
+}
+
 } // namespace
+
+QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
+{
+    QTextCharFormat look = placeLook(caret);
+    // A style chosen at the caret (Ctrl+B on an empty bullet) is the pasted text's, as it is the typed text's. (The
+    // caret carries the chosen format as its own: the place's is a new cursor's there.)
+    if (!caret.hasSelection()) {
+        QTextCursor place(document());
+        place.setPosition(caret.position());
+        takeChosenStyles(look, m_view.typingFormat(), ListEditing::typingFormatAt(place, m_formats));
+    }
+    return look;
+}
 
 // The look of text put in at the caret, as the note reads it back there: the look typed text takes (the caret's own,
 // a style given at the caret included, or the look of the note's text before a selection; a quote's or a done task's
@@ -74,7 +111,7 @@ bool lendsLineLook(const QTextBlock &block)
 // mark, a rule, a card's line) it is the look the line gives its words: a quote's, a table's cells', the body's. Put
 // in over a selection, the text lands where the selection began, in the look it finds there once the selection went;
 // over a picture's or a file's "not found" text, in the body's.
-QTextCharFormat NotePaste::landingLook(const QTextCursor &caret) const
+QTextCharFormat NotePaste::placeLook(const QTextCursor &caret) const
 {
     if (caret.hasSelection() && MediaLines::placeholderAt(document(), caret.selectionStart()))
         return m_formats.body();
@@ -346,8 +383,8 @@ bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decis
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
-void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken,
-                                      bool keepsFencesPaired)
+std::optional<NoteMarkdownPaste>
+NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken, bool keepsFencesPaired)
 {
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
@@ -418,7 +455,7 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
                            ending(caret);
                            keptCut(caret);
                        });
-        return;
+        return std::nullopt;
     }
     if (asItStands) {
         {
@@ -430,13 +467,14 @@ void NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional
         }
         setTextCursor(selection);
         keptCut(selection);
-        return;
+        return std::nullopt;
     }
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     m_paste->start(replaced, removal->step(context), [ending = removal->ending(), keptCut](QTextCursor &caret) mutable {
         ending(caret);
         keptCut(caret);
     });
+    return removal;
 }
 
 // QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
@@ -622,7 +660,7 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
     });
 }
 
-void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
+void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown)
 {
     const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
     // What was cut, pasted back where it was taken: the lines as they were.
@@ -639,8 +677,8 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
         setTextCursor(*besideLine->caret);
     const QString &markdown = besideLine ? besideLine->markdown : pastedMarkdown;
     // A line shown as it stands, or left long, takes the characters as the note writes them; a line of code
-    // takes copied code without the fences it was copied with, so that all of it stays code. A drop keeps them in a
-    // block that no fence closes: the drag took that block's closing fence along.
+    // takes copied code without the fences it was copied with, so that all of it stays code (a block that no fence
+    // closes too: a fence put in there would close it, and the lines below would no longer be code).
     if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
         // A selection from a line shown as it stands into a styled line goes first as a cut takes it, in the
         // paste's step: the styled line's rest joins the line as the characters of its Markdown, links and marks
@@ -651,14 +689,13 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown, bool dropped)
             step.beginEditBlock();
             removeAsTheNoteWrites(selection);
             finishPaste();
-            pasteNoteMarkdown(pastedMarkdown, dropped);
+            pasteNoteMarkdown(pastedMarkdown);
             finishPaste();
             step.endEditBlock();
             return;
         }
-        const QTextBlock block = textCursor().block();
-        const bool intoCode = dropped ? SelectionMarkdown::inClosedCodeBlock(block) : LineKinds::isCode(block);
-        const QString text = intoCode ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
+        const QString text =
+            LineKinds::isCode(textCursor().block()) ? NoteBodyFormat::withoutClosedFences(markdown) : markdown;
         pasteText(text, text);
         return;
     }

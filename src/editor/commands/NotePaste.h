@@ -2,6 +2,7 @@
 
 #include "editor/ClipboardPaste.h"
 #include "editor/CutInPlace.h"
+#include "editor/NoteMarkdownPaste.h"
 #include "editor/PastedMarkdownReader.h"
 #include "editor/commands/PastePlace.h"
 #include "editor/commands/ViewCommand.h"
@@ -39,9 +40,11 @@ public:
     // Removes the selection, the lines it leaves read again from their Markdown (NoteMarkdownPaste). taken: what a
     // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
     // keepsFencesPaired: a cut's or a drag's removal, which leaves a fence whose pair it takes paired with one of
-    // its own (SelectionMarkdown::fencesKeptByCut).
-    void removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken = std::nullopt,
-                               bool keepsFencesPaired = false);
+    // its own (SelectionMarkdown::fencesKeptByCut). The lines read again, where the removal read them from their
+    // Markdown.
+    std::optional<NoteMarkdownPaste> removeAsTheNoteWrites(QTextCursor selection,
+                                                           const std::optional<QString> &taken = std::nullopt,
+                                                           bool keepsFencesPaired = false);
     void removeTableSelection();
     void placeForText();
     // A picture or a card put on a table's line goes below the whole table: the caret moved onto a new line
@@ -61,9 +64,8 @@ public:
     void pasteText(const QString &text, const std::optional<QString> &markdown = std::nullopt,
                    Reading reading = Reading::AsMarkdownWhereItLooksSo);
     // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
-    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was. dropped:
-    // moved by a drag, which may have taken the closing fence of the code block it lands in.
-    void pasteNoteMarkdown(const QString &markdown, bool dropped = false);
+    // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was.
+    void pasteNoteMarkdown(const QString &markdown);
     // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
     // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
     bool replacedAsACut(const std::function<void()> &putIn);
@@ -103,8 +105,11 @@ private:
     bool landsInCell() const;
     bool landsAsRows() const;
     StyledLine pastedLine(const PastedText &pasted, const QString &line) const;
-    // The look of text put in at the caret, or over its selection, as the note reads it back where it lands.
+    // The look of text put in at the caret, or over its selection, as the note reads it back where it lands, with
+    // the styles chosen at the caret.
     QTextCharFormat landingLook(const QTextCursor &caret) const;
+    // The same by the place alone.
+    QTextCharFormat placeLook(const QTextCursor &caret) const;
     QTextBlockFormat lineLookOverSelection() const;
 
     PasteInParts *m_paste;

@@ -24,7 +24,6 @@
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <cstdlib>
 
 SelectionMove::SelectionMove(EditingView &view, NotePaste &paste, PasteInParts *parts, const EditorFormats &formats,
                              const QPointer<Note> &note, bool &isManagingPills)
@@ -41,21 +40,25 @@ void SelectionMove::moveSelection(int to)
         || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
         return;
     const QString markdown = SelectionMarkdown::of(selection);
+    const std::optional<TableEditing::RowPlace> inTable =
+        TableEditing::rowPlace(document(), to, to > selection.selectionStart());
+    // A place on a table's separator line is where its text goes, on the row above it: where that row moves with
+    // the selection, the place is inside it.
+    const int aimed = inTable ? TableEditing::positionOf(document(), *inTable) : to;
+    if (aimed >= selection.selectionStart() && aimed <= selection.selectionEnd())
+        return;
     // The removal reads the lines it touches again: a place on them is kept by what stays of its line, and a
     // place in a table the removal reads again by its row and cell.
-    const LinePlace target = to < selection.selectionStart() ? LinePlace::beforeChange(document(), to)
-                                                             : LinePlace::afterChange(document(), to);
-    // A removal that opens or closes code (it takes a fence) reads the lines below it again, and their count may
-    // change (a row of tabs gains its separator): where the place's line, counted from the last, is another now,
-    // and counted from the first (less the lines taken) it is the one aimed at, the place goes there.
+    const LinePlace target = aimed < selection.selectionStart() ? LinePlace::beforeChange(document(), aimed)
+                                                                : LinePlace::afterChange(document(), aimed);
+    // A line's Markdown as it stands on its own: a row without the separator a table's header is written with.
     const auto lineOf = [this](int position) {
         const QTextBlock block = document()->findBlock(position);
-        return NotesMarkdownWriter::markdown(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
+        return NotesMarkdownWriter::markdownLines(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
     };
-    const QString targetLine = lineOf(to);
-    const bool below = to > selection.selectionEnd();
+    const bool below = aimed > selection.selectionEnd();
     const bool onRemovalEnd = below
-        && BodyLineMap::lineNumber(document()->findBlock(to))
+        && BodyLineMap::lineNumber(document()->findBlock(aimed))
             == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
     const QString restOfEndLine = SelectionMarkdown::around(document(), selection.selectionEnd()).after.trimmed();
     // A removal that begins on a table's separator line leaves it under the header, which stays; the fences it
@@ -65,15 +68,10 @@ void SelectionMove::moveSelection(int to)
     const int linesTaken = BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()))
         - BodyLineMap::lineNumber(removalStart) - (startLine && startLine->isSeparator() ? 1 : 0)
         - int(SelectionMarkdown::fencesKeptByCut(selection).count(u'\n'));
-    const LinePlace belowRemoval = LinePlace::belowRemoval(document(), to, linesTaken);
-    const int linesLeft = BodyLineMap::lineNumber(document()->lastBlock()) - linesTaken;
-    const std::optional<TableEditing::RowPlace> inTable =
-        TableEditing::rowPlace(document(), to, to > selection.selectionStart());
-    // A place on a table's separator line is where its text goes, on the row above it: where that row moves with
-    // the selection, the place is inside it.
-    if (const int aimed = inTable ? TableEditing::positionOf(document(), *inTable) : to;
-        aimed >= selection.selectionStart() && aimed <= selection.selectionEnd())
-        return;
+    const LinePlace belowRemoval = LinePlace::belowRemoval(document(), aimed, linesTaken);
+    // The lines below the line aimed at, which a removal that reads lines again from their Markdown may change.
+    const int linesBelowAimed =
+        BodyLineMap::lineNumber(document()->lastBlock()) - BodyLineMap::lineNumber(document()->findBlock(aimed));
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
@@ -82,18 +80,21 @@ void SelectionMove::moveSelection(int to)
     };
     const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
-    m_notePaste.removeAsTheNoteWrites(selection, std::nullopt, true);
+    const std::optional<NoteMarkdownPaste> removal = m_notePaste.removeAsTheNoteWrites(selection, std::nullopt, true);
     m_notePaste.finishPaste();
     // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
     // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
     MediaLines::keepLineApart(document(), removedAt.position(), {m_formats.fontSize(), m_note, {}, true});
-    QTextCursor caret(document());
-    const bool linesMoved = below && lineOf(target.position(document())) != targetLine
-        && lineOf(belowRemoval.position(document())) == targetLine;
+    // A place below the lines the removal joins, among lines it read again from their Markdown, is as many lines
+    // from the last as the reader made of the lines below its line: a fence the removal took may have turned the
+    // code around it into text, whose rows gained separator lines, or text into code. (Counted from the first, the
+    // lines the removal added or took above the place would be off; from the last, those below it.)
+    const std::optional<int> readAgain =
+        below && !onRemovalEnd && removal ? removal->linesBelowOnceIn(linesBelowAimed) : std::nullopt;
     // A place on the line the removal ends on is on the line it begins on now, which the lines above it still
     // count: a row of tabs below that the joined line lets the table draw gains its separator, and the count
     // from the last is off.
-    LinePlace place = linesMoved || onRemovalEnd ? belowRemoval : target;
+    LinePlace place = readAgain ? target.onLine(*readAgain) : onRemovalEnd ? belowRemoval : target;
     // A removal that keeps the line it ends on apart from the one it begins on (a table's row takes no text joined
     // to it) leaves the rest of that line on a line of its own, the one below: the place is on it. Code the removal
     // began outside of stays code below a fence of its own, which stands between.
@@ -105,25 +106,26 @@ void SelectionMove::moveSelection(int to)
             }
         }
     }
-    // Where the removal changed the count of lines both above the place and below it (code it opened makes rows
-    // on either side tables with separators), neither count finds the line: the place goes to the nearest line
-    // that reads as its line did, no further off than the lines the removal added or took beyond its own.
-    const auto onItsLine = [&](const LinePlace &tried) { return lineOf(tried.position(document())) == targetLine; };
-    const int linesChanged = std::abs(BodyLineMap::lineNumber(document()->lastBlock()) - linesLeft);
-    for (int shift = 1; below && !inTable && !onRemovalEnd && !onItsLine(place) && shift <= linesChanged; ++shift) {
-        if (onItsLine(target.shifted(shift)))
-            place = target.shifted(shift);
-        else if (onItsLine(target.shifted(-shift)))
-            place = target.shifted(-shift);
+    QTextCursor caret(document());
+    caret.setPosition(place.position(document()));
+    // A place in a table's row: its cell in that row. The table's rows, counted, find it where no lines around it
+    // were read again, or where the table is drawn still; where code the removal opened or closed turned the table's
+    // lines into lines of code (its separator line among them), the place's line is the row's.
+    if (inTable) {
+        const int inRows = TableEditing::positionOf(document(), *inTable);
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(caret.block());
+        if (!readAgain && (!onRemovalEnd || DrawnTableLine::isDrawn(document()->findBlock(inRows))))
+            caret.setPosition(inRows);
+        else if (row && !row->isSeparator())
+            caret.setPosition(row->positionOf(inTable->place));
     }
-    caret.setPosition(inTable ? TableEditing::positionOf(document(), *inTable) : place.position(document()));
     // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
     // its title or text, as words typed there do.
     if (!withMediaApart(markdown, caret).contains(u'\n') && !TaskPills::moveIntoTitle(caret))
         ListEditing::moveToItemText(caret);
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
-    m_notePaste.pasteNoteMarkdown(withMediaApart(markdown, caret), true);
+    m_notePaste.pasteNoteMarkdown(withMediaApart(markdown, caret));
     m_notePaste.finishPaste();
     // A drop of lines into the long line parts it: the line it begins on may be short now too.
     if (fromLongLine) {

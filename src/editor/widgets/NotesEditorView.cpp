@@ -1335,9 +1335,8 @@ void NotesEditorView::updateTypingFormat()
     if (caret.hasSelection())
         return;
     // At the start of a bullet's or a quote's text, typing goes on in the text's format, not the mark's.
-    const std::optional<QTextCharFormat> itemText = ListEditing::itemTextFormat(caret, m_formats);
     const QTextCharFormat current = caret.charFormat();
-    const QTextCharFormat typing = EditorAttribute::typingFormat(itemText.value_or(current));
+    const QTextCharFormat typing = ListEditing::typingFormatAt(caret, m_formats);
     if (typing != current)
         setCurrentCharFormat(typing);
 }

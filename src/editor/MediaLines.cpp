@@ -246,16 +246,22 @@ QList<Item> ruleItemsOf(const QTextBlock &block)
     if (at < 0 || LongLineSlices::showsAsItStands(block) || block.blockFormat().hasProperty(EditorAttribute::TableId)
         || NotesMarkdownWriter::markdownLine(block) != u"---")
         return {};
-    // The words after the drawing's start, put inside it too, go after it.
+    // The words of a stretch of the line, the drawing's characters among them left out (words typed inside the
+    // drawing).
     const int start = block.position();
-    QList<Item::Words> after;
-    for (qsizetype i = at; i < text.size(); ++i) {
-        if (text[i] == LineKinds::RuleBar)
-            continue;
-        if (after.isEmpty() || after.last().to != start + int(i))
-            after.append({start + int(i), start + int(i), false});
-        after.last().to = start + int(i) + 1;
-    }
+    const auto wordsBetween = [&](qsizetype from, qsizetype to) {
+        QList<Item::Words> words;
+        for (qsizetype i = from; i < to; ++i) {
+            if (text[i] == LineKinds::RuleBar)
+                continue;
+            if (words.isEmpty() || words.last().to != start + int(i))
+                words.append({start + int(i), start + int(i), false});
+            words.last().to = start + int(i) + 1;
+        }
+        return words;
+    };
+    // The words after the drawing's start, put inside it too, go after it.
+    const QList<Item::Words> after = wordsBetween(at, text.size());
     // Spaces among the drawing and before it are the drawing's; a tab is the user's, which the rule's line cannot
     // hold.
     const auto drawn = [](QChar c) { return c == LineKinds::RuleBar || (c.isSpace() && c != u'\t'); };
@@ -265,7 +271,7 @@ QList<Item> ruleItemsOf(const QTextBlock &block)
         return {};
     QList<Item> items;
     if (from > 0)
-        items.append(Item{std::nullopt, 0, 0, {{start, start + int(from), false}}});
+        items.append(Item{std::nullopt, 0, 0, wordsBetween(0, from)});
     items.append(Item{QStringLiteral("---"), start + int(from), start + int(text.size()), {}});
     if (!after.isEmpty())
         items.append(Item{std::nullopt, 0, 0, after});

@@ -1053,7 +1053,10 @@ QList<std::pair<qsizetype, qsizetype>> markerRangesOutsideCode(const QString &te
     return ranges;
 }
 
-QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
+namespace {
+
+QString composedTaskLine(bool isChecked, const QString &title, const QString &priority,
+                         const std::optional<QString> &dueDate)
 {
     QString line;
     line.reserve(6 + title.size() + 5 + priority.size() + 8 + (dueDate ? dueDate->size() : 0));
@@ -1070,6 +1073,31 @@ QString taskLine(bool isChecked, const QString &title, const QString &priority, 
         line += u')';
     }
     return line;
+}
+
+} // namespace
+
+QString taskLine(bool isChecked, const QString &title, const QString &priority, const std::optional<QString> &dueDate)
+{
+    QString line = composedTaskLine(isChecked, title, priority, dueDate);
+    const std::optional<QString> date = dueDate && *dueDate != u"__none__" ? dueDate : std::nullopt;
+    if ((priority == u"none" && !date) || !title.contains(u"]("))
+        return line;
+    const auto readsBack = [&](const QString &written) {
+        const TaskLineMetadata read = TaskLineMetadata::parse(written.mid(6));
+        return read.priority == priority && read.dueDate == date;
+    };
+    // A link's opening in the title ("[tea](" typed so far) would take the markers after it for its address: its
+    // parenthesis is escaped, so that they stay the task's.
+    QString escaped = title;
+    for (qsizetype at = escaped.lastIndexOf(u"]("); at >= 0 && !readsBack(line);
+         at = at > 0 ? escaped.lastIndexOf(u"](", at - 1) : -1) {
+        if (at > 0 && escaped[at - 1] == u'\\')
+            continue;
+        escaped.insert(at + 1, u'\\');
+        line = composedTaskLine(isChecked, escaped, priority, dueDate);
+    }
+    return readsBack(line) ? line : composedTaskLine(isChecked, title, priority, dueDate);
 }
 
 // ---- Markers -------------------------------------------------------------------

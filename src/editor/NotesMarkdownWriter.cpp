@@ -20,6 +20,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -606,6 +607,21 @@ QString asTextLine(const QString &written)
     return staysText ? written : u' ' + written;
 }
 
+// A line's text that would read as another kind of line ("- tea", "# tea", "```", "| a |") written with its first
+// mark escaped, so that it reads back as the text it is; none where that is not enough. (A numbered item shows its
+// number as text: a line of text that begins like one shows the same either way.)
+std::optional<QString> withLineMarkEscaped(const QString &written)
+{
+    QString escaped = written;
+    if (escaped.isEmpty() || escaped[0].unicode() >= 0x80 || !std::ispunct(escaped[0].toLatin1()))
+        return std::nullopt;
+    escaped.prepend(u'\\');
+    if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text
+        || NoteBodyFormat::readsAsTableLine(escaped))
+        return std::nullopt;
+    return escaped;
+}
+
 // A bullet or quote: the prefix and the trimmed text. A bullet's text that
 // begins with a box ("[x] Ana") has the box's brackets escaped, as a line
 // with escaped marks writes them: "- \[x\] Ana" is a bullet to every reader
@@ -742,6 +758,12 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    // A line read from escaped marks shows them as its text ("\- tea" shows "- tea"): it keeps the escape before the
+    // mark that would make it another line, or a table's row.
+    if (line.escapedMarks && (kind != NoteBodyFormat::LineKind::Text || NoteBodyFormat::readsAsTableLine(written))) {
+        if (const std::optional<QString> escaped = withLineMarkEscaped(written))
+            return *escaped;
+    }
     // A table's line typed as text reads back as the table's, whose cells hold their characters as written: they
     // go as they stand, none escaped (a backslash before a bar escapes it there, as in a drawn row's cell).
     if (kind == NoteBodyFormat::LineKind::Text && line.allPlain && !line.escapedMarks && written != plain

@@ -89,6 +89,14 @@ ShownLine ShownLine::of(const QTextBlock &block)
     if (const Kind marked = LineKinds::markedKind(text); marked != Kind::Body) {
         line.m_kind = marked;
         line.m_markLength = LineKinds::markLength(text);
+        // A space of a link's text or of a code span after the mark is the item's text ("- [ ](https://e.org)").
+        for (int at = 1; at < line.m_markLength; ++at) {
+            const QTextCharFormat character = EditorText::charFormatAt(block, block.position() + at);
+            if (character.isAnchor() || character.boolProperty(EditorAttribute::CodeSpan)) {
+                line.m_markLength = at;
+                break;
+            }
+        }
         return line;
     }
     // A number typed in a style (struck through, bold, in a link) is text: the note writes the style's marks before

@@ -8,8 +8,11 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/TextStandIns.h"
+#include "editor/widgets/EditorFocuslessDatePicker.h"
 #include "editor/widgets/EditorToolbar.h"
+#include "editor/widgets/TaskDatePickerViewController.h"
 #include "model/Attachment.h"
 #include "platform/AppPaths.h"
 
@@ -18,12 +21,18 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
@@ -651,7 +660,8 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     }
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
-    // A line of text holding a tab is a table's row, written as the pipe row it reads as; a pipe row is written
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as (a long one, a row of a table
+    // too large to draw, keeps its characters); a pipe row is written
     // without the spaces around it (a copy that began inside a line before one). A separator line is left as copied:
     // below a row it goes with the row's table, which is written as the note writes a table, and below no row it is
     // text, which the note keeps as it stands. A heading's marks alone (a copy of a line's "### ") are a heading
@@ -661,7 +671,8 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     static const QRegularExpression headingMarksAlone(QStringLiteral("^#{1,3} $"));
     static const QRegularExpression ruleCharactersAlone(QStringLiteral("^[ \u2500]*\u2500[ \u2500]*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i]))
+        if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i])
+            && !LongLineSlices::isLong(lines[i]))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
         else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]) && !NoteBodyFormat::isTableSeparatorRow(lines[i]))
             lines[i] = lines[i].trimmed();
@@ -786,15 +797,20 @@ QString withTaskMarkersAfterTitles(const QString &lines)
 // program's copy of the words). The wider mix adds "wordbackspace 7" and "worddelete 7" (Ctrl+Backspace and
 // Ctrl+Delete), "tab 7" and "backtab 7" (Tab and Shift+Tab), "bold 3 9 key" (Ctrl+B, or the toolbar's button;
 // "italic", "underline" likewise), "strikethrough 3 9", "checklist 3 9", "bullet 3 9" and "numbered 3 9" (the
-// toolbar's buttons), "title 3 9", "subtitle 3 9", "heading 3 9" and "body 3 9" (the style menu), and
-// "undoall" (undo to the note as it was opened).
+// toolbar's buttons), "title 3 9", "subtitle 3 9", "heading 3 9" and "body 3 9" (the style menu),
+// "typeover 3 9 tea" (the selection from 3 to 9 typed over, key by key), "link 3 9 https://e.org/a" (the link
+// button on the selection, the address typed into its sheet; "link 5 5 https://e.org/a tea" types the link's text
+// too, into the sheet's empty field), "checkbox 7" (a click on the task's box at 7), "priority 12 high" (a click on
+// the priority pill at 12, then on the menu's row), "date 14 2026-03-04" (a click on the date pill at 14, the day
+// picked in its calendar and OK; "date 14 none" its Remove button), and "undoall" (undo to the note as it was opened).
 struct Edit
 {
     QString kind;
     int from = -1;
     int to = -1;
     int at = -1;
-    QString text; // typed, or another program's copy
+    QString text;  // typed, or another program's copy
+    QString value; // a link's address, a priority, a day
     bool byKey = false;
 
     QString line() const
@@ -802,6 +818,17 @@ struct Edit
         const QString how = byKey ? QStringLiteral("key") : QStringLiteral("menu");
         if (kind == u"type")
             return QStringLiteral("type %1 %2").arg(at).arg(text);
+        if (kind == u"typeover")
+            return QStringLiteral("typeover %1 %2 %3").arg(from).arg(to).arg(text);
+        if (kind == u"link")
+            return QStringLiteral("link %1 %2 %3%4")
+                .arg(from)
+                .arg(to)
+                .arg(value, text.isEmpty() ? QString() : u' ' + text);
+        if (kind == u"checkbox")
+            return QStringLiteral("checkbox %1").arg(at);
+        if (kind == u"priority" || kind == u"date")
+            return QStringLiteral("%1 %2 %3").arg(kind).arg(at).arg(value);
         if (takesPlace(kind))
             return QStringLiteral("%1 %2").arg(kind).arg(at);
         if (kind == u"bold" || kind == u"italic" || kind == u"underline")
@@ -833,6 +860,20 @@ struct Edit
         if (edit.kind == u"type") {
             edit.at = number(1);
             edit.text = line.section(u' ', 2);
+        } else if (edit.kind == u"typeover") {
+            edit.from = number(1);
+            edit.to = number(2);
+            edit.text = line.section(u' ', 3);
+        } else if (edit.kind == u"link") {
+            edit.from = number(1);
+            edit.to = number(2);
+            edit.value = parts.value(3);
+            edit.text = line.section(u' ', 4);
+        } else if (edit.kind == u"checkbox") {
+            edit.at = number(1);
+        } else if (edit.kind == u"priority" || edit.kind == u"date") {
+            edit.at = number(1);
+            edit.value = parts.value(2);
         } else if (edit.kind == u"outside") {
             edit.text = line.section(u' ', 1);
         } else if (takesPlace(edit.kind) || edit.kind == u"paste") {
@@ -875,9 +916,16 @@ public:
     Edit next(const QTextDocument *document, bool copied)
     {
         Edit edit;
-        if (m_wide && pick(100) < 40) {
-            command(document, edit);
-            return edit;
+        if (m_wide) {
+            const int roll = pick(100);
+            if (roll < 32) {
+                command(document, edit);
+                return edit;
+            }
+            if (roll < 44) {
+                userAction(document, edit);
+                return edit;
+            }
         }
         const int roll = pick(100);
         const auto selection = [&] {
@@ -952,15 +1000,115 @@ private:
         edit.to = onACharacter(document, std::max(start, end));
     }
 
+    // Of the wider mix: what a user does to a selection or to a task's objects besides keys and the style commands:
+    // types over the selection, links it (or links typed words at the caret), clicks a task's box, picks a
+    // priority or a day.
+    void userAction(const QTextDocument *document, Edit &edit)
+    {
+        const auto [start, end] = selectionAt(document);
+        edit.from = start;
+        edit.to = end;
+        const auto at = [&](int type) {
+            const QList<int> objects = objectsOf(document, type);
+            if (objects.isEmpty())
+                return false;
+            edit.at = objects[pick(int(objects.size()))];
+            edit.from = edit.to = -1;
+            return true;
+        };
+        switch (pick(12)) {
+        case 0:
+        case 1:
+        case 2: {
+            static const QStringList addresses = {"https://e.org/site", "https://e.org/a_b", "http://x.io/plan7"};
+            edit.kind = QStringLiteral("link");
+            edit.value = addresses[pick(int(addresses.size()))];
+            if (pick(6) == 0)
+                edit.from = edit.to = place(document);
+            if (edit.from == edit.to)
+                edit.text = pick(2) ? QStringLiteral("site") : QStringLiteral("tea milk");
+            return;
+        }
+        case 3:
+            if (at(EditorAttribute::CheckboxObject)) {
+                edit.kind = QStringLiteral("checkbox");
+                return;
+            }
+            break;
+        case 4:
+        case 5:
+            if (at(EditorAttribute::PriorityPillObject)) {
+                static const QStringList priorities = {"high", "medium", "low", "none"};
+                edit.kind = QStringLiteral("priority");
+                edit.value = priorities[pick(int(priorities.size()))];
+                return;
+            }
+            break;
+        case 6:
+            if (at(EditorAttribute::DatePillObject)) {
+                static const QStringList days = {"2026-03-04", "2026-11-20", "none"};
+                edit.kind = QStringLiteral("date");
+                edit.value = days[pick(int(days.size()))];
+                return;
+            }
+            break;
+        default: break;
+        }
+        edit.kind = QStringLiteral("typeover");
+        edit.from = start;
+        edit.to = end;
+        edit.at = -1;
+        edit.text = typedOver();
+    }
+
+    // A selection for a command: as a user makes one, or between the edges of lines, titles and objects (a pill, a
+    // line's drawn mark), or from such an edge a few characters on.
+    std::pair<int, int> selectionAt(const QTextDocument *document)
+    {
+        const QList<int> edges = edgesOf(document);
+        if (pick(2) || edges.isEmpty()) {
+            const auto [start, end] = EditorTestSupport::randomSelection(document, m_random);
+            return {onACharacter(document, start), onACharacter(document, std::max(start, end))};
+        }
+        const int end = document->characterCount() - 1;
+        const int a = edges[pick(int(edges.size()))];
+        const int b = pick(2) ? edges[pick(int(edges.size()))] : std::min(end, a + 1 + pick(8));
+        return {onACharacter(document, std::min(a, b)), onACharacter(document, std::max(a, b))};
+    }
+
+    // The positions of the objects of a type: a task's boxes, its priority or date pills.
+    static QList<int> objectsOf(const QTextDocument *document, int type)
+    {
+        QList<int> positions;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().objectType() != type)
+                    continue;
+                for (int n = 0; n < it.fragment().length(); ++n)
+                    positions << it.fragment().position() + n;
+            }
+        }
+        return positions;
+    }
+
+    // What a user types over a selection: words, marks, a line break among them.
+    QString typedOver()
+    {
+        switch (pick(4)) {
+        case 0: {
+            const int n = pick(int(marks.size() + inLineMarks.size()));
+            return n < marks.size() ? marks[n] : inLineMarks[n - marks.size()];
+        }
+        case 1: return returns[pick(int(returns.size()))];
+        default: return words[pick(int(words.size()))];
+        }
+    }
+
     // What a user types: words and spaces, tabs, inline marks, table bars, Return inside the typing, and at a
     // line's start the prefixes of headings, lists, tasks and quotes.
     void typing(const QTextDocument *document, Edit &edit)
     {
-        static const QStringList words = {"tea", " milk", "plan ", " ", "Ana7", "x", "eggs ops"};
-        static const QStringList marks = {"*",     "**",     "`",        "``", "|",         " | ",           "\t",
-                                          "*van*", "`rent`", "**deck**", "~~", "tea\tmilk", "| tea | milk |"};
         static const QStringList prefixes = {"# ", "## ", "- ", "- [ ] ", "- [x] ", "1. ", "> ", "---", "```"};
-        static const QStringList returns = {"\n", "tea\nmilk", "\nplan", "eggs\n"};
         edit.at = place(document);
         switch (pick(8)) {
         case 0:
@@ -972,17 +1120,30 @@ private:
         }
         case 2:
         case 3: {
-            // The wider mix types the drawing of a rule among words too.
+            // The wider mix types the drawing of a rule among words too, and the marks that the note reads inside a
+            // line (escapes, links, emphasis, a heading's mark).
             static const QStringList drawn = {QStringLiteral("box \u2500\u2500\u2500 line"),
                                               QStringLiteral("\u2500\u2500\u2500")};
-            const int n = pick(int(marks.size() + (m_wide ? drawn.size() : 0)));
-            edit.text = n < marks.size() ? marks[n] : drawn[n - marks.size()];
+            const int n = pick(int(marks.size() + (m_wide ? drawn.size() + inLineMarks.size() : 0)));
+            if (n < marks.size())
+                edit.text = marks[n];
+            else if (n < marks.size() + drawn.size())
+                edit.text = drawn[n - marks.size()];
+            else
+                edit.text = inLineMarks[n - marks.size() - drawn.size()];
             return;
         }
         case 4: edit.text = returns[pick(int(returns.size()))]; return;
         default: edit.text = words[pick(int(words.size()))]; return;
         }
     }
+
+    static inline const QStringList words = {"tea", " milk", "plan ", " ", "Ana7", "x", "eggs ops"};
+    static inline const QStringList marks = {"*",     "**",     "`",        "``", "|",         " | ",           "\t",
+                                             "*van*", "`rent`", "**deck**", "~~", "tea\tmilk", "| tea | milk |"};
+    static inline const QStringList inLineMarks = {
+        "\\", "[", "(", "_", "#", "](", "\\*", "_van_", "# ", "[tea](https://e.org/x)", "#7", "[ ] "};
+    static inline const QStringList returns = {"\n", "tea\nmilk", "\nplan", "eggs\n"};
 
     int place(const QTextDocument *document)
     {
@@ -1126,8 +1287,19 @@ public:
             edit.kind == u"drag" ? runOnAtDrop(edit) : QList<std::pair<QString, QString>>();
         const QHash<QString, int> shownBefore = wordCounts(shownText(document()));
         // Typed between words (not into one, which it splits): every word typed is stored besides those there.
-        const bool typedApart = edit.kind == u"type" && (edit.at == 0 || !continuesWord(document(), edit.at - 1))
-            && !continuesWord(document(), edit.at);
+        const int typedAt = edit.kind == u"type" ? edit.at : edit.from;
+        const int typedEnd = edit.kind == u"type" ? edit.at : edit.to;
+        bool typedApart = (edit.kind == u"type" || edit.kind == u"typeover")
+            && (typedAt == 0 || !continuesWord(document(), typedAt - 1)) && !continuesWord(document(), typedEnd);
+        if (typedApart && typedAt < typedEnd) {
+            // (Typed over a selection that holds a word typed, or a word holding it, the count says nothing.)
+            QTextCursor range(document());
+            range.setPosition(typedAt);
+            range.setPosition(typedEnd, QTextCursor::KeepAnchor);
+            const QString over = shownText(document(), typedAt, typedEnd) + u'\n' + SelectionMarkdown::of(range);
+            for (const QString &word : wordCounts(edit.text).keys())
+                typedApart = typedApart && !over.contains(word);
+        }
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
@@ -1146,6 +1318,8 @@ public:
             return lost;
         if (const QString drawn = drawingStoredByKey(edit, before); !drawn.isEmpty())
             return drawn;
+        if (const QString pills = pillsLostByTyping(edit, before); !pills.isEmpty())
+            return pills;
         if (QString shown = shownAsStored(); !shown.isEmpty() || !m_wide)
             return shown;
         return wideChecks(edit, before, typedApart);
@@ -1156,14 +1330,49 @@ private:
 
     // Return, Backspace and Delete bring no text: a bullet's drawing ("\u2022") the note did not hold before the
     // key is one the key left inside a line as its characters (the line break before a bullet joined as it stood).
+    // Nor does a key, typing, a click or a command leave the editor's drawing (a bullet's, a quote's bar, a rule's, a
+    // table's bars and lines) that it did not type as the note's characters.
     QString drawingStoredByKey(const Edit &edit, const QString &before) const
     {
-        if (edit.kind != u"return" && edit.kind != u"backspace" && edit.kind != u"delete")
+        const bool bringsText = edit.kind == u"paste" || edit.kind == u"pasteover" || edit.kind == u"drag"
+            || edit.kind == u"copy" || edit.kind == u"outside" || edit.kind == u"undo" || edit.kind == u"redo"
+            || edit.kind == u"undoall";
+        for (const QChar drawn : {QChar(0x2022), QChar(0x2503), QChar(0x2500), QChar(0x2502), QChar(0x253C)}) {
+            if (!bringsText && m_body.count(drawn) > before.count(drawn) + edit.text.count(drawn))
+                return QStringLiteral("the edit stored the editor's drawing (\"%1\") as text: %2")
+                    .arg(drawn)
+                    .arg(m_body);
+        }
+        return {};
+    }
+
+    // Words typed at the caret within a line keep every task's priority and due date: the markers the note reads as
+    // a task's stay its markers (typed into its title, "[tea](" before them does not make them a link's address).
+    QString pillsLostByTyping(const Edit &edit, const QString &before) const
+    {
+        if (edit.kind != u"type" || edit.text.contains(u'\n') || edit.text.contains(u'\t'))
             return {};
-        const QChar drawing(0x2022);
-        if (m_body.count(drawing) <= before.count(drawing))
+        // (Typing that opens or closes code, before a fence or as one, changes which lines are tasks.)
+        const auto codeLines = [](const QString &body) { return NoteBodyFormat::fencedLines(body.split(u'\n')); };
+        if (codeLines(m_body) != codeLines(before))
             return {};
-        return QStringLiteral("the key stored a bullet's drawing as text: %1").arg(m_body);
+        const auto markers = [](const QString &body) {
+            int count = 0;
+            const QStringList lines = body.split(u'\n');
+            const QList<bool> fenced = NoteBodyFormat::fencedLines(lines);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(lines[i]);
+                if (fenced[i]
+                    || (kind != NoteBodyFormat::LineKind::OpenTask && kind != NoteBodyFormat::LineKind::DoneTask))
+                    continue;
+                const auto task = NoteBodyFormat::TaskLineMetadata::parse(lines[i].mid(6));
+                count += (task.priority != u"none" ? 1 : 0) + (task.dueDate ? 1 : 0);
+            }
+            return count;
+        };
+        if (markers(m_body) >= markers(before))
+            return {};
+        return QStringLiteral("the typing took a task's priority or date:\n") + difference(m_body, before);
     }
 
     void settle()
@@ -1180,8 +1389,11 @@ private:
 
     QString make(const Edit &edit)
     {
-        if (edit.kind == u"type") {
-            m_screen.placeCaret(edit.at);
+        if (edit.kind == u"type" || edit.kind == u"typeover") {
+            if (edit.kind == u"type")
+                m_screen.placeCaret(edit.at);
+            else
+                m_screen.select(edit.from, edit.to);
             const int stepsBefore = document()->availableUndoSteps();
             bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
@@ -1197,6 +1409,11 @@ private:
                 if (std::exchange(first, false))
                     m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
             }
+        } else if (edit.kind == u"link") {
+            m_screen.select(edit.from, edit.to);
+            return link(edit);
+        } else if (edit.kind == u"checkbox" || edit.kind == u"priority" || edit.kind == u"date") {
+            return clickTaskObject(edit);
         } else if (edit.kind == u"return" || edit.kind == u"backspace" || edit.kind == u"delete") {
             m_screen.placeCaret(edit.at);
             const Qt::Key key = edit.kind == u"return" ? Qt::Key_Return
@@ -1263,6 +1480,77 @@ private:
             QGuiApplication::clipboard()->setMimeData(data);
             m_hasCopy = true;
         }
+        return {};
+    }
+
+    // The link button on the selection: its sheet holds the selection's text (or, without one, the text typed into
+    // it), the address is typed, and Return inserts the link.
+    QString link(const Edit &edit)
+    {
+        EditorToolbar *toolbar = m_screen.editor()->toolbar();
+        toolbar->findChild<QToolButton *>(QStringLiteral("link"))->click();
+        LinkSheet *sheet = toolbar->linkSheet();
+        if (!sheet)
+            return QStringLiteral("the link button opened no sheet");
+        // A selection of no words (the screen's cut between two pieces of a long line) leaves the text field empty:
+        // the user types the link's text.
+        if (!edit.text.isEmpty() || sheet->textField()->text().isEmpty())
+            QTest::keyClicks(sheet->textField(), edit.text.isEmpty() ? QStringLiteral("site") : edit.text);
+        QTest::keyClicks(sheet->urlField(), edit.value);
+        const QPointer<LinkSheet> open(sheet);
+        QTest::keyClick(sheet->urlField(), Qt::Key_Return);
+        if (open && open->isVisible())
+            return QStringLiteral("Return left the link sheet open: \"%1\"").arg(open->linkText());
+        settle();
+        return {};
+    }
+
+    // A click on a task's box, or on a pill and then on the priority menu's row or in the date popover, as the user
+    // makes it: the object scrolled into view, the pointer on it.
+    QString clickTaskObject(const Edit &edit)
+    {
+        const QTextBlock block = document()->findBlock(edit.at);
+        std::optional<EditorObjectLocator::Hit> object;
+        for (const EditorObjectLocator::Hit &hit : view()->objectLocator()->objectsOf(block)) {
+            if (hit.position == edit.at)
+                object = hit;
+        }
+        if (!object)
+            return QStringLiteral("no object to click at %1").arg(edit.at);
+        QScrollBar *bar = view()->verticalScrollBar();
+        const int height = view()->viewport()->height();
+        if (object->rect.top() < bar->value() || object->rect.bottom() > bar->value() + height)
+            bar->setValue(int(object->rect.center().y()) - height / 2);
+        const QPoint point =
+            object->rect.center().toPoint() - QPoint(view()->horizontalScrollBar()->value(), bar->value());
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point);
+        if (edit.kind == u"priority") {
+            QMenu *menu = view()->priorityMenu();
+            if (!menu)
+                return QStringLiteral("a click on the priority pill at %1 opened no menu").arg(edit.at);
+            const QList<QAction *> actions = menu->actions();
+            const auto row = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+                return action->data().toMap().value(QStringLiteral("priority")).toString() == edit.value;
+            });
+            if (row == actions.cend())
+                return QStringLiteral("the priority menu has no row %1").arg(edit.value);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(*row).center());
+        } else if (edit.kind == u"date") {
+            TaskDatePickerViewController *popover = view()->datePicker();
+            if (!popover)
+                return QStringLiteral("a click on the date pill at %1 opened no popover").arg(edit.at);
+            if (edit.value == u"none") {
+                if (!popover->removeButton())
+                    popover->close(); // no date to remove: a click outside closes it
+                else
+                    popover->removeButton()->click();
+            } else {
+                popover->datePicker()->setSelectedDate(QDate::fromString(edit.value, Qt::ISODate));
+                popover->confirmButton()->click();
+            }
+        }
+        // A pill's change is written back at once, on the next turn.
+        m_screen.queue().runPending();
         return {};
     }
 
@@ -1581,11 +1869,19 @@ private:
                     addWords(words, NotesMarkdownWriter::markdownLine(block));
             }
         };
-        if (edit.kind == u"return" || (edit.kind == u"type" && edit.text.startsWith(u'\n'))) {
+        if (edit.kind == u"return"
+            || ((edit.kind == u"type" || edit.kind == u"typeover") && edit.text.startsWith(u'\n'))) {
             // Return on a task or a numbered item of its marker alone ends the list: the marker goes (typed first
-            // in a typing as much as pressed alone).
+            // in a typing as much as pressed alone, over a selection that begins after the marker too).
             static const QRegularExpression markerAlone(QStringLiteral("^(- \\[[ x]\\]|\\d+\\.)\\s*$"));
-            const QString line = NotesMarkdownWriter::markdownLine(document()->findBlock(edit.at));
+            const int at = edit.kind == u"typeover" ? edit.from : edit.at;
+            QTextCursor before(const_cast<QTextDocument *>(document()));
+            before.setPosition(document()->findBlock(at).position());
+            before.setPosition(at, QTextCursor::KeepAnchor);
+            const QString line = edit.kind == u"typeover"
+                ? NotesMarkdownWriter::markdownLine(document()->findBlock(at))
+                      .left(SelectionMarkdown::of(before).size())
+                : NotesMarkdownWriter::markdownLine(document()->findBlock(at));
             if (markerAlone.match(line).hasMatch())
                 addWords(words, line);
         }
@@ -1667,10 +1963,32 @@ private:
             titleTaken(from, to);
         } else if (edit.kind == u"tab" || edit.kind == u"backtab") {
             touched(edit.at, edit.at);
-        } else if (edit.kind == u"cut" || edit.kind == u"pasteover") {
+        } else if (edit.kind == u"cut" || edit.kind == u"pasteover" || edit.kind == u"typeover") {
             touched(edit.from, edit.to);
             if (edit.kind == u"cut")
                 titleTaken(edit.from, edit.to);
+        } else if (edit.kind == u"link") {
+            // The selected words become the link's text: only a word the selection's edge cuts ("l|ow") is no
+            // longer one word of the Markdown, and the address of a link selected gives way to the new one.
+            for (auto [word, count] : wordsSplitBy(document(), edit.from, edit.to).asKeyValueRange())
+                words[word] += count;
+            QTextCursor range(const_cast<QTextDocument *>(document()));
+            range.setPosition(edit.from);
+            range.setPosition(edit.to, QTextCursor::KeepAnchor);
+            static const QRegularExpression address(QStringLiteral("\\]\\(([^)\\s]*)\\)"));
+            for (QRegularExpressionMatchIterator it = address.globalMatch(SelectionMarkdown::of(range)); it.hasNext();)
+                addWords(words, it.next().captured(1));
+            for (QTextBlock block = document()->findBlock(edit.from); block.isValid() && block.position() <= edit.to;
+                 block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (fragment.position() < edit.to && fragment.position() + fragment.length() > edit.from)
+                        addWords(words, fragment.charFormat().anchorHref());
+                }
+            }
+        } else if (edit.kind == u"priority" || edit.kind == u"date") {
+            // The value picked replaces the pill's.
+            addWords(words, objectText(EditorText::charFormatAt(document(), edit.at)));
         } else if (edit.kind == u"checklist" || edit.kind == u"bullet" || edit.kind == u"numbered") {
             // A list command replaces the marker of each line it changes, or takes it: a numbered item's number is
             // its marker, not a word of its text.
@@ -1810,13 +2128,60 @@ private:
                         .arg(word, difference(m_body, before));
             }
         }
-        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored).
-        const QStringList plain = shownText(document(), 0, -1, true).split(u'\n');
-        if (std::any_of(plain.cbegin(), plain.cend(),
-                        [](const QString &line) { return line.startsWith(TypedTableRow); }))
-            return {};
-        const QStringList shown = comparableStyledLines(*document());
-        const QStringList stored = comparableStyledLines(fresh);
+        QStringList shown = comparableStyledLines(*document());
+        QStringList stored = comparableStyledLines(fresh);
+        // A table's line typed on a line of text is drawn once the note is read again (see shownAsStored): that line,
+        // and the lines of the table the reading makes it a row of (whose header and width it may change), may look
+        // other than the reading draws them, and the separator lines that the reading adds or joins are left out.
+        // Every other line looks as the reading draws it.
+        const QStringList shownCells = shownText(document(), 0, -1, true).split(u'\n');
+        if (std::any_of(shownCells.cbegin(), shownCells.cend(),
+                        [](const QString &line) { return line.startsWith(TypedTableRow); })) {
+            const QStringList storedCells = shownText(&fresh, 0, -1, true).split(u'\n');
+            const auto separator = [](QStringView line) {
+                if (line.startsWith(TypedTableRow))
+                    line = line.sliced(1);
+                return line.startsWith(TableSeparator)
+                    || (line.startsWith(AsItStands) && NoteBodyFormat::isTableSeparatorRow(line.sliced(1)));
+            };
+            // The table of each line of the reading, -1 for a line of none.
+            QList<int> tables;
+            for (QTextBlock block = fresh.begin(); block.isValid(); block = block.next()) {
+                if (!LongLineSlices::continuesLine(block) || tables.isEmpty())
+                    tables << (block.blockFormat().hasProperty(EditorAttribute::TableId)
+                                   ? block.blockFormat().intProperty(EditorAttribute::TableId)
+                                   : -1);
+            }
+            QStringList shownLines;
+            QStringList storedLines;
+            QList<bool> typed;
+            QList<int> storedTables;
+            for (qsizetype i = 0; i < shownCells.size() && i < shown.size(); ++i) {
+                if (!separator(shownCells[i])) {
+                    shownLines << shown[i];
+                    typed << shownCells[i].startsWith(TypedTableRow);
+                }
+            }
+            for (qsizetype i = 0; i < storedCells.size() && i < stored.size(); ++i) {
+                if (!separator(storedCells[i])) {
+                    storedLines << stored[i];
+                    storedTables << tables.value(i, -1);
+                }
+            }
+            if (shownLines.size() == storedLines.size()) {
+                QSet<int> joined;
+                for (qsizetype i = 0; i < typed.size(); ++i) {
+                    if (typed[i])
+                        joined << storedTables[i];
+                }
+                for (qsizetype i = 0; i < typed.size(); ++i) {
+                    if (typed[i] || (storedTables[i] >= 0 && joined.contains(storedTables[i])))
+                        shownLines[i] = storedLines[i];
+                }
+            }
+            shown = shownLines;
+            stored = storedLines;
+        }
         if (shown != stored)
             return QStringLiteral("the screen draws what the stored body does not:\n")
                 + difference(shown.join(u'\n'), stored.join(u'\n'));
@@ -1847,6 +2212,40 @@ private:
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
 };
+
+// What an edit reaches in a document, for telling one fault from another: the kinds of the lines from its first
+// place to its last, and the task's objects between them ("Task Body; pill box").
+QString reachOf(const QTextDocument *document, const Edit &edit)
+{
+    static const QStringList kinds = {"Body",     "Heading",        "Quote", "Bullet", "Numbered", "Task",
+                                      "TableRow", "TableSeparator", "Rule",  "Code",   "LongLine", "Media"};
+    const int first = edit.from >= 0 ? edit.from : edit.at;
+    const int last = std::max({edit.to, edit.at, first});
+    if (first < 0 || last > document->characterCount() - 1)
+        return {};
+    QStringList reached;
+    for (QTextBlock block = document->findBlock(first); block.isValid() && block.position() <= last;
+         block = block.next()) {
+        if (!LongLineSlices::continuesLine(block) || reached.isEmpty())
+            reached << kinds.value(int(ShownLine::of(block).kind()));
+    }
+    QStringList objects;
+    for (int at = first; at < last; ++at) {
+        if (document->characterAt(at) != QChar::ObjectReplacementCharacter)
+            continue;
+        const int type = EditorText::charFormatAt(document, at).objectType();
+        objects << (type == EditorAttribute::CheckboxObject ? QStringLiteral("box")
+                        : type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject
+                        ? QStringLiteral("pill")
+                        : QStringLiteral("object"));
+    }
+    const QTextBlock start = document->findBlock(first);
+    const QTextBlock end = document->findBlock(last);
+    if (ShownLine::of(start).isDrawn(first - start.position()) || ShownLine::of(end).isDrawn(last - end.position()))
+        objects << QStringLiteral("drawn");
+    objects.removeDuplicates();
+    return reached.join(u' ') + QStringLiteral("; ") + objects.join(u' ');
+}
 
 // The replay of a run: the body and its edits, as rows of replayedEditsKeepTheNote take them.
 QString replay(const QString &name, const QString &body, const QStringList &edits)
@@ -1965,11 +2364,15 @@ private Q_SLOTS:
             const Edit edit =
                 n < EditsPerRun ? maker.next(note.document(), note.hasCopy()) : Edit::parse(QStringLiteral("undoall"));
             edits << edit.line();
+            const bool looking = qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SEED");
+            const QString reach = looking ? reachOf(note.document(), edit) : QString();
             const QString failure = note.apply(edit);
             if (failure.isEmpty())
                 continue;
             QString told = QStringLiteral("%1\n\nReplay:\n%2")
                                .arg(failure, replay(QStringLiteral("seed %1").arg(seed), body, edits));
+            if (looking)
+                told += QStringLiteral("\nThe last edit reaches: ") + reach;
             if (qEnvironmentVariableIsSet("QUILLET_EDIT_PROPERTY_SHRINK")) {
                 const auto [shortBody, shortEdits] = shrunkReplay(shortenedBody(body), edits, failure);
                 told += QStringLiteral("\n\nShorter (%1):\n%2")
@@ -3325,6 +3728,12 @@ private Q_SLOTS:
                            QStringLiteral("copy 441 457"),    QStringLiteral("pasteover 185 189 key"),
                            QStringLiteral("copy 147 287")}
             << QString();
+        // A code span typed into a task whose title is a lone backtick: the span's space is the title's text, and the
+        // task keeps its date.
+        QTest::newRow("a code span typed into a task titled with a backtick")
+            << QStringLiteral("- [ ] ` @due(2026-09-10)\nend")
+            << QStringList{QStringLiteral("type 4 `rent`"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -3895,6 +4304,147 @@ private Q_SLOTS:
         QTest::newRow("a drag from a picture's line through a fence into code holding a tab")
             << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n```\ndeck\tplan")
             << QStringList{QStringLiteral("drag 4 31 34")} << QString();
+        // The list buttons on a task whose only text is a link drawn as a space: the link is the title's text, which
+        // the item keeps, its address with it.
+        QTest::newRow("the list buttons on a task titled with a link of a space")
+            << QStringLiteral("- [ ] [ ](https://e.org/milk1) @p(high)\nend")
+            << QStringList{QStringLiteral("numbered 0 0"),  QStringLiteral("undo key"),
+                           QStringLiteral("bullet 0 0"),    QStringLiteral("undo menu"),
+                           QStringLiteral("checklist 0 0"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        // Another program's text pasted, or a word typed, over a selection that takes a task's box: the line is no task,
+        // and shows its pills as the markers the note keeps of them, its title without the done look.
+        QTest::newRow("a paste over a done task's box and title")
+            << QStringLiteral("plan\n- [x] **Ana30** ~~rent~~ @p(medium)\nend")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 5 7 menu"),
+                           QStringLiteral("undo key"), QStringLiteral("typeover 5 16 tea")}
+            << QString();
+        QTest::newRow("a paste over an untitled task's box")
+            << QStringLiteral("plan\n- [ ]  @p(medium) @due(2026-07-11)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("pasteover 5 7 menu")} << QString();
+        // A drag from a long line made a table's row by Tab through the first cell of a row below, dropped further along
+        // that row's cell: the drop goes where it was aimed in the row's rest, the characters the drag took from the
+        // cell not counted.
+        QTest::newRow("a drag from a long line made a row, dropped further along the row it ends in")
+            << QStringLiteral("@@long 1@@\nplan\n| tea ops | milk tea ops van  eggs rent deck plan |\n| --- | --- |")
+            << QStringList{QStringLiteral("tab 1000"), QStringLiteral("tab 3000"),
+                           QStringLiteral("drag 4000 10244 10248")}
+            << QString();
+        QTest::newRow("a drag within a row's cell, dropped further along it")
+            << QStringLiteral("| tea milk van eggs rent deck |\n| --- |") << QStringList{QStringLiteral("drag 6 13 15")}
+            << QString();
+        // A link made at the caret in a done task's title is struck through and dimmed, as the note shows it there.
+        QTest::newRow("a link made at the caret in a done task's title")
+            << QStringLiteral("plan\n- [x] [ops van](https://e.org/milk) ops73 eggs @p(low)")
+            << QStringList{QStringLiteral("link 10 10 http://x.io/plan7 site"), QStringLiteral("undo key"),
+                           QStringLiteral("redo menu")}
+            << QString();
+        // Words typed over a rule's drawing, or a part of it, replace the whole rule, as a cut takes it: no "\u2500"
+        // stays as text, and the words take the look of a line's words, not the drawing's.
+        QTest::newRow("typed inside a rule's drawing")
+            << QStringLiteral("milk\n---\nplan")
+            << QStringList{QStringLiteral("type 6 tea"), QStringLiteral("undo key"), QStringLiteral("type 7 van ops"),
+                           QStringLiteral("undo menu"), QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a rule's drawing")
+            << QStringLiteral("plan\n---\nend")
+            << QStringList{QStringLiteral("typeover 6 9 tea"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 5 20 tea"), QStringLiteral("type 6 [x"), QStringLiteral("undo key")}
+            << QString();
+        // Words typed over a selection from a task's end, after its pills, into the lines below: the task's title takes
+        // them whole, the caret after each key where the next goes.
+        QTest::newRow("typed over a selection from a task's end into the lines below")
+            << QStringLiteral("- [x] tea @p(medium)\n- [x] \nkale")
+            << QStringList{QStringLiteral("typeover 9 11 Ana7"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // A click on a task's box strikes its whole title through, where the space after the box is gone (a Backspace
+        // took it) or stands inside the title (text pasted before it).
+        QTest::newRow("a task's box clicked, the space after it taken")
+            << QStringLiteral("- [ ] ops [Ana](https://e.org/Ana59)")
+            << QStringList{QStringLiteral("cut 1 2"), QStringLiteral("checkbox 0"), QStringLiteral("checkbox 0")}
+            << QString();
+        QTest::newRow("a task's box clicked, text pasted before the space after it")
+            << QStringLiteral("- [ ] ops Ana\rAna11 rent tea58 @due(2026-06-10)")
+            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("paste 1 key"),
+                           QStringLiteral("checkbox 0")}
+            << QString();
+        // Return typed over a selection into a task's title, or over its box: the selection goes as a cut takes it, the
+        // task's pills its markers' text on the line that is no task.
+        QTest::newRow("Return typed over a selection into a task's title")
+            << QStringLiteral("plan\n- [x] tea @p(medium) @due(2026-03-10)\nend")
+            << QStringList{QStringLiteral("typeover 2 6 \nx"), QStringLiteral("undo key"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 5 7 \n"), QStringLiteral("undo menu")}
+            << QString();
+        // A table's last row typed over whole: what is typed goes into the table's text, not onto the separator line.
+        QTest::newRow("a table's last row typed over")
+            << QStringLiteral("plan\n| tea | milk |\n| --- | --- |\n| ops | van |")
+            << QStringList{QStringLiteral("typeover 39 55 x"), QStringLiteral("undo key")} << QString();
+        // A tab typed over a selection from a table's row into a task goes in as typed text does: the task's rest stays
+        // on a line of its own.
+        QTest::newRow("a tab typed over a selection from a table's row into a task")
+            << QStringLiteral("| a | b |\n| --- | --- |\n| c | d |\n- [ ] van29 *milk50*")
+            << QStringList{QStringLiteral("typeover 35 45 \t"), QStringLiteral("undo key")} << QString();
+        // A line read from escaped marks that would read as another line without them ("\\- tea" shows "- tea", not a
+        // bullet) is written with the escape before its first mark, so that it reads back as the text it shows.
+        QTest::newRow("lines of escaped marks kept as text")
+            << QStringLiteral("plan\n\\- tea\n\\# tea\n\\> tea\n\\---\n\\| a | b |\n\\```sh\nend")
+            << QStringList{QStringLiteral("type 0 x")} << QString();
+        // A backslash typed before a code block's opening fence: the line is text, the fence's backticks as typed, and
+        // the lines below it are no code, as the note stores them.
+        QTest::newRow("a backslash typed before a code block's fence")
+            << QStringLiteral("plan\n```\n| eggs | milk |\n```")
+            << QStringList{QStringLiteral("type 5 \\"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // A link typed key by key into a task's title: while its address is still open ("[tea](") the task's markers
+        // written after the title stay its priority and date, and the link is the title's once its ")" is typed.
+        QTest::newRow("a link typed into a task's title before its pills")
+            << QStringLiteral("plan\n- [x]  @p(high) @due(2026-02-17)")
+            << QStringList{QStringLiteral("type 8 [tea]("), QStringLiteral("type 14 https://e.org/x)"),
+                           QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // A task's whole title typed over, a space first: the title is empty a moment, and the task keeps its priority
+        // and date, which the user did not select.
+        QTest::newRow("a task's whole title typed over, a space first")
+            << QStringLiteral("plan\n- [ ] tea * Ana34 @p(low) @due(2026-06-18)")
+            << QStringList{QStringLiteral("typeover 7 18  milk"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 7 18  "), QStringLiteral("redo key")}
+            << QString();
+        // A bullet or a quote whose text begins with a link drawn as a space: the space is the link's text, not the
+        // mark's, and the list buttons and Backspace at the mark keep the link and its address.
+        QTest::newRow("an item whose text begins with a link of a space")
+            << QStringLiteral("- [ ](http://x.io/plan7) tea\n> [ ](https://e.org/a) milk")
+            << QStringList{QStringLiteral("bullet 0 0"),    QStringLiteral("undo key"),
+                           QStringLiteral("backspace 3"),   QStringLiteral("undo key"),
+                           QStringLiteral("checklist 0 0"), QStringLiteral("undo menu"),
+                           QStringLiteral("numbered 9 9"),  QStringLiteral("backspace 11")}
+            << QString();
+        // Words typed over the spaces a task's pills stand between, after its title, go into the title as words typed
+        // beside the pills do: in the title's look, whole.
+        QTest::newRow("typed over the spaces beside a task's pills")
+            << QStringLiteral("---\n- [x] *eggs66*\n- [ ] milk @p(low) @due(2026-01-14)")
+            << QStringList{QStringLiteral("typeover 24 25 plan "), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 35 36 tea"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // Words typed over a selection from a picture's "not found" text into a task's title: the selection goes as a
+        // cut takes it, the task's priority its marker on the line that is no task.
+        QTest::newRow("typed over a selection from a missing picture into a task")
+            << QStringLiteral("plan\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [x] **plan16 plan** @p(high)")
+            << QStringList{QStringLiteral("typeover 7 36 #"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // Words typed over a selection from a file's "not found" text into a quote below it: the selection goes, and the
+        // words go after the quote's mark, into its text.
+        QTest::newRow("typed over a selection from a missing file into a quote")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n> tea44 rent")
+            << QStringList{QStringLiteral("typeover 0 20 Ana7"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // Words typed over a rule above a table's header, its line emptied by a paste undone: they take the look of a
+        // line's words, not the table's cells'.
+        QTest::newRow("typed over a rule above a table")
+            << QStringLiteral("---\n| plan10 | a\u00f1o |")
+            << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 0 4 plan ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

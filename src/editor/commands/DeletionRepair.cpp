@@ -158,8 +158,11 @@ void DeletionRepair::takePlaceholdersWhole(bool putsIn, bool breaksLine, bool de
             return;
         setTextCursor(caret);
         if (putsIn) {
-            QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            deleteWithRepair(&backspace);
+            // Over lines (into a task, whose pills stay as their markers), the selection goes as a cut takes it.
+            if (!m_notePaste.replacedOverLines([] {})) {
+                QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+                deleteWithRepair(&backspace);
+            }
             m_view.updateTypingFormat();
         }
         return;

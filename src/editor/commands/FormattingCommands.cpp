@@ -16,6 +16,7 @@
 #include "editor/ShownLine.h"
 #include "editor/TextStandIns.h"
 #include "editor/commands/ListEditing.h"
+#include "editor/commands/TaskPills.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -443,11 +444,21 @@ bool holdsPillValue(const QTextDocument *document, int at)
     return format.stringProperty(EditorAttribute::TaskDueDate) != EditorAttribute::NoDueDate;
 }
 
+// Whether the character at a position is a space that stands between a task's title and its pills: a space of a
+// link's text or of a code span is the title's text, which the note writes.
+bool isSpaceBesidePills(const QTextDocument *document, int at)
+{
+    if (!document->characterAt(at).isSpace())
+        return false;
+    const QTextCharFormat format = EditorText::charFormatAt(document, at);
+    return !format.isAnchor() && !format.boolProperty(EditorAttribute::CodeSpan);
+}
+
 // Removes the pills between from and to that hold no value, each with the spaces around it: what stands after
 // them (a line joined to the task's end, words typed between its pills) stays, one space apart from the title.
 void removeEmptyPills(QTextDocument *document, int from, int to, const EditorFormats &formats)
 {
-    const auto isSpace = [document](int at) { return document->characterAt(at).isSpace(); };
+    const auto isSpace = [document](int at) { return isSpaceBesidePills(document, at); };
     const auto goes = [&](int at) { return isPill(document, at) && !holdsPillValue(document, at); };
     for (int at = to - 1; at >= from; --at) {
         if (!goes(at))
@@ -515,7 +526,7 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     // A task without a title: its markers begin the line.
     int spaces = 0;
     while (index + boxLength + spaces < EditorText::lineTextEnd(block)
-           && document->characterAt(index + boxLength + spaces).isSpace())
+           && isSpaceBesidePills(document, index + boxLength + spaces))
         ++spaces;
     removeAt(document, index + boxLength, spaces);
     removeAt(document, index, boxLength);
@@ -867,10 +878,13 @@ bool insertLink(QTextCursor &caret, const QString &text, const QString &url, con
     link.setFontUnderline(true);
     link.setAnchor(true);
     link.setAnchorHref(href);
-    // In a quote, in the quote's look, as the note shows its links.
+    // In a quote, in the quote's look, and in a done task's title struck through and dimmed, as the note shows its
+    // links.
     if (kind == ShownLine::Kind::Quote) {
         link.setFontItalic(true);
         link.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
+    } else if (kind == ShownLine::Kind::Task && TaskPills::lineIsChecked(caret.document(), caret.selectionStart())) {
+        ListEditing::strikeAsDone(link);
     }
     {
         const EditBlock step(caret);

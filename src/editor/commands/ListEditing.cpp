@@ -431,8 +431,8 @@ int taskTitleEnd(const QTextDocument *document, int start, int lineEnd)
     return end;
 }
 
-// A done task's title text: struck through and dimmed, as the note reads it (text struck through of its own keeps
-// its strikethrough unmarked).
+} // namespace
+
 void strikeAsDone(QTextCharFormat &text)
 {
     text.setForeground(EditorStyle::shared().color(EditorStyle::Color::SecondaryLabel));
@@ -441,8 +441,6 @@ void strikeAsDone(QTextCharFormat &text)
         text.setProperty(EditorAttribute::DoneStrike, true);
     }
 }
-
-} // namespace
 
 void lookAsQuoteWords(QTextCharFormat &text)
 {
@@ -459,7 +457,10 @@ bool toggleCheckbox(QTextDocument *document, int index)
     const EditBlock step(document);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
-    const int start = index + 2;
+    // The title begins after the checkbox's space, where the line still holds one (a Backspace may have taken it,
+    // or a paste gone in before it).
+    const QChar afterBox = document->characterAt(index + 1);
+    const int start = index + (afterBox == u' ' || afterBox == QChar::Nbsp ? 2 : 1);
     const int lineEnd = EditorText::lineTextEnd(document->findBlock(index));
     // Only the title is struck through; the spaces around the pills would
     // show as dashes. Unchecking clears the whole line, but for text struck
@@ -610,6 +611,10 @@ std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const Ed
         || !((block.length() == 1 && kind == ShownLine::Kind::Body) || kind == ShownLine::Kind::Task))
         return std::nullopt;
     const QTextCharFormat current = EditorAttribute::typingFormat(caret.charFormat());
+    // On an emptied line, a table's cell look (fixed pitch, a header's bold) is no code span's: the line's words are
+    // body text.
+    if (block.length() == 1 && current.fontFixedPitch() && !current.boolProperty(EditorAttribute::CodeSpan))
+        return EditorAttribute::typingFormat(formats.body());
     if (current.boolProperty(EditorAttribute::HeadingMark) || current.boolProperty(EditorAttribute::CodeSpan)
         || current.fontFixedPitch()
         || current.intProperty(QTextFormat::FontPixelSize) == formats.body().intProperty(QTextFormat::FontPixelSize))

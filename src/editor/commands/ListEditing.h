@@ -128,5 +128,8 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const Ed
 QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats);
 // Gives a format the look of a quote's words: italic and dimmed, as the note reads them.
 void lookAsQuoteWords(QTextCharFormat &text);
+// Gives a format the look of a done task's title: struck through and dimmed, as the note reads it (text struck
+// through of its own keeps its strikethrough unmarked).
+void strikeAsDone(QTextCharFormat &text);
 
 } // namespace ListEditing

@@ -24,6 +24,67 @@
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <limits>
+
+namespace {
+
+// A place in a row's cell past its text: the cell's text end (DrawnTableLine::positionOf).
+constexpr qsizetype CellEnd = std::numeric_limits<int>::max();
+
+QString cellTextOf(const DrawnTableLine &row, qsizetype column)
+{
+    const int from = row.positionOf({column, 0});
+    const int to = row.positionOf({column, CellEnd});
+    return row.block().text().mid(from - row.block().position(), to - from);
+}
+
+// A place on the row a removal ends on, by what stays of that row: the text of the cell the removal ends in from
+// there on, and the cells from that one up to the place's, with the characters of the place's cell before it.
+struct RestOfRow
+{
+    QStringList cells; // the first one the part after the removal's end
+    qsizetype inCell = 0;
+
+    static std::optional<RestOfRow> of(const QTextDocument *document, int removalEnd, int place)
+    {
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(document->findBlock(place));
+        if (!row || row->isSeparator() || row->block() != document->findBlock(removalEnd))
+            return std::nullopt;
+        const DrawnTableLine::Place end = row->placeOf(removalEnd);
+        const DrawnTableLine::Place aimed = row->placeOf(place);
+        if (aimed.column < end.column)
+            return std::nullopt;
+        RestOfRow rest{{cellTextOf(*row, end.column).mid(end.inCell)}, aimed.inCell};
+        for (qsizetype column = end.column + 1; column <= aimed.column; ++column)
+            rest.cells << cellTextOf(*row, column);
+        if (aimed.column == end.column)
+            rest.inCell -= end.inCell;
+        return rest;
+    }
+
+    // Where the place is on a row once the removal is in: the rest found among its cells (what the removal left of
+    // its first line may stand before it, in cells of its own too; the table may have grown wider).
+    std::optional<int> placeOn(const QTextBlock &block) const
+    {
+        const std::optional<DrawnTableLine> row = DrawnTableLine::of(block);
+        if (!row || row->isSeparator())
+            return std::nullopt;
+        for (qsizetype first = 0; first + cells.size() <= row->columnCount(); ++first) {
+            const QString firstCell = cellTextOf(*row, first);
+            bool found = firstCell.endsWith(cells.constFirst());
+            for (qsizetype n = 1; found && n < cells.size(); ++n)
+                found = cellTextOf(*row, first + n) == cells[n];
+            if (!found)
+                continue;
+            if (cells.size() == 1)
+                return row->positionOf({first, firstCell.size() - cells.constFirst().size() + inCell});
+            return row->positionOf({first + cells.size() - 1, inCell});
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
 
 SelectionMove::SelectionMove(EditingView &view, NotePaste &paste, PasteInParts *parts, const EditorFormats &formats,
                              const QPointer<Note> &note, bool &isManagingPills)
@@ -72,6 +133,11 @@ void SelectionMove::moveSelection(int to)
     // The lines below the line aimed at, which a removal that reads lines again from their Markdown may change.
     const int linesBelowAimed =
         BodyLineMap::lineNumber(document()->lastBlock()) - BodyLineMap::lineNumber(document()->findBlock(aimed));
+    // On the row the removal ends on, the removal joins what it leaves of its first line to the row's rest, or puts
+    // that rest on a row of its own: text joined to it, and the cells that text brings (a line holding tabs), stand
+    // before the place there, which is found by what stays of the row.
+    const std::optional<RestOfRow> restOfRow =
+        inTable && onRemovalEnd ? RestOfRow::of(document(), selection.selectionEnd(), aimed) : std::nullopt;
     // One step on the undo stack: the removal and the paste.
     QTextCursor step(document());
     step.beginEditBlock();
@@ -119,6 +185,8 @@ void SelectionMove::moveSelection(int to)
         else if (row && !row->isSeparator())
             caret.setPosition(row->positionOf(inTable->place));
     }
+    if (restOfRow)
+        caret.setPosition(restOfRow->placeOn(caret.block()).value_or(caret.position()));
     // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
     // its title or text, as words typed there do.
     if (!withMediaApart(markdown, caret).contains(u'\n') && !TaskPills::moveIntoTitle(caret))

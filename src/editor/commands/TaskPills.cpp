@@ -74,7 +74,10 @@ struct LineScan
             } else if (type != EditorAttribute::CheckboxObject) {
                 QString rest = text;
                 rest.remove(ObjectCharacter);
-                hasText = hasText || !rest.trimmed().isEmpty();
+                // Spaces in a code span or a link's text are the title's text: the note writes them ("` `").
+                const QTextCharFormat format = fragment.charFormat();
+                const bool written = format.boolProperty(EditorAttribute::CodeSpan) || format.isAnchor();
+                hasText = hasText || !(written ? rest : rest.trimmed()).isEmpty();
             }
         }
     }

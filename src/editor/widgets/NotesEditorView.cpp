@@ -799,8 +799,15 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     if (types && !isReadOnly()) {
         {
             const EditBlock step(textCursor(), typingStep());
-            if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false))
+            const bool overSelection = textCursor().hasSelection();
+            if (m_deletionRepair->mayLeaveWordsBesideMedia(false, false)) {
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
+                // What the selection's removal joined the text to may be a list item or a task: the text goes into
+                // its text, after its mark or box.
+                if (overSelection && !textCursor().hasSelection())
+                    typeIntoTitle();
+            }
+            widenSelectionTypedOver();
             replaceSelectionAsTyped();
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
@@ -808,6 +815,10 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
                 event->accept();
             else
                 pressKey(event);
+            // Typed over a task's whole title, the key's text is its title: a space typed first leaves the title
+            // empty a moment, and the task keeps its priority and date meanwhile.
+            if (overSelection)
+                TaskPills::keepPillsOfUntitledTask(document(), textCursor().position());
         }
         typed(headingMarkAt);
         return;
@@ -835,6 +846,32 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+// Typed over a selection, text replaces what a cut would take there: a rule's drawing whole, a fence's backticks
+// whole.
+void NotesEditorView::widenSelectionTypedOver()
+{
+    if (const QTextCursor selection = textCursor(); selection.hasSelection())
+        setTextCursor(SelectionMarkdown::cuttable(selection));
+    // The spaces a task's pills stand between, after its title, are drawing and hold no text: typed over, the text
+    // goes into the title, as typed beside the pills.
+    QTextCursor caret = textCursor();
+    const QTextBlock block = caret.block();
+    if (!caret.hasSelection() || document()->findBlock(caret.selectionStart()) != block
+        || !ListEditing::lineHasCheckbox(document(), block.position()))
+        return;
+    const QString text = block.text();
+    const auto isSpace = [](QChar c) { return c == u' ' || c == QChar::Nbsp; };
+    for (int at = caret.selectionStart() - block.position(); at < text.size(); ++at) {
+        const bool inSelection = at < caret.selectionEnd() - block.position();
+        if (!isSpace(text[at]) && (inSelection || text[at] != EditorText::ObjectCharacter))
+            return;
+    }
+    caret.setPosition(caret.selectionEnd());
+    setTextCursor(caret);
+    typeIntoTitle();
+    updateTypingFormat();
 }
 
 // Text typed over a selection that holds more than words of one line is typed where the selection's removal leaves
@@ -911,7 +948,9 @@ void NotesEditorView::pressKey(QKeyEvent *event)
             event->accept();
             return;
         }
-        if (!event->text().isEmpty() && event->text().front().isPrint()) {
+        // A tab typed over a selection replaces it as any typed text does.
+        if (!event->text().isEmpty()
+            && (event->text().front().isPrint() || (event->text() == u"\t" && textCursor().hasSelection()))) {
             typeBesideTables(event);
             return;
         }
@@ -924,7 +963,10 @@ void NotesEditorView::pressKey(QKeyEvent *event)
 void NotesEditorView::typeBesideTables(QKeyEvent *event)
 {
     if (!TableEditing::touchesTable(textCursor())) {
+        // Once the selection went, the caret may stand after a task's pills (the selection began at the task's
+        // end): the text goes into the title, as typed there.
         if (m_notePaste->replacedOverLines([&] {
+                typeIntoTitle();
                 updateTypingFormat();
                 QTextEdit::keyPressEvent(event);
             }))
@@ -936,6 +978,8 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
     QTextCursor step(document());
     step.beginEditBlock();
     m_notePaste->removeTableSelection();
+    // The removal may leave the caret on a separator line (it took the rows below it), which holds no text.
+    m_notePaste->placeForText();
     QTextEdit::keyPressEvent(event);
     step.endEditBlock();
 }
@@ -950,6 +994,10 @@ void NotesEditorView::insertNewlineBesideTables()
     QTextCursor step(document());
     step.beginEditBlock();
     m_notePaste->removeTableSelection();
+    // A selection over lines, or one that takes a task's box or a part of a drawn mark, goes as a cut takes it: a
+    // task's pills it leaves on a line that is no task are their markers' text there.
+    if (textCursor().hasSelection())
+        m_notePaste->replacedOverLines([] {});
     QTextCursor caret = textCursor();
     if (!caret.hasSelection()) {
         caret.setPosition(TableEditing::returnPlace(document(), caret.position()));

@@ -253,6 +253,8 @@ private:
     bool dispatchClick(const QPoint &viewportPoint, int clickCount, const QPoint &globalPoint);
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
+    // Widens a selection typed over to what a cut would take (a rule whole, a fence's backticks).
+    void widenSelectionTypedOver();
     void replaceSelectionAsTyped();
     void pressKey(QKeyEvent *event);
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins

@@ -386,6 +386,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
     const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
+    // (The end line's rest before the task's markers, which may go on after it.)
+    const bool endLineRestWritten = !firstLineOf(tail.after).isEmpty();
     keepPillsBeforeSelection(selection, head.before, textFollows && markdown.isEmpty() ? QStringLiteral("x") : markdown,
                              tail.after);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
@@ -448,7 +450,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
     // text), or what is (a picture's, a file's or a video's marker) goes on a line of its own once read: the caret
     // goes to the end of the line.
-    paste.m_rest = tail.after.isEmpty() || restGoesApart(beforeCaret, firstLineOf(tail.after))
+    paste.m_rest = !endLineRestWritten || restGoesApart(beforeCaret, firstLineOf(tail.after))
         ? 0
         : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     const auto marks = twoMarks(head.before + pasted + tail.after);

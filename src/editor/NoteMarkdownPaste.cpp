@@ -187,14 +187,21 @@ bool markFits(QStringView left, QStringView right)
 }
 
 // The pasted text with the task markers of its last line written as code, so that they stay text: that line
-// goes on the line of markers that come after it, which are the line's own.
-QString markersAsText(const QString &markdown)
+// goes on the line of markers that come after it (rest), which are the line's own. A marker of a kind the line
+// holds none of (a date pasted onto a task without one, a pill cut and pasted back onto its task) is the task's.
+QString markersAsText(const QString &markdown, const QString &rest)
 {
+    const auto kindOf = [](QStringView marker) { return marker.startsWith(u"@p(") ? u'p' : u'd'; };
+    QString ownKinds;
+    for (const auto &[from, to] : NoteBodyFormat::markerRangesOutsideCode(rest))
+        ownKinds += kindOf(QStringView(rest).sliced(from, to - from));
     const qsizetype lastStart = markdown.lastIndexOf(u'\n') + 1;
     const QList<std::pair<qsizetype, qsizetype>> markers =
         NoteBodyFormat::markerRangesOutsideCode(markdown.sliced(lastStart));
     QString text = markdown;
     for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        if (!ownKinds.contains(kindOf(QStringView(markdown).sliced(lastStart + marker->first))))
+            continue;
         text.insert(lastStart + marker->second, u'`');
         text.insert(lastStart + marker->first, u'`');
     }
@@ -246,33 +253,53 @@ struct PillValues
     }
 };
 
-// A selection from a task's line into a line below it that begins after a pill of the task leaves that pill, which
-// it does not reach: the note writes a task's markers after its title, so the line's part before a place after a
-// pill holds none. Their markers go on with the end line's rest, the end line's own of the same kind giving way to
-// them (the task that stays is the start line's).
-void keepPillsBeforeSelection(const QTextCursor &selection, const QString &head, QString &rest)
+// A selection (or a place) on a task's line after its words, among its pills or at the line's end, leaves the pills
+// before it, which the note writes after the title: the line's part before it ends with their markers. What comes
+// after the selection (the pasted text, the end line's rest) goes into the title there, and the markers go on after
+// it, the end line's own of the same kind giving way to them (the task that stays is the start line's). The space
+// the screen draws before the pills stands between the title and what comes after it, as one space: none where the
+// selection took it, nor where what comes brings white space of its own. (pasted: what comes first, the text typed
+// after a removal included.)
+void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const QString &pasted, QString &rest)
 {
     const QTextDocument *document = selection.document();
-    const QTextBlock startLine = document->findBlock(selection.selectionStart());
-    // (At the line's end the part before is the whole line, its markers written.)
-    if (startLine == document->findBlock(selection.selectionEnd()) || !NotesMarkdownWriter::lineHasCheckbox(startLine)
-        || !NoteBodyFormat::markerRangesOutsideCode(lastLineOf(head).toString()).isEmpty())
+    const int start = selection.selectionStart();
+    const QTextBlock startLine = document->findBlock(start);
+    if (start <= startLine.position() + 1 || !NotesMarkdownWriter::lineHasCheckbox(startLine))
         return;
-    const PillValues before(startLine, startLine.position(), selection.selectionStart());
-    if (before.priority == u"none" && !before.dueDate)
-        return;
+    for (int at = start, end = EditorText::lineTextEnd(startLine); at < end; ++at) {
+        const QChar c = document->characterAt(at);
+        if (c != EditorText::ObjectCharacter && !c.isSpace())
+            return;
+    }
     const qsizetype lineBreak = rest.indexOf(u'\n');
     QString restOfLine = lineBreak < 0 ? rest : rest.first(lineBreak);
-    QString priority = before.priority;
-    std::optional<QString> dueDate = before.dueDate;
-    // The end line's markers of other kinds stay.
-    const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
-    if (priority == u"none")
-        priority = own.priority;
-    if (!dueDate)
-        dueDate = own.dueDate;
-    const QString markers = NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
-    rest.replace(0, lineBreak < 0 ? rest.size() : lineBreak, restOfLine + markers);
+    if (const PillValues before(startLine, startLine.position(), start); before.priority != u"none" || before.dueDate) {
+        const QString markers = NoteBodyFormat::taskLine(false, QString(), before.priority, before.dueDate).sliced(6);
+        if (!head.endsWith(markers))
+            return;
+        head.chop(markers.size());
+        QString priority = before.priority;
+        std::optional<QString> dueDate = before.dueDate;
+        // The end line's markers of other kinds stay.
+        const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
+        if (priority == u"none")
+            priority = own.priority;
+        if (!dueDate)
+            dueDate = own.dueDate;
+        rest.replace(0, lineBreak < 0 ? rest.size() : lineBreak,
+                     restOfLine + NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6));
+    }
+    // The drawn space before the pills, where the selection left it and words follow.
+    int at = start;
+    while (at > startLine.position() && document->characterAt(at - 1) == EditorText::ObjectCharacter)
+        --at;
+    const bool drawnSpaceLeft = at - 1 > startLine.position() + 1 && document->characterAt(at - 1).isSpace();
+    const QString follows = pasted.isEmpty() ? restOfLine : firstLineOf(pasted).toString();
+    const QStringView title = lastLineOf(head);
+    if (drawnSpaceLeft && !follows.isEmpty() && !follows.front().isSpace() && !title.isEmpty()
+        && !title.back().isSpace())
+        head += u' ';
 }
 
 // Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
@@ -335,7 +362,7 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
 
 } // namespace
 
-NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &pastedMarkdown)
+NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &pastedMarkdown, bool textFollows)
 {
     const QTextDocument *document = selection.document();
     const int start = selection.selectionStart();
@@ -358,7 +385,6 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
-    keepPillsBeforeSelection(selection, head.before, tail.after);
     // A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
     // that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
     // characters.
@@ -372,6 +398,10 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         }
     }
     const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
+    // (The end line's rest before the task's markers, which may go on after it.)
+    const bool endLineRestWritten = !firstLineOf(tail.after).isEmpty();
+    keepPillsBeforeSelection(selection, head.before, textFollows && markdown.isEmpty() ? QStringLiteral("x") : markdown,
+                             tail.after);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.
     QString markersKept;
@@ -379,7 +409,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
-    QString pasted = NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    QString pasted =
+        NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown, tail.after);
     // Rows pasted on the line below a table are rows of it where they fit it; a table with its own header, or
     // rows wider than the table, go in as a table of their own, an empty line between the two.
     if (head.before.isEmpty() && standsApartFrom(pasted, startLine.previous()))
@@ -431,7 +462,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
     // text), or what is (a picture's, a file's or a video's marker) goes on a line of its own once read: the caret
     // goes to the end of the line.
-    paste.m_rest = tail.after.isEmpty() || restGoesApart(beforeCaret, firstLineOf(tail.after))
+    paste.m_rest = !endLineRestWritten || restGoesApart(beforeCaret, firstLineOf(tail.after))
         ? 0
         : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     const auto marks = twoMarks(head.before + pasted + tail.after);

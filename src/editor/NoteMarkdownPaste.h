@@ -27,7 +27,9 @@ class NoteMarkdownPaste
 public:
     // The paste of markdown at the selection; of nothing: the selection's
     // removal, after which the lines it leaves read as the note will read them.
-    static NoteMarkdownPaste of(const QTextCursor &selection, const QString &markdown);
+    // textFollows: a removal after which text is typed or pasted where it
+    // leaves the caret (a selection typed over).
+    static NoteMarkdownPaste of(const QTextCursor &selection, const QString &markdown, bool textFollows = false);
 
     // The whole lines the paste replaces, selected.
     QTextCursor replacedLines(QTextDocument *document) const;

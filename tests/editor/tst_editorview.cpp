@@ -1855,7 +1855,7 @@ private Q_SLOTS:
             << task << "<Rosa$"
             << "+next"
             << "Zq1x"
-            << "- [ ] call Rosa  line @p(high)"
+            << "- [ ] call Rosa line @p(high)"
             << "- [ ] call Rosa Zq1x line @p(high)";
         QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
                                                                << "+milk"

@@ -3610,8 +3610,9 @@ private Q_SLOTS:
         // A drop inside a word ("nt8|1") puts the moved text between its parts: the moved text's last word runs on
         // into the part after it ("**deck**1"), making a word of the name that the drag's start split ("d|eck1").
         QTest::newRow("a drop inside a word, the moved text's last word running on into it")
-            << QStringLiteral("## ops plan rent81 plan84 rent\n- [x] deck14 rent milk7 deck @p(low) @due(2026-06-14)\n"
-                              "- [x]  @p(low) @due(2026-03-11)\n| ops |  |\n| ops57 |  |\n| a\u00f1o92 | eggs |")
+            << QStringLiteral(
+                   "## ops plan rent81 plan84 rent\n- [x] deck14 rent milk7 deck @p(low) @due(2026-06-14)\n"
+                   "- [x]  @p(low) @due(2026-03-11)\n| ops |  |\n| --- | --- |\n| ops57 |  |\n| a\u00f1o92 | eggs |")
             << QStringList{QStringLiteral("delete 56"),       QStringLiteral("type 57 > tea"),
                            QStringLiteral("undo key"),        QStringLiteral("undo menu"),
                            QStringLiteral("return 93"),       QStringLiteral("drag 57 61 76"),

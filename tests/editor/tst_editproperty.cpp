@@ -4444,6 +4444,22 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 0 4 plan ")}
             << QString();
+        // Words typed over a selection from a long line into a quote's line, ending before its bar: the quote's text
+        // joins the long line as its characters, without the bar the editor draws.
+        QTest::newRow("typed over a selection from a long line to a quote's start")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@\ntea34 * eggs21\ndeck milk13 "
+                   "**van39**\n> milk29 * ops29 [rent55 plan](https://e.org/tea)")
+            << QStringList{QStringLiteral("typeover 8013 10263 tea")} << QString();
+        // Words typed over a selection that leaves the caret before a tab: the line reads as a table's row, drawn as
+        // one after the first key, and the keys after it go on in the first cell, after what the first key typed.
+        QTest::newRow("typed over a selection up to a line's tab")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- deck * milk tea6\n- [ ]  @p(low)\n---\n{{img:"
+                   "1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("tab 94"), QStringLiteral("cut 0 52 key"), QStringLiteral("backspace 19"),
+                           QStringLiteral("delete 17"), QStringLiteral("typeover 8 17 eggs ops")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

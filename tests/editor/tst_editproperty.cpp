@@ -4519,6 +4519,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 171 175 203"), QStringLiteral("heading 227 260"),
                            QStringLiteral("drag 182 205 300")}
             << QString();
+        // Words typed over a table's separator line, below a row whose cell holds a link's Markdown: they go into the
+        // row above, and each key after the first goes on after it, not inside the link's address.
+        QTest::newRow("typed over a separator line below a link's cell")
+            << QStringLiteral("ops * Ana ops\rdeck\n12. ``tea11`deck19`` *plan44* ~~a\u00f1o~~\nops26\n| eggs2 |")
+            << QStringList{QStringLiteral("type 19 ~~"), QStringLiteral("link 1 65 http://x.io/plan7"),
+                           QStringLiteral("tab 19"), QStringLiteral("typeover 87 114 plan ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

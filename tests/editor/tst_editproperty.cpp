@@ -435,10 +435,13 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped characters.
+// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped
+// characters; backticks that close no span of their own length are characters ("[```tea](u)"). Its address runs to
+// the first ")", spaces and all, as the note reads it.
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
+    static const QRegularExpression link(
+        QStringLiteral("\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
@@ -4525,6 +4528,19 @@ private Q_SLOTS:
             << QStringLiteral("ops * Ana ops\rdeck\n12. ``tea11`deck19`` *plan44* ~~a\u00f1o~~\nops26\n| eggs2 |")
             << QStringList{QStringLiteral("type 19 ~~"), QStringLiteral("link 1 65 http://x.io/plan7"),
                            QStringLiteral("tab 19"), QStringLiteral("typeover 87 114 plan ")}
+            << QString();
+        // A copy from a link whose text begins with backticks that close no code span, beside struck and emphasised
+        // words: the clipboard's Markdown holds every word the selection shows, read as the note reads it.
+        QTest::newRow("a copy of a link whose text begins with backticks")
+            << QStringLiteral("- rent * deck10 ``plan94`van`` "
+                              "~~plan~~\n*Ana*\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\n**milk**\n6. *van57 "
+                              "ops39* tea eggs80 Ana33 [eggs13 eggs19](https://e.org/tea95)")
+            << QStringList{QStringLiteral("drag 49 101 0"),     QStringLiteral("backspace 93"),
+                           QStringLiteral("typeover 96 99 \\"), QStringLiteral("type 0 \nplan"),
+                           QStringLiteral("drag 78 103 0"),     QStringLiteral("cut 36 68 menu"),
+                           QStringLiteral("backspace 58"),      QStringLiteral("backspace 30"),
+                           QStringLiteral("type 0 ```tea"),     QStringLiteral("link 0 8 http://x.io/plan7"),
+                           QStringLiteral("delete 25"),         QStringLiteral("copy 0 69")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

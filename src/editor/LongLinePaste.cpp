@@ -9,6 +9,7 @@
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
+#include "ShownLine.h"
 #include "TaskDatePillAttachment.h"
 #include "TaskPriorityPillAttachment.h"
 
@@ -138,6 +139,10 @@ QString pillMarkers(const QTextBlock &line, int from)
 // its characters as they stand).
 QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
 {
+    // The rest begins after the line's drawn mark (a quote's bar, a bullet): drawing, no text of the note.
+    const ShownLine shown = ShownLine::of(document->findBlock(from));
+    while (from < to && shown.isDrawn(from - shown.block().position()))
+        ++from;
     QTextDocument copy;
     copy.setUndoRedoEnabled(false);
     QTextCursor into(&copy);

@@ -153,7 +153,13 @@ bool markFits(QStringView left, QStringView right)
     const QString line = left.toString() + right.toString();
     if ((isMediaLine(left) || isMediaLine(right)) && !isTask(line))
         return false;
-    if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(QString(line).insert(left.size(), QChar(0xE000))))
+    const QString marked = QString(line).insert(left.size(), QChar(0xE000));
+    if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(marked))
+        return false;
+    // Nor where the note reads the mark as none of the line's characters (in a link's address, "[tea](" before
+    // " @p(medium)"): it could not be found and taken out again.
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    if (!reader.renderLine(marked).text().contains(QChar(0xE000)))
         return false;
     // A line that may be a table's and is no other construct by its own text is a table's row.
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
@@ -627,8 +633,11 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
                 cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - paste.m_rest)));
             }
         }
+        // The mark before the pasted text goes wherever the caret went: the caret may stand before it (the rest of
+        // the line read shorter than it showed).
         if (paste.m_marksBefore) {
-            QTextCursor before = nearestMarkBefore(document, paste.m_before, cursor.position());
+            QTextCursor before =
+                document->find(QString(paste.m_before), paste.m_from, QTextDocument::FindCaseSensitively);
             if (!before.isNull())
                 takeOut(before);
         }

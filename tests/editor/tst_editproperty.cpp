@@ -435,36 +435,47 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped characters.
+// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped
+// characters; backticks that close no span of their own length are characters ("[```tea](u)"). Its address runs to
+// the first ")", spaces and all, as the note reads it.
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|\\\\.|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
+    static const QRegularExpression link(
+        QStringLiteral("\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
 // A line with each code span as the screen shows it: its characters without the backticks around them, and
 // without the one space either side that a span beginning or ending with a backtick is written with ("`` `A ``"
-// shows "`A").
+// shows "`A"). A backtick escaped outside a span ("\``a`" shows "`a") is a character, and opens none.
 QString withCodeSpansAsShown(const QString &line)
 {
     static const QRegularExpression run(QStringLiteral("`+"));
+    const auto escaped = [&line](qsizetype at) {
+        qsizetype backslashes = 0;
+        while (at - backslashes > 0 && line[at - backslashes - 1] == u'\\')
+            ++backslashes;
+        return backslashes % 2 == 1;
+    };
     QString shown;
     qsizetype done = 0;
     for (qsizetype at = 0; at < line.size();) {
         const QRegularExpressionMatch opener = run.match(line, at);
         if (!opener.hasMatch())
             break;
+        const qsizetype openerStart = opener.capturedStart() + (escaped(opener.capturedStart()) ? 1 : 0);
+        const qsizetype openerLength = opener.capturedEnd() - openerStart;
         QRegularExpressionMatch closer = run.match(line, opener.capturedEnd());
-        while (closer.hasMatch() && closer.capturedLength() != opener.capturedLength())
+        while (closer.hasMatch() && closer.capturedLength() != openerLength)
             closer = run.match(line, closer.capturedEnd());
-        if (!closer.hasMatch()) {
+        if (openerLength == 0 || !closer.hasMatch()) {
             at = opener.capturedEnd();
             continue;
         }
         QString inside = line.sliced(opener.capturedEnd(), closer.capturedStart() - opener.capturedEnd());
         if (inside.size() > 2 && inside.startsWith(u' ') && inside.endsWith(u' ') && !inside.trimmed().isEmpty())
             inside = inside.sliced(1, inside.size() - 2);
-        shown += line.sliced(done, opener.capturedStart() - done) + inside;
+        shown += line.sliced(done, openerStart - done) + inside;
         done = at = closer.capturedEnd();
     }
     return shown + line.sliced(done);
@@ -1343,6 +1354,14 @@ private:
                     .arg(drawn)
                     .arg(m_body);
         }
+        // Nor does any edit leave a character of the private use area, which the editor marks places with while it
+        // reads lines again, and which no edit here types or copies.
+        const auto privateUse = [](const QString &text) {
+            return std::count_if(text.cbegin(), text.cend(),
+                                 [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
+        };
+        if (privateUse(m_body) > privateUse(before))
+            return QStringLiteral("the edit stored a mark of the editor's own as text: %1").arg(m_body);
         return {};
     }
 
@@ -2725,25 +2744,30 @@ private Q_SLOTS:
                                      QStringLiteral("type 118  milk"), QStringLiteral("type 88 x"),
                                      QStringLiteral("redo key"),       QStringLiteral("delete 124")}
                                 << QString();
-        QTest::newRow("seed 7") << QStringLiteral(
-            "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | --- |\n| Ana | ops "
-            "| rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] "
-            "[a\u00f1o deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
-            "[Ana](https://e.org/tea)\n\n- ops26 plan29 plan ops11 * a\u00f1o\n\n- [x] [ops van](https://e.org/milk) "
-            "ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
-                                << QStringList{QStringLiteral("copy 232 260"),
-                                               QStringLiteral("type 335 plan "),
-                                               QStringLiteral("undo key"),
-                                               QStringLiteral("undo menu"),
-                                               QStringLiteral("cut 205 226 key"),
-                                               QStringLiteral("backspace 285"),
-                                               QStringLiteral("delete 209"),
-                                               QStringLiteral("type 89  milk"),
-                                               QStringLiteral("pasteover 51 53 key"),
-                                               QStringLiteral("type 307 tea"),
-                                               QStringLiteral("drag 259 278 295"),
-                                               QStringLiteral("copy 112 222")}
-                                << QString();
+        // A task line dragged into another task's title, after a code span: the dropped words go in with no mark of the
+        // editor's own left between them and the title.
+        QTest::newRow("a task dragged into a task's title after a code span")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | "
+                              "--- |\n| Ana | ops "
+                              "| rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` "
+                              "~~a\u00f1o76~~\n- [x] "
+                              "[a\u00f1o deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
+                              "[Ana](https://e.org/tea)\n\n- ops26 plan29 plan ops11 * a\u00f1o\n\n- [x] [ops "
+                              "van](https://e.org/milk) "
+                              "ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
+            << QStringList{QStringLiteral("copy 232 260"),
+                           QStringLiteral("type 335 plan "),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("cut 205 226 key"),
+                           QStringLiteral("backspace 285"),
+                           QStringLiteral("delete 209"),
+                           QStringLiteral("type 89  milk"),
+                           QStringLiteral("pasteover 51 53 key"),
+                           QStringLiteral("type 307 tea"),
+                           QStringLiteral("drag 259 278 295"),
+                           QStringLiteral("copy 112 222")}
+            << QString();
         QTest::newRow("seed 11") << QStringLiteral(
             "- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long "
             "2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")
@@ -4459,6 +4483,80 @@ private Q_SLOTS:
             << QStringLiteral("---\n| plan10 | a\u00f1o |")
             << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 0 4 plan ")}
+            << QString();
+        // Words typed over a selection from a long line into a quote's line, ending before its bar: the quote's text
+        // joins the long line as its characters, without the bar the editor draws.
+        QTest::newRow("typed over a selection from a long line to a quote's start")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@\ntea34 * eggs21\ndeck milk13 "
+                   "**van39**\n> milk29 * ops29 [rent55 plan](https://e.org/tea)")
+            << QStringList{QStringLiteral("typeover 8013 10263 tea")} << QString();
+        // Words typed over a selection that leaves the caret before a tab: the line reads as a table's row, drawn as
+        // one after the first key, and the keys after it go on in the first cell, after what the first key typed.
+        QTest::newRow("typed over a selection up to a line's tab")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- deck * milk tea6\n- [ ]  @p(low)\n---\n{{img:"
+                   "1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("tab 94"), QStringLiteral("cut 0 52 key"), QStringLiteral("backspace 19"),
+                           QStringLiteral("delete 17"), QStringLiteral("typeover 8 17 eggs ops")}
+            << QString();
+        // Backticks typed into a long line that a cut leaves short: an escaped backtick the line reads is a character,
+        // and the code spans after it are read as the note reads them; a cut over them takes every word it shows.
+        QTest::newRow("a cut over code spans after a typed backtick")
+            << QStringLiteral(
+                   "\nrent24 milk [deck](https://e.org/deck) `eggs85 Ana`\na\u00f1o * a\u00f1o *milk79 van0* "
+                   "[rent76](https://e.org/a\u00f1o30)\n### tea ops deck milk ops\rops81\n2. plan * deck1\n| "
+                   "a\u00f1o87 |\n| rent |\n| a\u00f1o97 |\n| Ana |\n9. ops9 Ana van plan79 "
+                   "a\u00f1o18\n{{youtube:abc_123-x|Demo plan64}}\n---\n| ops |\n| deck32 |\nvan29\n@@long 10@@")
+            << QStringList{QStringLiteral("typeover 8236 10230 ``"), QStringLiteral("cut 431 5165 menu"),
+                           QStringLiteral("cut 238 3546 key")}
+            << QString();
+        // A link's "[tea](" typed before the markers a task left on a line of text: the line is read again at each key,
+        // with no mark of the editor's own left in it, and a cut of the link's words takes them with its address.
+        QTest::newRow("a link's brackets typed before a line's markers, then cut")
+            << QStringLiteral(
+                   "| plan |\ndeck\n| ops69 |\n| eggs |\n---\n- [deck50](https://e.org/a\u00f1o48) ~~rent88~~\n9. "
+                   "Ana95 **milk**\n``van15`Ana`` ~~Ana~~ [plan rent](https://e.org/a\u00f1o)\n---\n- [ ] plan * ops "
+                   "@p(high) @due(2026-03-11)\n``rent`Ana57`` eggs46\rAna\n| a\u00f1o |\n| plan7 |\n| milk39 |\n- [ ] "
+                   "eggs92 Ana milk25 @p(medium)")
+            << QStringList{QStringLiteral("typeover 19 245 [tea](https://e.org/x)"),
+                           QStringLiteral("numbered 37 38"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("typeover 0 18 tea"),
+                           QStringLiteral("typeover 7 8 eggs\n"),
+                           QStringLiteral("cut 11 26 menu")}
+            << QString();
+        // A task line dragged into another task's title, after a code span: the dropped words go in with no mark of the
+        // editor's own left between them and the title.
+        QTest::newRow("a task dragged into a task's title after a code span")
+            << QStringLiteral(
+                   "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| Ana | ops | rent70 |\n| "
+                   "tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] [a\u00f1o "
+                   "deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
+                   "[Ana](https://e.org/tea)\n- ops26 plan29 plan ops11 * a\u00f1o\n- [x] [ops "
+                   "van](https://e.org/milk) ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
+            << QStringList{QStringLiteral("drag 171 175 203"), QStringLiteral("heading 227 260"),
+                           QStringLiteral("drag 182 205 300")}
+            << QString();
+        // Words typed over a table's separator line, below a row whose cell holds a link's Markdown: they go into the
+        // row above, and each key after the first goes on after it, not inside the link's address.
+        QTest::newRow("typed over a separator line below a link's cell")
+            << QStringLiteral("ops * Ana ops\rdeck\n12. ``tea11`deck19`` *plan44* ~~a\u00f1o~~\nops26\n| eggs2 |")
+            << QStringList{QStringLiteral("type 19 ~~"), QStringLiteral("link 1 65 http://x.io/plan7"),
+                           QStringLiteral("tab 19"), QStringLiteral("typeover 87 114 plan ")}
+            << QString();
+        // A copy from a link whose text begins with backticks that close no code span, beside struck and emphasised
+        // words: the clipboard's Markdown holds every word the selection shows, read as the note reads it.
+        QTest::newRow("a copy of a link whose text begins with backticks")
+            << QStringLiteral("- rent * deck10 ``plan94`van`` "
+                              "~~plan~~\n*Ana*\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\n**milk**\n6. *van57 "
+                              "ops39* tea eggs80 Ana33 [eggs13 eggs19](https://e.org/tea95)")
+            << QStringList{QStringLiteral("drag 49 101 0"),     QStringLiteral("backspace 93"),
+                           QStringLiteral("typeover 96 99 \\"), QStringLiteral("type 0 \nplan"),
+                           QStringLiteral("drag 78 103 0"),     QStringLiteral("cut 36 68 menu"),
+                           QStringLiteral("backspace 58"),      QStringLiteral("backspace 30"),
+                           QStringLiteral("type 0 ```tea"),     QStringLiteral("link 0 8 http://x.io/plan7"),
+                           QStringLiteral("delete 25"),         QStringLiteral("copy 0 69")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -4444,6 +4444,41 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 0 4 plan ")}
             << QString();
+        // Text typed over lines that joins a line to a row of tabs (the selection takes the fence that kept the row
+        // code) goes where the selection began: into the first cell of the row the joined line is drawn as.
+        QTest::newRow("typed over lines into a row of tabs below an open fence")
+            << QStringLiteral("tea4 * rent `van Ana65` rent\rops62\n```sh\n| Ana22 | a\u00f1o22 |\ndeck70\trent")
+            << QStringList{QStringLiteral("tab 57"), QStringLiteral("typeover 32 57 **deck**")} << QString();
+        QTest::newRow("Return typed over lines into a long line made a row by Tab")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n@@long 1@@")
+            << QStringList{QStringLiteral("type 7715 tea\nmilk"), QStringLiteral("tab 1"),
+                           QStringLiteral("typeover 3 4321 \nplan")}
+            << QString();
+        QTest::newRow("typed over a row's cells into a long line made a row by Tab")
+            << QStringLiteral("---\n@@long 1@@\n| van38 |  | milk |\n| deck29 | rent |  |")
+            << QStringList{QStringLiteral("drag 8984 10278 15"), QStringLiteral("tab 15"),
+                           QStringLiteral("typeover 17 20 eggs\n")}
+            << QString();
+        // Return typed over lines from a code line through the block's closing fence into a quote: the quote's line
+        // joined to the code is code, shown as its characters, and the line breaks where the selection began, not
+        // inside the link's address.
+        QTest::newRow("Return typed over a closing fence into a quote with a link") << QStringLiteral(
+            "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n```sh\n| a\u00f1o | plan53 |\n| plan | "
+            "milk23 |\n```\n```sh\nmilk\na\u00f1o\teggs\n```\nAna53\rdeck21 `van10`\n> eggs [ops70 "
+            "a\u00f1o](https://e.org/Ana) ops81 * milk") << QStringList{QStringLiteral("typeover 84 108 \n")}
+                                                                                    << QString();
+        // Typed over a selection from a task's date pill into a line that is no task: that line's priority marker,
+        // text there, stays text of the title beside the priority the task keeps.
+        QTest::newRow("typed over a date pill into a line showing a priority as text")
+            << QStringLiteral("- [ ] \n- [ ] *a\u00f1o97* @due(2026-09-16)\n- [x]  @p(medium) @due(2026-04-17)")
+            << QStringList{QStringLiteral("type 18 ~~"),
+                           QStringLiteral("link 26 26 https://e.org/a_b tea milk"),
+                           QStringLiteral("worddelete 20"),
+                           QStringLiteral("drag 53 55 3"),
+                           QStringLiteral("priority 19 high"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("typeover 15 19 tea\nmilk")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -4479,6 +4479,55 @@ private Q_SLOTS:
                            QStringLiteral("delete 0"),
                            QStringLiteral("typeover 15 19 tea\nmilk")}
             << QString();
+        // The link button over lines below a table: the readings of the lines linked below draw the table again, and
+        // every line's words above them are still found where they stand; a row typed with a tab gets a link in
+        // each cell; a code block's fences are its drawing and get none.
+        QTest::newRow("a link over a table's rows and a row of tabs below it")
+            << QStringLiteral(
+                   "4. ``deck`eggs11`` plan milk51 a\u00f1o\n- *tea tea29* a\u00f1o38\rplan\n- eggs * eggs\n| "
+                   "plan10 |\n| Ana96 |\n| a\u00f1o |\n| rent61 |\n``van`eggs25`` van88 * a\u00f1o\nplan plan "
+                   "tea98 deck van ops66 eggs deck")
+            << QStringList{QStringLiteral("return 106"),  QStringLiteral("type 34 - [ ] x"),
+                           QStringLiteral("type 0 ```"),  QStringLiteral("return 79"),
+                           QStringLiteral("type 171 \t"), QStringLiteral("link 94 210 http://x.io/plan7")}
+            << QString();
+        QTest::newRow("a link over a code block below tables")
+            << QStringLiteral("## milk eggs plan14 deck37 plan51 plan\n---\n*Ana milk*\n| a\u00f1o29 | van | eggs |\n| "
+                              "plan95 |  | milk56 |\nplan61 milk ~~van~~\n- [ ] a\u00f1o `rent` @p(low)\n| plan68 | "
+                              "milk3 |\n| a\u00f1o | milk |\n| eggs33 | plan |\n```sh\n| plan | a\u00f1o |\n| rent21 | "
+                              "a\u00f1o31 |\n```\nops2 milk [ops](https://e.org/van)\n---")
+            << QStringList{QStringLiteral("return 120"), QStringLiteral("wordbackspace 295"),
+                           QStringLiteral("backspace 51"), QStringLiteral("bullet 79 276"),
+                           QStringLiteral("link 300 353 https://e.org/a_b")}
+            << QString();
+        QTest::newRow("a link over a code block's rows below a table and a task")
+            << QStringLiteral(
+                   "> plan67 eggs ops ops * rent96\n`plan` `rent9 deck44` a\u00f1o20 ops51\n- [x] eggs deck4 van "
+                   "van53 * plan\n```\nplan48\tvan27\nrent73\trent61\nrent deck37 Ana\n- [ ] rent milk34 "
+                   "milk8 @p(medium)\n| tea |  |\n| tea | a\u00f1o |\n| eggs1 | eggs |\n| a\u00f1o | eggs73 "
+                   "|\n```\n- [ ] van17\n```\nmilk * rent **a\u00f1o47**\n*tea* `Ana47 plan77` ~~plan~~")
+            << QStringList{QStringLiteral("typeover 29 141 \n"),
+                           QStringLiteral("numbered 12 217"),
+                           QStringLiteral("type 125 eggs ops"),
+                           QStringLiteral("copy 201 244"),
+                           QStringLiteral("return 75"),
+                           QStringLiteral("type 78 \nplan"),
+                           QStringLiteral("link 232 346 https://e.org/a_b")}
+            << QString();
+        QTest::newRow("a link from a table's row over a code block")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [x]  @due(2026-03-16)\n|  | tea36 |\n| milk "
+                   "| eggs64 |\n| milk54 | ops |\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [x] "
+                   "*van* @p(low)\n```\neggs43\trent\n| tea48 | eggs68 |\n- [ ] eggs81\n```\n*ops tea5* "
+                   "**deck23 Ana25** plan")
+            << QStringList{QStringLiteral("drag 67 103 227"),
+                           QStringLiteral("delete 28"),
+                           QStringLiteral("type 88  milk"),
+                           QStringLiteral("drag 26 28 245"),
+                           QStringLiteral("typeover 126 129 [ ] "),
+                           QStringLiteral("link 110 213 https://e.org/a_b"),
+                           QStringLiteral("delete 229")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -4491,6 +4491,22 @@ private Q_SLOTS:
                            QStringLiteral("type 0 ```"),  QStringLiteral("return 79"),
                            QStringLiteral("type 171 \t"), QStringLiteral("link 94 210 http://x.io/plan7")}
             << QString();
+        QTest::newRow("a link over a row typed with bars below a table")
+            << QStringLiteral(
+                   "19. a\u00f1o a\u00f1o18 **deck ops** [deck deck](https://e.org/a\u00f1o)\n**tea Ana** tea98 "
+                   "milk a\u00f1o milk\n[milk van](https://e.org/plan) plan ops6\n| Ana | rent91 |\n|  |  |")
+            << QStringList{QStringLiteral("delete 80"),
+                           QStringLiteral("type 134 Ana7"),
+                           QStringLiteral("link 116 116 https://e.org/a_b site"),
+                           QStringLiteral("typeover 32 79  milk"),
+                           QStringLiteral("drag 17 19 38"),
+                           QStringLiteral("cut 98 102 menu"),
+                           QStringLiteral("type 141  | "),
+                           QStringLiteral("type 143  milk"),
+                           QStringLiteral("pasteover 8 13 menu"),
+                           QStringLiteral("delete 33"),
+                           QStringLiteral("link 38 144 http://x.io/plan7")}
+            << QString();
         QTest::newRow("a link over a code block below tables")
             << QStringLiteral("## milk eggs plan14 deck37 plan51 plan\n---\n*Ana milk*\n| a\u00f1o29 | van | eggs |\n| "
                               "plan95 |  | milk56 |\nplan61 milk ~~van~~\n- [ ] a\u00f1o `rent` @p(low)\n| plan68 | "

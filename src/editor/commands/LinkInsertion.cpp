@@ -101,19 +101,33 @@ QList<LinkInsertion::Words> LinkInsertion::wordsInSelection(const QTextCursor &s
             break;
         }
         default: {
-            // A row typed by hand, not drawn yet, has its cells between its tabs: each cell's words are a stretch,
-            // as a drawn row's are (a reading of a line beside it may draw it as the row it is).
+            // A row typed by hand, not drawn yet, has its cells between its tabs or bars: each cell's words are a
+            // stretch, as a drawn row's are (a reading of a line beside it may draw it as the row it is), without
+            // the spaces beside them, which the drawing pads anew.
             const int textStart = block.position() + line.prefixLength();
+            const int textEnd = EditorText::lineTextEnd(block);
+            if (!TableEditing::typedRow(block)) {
+                add(textStart, textEnd);
+                break;
+            }
+            const auto addCell = [&](int from, int to) {
+                while (from < to && document->characterAt(from).isSpace())
+                    ++from;
+                while (to > from && document->characterAt(to - 1).isSpace())
+                    --to;
+                add(from, to);
+            };
             int from = textStart;
-            if (TableEditing::typedRow(block)) {
-                for (int at = textStart; at < EditorText::lineTextEnd(block); ++at) {
-                    if (document->characterAt(at) != u'\t')
-                        continue;
-                    add(from, at);
+            for (int at = textStart; at < textEnd; ++at) {
+                const QChar c = document->characterAt(at);
+                if (c == u'\\') {
+                    ++at;
+                } else if (c == u'\t' || c == u'|') {
+                    addCell(from, at);
                     from = at + 1;
                 }
             }
-            add(from, EditorText::lineTextEnd(block));
+            addCell(from, textEnd);
             break;
         }
         }

@@ -4446,6 +4446,20 @@ private Q_SLOTS:
             << QString();
         // Text typed over lines that joins a line to a row of tabs (the selection takes the fence that kept the row
         // code) goes where the selection began: into the first cell of the row the joined line is drawn as.
+        // Brackets and a parenthesis typed before words are text until the link they begin is closed: the words after
+        // the caret, up to a parenthesis of theirs (a date's), never become a link's address, and what is typed next
+        // goes where it is typed.
+        QTest::newRow("a link's Markdown typed before a task's date joined to a heading")
+            << QStringLiteral(
+                   "> van milk97 milk80 plan46\n- [ ] \n\n`eggs15` deck1\n> ``ops`plan`` plan\rplan\n|  |\n| "
+                   "Ana |\n| a\u00f1o14 |\n# eggs79 plan56 [van plan](https://e.org/rent) deck55 rent rent\n- "
+                   "[x]  @due(2026-01-19)")
+            << QStringList{QStringLiteral("wordbackspace 47"), QStringLiteral("type 0 - "),
+                           QStringLiteral("heading 2 2"), QStringLiteral("typeover 143 144 [tea](https://e.org/x)")}
+            << QString();
+        QTest::newRow("a link's Markdown typed before words with a parenthesis")
+            << QStringLiteral("plan [van](https://e.org/rent) milk eggs) end")
+            << QStringList{QStringLiteral("type 9 [tea](https://e.org/x)")} << QString();
         QTest::newRow("typed over lines into a row of tabs below an open fence")
             << QStringLiteral("tea4 * rent `van Ana65` rent\rops62\n```sh\n| Ana22 | a\u00f1o22 |\ndeck70\trent")
             << QStringList{QStringLiteral("tab 57"), QStringLiteral("typeover 32 57 **deck**")} << QString();

@@ -287,6 +287,16 @@ void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const
         head.chop(markers.size());
         QString priority = before.priority;
         std::optional<QString> dueDate = before.dueDate;
+        // An end line that is no task shows its markers as the text they are: one of a kind the task keeps stays
+        // text of its title, its parenthesis escaped as the title writes it.
+        if (!NotesMarkdownWriter::lineHasCheckbox(document->findBlock(selection.selectionEnd()))) {
+            const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(restOfLine);
+            for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+                const bool isPriority = QStringView(restOfLine).sliced(marker->first).startsWith(u"@p(");
+                if (isPriority ? priority != u"none" : dueDate.has_value())
+                    restOfLine.insert(restOfLine.indexOf(u'(', marker->first), u'\\');
+            }
+        }
         // The end line's markers of other kinds stay.
         const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
         if (priority == u"none")
@@ -458,9 +468,13 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_caretLine = linesReadBefore(context + head.before + pasted);
     const QString beforeCaret = lastLineOf(QString(head.before + pasted)).toString();
     paste.m_caretAtLineStart = beforeCaret.isEmpty();
-    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads.
-    if (!paste.m_caretAtLineStart && NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after))) {
-        const QStringList cells = NoteBodyFormat::tableCells(beforeCaret + QStringLiteral(" |"));
+    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads. A
+    // line that holds tabs is drawn as the pipe row it reads as, its tabs the bars between its cells.
+    const bool pipeRow = NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after));
+    if (!paste.m_caretAtLineStart
+        && (pipeRow || NoteBodyFormat::isTabRow(QString(beforeCaret + firstLineOf(tail.after).toString())))) {
+        const QString rowBefore = pipeRow ? beforeCaret : NoteBodyFormat::tabLineAsPipeRow(beforeCaret).chopped(2);
+        const QStringList cells = NoteBodyFormat::tableCells(rowBefore + QStringLiteral(" |"));
         paste.m_caretColumn = cells.size() - 1;
         paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
     }
@@ -471,6 +485,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_rest = !endLineRestWritten || restGoesApart(beforeCaret, firstLineOf(tail.after))
         ? 0
         : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
+    paste.m_restWritten = paste.m_rest > 0 ? firstLineOf(tail.after).size() : 0;
     const auto marks = twoMarks(head.before + pasted + tail.after);
     if (marks) {
         paste.m_before = marks->first;
@@ -628,9 +643,11 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
                        && DrawnTableLine::isDrawn(line)) { // a line of code that reads as a row is its characters
                 cursor.setPosition(line.position() + cellStart(line.text(), paste.m_caretColumn) + paste.m_caretInCell);
             } else {
-                // Before the rest of the line, counted without the screen's cuts of a long line.
+                // Before the rest of the line, counted without the screen's cuts of a long line. A line shown as
+                // it stands (the removal of a fence made it code) shows the rest's characters as written.
                 const BodyLineMap shown = BodyLineMap::ofRange(document, line.position(), lineEnd);
-                cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - paste.m_rest)));
+                const qsizetype rest = LongLineSlices::showsAsItStands(line) ? paste.m_restWritten : paste.m_rest;
+                cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - rest)));
             }
         }
         // The mark before the pasted text goes wherever the caret went: the caret may stand before it (the rest of
@@ -729,6 +746,7 @@ void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, 
     m_caretColumn = caret.column;
     m_caretInCell = caret.inCell;
     m_rest = 0;
+    m_restWritten = 0;
     if (const QTextBlock below = lastLineTurned(m_lines, last); below.isValid()) {
         m_lines += u'\n' + linesWrittenAlone(last.next(), below);
         m_to = EditorText::lineTextEnd(below);

@@ -4557,6 +4557,119 @@ private Q_SLOTS:
                            QStringLiteral("backspace 58"),      QStringLiteral("backspace 30"),
                            QStringLiteral("type 0 ```tea"),     QStringLiteral("link 0 8 http://x.io/plan7"),
                            QStringLiteral("delete 25"),         QStringLiteral("copy 0 69")}
+        // Text typed over lines that joins a line to a row of tabs (the selection takes the fence that kept the row
+        // code) goes where the selection began: into the first cell of the row the joined line is drawn as.
+        // Brackets and a parenthesis typed before words are text until the link they begin is closed: the words after
+        // the caret, up to a parenthesis of theirs (a date's), never become a link's address, and what is typed next
+        // goes where it is typed.
+        QTest::newRow("a link's Markdown typed before a task's date joined to a heading")
+            << QStringLiteral(
+                   "> van milk97 milk80 plan46\n- [ ] \n\n`eggs15` deck1\n> ``ops`plan`` plan\rplan\n|  |\n| "
+                   "Ana |\n| a\u00f1o14 |\n# eggs79 plan56 [van plan](https://e.org/rent) deck55 rent rent\n- "
+                   "[x]  @due(2026-01-19)")
+            << QStringList{QStringLiteral("wordbackspace 47"), QStringLiteral("type 0 - "),
+                           QStringLiteral("heading 2 2"), QStringLiteral("typeover 143 144 [tea](https://e.org/x)")}
+            << QString();
+        QTest::newRow("a link's Markdown typed before words with a parenthesis")
+            << QStringLiteral("plan [van](https://e.org/rent) milk eggs) end")
+            << QStringList{QStringLiteral("type 9 [tea](https://e.org/x)")} << QString();
+        QTest::newRow("typed over lines into a row of tabs below an open fence")
+            << QStringLiteral("tea4 * rent `van Ana65` rent\rops62\n```sh\n| Ana22 | a\u00f1o22 |\ndeck70\trent")
+            << QStringList{QStringLiteral("tab 57"), QStringLiteral("typeover 32 57 **deck**")} << QString();
+        QTest::newRow("Return typed over lines into a long line made a row by Tab")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n@@long 1@@")
+            << QStringList{QStringLiteral("type 7715 tea\nmilk"), QStringLiteral("tab 1"),
+                           QStringLiteral("typeover 3 4321 \nplan")}
+            << QString();
+        QTest::newRow("typed over a row's cells into a long line made a row by Tab")
+            << QStringLiteral("---\n@@long 1@@\n| van38 |  | milk |\n| deck29 | rent |  |")
+            << QStringList{QStringLiteral("drag 8984 10278 15"), QStringLiteral("tab 15"),
+                           QStringLiteral("typeover 17 20 eggs\n")}
+            << QString();
+        // Return typed over lines from a code line through the block's closing fence into a quote: the quote's line
+        // joined to the code is code, shown as its characters, and the line breaks where the selection began, not
+        // inside the link's address.
+        QTest::newRow("Return typed over a closing fence into a quote with a link") << QStringLiteral(
+            "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n```sh\n| a\u00f1o | plan53 |\n| plan | "
+            "milk23 |\n```\n```sh\nmilk\na\u00f1o\teggs\n```\nAna53\rdeck21 `van10`\n> eggs [ops70 "
+            "a\u00f1o](https://e.org/Ana) ops81 * milk") << QStringList{QStringLiteral("typeover 84 108 \n")}
+                                                                                    << QString();
+        // Typed over a selection from a task's date pill into a line that is no task: that line's priority marker,
+        // text there, stays text of the title beside the priority the task keeps.
+        QTest::newRow("typed over a date pill into a line showing a priority as text")
+            << QStringLiteral("- [ ] \n- [ ] *a\u00f1o97* @due(2026-09-16)\n- [x]  @p(medium) @due(2026-04-17)")
+            << QStringList{QStringLiteral("type 18 ~~"),
+                           QStringLiteral("link 26 26 https://e.org/a_b tea milk"),
+                           QStringLiteral("worddelete 20"),
+                           QStringLiteral("drag 53 55 3"),
+                           QStringLiteral("priority 19 high"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("typeover 15 19 tea\nmilk")}
+            << QString();
+        // The link button over lines below a table: the readings of the lines linked below draw the table again, and
+        // every line's words above them are still found where they stand; a row typed with a tab gets a link in
+        // each cell; a code block's fences are its drawing and get none.
+        QTest::newRow("a link over a table's rows and a row of tabs below it")
+            << QStringLiteral(
+                   "4. ``deck`eggs11`` plan milk51 a\u00f1o\n- *tea tea29* a\u00f1o38\rplan\n- eggs * eggs\n| "
+                   "plan10 |\n| Ana96 |\n| a\u00f1o |\n| rent61 |\n``van`eggs25`` van88 * a\u00f1o\nplan plan "
+                   "tea98 deck van ops66 eggs deck")
+            << QStringList{QStringLiteral("return 106"),  QStringLiteral("type 34 - [ ] x"),
+                           QStringLiteral("type 0 ```"),  QStringLiteral("return 79"),
+                           QStringLiteral("type 171 \t"), QStringLiteral("link 94 210 http://x.io/plan7")}
+            << QString();
+        QTest::newRow("a link over a row typed with bars below a table")
+            << QStringLiteral(
+                   "19. a\u00f1o a\u00f1o18 **deck ops** [deck deck](https://e.org/a\u00f1o)\n**tea Ana** tea98 "
+                   "milk a\u00f1o milk\n[milk van](https://e.org/plan) plan ops6\n| Ana | rent91 |\n|  |  |")
+            << QStringList{QStringLiteral("delete 80"),
+                           QStringLiteral("type 134 Ana7"),
+                           QStringLiteral("link 116 116 https://e.org/a_b site"),
+                           QStringLiteral("typeover 32 79  milk"),
+                           QStringLiteral("drag 17 19 38"),
+                           QStringLiteral("cut 98 102 menu"),
+                           QStringLiteral("type 141  | "),
+                           QStringLiteral("type 143  milk"),
+                           QStringLiteral("pasteover 8 13 menu"),
+                           QStringLiteral("delete 33"),
+                           QStringLiteral("link 38 144 http://x.io/plan7")}
+            << QString();
+        QTest::newRow("a link over a code block below tables")
+            << QStringLiteral("## milk eggs plan14 deck37 plan51 plan\n---\n*Ana milk*\n| a\u00f1o29 | van | eggs |\n| "
+                              "plan95 |  | milk56 |\nplan61 milk ~~van~~\n- [ ] a\u00f1o `rent` @p(low)\n| plan68 | "
+                              "milk3 |\n| a\u00f1o | milk |\n| eggs33 | plan |\n```sh\n| plan | a\u00f1o |\n| rent21 | "
+                              "a\u00f1o31 |\n```\nops2 milk [ops](https://e.org/van)\n---")
+            << QStringList{QStringLiteral("return 120"), QStringLiteral("wordbackspace 295"),
+                           QStringLiteral("backspace 51"), QStringLiteral("bullet 79 276"),
+                           QStringLiteral("link 300 353 https://e.org/a_b")}
+            << QString();
+        QTest::newRow("a link over a code block's rows below a table and a task")
+            << QStringLiteral(
+                   "> plan67 eggs ops ops * rent96\n`plan` `rent9 deck44` a\u00f1o20 ops51\n- [x] eggs deck4 van "
+                   "van53 * plan\n```\nplan48\tvan27\nrent73\trent61\nrent deck37 Ana\n- [ ] rent milk34 "
+                   "milk8 @p(medium)\n| tea |  |\n| tea | a\u00f1o |\n| eggs1 | eggs |\n| a\u00f1o | eggs73 "
+                   "|\n```\n- [ ] van17\n```\nmilk * rent **a\u00f1o47**\n*tea* `Ana47 plan77` ~~plan~~")
+            << QStringList{QStringLiteral("typeover 29 141 \n"),
+                           QStringLiteral("numbered 12 217"),
+                           QStringLiteral("type 125 eggs ops"),
+                           QStringLiteral("copy 201 244"),
+                           QStringLiteral("return 75"),
+                           QStringLiteral("type 78 \nplan"),
+                           QStringLiteral("link 232 346 https://e.org/a_b")}
+            << QString();
+        QTest::newRow("a link from a table's row over a code block")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [x]  @due(2026-03-16)\n|  | tea36 |\n| milk "
+                   "| eggs64 |\n| milk54 | ops |\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [x] "
+                   "*van* @p(low)\n```\neggs43\trent\n| tea48 | eggs68 |\n- [ ] eggs81\n```\n*ops tea5* "
+                   "**deck23 Ana25** plan")
+            << QStringList{QStringLiteral("drag 67 103 227"),
+                           QStringLiteral("delete 28"),
+                           QStringLiteral("type 88  milk"),
+                           QStringLiteral("drag 26 28 245"),
+                           QStringLiteral("typeover 126 129 [ ] "),
+                           QStringLiteral("link 110 213 https://e.org/a_b"),
+                           QStringLiteral("delete 229")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -141,13 +141,6 @@ bool joinsLineOfItsOwnLook(const QTextCursor &selection)
     return BodyLineMap::lineStart(start) != BodyLineMap::lineStart(end) && (ownLook(start) || ownLook(end));
 }
 
-// A line that reads as a table's row and is not drawn as one: a row typed by hand.
-bool typedRow(const QTextBlock &block)
-{
-    return !DrawnTableLine::isDrawn(block) && !LongLineSlices::showsAsItStands(block)
-        && NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(block));
-}
-
 } // namespace
 
 bool DeletionRepair::removeBeforeTyping()
@@ -161,7 +154,8 @@ bool DeletionRepair::removeBeforeTyping()
     // Over lines, the selection goes as a cut takes it: the line its ends make is read again, so that the end's words
     // take the look the note gives them there (a heading's rest joined to a line of text is text). A row typed by
     // hand, not drawn yet, keeps its characters: the Delete key takes them.
-    if (!table && !typedRow(start) && !typedRow(end) && m_notePaste.replacedOverLines([] {}))
+    if (!table && !TableEditing::typedRow(start) && !TableEditing::typedRow(end)
+        && m_notePaste.replacedOverLines([] {}))
         return true;
     if (!table && BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end) && !holdsMoreThanWords(selection))
         return false;

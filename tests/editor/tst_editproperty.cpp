@@ -4557,8 +4557,7 @@ private Q_SLOTS:
                            QStringLiteral("backspace 58"),      QStringLiteral("backspace 30"),
                            QStringLiteral("type 0 ```tea"),     QStringLiteral("link 0 8 http://x.io/plan7"),
                            QStringLiteral("delete 25"),         QStringLiteral("copy 0 69")}
-        // Text typed over lines that joins a line to a row of tabs (the selection takes the fence that kept the row
-        // code) goes where the selection began: into the first cell of the row the joined line is drawn as.
+            << QString();
         // Brackets and a parenthesis typed before words are text until the link they begin is closed: the words after
         // the caret, up to a parenthesis of theirs (a date's), never become a link's address, and what is typed next
         // goes where it is typed.
@@ -4573,6 +4572,8 @@ private Q_SLOTS:
         QTest::newRow("a link's Markdown typed before words with a parenthesis")
             << QStringLiteral("plan [van](https://e.org/rent) milk eggs) end")
             << QStringList{QStringLiteral("type 9 [tea](https://e.org/x)")} << QString();
+        // Text typed over lines that joins a line to a row of tabs (the selection takes the fence that kept the row
+        // code) goes where the selection began: into the first cell of the row the joined line is drawn as.
         QTest::newRow("typed over lines into a row of tabs below an open fence")
             << QStringLiteral("tea4 * rent `van Ana65` rent\rops62\n```sh\n| Ana22 | a\u00f1o22 |\ndeck70\trent")
             << QStringList{QStringLiteral("tab 57"), QStringLiteral("typeover 32 57 **deck**")} << QString();

@@ -4444,6 +4444,25 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 0 4 plan ")}
             << QString();
+        // The link button over a selection that goes through a code block: the code and its fences stay as they stand
+        // (code holds no link), the words of the lines around it become links where they stand.
+        QTest::newRow("a link made over a selection through a code block")
+            << QStringLiteral("\n| eggs | van |\n| deck |  |\n|  | tea44 |\n|  | milk17 |\n```sh\n| rent | Ana "
+                              "|\nAna67 plan eggs72\n| plan52 | rent14 |\n```\n> Ana93\rtea\n- [ ] "
+                              "[ops](https://e.org/milk51) ~~a\u00f1o30~~ @p(medium) @due(2026-08-18)\n- deck69 van92 "
+                              "``deck60`deck78``\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n---")
+            << QStringList{QStringLiteral("type 61 Ana7"), QStringLiteral("type 196 - [ ] "),
+                           QStringLiteral("link 125 249 http://x.io/plan7")}
+            << QString();
+        // The link button over a stretch of a line of code too long to style: the link's Markdown goes into the code as
+        // one stretch, as typed, not cut where the screen parts the line; a Tab typed before the code's fence, which
+        // turns the code into text, finds all its words there.
+        QTest::newRow("a link made over a long line of code")
+            << QStringLiteral("~~van90~~ ops\reggs89 ops\n### deck89 ops30 `rent plan76`\n```sh\n@@long 4@@")
+            << QStringList{QStringLiteral("link 57 8088 https://e.org/a_b"), QStringLiteral("type 0 tea"),
+                           QStringLiteral("type 0 tea\nmilk"), QStringLiteral("copy 1469 7858"),
+                           QStringLiteral("tab 57")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

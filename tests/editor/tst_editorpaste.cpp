@@ -2341,6 +2341,23 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // A selection from a task's date into the next task's title moves that task's checkbox, and the task with it:
+    // dropped into the task its rest joins, that task keeps its own priority and date on its line, and the moved task
+    // its priority, after the words it is dropped before.
+    void aTaskMovedByItsCheckboxKeepsItsPriority()
+    {
+        // The date's pill is at 12, the second task's checkbox at 14, "plan32" at 27.
+        PasteScreen screen(
+            QStringLiteral("- [ ] van oat @p(low) @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium)"));
+        const QString stored = screen.writtenContent();
+        screen.select(12, 27);
+        screen.view()->moveSelection(28);
+        QCOMPARE(screen.writtenContent(),
+                 QStringLiteral("- [ ] van oat p @p(low) @due(2026-03-16)\n- [ ] fig plan50 lan32 @p(medium)"));
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // Dropped files go to the note screen with the index under the pointer.
     void droppedFilesAreHandedOn()
     {

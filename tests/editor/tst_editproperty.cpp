@@ -4463,6 +4463,15 @@ private Q_SLOTS:
                            QStringLiteral("type 0 tea\nmilk"), QStringLiteral("copy 1469 7858"),
                            QStringLiteral("tab 57")}
             << QString();
+        // A drag from a task's date pill into the next task's title moves that task's checkbox, and the task with it:
+        // its priority goes with the moved title, dropped into another task's title or into the task the rest joined,
+        // which keeps its own priority and date.
+        QTest::newRow("a drag from a task's date into the next task's title")
+            << QStringLiteral("- [ ] van50 ~~rent75~~ Ana\rtea7\n- [ ] tea96 * eggs a\u00f1o27 a\u00f1o87 @p(low) "
+                              "@due(2026-03-16)\n- [ ] ``van79`Ana19`` Ana19 plan50 plan32 @p(medium)")
+            << QStringList{QStringLiteral("drag 57 85 10"), QStringLiteral("undo key"), QStringLiteral("drag 57 85 89"),
+                           QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

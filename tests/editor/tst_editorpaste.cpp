@@ -1996,6 +1996,23 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), marked + u'\n' + QString(line).insert(at, marked));
     }
 
+    // A cut from inside a line too long to style into a done task's title, up to its date, leaves the line short:
+    // the task's date goes on with the line as its marker's characters, once, and undo gives the task back.
+    void aCutFromALongLineIntoATaskKeepsItsDateOnce()
+    {
+        const QString line = longLine();
+        PasteScreen screen(line + QStringLiteral("\n- [x] ops van19 @due(2026-09-13)"));
+        screen.finishLoading();
+        const QString stored = screen.writtenContent();
+        QTextDocument *document = screen.document();
+        const QTextBlock task = document->lastBlock();
+        screen.select(positionOf(document, QStringLiteral("s*1000 ")), task.position() + task.length() - 2);
+        screen.view()->cut();
+        QCOMPARE(screen.writtenContent(), line.left(line.indexOf(QStringLiteral("s*1000 "))) + " @due(2026-09-13)");
+        document->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // A copy's Markdown is the body's own text for the selection: inside a
     // line shown as it stands, its characters. Begun at a bullet's or a quote
     // bar's character inside a line, its first line is what the note stores

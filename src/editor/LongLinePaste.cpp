@@ -149,7 +149,19 @@ QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
     into.insertText(QString(mark), QTextCharFormat());
     copyRange(into, document, from, to);
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
-    return line.mid(line.indexOf(mark) + 1) + pillMarkers(document->findBlock(from), from);
+    QString rest = line.mid(line.indexOf(mark) + 1);
+    const QString markers = pillMarkers(document->findBlock(from), from);
+    // The pills copied with the rest are written there as their markers: the task's markers go once, after it.
+    if (!markers.isEmpty()) {
+        const QList<std::pair<qsizetype, qsizetype>> written = NoteBodyFormat::markerRangesOutsideCode(rest);
+        for (auto marker = written.crbegin(); marker != written.crend(); ++marker) {
+            qsizetype start = marker->first;
+            while (start > 0 && rest[start - 1] == u' ')
+                --start;
+            rest.remove(start, marker->second - start);
+        }
+    }
+    return rest + markers;
 }
 
 // The Markdown of the start line up to the selection and of the end line

@@ -240,6 +240,35 @@ QString takeMarkers(QString &rest)
     return taken;
 }
 
+// Lines pasted into a line that end with a task bringing markers of its own: that task keeps them, written after
+// the rest of the line it goes on. A task line's own markers stay the first task's, going on its line (those the
+// first pasted line brings of their kind giving way to them). What goes on the first line is given back; the pasted
+// last line and the rest are written so.
+QString markersOfTwoTasks(QString &markdown, const QString &before, QString &rest)
+{
+    const qsizetype lastStart = markdown.lastIndexOf(u'\n') + 1;
+    const qsizetype restBreak = rest.indexOf(u'\n');
+    QString lastLine = markdown.sliced(lastStart);
+    QString restOfLine = restBreak < 0 ? rest : rest.first(restBreak);
+    const bool restHasMarkers = !NoteBodyFormat::markerRangesOutsideCode(restOfLine).isEmpty();
+    if (lastStart == 0 || !isTask(lastLine) || NoteBodyFormat::markerRangesOutsideCode(lastLine).isEmpty()
+        || NoteBodyFormat::trimSpacesAndTabs(restOfLine).isEmpty() || (restHasMarkers && !isTask(lastLineOf(before))))
+        return {};
+    const QString brought = takeMarkers(lastLine);
+    const NoteBodyFormat::TaskLineMetadata own = restHasMarkers
+        ? NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine))
+        : NoteBodyFormat::TaskLineMetadata{};
+    const NoteBodyFormat::TaskLineMetadata first =
+        NoteBodyFormat::TaskLineMetadata::parse(firstLineOf(markdown).toString());
+    markdown.replace(lastStart, markdown.size() - lastStart, lastLine);
+    rest.replace(0, restBreak < 0 ? rest.size() : restBreak, restOfLine + brought);
+    const QString priority = first.priority == u"none" ? own.priority : QStringLiteral("none");
+    const std::optional<QString> dueDate = first.dueDate ? std::nullopt : own.dueDate;
+    if (priority == u"none" && !dueDate)
+        return {};
+    return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
+}
+
 // The priority and date of a task's pills that stand on its line between from and to.
 struct PillValues
 {
@@ -413,7 +442,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         default: break;
         }
     }
-    const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
+    QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
     // (The end line's rest before the task's markers, which may go on after it.)
     const bool endLineRestWritten = !firstLineOf(tail.after).isEmpty();
     keepPillsBeforeSelection(selection, head.before, textFollows && markdown.isEmpty() ? QStringLiteral("x") : markdown,
@@ -425,6 +454,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
+    else
+        markersKept = markersOfTwoTasks(markdown, head.before, tail.after);
     QString pasted =
         NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown, tail.after);
     // Rows pasted on the line below a table are rows of it where they fit it; a table with its own header, or

@@ -512,6 +512,49 @@ bool isRuleOrFence(const QTextBlock &block)
     return false;
 }
 
+namespace {
+
+// A selection from a task's pills into the next task's title, its checkbox taken, takes that task: where the task
+// the removal joins its rest to keeps a pill of its own that the selection does not reach, the taken task's marker of
+// that kind, which gives way to it there, goes with the taken title, written after it.
+QString markersTakenWith(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock first = document->findBlock(selection.selectionStart());
+    const QTextBlock last = document->findBlock(selection.selectionEnd());
+    // (Begun at the first task's end, the selection leaves the pills before it where the note writes them, and the
+    // rest takes its own.)
+    if (first.next() != last || last.position() == selection.selectionEnd()
+        || selection.selectionStart() >= EditorText::lineTextEnd(first) || !NotesMarkdownWriter::lineHasCheckbox(first)
+        || !NotesMarkdownWriter::lineHasCheckbox(last))
+        return {};
+    bool keepsPriority = false;
+    bool keepsDate = false;
+    EditorText::forEachObject(first, [&](int position, const QTextCharFormat &format) {
+        if (position >= selection.selectionStart())
+            return;
+        keepsPriority = keepsPriority || format.objectType() == EditorAttribute::PriorityPillObject;
+        keepsDate = keepsDate || format.objectType() == EditorAttribute::DatePillObject;
+    });
+    int firstPill = EditorText::lineTextEnd(last);
+    EditorText::forEachObject(last, [&](int position, const QTextCharFormat &) {
+        if (position > last.position())
+            firstPill = std::min(firstPill, position);
+    });
+    if (selection.selectionEnd() > firstPill)
+        return {};
+    const QString line = NotesMarkdownWriter::markdownLine(last);
+    QString markers;
+    for (const auto &[from, to] : NoteBodyFormat::markerRangesOutsideCode(line)) {
+        const QString marker = line.sliced(from, to - from);
+        if (marker.startsWith(u"@p(") ? keepsPriority : keepsDate)
+            markers += u' ' + marker;
+    }
+    return markers;
+}
+
+} // namespace
+
 // Code lines taken without the fence around them go with fences of their block's own: outside their block they
 // would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.
 QString of(const QTextCursor &selection)
@@ -519,6 +562,7 @@ QString of(const QTextCursor &selection)
     QString markdown = linesOf(selection);
     if (markdown.isEmpty())
         return markdown;
+    markdown += markersTakenWith(selection);
     const QTextDocument *document = selection.document();
     const QTextBlock startBlock = document->findBlock(selection.selectionStart());
     // A selection that ends where a line begins takes none of it: its last line is the one before.

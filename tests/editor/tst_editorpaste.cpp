@@ -1998,6 +1998,23 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), marked + u'\n' + QString(line).insert(at, marked));
     }
 
+    // A cut from inside a line too long to style into a done task's title, up to its date, leaves the line short:
+    // the task's date goes on with the line as its marker's characters, once, and undo gives the task back.
+    void aCutFromALongLineIntoATaskKeepsItsDateOnce()
+    {
+        const QString line = longLine();
+        PasteScreen screen(line + QStringLiteral("\n- [x] ops van19 @due(2026-09-13)"));
+        screen.finishLoading();
+        const QString stored = screen.writtenContent();
+        QTextDocument *document = screen.document();
+        const QTextBlock task = document->lastBlock();
+        screen.select(positionOf(document, QStringLiteral("s*1000 ")), task.position() + task.length() - 2);
+        screen.view()->cut();
+        QCOMPARE(screen.writtenContent(), line.left(line.indexOf(QStringLiteral("s*1000 "))) + " @due(2026-09-13)");
+        document->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // A copy's Markdown is the body's own text for the selection: inside a
     // line shown as it stands, its characters. Begun at a bullet's or a quote
     // bar's character inside a line, its first line is what the note stores
@@ -2339,6 +2356,23 @@ private Q_SLOTS:
         screen.select(positionOf(screen.document(), from), positionOf(screen.document(), to));
         screen.view()->moveSelection(positionOf(screen.document(), at));
         QCOMPARE(screen.writtenContent(), moved);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
+    // A selection from a task's date into the next task's title moves that task's checkbox, and the task with it:
+    // dropped into the task its rest joins, that task keeps its own priority and date on its line, and the moved task
+    // its priority, after the words it is dropped before.
+    void aTaskMovedByItsCheckboxKeepsItsPriority()
+    {
+        // The date's pill is at 12, the second task's checkbox at 14, "plan32" at 27.
+        PasteScreen screen(
+            QStringLiteral("- [ ] van oat @p(low) @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium)"));
+        const QString stored = screen.writtenContent();
+        screen.select(12, 27);
+        screen.view()->moveSelection(28);
+        QCOMPARE(screen.writtenContent(),
+                 QStringLiteral("- [ ] van oat p @p(low) @due(2026-03-16)\n- [ ] fig plan50 lan32 @p(medium)"));
         screen.document()->undo();
         QCOMPARE(screen.writtenContent(), stored);
     }

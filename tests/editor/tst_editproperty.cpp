@@ -4668,6 +4668,34 @@ private Q_SLOTS:
                            QStringLiteral("link 110 213 https://e.org/a_b"),
                            QStringLiteral("delete 229")}
             << QString();
+        // The link button over a selection that goes through a code block: the code and its fences stay as they stand
+        // (code holds no link), the words of the lines around it become links where they stand.
+        QTest::newRow("a link made over a selection through a code block")
+            << QStringLiteral("\n| eggs | van |\n| deck |  |\n|  | tea44 |\n|  | milk17 |\n```sh\n| rent | Ana "
+                              "|\nAna67 plan eggs72\n| plan52 | rent14 |\n```\n> Ana93\rtea\n- [ ] "
+                              "[ops](https://e.org/milk51) ~~a\u00f1o30~~ @p(medium) @due(2026-08-18)\n- deck69 van92 "
+                              "``deck60`deck78``\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n---")
+            << QStringList{QStringLiteral("type 61 Ana7"), QStringLiteral("type 196 - [ ] "),
+                           QStringLiteral("link 125 249 http://x.io/plan7")}
+            << QString();
+        // The link button over a stretch of a line of code too long to style: the link's Markdown goes into the code as
+        // one stretch, as typed, not cut where the screen parts the line; a Tab typed before the code's fence, which
+        // turns the code into text, finds all its words there.
+        QTest::newRow("a link made over a long line of code")
+            << QStringLiteral("~~van90~~ ops\reggs89 ops\n### deck89 ops30 `rent plan76`\n```sh\n@@long 4@@")
+            << QStringList{QStringLiteral("link 57 8088 https://e.org/a_b"), QStringLiteral("type 0 tea"),
+                           QStringLiteral("type 0 tea\nmilk"), QStringLiteral("copy 1469 7858"),
+                           QStringLiteral("tab 57")}
+            << QString();
+        // A drag from a task's date pill into the next task's title moves that task's checkbox, and the task with it:
+        // its priority goes with the moved title, dropped into another task's title or into the task the rest joined,
+        // which keeps its own priority and date.
+        QTest::newRow("a drag from a task's date into the next task's title")
+            << QStringLiteral("- [ ] van50 ~~rent75~~ Ana\rtea7\n- [ ] tea96 * eggs a\u00f1o27 a\u00f1o87 @p(low) "
+                              "@due(2026-03-16)\n- [ ] ``van79`Ana19`` Ana19 plan50 plan32 @p(medium)")
+            << QStringList{QStringLiteral("drag 57 85 10"), QStringLiteral("undo key"), QStringLiteral("drag 57 85 89"),
+                           QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -71,6 +71,20 @@ QList<LinkInsertion::Words> LinkInsertion::wordsInSelection(const QTextCursor &s
         if (from < to && !BodyLineMap::ofRange(document, from, to).text().trimmed().isEmpty())
             words.append({from, to});
     };
+    // Code shows its characters as they stand: a selection inside a code block has the link's Markdown there as
+    // typed, one that reaches past the block links the words around it and leaves the code as it is.
+    const bool inCodeAlone = [&] {
+        QTextBlock last = document->findBlock(end);
+        if (end == last.position() && last.position() > start) // no character of the line below taken
+            last = last.previous();
+        for (QTextBlock block = document->findBlock(start); block.isValid(); block = block.next()) {
+            if (ShownLine::of(block).kind() != ShownLine::Kind::Code)
+                return false;
+            if (block == last)
+                break;
+        }
+        return true;
+    }();
     for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() <= end;
          block = block.next()) {
         const ShownLine line = ShownLine::of(block);
@@ -93,8 +107,13 @@ QList<LinkInsertion::Words> LinkInsertion::wordsInSelection(const QTextCursor &s
             add(from, to);
             break;
         }
+        case ShownLine::Kind::Code:
+            // A code block's fence holds no words: linked, it would be a fence no longer and turn the code around it.
+            if (!inCodeAlone || SelectionMarkdown::isRuleOrFence(block))
+                break;
+            [[fallthrough]];
         case ShownLine::Kind::LongLine: {
-            // A line in pieces is one stretch of words: the screen's cuts are no spaces.
+            // A line in pieces (of code too) is one stretch of words: the screen's cuts are no spaces.
             const QTextBlock last = BodyLineMap::lineEnd(block);
             add(block.position(), EditorText::lineTextEnd(last));
             block = last;

@@ -92,12 +92,6 @@ QList<LinkInsertion::Words> LinkInsertion::wordsInSelection(const QTextCursor &s
         case ShownLine::Kind::Rule:
         case ShownLine::Kind::TableSeparator:
         case ShownLine::Kind::Media: break;
-        case ShownLine::Kind::Code:
-            // A code block's fence is its drawing: a link on it would open or close no block, turning the lines
-            // beside it.
-            if (!SelectionMarkdown::isRuleOrFence(block))
-                add(block.position(), EditorText::lineTextEnd(block));
-            break;
         case ShownLine::Kind::TableRow:
             for (const auto &[from, to] : DrawnTableLine::of(block)->cellTexts())
                 add(from, to);

@@ -4444,6 +4444,28 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 0 4 plan ")}
             << QString();
+        // Words typed over the end of a done task's title, up to the space beside its pills, are title text: struck
+        // through as the note reads them, the first letter as the rest.
+        QTest::newRow("typed over a done task's title up to its pills")
+            << QStringLiteral("- [x]  @p(low) @due(2026-02-15)")
+            << QStringList{QStringLiteral("type 0 # "), QStringLiteral("typeover 2 5 x"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a done task's struck word and the space beside its date")
+            << QStringLiteral("- [x] `tea33 eggs` ~~van~~ @due(2026-09-17)")
+            << QStringList{QStringLiteral("typeover 15 17 Ana7")} << QString();
+        // A line break typed over a selection from a missing file's line into the line below: the file's "not found"
+        // text stays whole, the typed words go on a line of their own below it, the rest of the line below them.
+        QTest::newRow("a line break typed over a task's box below a missing file")
+            << QStringLiteral(
+                   "[van30](https://e.org/milk)\neggs72 plan plan40 "
+                   "[plan37](https://e.org/plan)\n\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [ ] `deck`")
+            << QStringList{QStringLiteral("tab 33"), QStringLiteral("typeover 54 57 \nplan")} << QString();
+        QTest::newRow("a line break typed over the start of a line below a missing file")
+            << QStringLiteral(
+                   "- [ ] *plan48 ops* **plan93 tea** ``milk12`rent58`` "
+                   "@p(high)\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\ndeck91\rtea ``Ana`ops66``")
+            << QStringList{QStringLiteral("typeover 61 64 \nplan")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -872,11 +872,27 @@ void NotesEditorView::widenSelectionTypedOver()
 // the caret, as the Delete key removes it: into a task's title, a list item's text, a table's cell.
 void NotesEditorView::replaceSelectionAsTyped()
 {
-    if (!m_deletionRepair->removeBeforeTyping())
+    if (!m_deletionRepair->removeBeforeTyping()) {
+        typeOverDoneTitle();
         return;
+    }
     typeIntoTitle();
     m_notePaste->placeForText();
     updateTypingFormat();
+}
+
+// Text typed over words of a done task's title is title text, struck through as the note reads it, even where the
+// selection ends on the space beside the pills (whose look Qt would give it): the words go first, and the typing
+// takes the title's look there.
+void NotesEditorView::typeOverDoneTitle()
+{
+    QTextCursor caret = textCursor();
+    const std::optional<QTextCharFormat> done = ListEditing::doneTitleFormatOver(caret);
+    if (!done)
+        return;
+    caret.removeSelectedText();
+    setTextCursor(caret);
+    setCurrentCharFormat(*done);
 }
 
 EditBlock::Mode NotesEditorView::typingStep() const

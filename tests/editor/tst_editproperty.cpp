@@ -4466,6 +4466,19 @@ private Q_SLOTS:
                    "- [ ] *plan48 ops* **plan93 tea** ``milk12`rent58`` "
                    "@p(high)\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\ndeck91\rtea ``Ana`ops66``")
             << QStringList{QStringLiteral("typeover 61 64 \nplan")} << QString();
+        // Words typed over a selection from a quote into a row typed by hand below it: the row's rest joins the
+        // quote's words and takes their look, as the note reads the joined line.
+        QTest::newRow("typed over a quote's end into a row typed by hand")
+            << QStringLiteral("> Ana plan\n*van* tea milk")
+            << QStringList{QStringLiteral("tab 14"), QStringLiteral("typeover 8 13 x"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a quote's line break into a row typed by hand in a task's title")
+            << QStringLiteral("> Ana19 plan31\n- [ ] `plan eggs` *van Ana* tea rent12\n- [ ] `eggs83 Ana` *milk85* "
+                              "@p(high) @due(2026-09-11)")
+            << QStringList{QStringLiteral("checklist 35 65"), QStringLiteral("tab 14"), QStringLiteral("tab 16"),
+                           QStringLiteral("typeover 15 23 _")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

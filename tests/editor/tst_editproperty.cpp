@@ -4479,6 +4479,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("checklist 35 65"), QStringLiteral("tab 14"), QStringLiteral("tab 16"),
                            QStringLiteral("typeover 15 23 _")}
             << QString();
+        // Backticks typed before two on a line of their own make a fence: the line is code, every backtick typed in
+        // the code's look, and the lines below are code.
+        QTest::newRow("backticks typed before two make a fence")
+            << QStringLiteral("plan\n``\ntea") << QStringList{QStringLiteral("type 5 ``"), QStringLiteral("undo key")}
+            << QString();
+        QTest::newRow("backticks typed before two below a heading make a fence")
+            << QStringLiteral("## a\u00f1o34 a\u00f1o deck62\neggs Ana van69 `van a\u00f1o` *van82*\n10. van van plan "
+                              "Ana21\n```sh\n**deck86**\n- [ ] ops\n**van**\n```")
+            << QStringList{QStringLiteral("delete 104"),
+                           QStringLiteral("delete 46"),
+                           QStringLiteral("typeover 82 83 eggs\n"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("type 67 #7"),
+                           QStringLiteral("heading 3 68"),
+                           QStringLiteral("copy 16 44"),
+                           QStringLiteral("backspace 67"),
+                           QStringLiteral("drag 45 74 97"),
+                           QStringLiteral("drag 104 128 6"),
+                           QStringLiteral("type 9 ``")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -1288,8 +1288,16 @@ void NotesEditorView::runLineUpkeep()
     bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
     const int to = edited->second + EditorText::length(document()) - length;
     changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
-    if (changed)
-        setTextCursor(caret);
+    if (!changed)
+        return;
+    // On a line read again, typing goes on in the look the reading gave the character before the caret (a line
+    // that became a fence is code), not in the one it was typed in.
+    if (!caret.hasSelection() && !caret.atBlockStart() && caret.position() >= edited->first && caret.position() <= to) {
+        const int position = caret.position();
+        caret = QTextCursor(document());
+        caret.setPosition(position);
+    }
+    setTextCursor(caret);
 }
 
 void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &command)

@@ -138,11 +138,18 @@ QString pillMarkers(const QTextBlock &line, int from)
 // its characters as they stand).
 QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
 {
+    // A bullet's or a quote's mark is the drawing's, no text: a rest from its line's start is the item's words. A
+    // quote's words are italic by the quote's look, which they leave behind: they join as the words they are.
+    const QTextBlock block = document->findBlock(from);
+    from = std::max(from, block.position() + LineKinds::markLength(block.text()));
     QTextDocument copy;
     copy.setUndoRedoEnabled(false);
     QTextCursor into(&copy);
     into.insertText(QString(mark), QTextCharFormat());
     copyRange(into, document, from, to);
+    if (LineKinds::markedKind(block.text()) == LineKinds::Kind::Quote)
+        EditorText::changeFormats(&copy, 1, EditorText::length(&copy),
+                                  [](QTextCharFormat &format) { format.setFontItalic(false); });
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
     return line.mid(line.indexOf(mark) + 1) + pillMarkers(document->findBlock(from), from);
 }

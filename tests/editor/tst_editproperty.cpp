@@ -4499,6 +4499,21 @@ private Q_SLOTS:
                            QStringLiteral("drag 104 128 6"),
                            QStringLiteral("type 9 ``")}
             << QString();
+        // Words typed over the end of a long line and the line break before a quote: the quote's words join the long
+        // line's end as the words they are, without the quote's drawn mark or its italic look.
+        QTest::newRow("typed over a long line's end into a quote below it")
+            << QStringLiteral("@@long 6@@\n> [eggs milk](https://e.org/a\u00f1o83) a\u00f1o29")
+            << QStringList{QStringLiteral("typeover 9993 10210 tea"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 9993 10210 tea\nmilk"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a long line's end into a quote below rules and pictures")
+            << QStringLiteral(
+                   "- [x] *ops* deck12 rent21 **tea** "
+                   "@p(low)\n---\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n{{img:1B4E28BA-2FA1-11D2-883F-"
+                   "0016D3CCA427}}\n---\nmilk * eggs16\n@@long 6@@\n> [eggs milk](https://e.org/a\u00f1o83) a\u00f1o29")
+            << QStringList{QStringLiteral("worddelete 0"), QStringLiteral("typeover 10121 10338 tea\nmilk")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

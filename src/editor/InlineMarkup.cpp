@@ -859,6 +859,18 @@ bool stylesKept(const QList<Run> &written, const QList<Run> &readBack)
     return true;
 }
 
+// Whether text read back holds a link that the written runs do not, whose address holds white space: brackets and
+// a parenthesis typed before words ("[a](" before "b c)") pair with a later parenthesis of the line, and would take
+// the words between as the address, which no address holds.
+bool typedLinkTakesWords(const QList<Run> &written, const QList<Run> &readBack)
+{
+    return std::any_of(readBack.cbegin(), readBack.cend(), [&](const Run &run) {
+        return (run.style & Link)
+            && std::any_of(run.href.cbegin(), run.href.cend(), [](QChar c) { return c.isSpace(); })
+            && std::none_of(written.cbegin(), written.cend(), [&](const Run &own) { return own == run; });
+    });
+}
+
 // Turns the links of runs whose address holds a backtick and that are missing
 // from readBack into the text they show: such an address pairs with a later
 // backtick into a code span, which takes the link apart. Returns whether any
@@ -1317,7 +1329,7 @@ QString Writer::finish()
     // style of the line, or where marks would come off round marks of their own ("**" round unpaired backticks),
     // it is text.
     if (!m_markupIsText && stylesKept(runs, readBack) && !emphasisHoldsOwnMarks(readBack)
-        && render(readBack).text == rendered.text)
+        && !typedLinkTakesWords(runs, readBack) && render(readBack).text == rendered.text)
         return rendered.text;
     // Text is what it shows: its markup characters that could pair with others are written escaped, in the
     // style they have. What still reads back otherwise (marks of the styles themselves that pair otherwise) is

@@ -252,16 +252,15 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
     return shownSize(m_fromEnd ? beforeEndingMarkers(parts) : parts.before, code);
 }
 
-int LinePlace::positionInRow(const DrawnTableLine &row) const
+int LinePlace::positionInRow(const DrawnTableLine &row, const RowCell &cell) const
 {
     const qsizetype lastColumn = row.columnCount() - 1;
-    const qsizetype column =
-        std::clamp(m_fromEnd ? lastColumn - m_rowCell->edges : m_rowCell->edges, qsizetype(0), lastColumn);
+    const qsizetype column = std::clamp(m_fromEnd ? lastColumn - cell.edges : cell.edges, qsizetype(0), lastColumn);
     if (!m_fromEnd)
-        return row.positionOf({column, m_rowCell->inCell});
+        return row.positionOf({column, cell.inCell});
     const int cellStart = row.positionOf({column, 0});
     const int cellEnd = row.positionOf({column, std::numeric_limits<int>::max()});
-    return std::max(cellStart, cellEnd - int(std::min<qsizetype>(m_rowCell->inCell, cellEnd - cellStart)));
+    return std::max(cellStart, cellEnd - int(std::min<qsizetype>(cell.inCell, cellEnd - cellStart)));
 }
 
 qint64 LinePlace::lookups()
@@ -273,9 +272,15 @@ int LinePlace::position(const QTextDocument *document) const
 {
     lookupCount.fetch_add(1, std::memory_order_relaxed);
     const QTextBlock line = lineAt(document, m_lines, m_linesFromEnd);
-    // A line of tabs the change read again as a drawn row: its Markdown has bars and padding now.
-    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(line); m_rowCell && row && !row->isSeparator())
-        return positionInRow(*row);
+    // A line of tabs the change read again as a drawn row: its Markdown has bars and padding now. A drawn row that
+    // stays one keeps the place's cell: its cells show their characters as they stand (a link's marks too), which
+    // what a styled line's Markdown shows would count otherwise.
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(line); row && !row->isSeparator()) {
+        if (m_rowCell)
+            return positionInRow(*row, *m_rowCell);
+        if (m_drawnCell)
+            return positionInRow(*row, *m_drawnCell);
+    }
     const int start = line.position();
     const int end = EditorText::lineTextEnd(BodyLineMap::lineEnd(line));
     // A line shown as it stands holds its Markdown's characters: a place named by one measure is found by the

@@ -58,8 +58,9 @@ public:
     static qint64 lookups();
 
 private:
-    // The place in a drawn row such a line became: its cell by its edges, and its characters in that cell's text.
-    int positionInRow(const DrawnTableLine &row) const;
+    // The place in a drawn row such a line became, or a drawn row stayed: its cell by its edges, and its characters
+    // in that cell's text.
+    int positionInRow(const DrawnTableLine &row, const RowCell &cell) const;
 
     LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd);
 

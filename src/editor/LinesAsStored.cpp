@@ -1,6 +1,7 @@
 #include "LinesAsStored.h"
 
 #include "BodyLineMap.h"
+#include "DrawnTableLine.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorStyle.h"
@@ -486,7 +487,11 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     // other pieces, and a table above it may be drawn again with other padding, or with fewer lines.
     const QTextDocument *document = replaced.document();
     const QTextBlock lastLine = BodyLineMap::lineStart(document->findBlock(end));
-    const std::optional<LinePlace> fromStart = caretInside && caret.position() < lastLine.position()
+    // So does a caret in a line of tabs that is no drawn row yet: read as a table's row, the line is drawn with a
+    // separator line below it, and the caret keeps its cell and its place in the cell's text.
+    const bool inTabRow = caretInside && !DrawnTableLine::of(caret.block())
+        && NoteBodyFormat::isTabRow(NotesMarkdownWriter::markdownLine(caret.block()));
+    const std::optional<LinePlace> fromStart = caretInside && (caret.position() < lastLine.position() || inTabRow)
         ? std::optional(LinePlace::beforeChange(document, caret.position())
                             .shifted(linesGainedAbove(BodyLineMap::lineStart(document->findBlock(start)),
                                                       BodyLineMap::lineStart(caret.block()), context)))
@@ -511,7 +516,7 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
     while (step(replaced, std::numeric_limits<qsizetype>::max())) {}
     if (!caretInside)
         return;
-    if (fromStart && (stored || !readAtCaret)) {
+    if (fromStart && (stored || !readAtCaret || inTabRow)) {
         caret.setPosition(fromStart->position(replaced.document()));
     } else if (stored) {
         caret.setPosition(fromEnd->position(replaced.document()));

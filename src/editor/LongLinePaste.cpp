@@ -9,6 +9,7 @@
 #include "LongLineSlices.h"
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
+#include "ShownLine.h"
 #include "TaskDatePillAttachment.h"
 #include "TaskPriorityPillAttachment.h"
 
@@ -138,16 +139,17 @@ QString pillMarkers(const QTextBlock &line, int from)
 // its characters as they stand).
 QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
 {
-    // A bullet's or a quote's mark is the drawing's, no text: a rest from its line's start is the item's words. A
-    // quote's words are italic by the quote's look, which they leave behind: they join as the words they are.
-    const QTextBlock block = document->findBlock(from);
-    from = std::max(from, block.position() + LineKinds::markLength(block.text()));
+    // The rest begins after the line's drawn mark (a quote's bar, a bullet): drawing, no text of the note. A quote's
+    // words are italic by the quote's look, which they leave behind: they join as the words they are.
+    const ShownLine shown = ShownLine::of(document->findBlock(from));
+    while (from < to && shown.isDrawn(from - shown.block().position()))
+        ++from;
     QTextDocument copy;
     copy.setUndoRedoEnabled(false);
     QTextCursor into(&copy);
     into.insertText(QString(mark), QTextCharFormat());
     copyRange(into, document, from, to);
-    if (LineKinds::markedKind(block.text()) == LineKinds::Kind::Quote)
+    if (shown.kind() == ShownLine::Kind::Quote)
         EditorText::changeFormats(&copy, 1, EditorText::length(&copy),
                                   [](QTextCharFormat &format) { format.setFontItalic(false); });
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);

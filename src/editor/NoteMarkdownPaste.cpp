@@ -154,7 +154,13 @@ bool markFits(QStringView left, QStringView right)
     const QString line = left.toString() + right.toString();
     if ((isMediaLine(left) || isMediaLine(right)) && !isTask(line))
         return false;
-    if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(QString(line).insert(left.size(), QChar(0xE000))))
+    const QString marked = QString(line).insert(left.size(), QChar(0xE000));
+    if (NoteBodyFormat::lineKind(line) != NoteBodyFormat::lineKind(marked))
+        return false;
+    // Nor where the note reads the mark as none of the line's characters (in a link's address, "[tea](" before
+    // " @p(medium)"): it could not be found and taken out again.
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    if (!reader.renderLine(marked).text().contains(QChar(0xE000)))
         return false;
     // A line that may be a table's and is no other construct by its own text is a table's row.
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(line);
@@ -188,14 +194,21 @@ bool markFits(QStringView left, QStringView right)
 }
 
 // The pasted text with the task markers of its last line written as code, so that they stay text: that line
-// goes on the line of markers that come after it, which are the line's own.
-QString markersAsText(const QString &markdown)
+// goes on the line of markers that come after it (rest), which are the line's own. A marker of a kind the line
+// holds none of (a date pasted onto a task without one, a pill cut and pasted back onto its task) is the task's.
+QString markersAsText(const QString &markdown, const QString &rest)
 {
+    const auto kindOf = [](QStringView marker) { return marker.startsWith(u"@p(") ? u'p' : u'd'; };
+    QString ownKinds;
+    for (const auto &[from, to] : NoteBodyFormat::markerRangesOutsideCode(rest))
+        ownKinds += kindOf(QStringView(rest).sliced(from, to - from));
     const qsizetype lastStart = markdown.lastIndexOf(u'\n') + 1;
     const QList<std::pair<qsizetype, qsizetype>> markers =
         NoteBodyFormat::markerRangesOutsideCode(markdown.sliced(lastStart));
     QString text = markdown;
     for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+        if (!ownKinds.contains(kindOf(QStringView(markdown).sliced(lastStart + marker->first))))
+            continue;
         text.insert(lastStart + marker->second, u'`');
         text.insert(lastStart + marker->first, u'`');
     }
@@ -247,33 +260,63 @@ struct PillValues
     }
 };
 
-// A selection from a task's line into a line below it that begins after a pill of the task leaves that pill, which
-// it does not reach: the note writes a task's markers after its title, so the line's part before a place after a
-// pill holds none. Their markers go on with the end line's rest, the end line's own of the same kind giving way to
-// them (the task that stays is the start line's).
-void keepPillsBeforeSelection(const QTextCursor &selection, const QString &head, QString &rest)
+// A selection (or a place) on a task's line after its words, among its pills or at the line's end, leaves the pills
+// before it, which the note writes after the title: the line's part before it ends with their markers. What comes
+// after the selection (the pasted text, the end line's rest) goes into the title there, and the markers go on after
+// it, the end line's own of the same kind giving way to them (the task that stays is the start line's). The space
+// the screen draws before the pills stands between the title and what comes after it, as one space: none where the
+// selection took it, nor where what comes brings white space of its own. (pasted: what comes first, the text typed
+// after a removal included.)
+void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const QString &pasted, QString &rest)
 {
     const QTextDocument *document = selection.document();
-    const QTextBlock startLine = document->findBlock(selection.selectionStart());
-    // (At the line's end the part before is the whole line, its markers written.)
-    if (startLine == document->findBlock(selection.selectionEnd()) || !NotesMarkdownWriter::lineHasCheckbox(startLine)
-        || !NoteBodyFormat::markerRangesOutsideCode(lastLineOf(head).toString()).isEmpty())
+    const int start = selection.selectionStart();
+    const QTextBlock startLine = document->findBlock(start);
+    if (start <= startLine.position() + 1 || !NotesMarkdownWriter::lineHasCheckbox(startLine))
         return;
-    const PillValues before(startLine, startLine.position(), selection.selectionStart());
-    if (before.priority == u"none" && !before.dueDate)
-        return;
+    for (int at = start, end = EditorText::lineTextEnd(startLine); at < end; ++at) {
+        const QChar c = document->characterAt(at);
+        if (c != EditorText::ObjectCharacter && !c.isSpace())
+            return;
+    }
     const qsizetype lineBreak = rest.indexOf(u'\n');
     QString restOfLine = lineBreak < 0 ? rest : rest.first(lineBreak);
-    QString priority = before.priority;
-    std::optional<QString> dueDate = before.dueDate;
-    // The end line's markers of other kinds stay.
-    const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
-    if (priority == u"none")
-        priority = own.priority;
-    if (!dueDate)
-        dueDate = own.dueDate;
-    const QString markers = NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
-    rest.replace(0, lineBreak < 0 ? rest.size() : lineBreak, restOfLine + markers);
+    if (const PillValues before(startLine, startLine.position(), start); before.priority != u"none" || before.dueDate) {
+        const QString markers = NoteBodyFormat::taskLine(false, QString(), before.priority, before.dueDate).sliced(6);
+        if (!head.endsWith(markers))
+            return;
+        head.chop(markers.size());
+        QString priority = before.priority;
+        std::optional<QString> dueDate = before.dueDate;
+        // An end line that is no task shows its markers as the text they are: one of a kind the task keeps stays
+        // text of its title, its parenthesis escaped as the title writes it.
+        if (!NotesMarkdownWriter::lineHasCheckbox(document->findBlock(selection.selectionEnd()))) {
+            const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(restOfLine);
+            for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
+                const bool isPriority = QStringView(restOfLine).sliced(marker->first).startsWith(u"@p(");
+                if (isPriority ? priority != u"none" : dueDate.has_value())
+                    restOfLine.insert(restOfLine.indexOf(u'(', marker->first), u'\\');
+            }
+        }
+        // The end line's markers of other kinds stay.
+        const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));
+        if (priority == u"none")
+            priority = own.priority;
+        if (!dueDate)
+            dueDate = own.dueDate;
+        rest.replace(0, lineBreak < 0 ? rest.size() : lineBreak,
+                     restOfLine + NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6));
+    }
+    // The drawn space before the pills, where the selection left it and words follow.
+    int at = start;
+    while (at > startLine.position() && document->characterAt(at - 1) == EditorText::ObjectCharacter)
+        --at;
+    const bool drawnSpaceLeft = at - 1 > startLine.position() + 1 && document->characterAt(at - 1).isSpace();
+    const QString follows = pasted.isEmpty() ? restOfLine : firstLineOf(pasted).toString();
+    const QStringView title = lastLineOf(head);
+    if (drawnSpaceLeft && !follows.isEmpty() && !follows.front().isSpace() && !title.isEmpty()
+        && !title.back().isSpace())
+        head += u' ';
 }
 
 // Whether rows at the start of markdown, pasted at the start of the line below a drawn table's line, would
@@ -336,7 +379,7 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
 
 } // namespace
 
-NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &pastedMarkdown)
+NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &pastedMarkdown, bool textFollows)
 {
     const QTextDocument *document = selection.document();
     const int start = selection.selectionStart();
@@ -359,8 +402,23 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
-    keepPillsBeforeSelection(selection, head.before, tail.after);
+    // A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
+    // that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
+    // characters.
+    if (startLine != endLine && end == endLine.position() && LineKinds::isHeading(endLine)
+        && !lastLineOf(head.before).isEmpty()) {
+        switch (NoteBodyFormat::lineKind(firstLineOf(tail.after))) {
+        case NoteBodyFormat::LineKind::Heading1: tail.after.remove(0, 2); break;
+        case NoteBodyFormat::LineKind::Heading2: tail.after.remove(0, 3); break;
+        case NoteBodyFormat::LineKind::Heading3: tail.after.remove(0, 4); break;
+        default: break;
+        }
+    }
     const QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
+    // (The end line's rest before the task's markers, which may go on after it.)
+    const bool endLineRestWritten = !firstLineOf(tail.after).isEmpty();
+    keepPillsBeforeSelection(selection, head.before, textFollows && markdown.isEmpty() ? QStringLiteral("x") : markdown,
+                             tail.after);
     // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
     // brings markers of its own there or makes the last line a task of its own.
     QString markersKept;
@@ -368,7 +426,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
         && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
         markersKept = takeMarkers(tail.after);
-    QString pasted = NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown);
+    QString pasted =
+        NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown, tail.after);
     // Rows pasted on the line below a table are rows of it where they fit it; a table with its own header, or
     // rows wider than the table, go in as a table of their own, an empty line between the two.
     if (head.before.isEmpty() && standsApartFrom(pasted, startLine.previous()))
@@ -410,9 +469,13 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_caretLine = linesReadBefore(context + head.before + pasted);
     const QString beforeCaret = lastLineOf(QString(head.before + pasted)).toString();
     paste.m_caretAtLineStart = beforeCaret.isEmpty();
-    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads.
-    if (!paste.m_caretAtLineStart && NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after))) {
-        const QStringList cells = NoteBodyFormat::tableCells(beforeCaret + QStringLiteral(" |"));
+    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads. A
+    // line that holds tabs is drawn as the pipe row it reads as, its tabs the bars between its cells.
+    const bool pipeRow = NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after));
+    if (!paste.m_caretAtLineStart
+        && (pipeRow || NoteBodyFormat::isTabRow(QString(beforeCaret + firstLineOf(tail.after).toString())))) {
+        const QString rowBefore = pipeRow ? beforeCaret : NoteBodyFormat::tabLineAsPipeRow(beforeCaret).chopped(2);
+        const QStringList cells = NoteBodyFormat::tableCells(rowBefore + QStringLiteral(" |"));
         paste.m_caretColumn = cells.size() - 1;
         paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
     }
@@ -420,9 +483,10 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
     // text), or what is goes on a line of its own once read (a picture's, a file's or a video's marker, or the words
     // after one): the caret goes to the end of the line.
-    paste.m_rest = tail.after.isEmpty() || restGoesApart(beforeCaret, firstLineOf(tail.after))
+    paste.m_rest = !endLineRestWritten || restGoesApart(beforeCaret, firstLineOf(tail.after))
         ? 0
         : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
+    paste.m_restWritten = paste.m_rest > 0 ? firstLineOf(tail.after).size() : 0;
     const auto marks = twoMarks(head.before + pasted + tail.after);
     if (marks) {
         paste.m_before = marks->first;
@@ -580,13 +644,18 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
                        && DrawnTableLine::isDrawn(line)) { // a line of code that reads as a row is its characters
                 cursor.setPosition(line.position() + cellStart(line.text(), paste.m_caretColumn) + paste.m_caretInCell);
             } else {
-                // Before the rest of the line, counted without the screen's cuts of a long line.
+                // Before the rest of the line, counted without the screen's cuts of a long line. A line shown as
+                // it stands (the removal of a fence made it code) shows the rest's characters as written.
                 const BodyLineMap shown = BodyLineMap::ofRange(document, line.position(), lineEnd);
-                cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - paste.m_rest)));
+                const qsizetype rest = LongLineSlices::showsAsItStands(line) ? paste.m_restWritten : paste.m_rest;
+                cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - rest)));
             }
         }
+        // The mark before the pasted text goes wherever the caret went: the caret may stand before it (the rest of
+        // the line read shorter than it showed).
         if (paste.m_marksBefore) {
-            QTextCursor before = nearestMarkBefore(document, paste.m_before, cursor.position());
+            QTextCursor before =
+                document->find(QString(paste.m_before), paste.m_from, QTextDocument::FindCaseSensitively);
             if (!before.isNull())
                 takeOut(before);
         }
@@ -678,6 +747,7 @@ void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, 
     m_caretColumn = caret.column;
     m_caretInCell = caret.inCell;
     m_rest = 0;
+    m_restWritten = 0;
     if (const QTextBlock below = lastLineTurned(m_lines, last); below.isValid()) {
         m_lines += u'\n' + linesWrittenAlone(last.next(), below);
         m_to = EditorText::lineTextEnd(below);

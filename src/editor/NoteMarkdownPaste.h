@@ -27,7 +27,9 @@ class NoteMarkdownPaste
 public:
     // The paste of markdown at the selection; of nothing: the selection's
     // removal, after which the lines it leaves read as the note will read them.
-    static NoteMarkdownPaste of(const QTextCursor &selection, const QString &markdown);
+    // textFollows: a removal after which text is typed or pasted where it
+    // leaves the caret (a selection typed over).
+    static NoteMarkdownPaste of(const QTextCursor &selection, const QString &markdown, bool textFollows = false);
 
     // The whole lines the paste replaces, selected.
     QTextCursor replacedLines(QTextDocument *document) const;
@@ -101,6 +103,8 @@ private:
     qsizetype m_caretColumn = -1; // in a drawn table row: the caret's column
     qsizetype m_caretInCell = 0;
     qsizetype m_rest = 0;
+    // The characters of that rest as written: what a line shown as it stands (code, a long line) shows of it.
+    qsizetype m_restWritten = 0;
     // The lines of m_lines from this one on stand for the lines they replace one by one, as written on their own
     // (-1: none do); the document's lines below the last line replaced.
     qsizetype m_aloneFrom = -1;

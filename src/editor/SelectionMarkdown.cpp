@@ -10,6 +10,8 @@
 #include "NoteBodyFormat.h"
 #include "NotesMarkdownWriter.h"
 #include "ShownLine.h"
+#include "TaskDatePillAttachment.h"
+#include "TaskPriorityPillAttachment.h"
 #include "TextStandIns.h"
 
 #include <QTextBlock>
@@ -52,8 +54,59 @@ struct MarkedLine
 
 qsizetype fenceOpenAbove(const QTextBlock &line);
 
+// A place on a line with a task's pills after the last of its words: only white space (the spaces drawn before and
+// between the pills) and pills follow it. The note writes the pills as markers after the title, whatever stands
+// between them on the screen, so the line's Markdown there is the title and the markers of the pills before the
+// place, then those of the pills after it, which the written line ends with. Those markers (" @p(high)
+// @due(2026-06-10)", empty after the last valued pill); none for a place before a word, or on a line without pills.
+std::optional<QString> markersOfPillsAfter(const QTextBlock &line, int position)
+{
+    const QTextDocument *document = line.document();
+    const int end = EditorText::lineTextEnd(line);
+    if (position <= line.position() || position > end)
+        return std::nullopt;
+    const auto isPill = [](const QTextCharFormat &format) {
+        return format.objectType() == EditorAttribute::PriorityPillObject
+            || format.objectType() == EditorAttribute::DatePillObject;
+    };
+    QString priority = QStringLiteral("none");
+    std::optional<QString> dueDate;
+    for (int at = position; at < end; ++at) {
+        const QChar c = document->characterAt(at);
+        if (c != EditorText::ObjectCharacter) {
+            if (!c.isSpace())
+                return std::nullopt;
+            continue;
+        }
+        const QTextCharFormat format = EditorText::charFormatAt(document, at);
+        if (!isPill(format))
+            return std::nullopt;
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            priority = TaskPriorityPillAttachment::priority(format);
+        else
+            dueDate = TaskDatePillAttachment::dateString(format);
+    }
+    bool pills = false;
+    EditorText::forEachObject(line, [&](int, const QTextCharFormat &format) { pills = pills || isPill(format); });
+    if (!pills || !NotesMarkdownWriter::lineHasCheckbox(line))
+        return std::nullopt;
+    return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
+}
+
 std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextBlock &last, QList<int> cuts)
 {
+    // A place among a task's pills is marked in the written line, before the markers of the pills after it.
+    QList<QString> amongPills;
+    if (first == last) {
+        for (auto cut = cuts.begin(); cut != cuts.end();) {
+            if (const std::optional<QString> markers = markersOfPillsAfter(first, *cut)) {
+                amongPills.append(*markers);
+                cut = cuts.erase(cut);
+            } else {
+                ++cut;
+            }
+        }
+    }
     QTextDocument scratch;
     QTextCursor out(&scratch);
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
@@ -78,8 +131,13 @@ std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextB
     }
     // The line alone: a table's row is not written as a table of its own, with a separator under it. A line of
     // code is written as code, inside the fence above it (a line of tabs there is no table's row).
-    return MarkedLine{NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock(), fenceOpenAbove(first)),
-                      *mark};
+    QString written = NotesMarkdownWriter::markdownLines(scratch.begin(), scratch.lastBlock(), fenceOpenAbove(first));
+    // (Markers the line does not end with, pills out of their order: no mark, the line is written whole.)
+    for (const QString &markers : std::as_const(amongPills)) {
+        if (written.endsWith(markers))
+            written.insert(written.size() - markers.size(), *mark);
+    }
+    return MarkedLine{written, *mark};
 }
 
 // Where a selection's edge stands in its body line.
@@ -110,36 +168,6 @@ int snapped(const QTextDocument *document, int position)
     const int mark = ShownLine::of(block).markLength();
     const int at = position - block.position();
     return at > 0 && at < mark ? block.position() + mark : position;
-}
-
-// A selection's end among a task's pills or in the white space before them, as the title's end (for a selection
-// that takes some of the title): that space is the drawing's between the title and the pills, the note trims a
-// title of it, and the pills are written after it.
-int atTitleEnd(const QTextDocument *document, int end)
-{
-    const QTextBlock block = document->findBlock(end);
-    if (!NotesMarkdownWriter::lineHasCheckbox(block))
-        return end;
-    const auto isEdge = [document](int at) {
-        const QChar c = document->characterAt(at);
-        return c == u' ' || c == u'\t' || c == u'\r' || c == QChar::Nbsp;
-    };
-    const auto isPillOrEdge = [&](int at) {
-        return isEdge(at) || document->characterAt(at) == QChar::ObjectReplacementCharacter;
-    };
-    // At the line's end the selection takes the pills.
-    const int lineEnd = EditorText::lineTextEnd(block);
-    if (end >= lineEnd)
-        return end;
-    for (int at = end; at < lineEnd; ++at) {
-        if (!isPillOrEdge(at))
-            return end;
-    }
-    // Not back into the checkbox and the space after it.
-    const int titleStart = block.position() + 2;
-    while (end > titleStart && isPillOrEdge(end - 1))
-        --end;
-    return end;
 }
 
 // A selection's start on a drawn table's separator line, or at the end of the header above it, as the start
@@ -598,9 +626,7 @@ QString linesOf(const QTextCursor &selection)
         return {};
     const QTextDocument *document = selection.document();
     const int start = withoutLoneSeparator(document, snapped(document, selection.selectionStart()));
-    int end = std::max(start, snapped(document, selection.selectionEnd()));
-    if (const int titleEnd = atTitleEnd(document, end); titleEnd > start)
-        end = titleEnd;
+    const int end = std::max(start, snapped(document, selection.selectionEnd()));
     if (start == end) // only the padding of a table's cells, which is drawing
         return {};
     const QTextBlock startBlock = document->findBlock(start);

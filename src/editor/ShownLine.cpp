@@ -123,6 +123,16 @@ int ShownLine::prefixLength() const
     }
 }
 
+bool ShownLine::breaksNumber(int from, int to) const
+{
+    const int number = m_kind == Kind::Numbered ? prefixLength() : 0;
+    if (from < 0 || from >= number || to <= from || (from == 0 && to >= number))
+        return false;
+    QString left = m_block.text();
+    left.remove(from, to - from);
+    return NoteBodyFormat::numberedPrefixLength(left) != number - (std::min(to, number) - from);
+}
+
 bool ShownLine::isDrawn(int positionInBlock) const
 {
     if (positionInBlock < 0 || positionInBlock >= m_block.length() - 1)

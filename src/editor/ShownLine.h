@@ -25,6 +25,10 @@ public:
     // The length of the list prefix a list command replaces: the drawn mark, a number with its ". ", a task's
     // checkbox with the space after it; 0 for any other line.
     int prefixLength() const;
+    // Whether removing the characters [from, to) of the line (places in its block) takes a part of a numbered
+    // item's number that leaves it none: its ".", the space after it, or its only digits. The number is the item's
+    // mark: such a removal takes it whole. Taking some of several digits leaves the item another number.
+    bool breaksNumber(int from, int to) const;
     // Whether the character at a place in the block is the editor's drawing and no text of the note.
     bool isDrawn(int positionInBlock) const;
     // Whether text put in beside the character at a place in the block takes its look: the note's text does, the

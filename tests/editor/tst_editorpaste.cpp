@@ -1634,7 +1634,8 @@ private Q_SLOTS:
     }
 
     // Lines a cut leaves may read otherwise than their parts (a text line
-    // joined to a heading holding a tab is a table row): what was cut, pasted
+    // joined to a heading's words holding a tab is a table row; the heading's
+    // "###", never drawn, is no text of the joined line): what was cut, pasted
     // back where it was, gives the lines as they were all the same, as a step
     // of its own on the undo stack.
     void aCutPastedBackGivesTheLinesAsTheyWere()
@@ -1645,7 +1646,7 @@ private Q_SLOTS:
         screen.select(start, positionOf(screen.document(), QStringLiteral("^Heading")));
         screen.view()->cut();
         const QString left = screen.writtenContent();
-        QCOMPARE(left, NotesMarkdownWriter::normalForm(QStringLiteral("Words ### Heading with a\ttab\nend")));
+        QCOMPARE(left, NotesMarkdownWriter::normalForm(QStringLiteral("Words Heading with a\ttab\nend")));
         screen.view()->paste();
         QCOMPARE(screen.writtenContent(), body);
         screen.document()->undo();
@@ -1758,10 +1759,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("back");        // characters before `to`
         QTest::addColumn<QString>("written"); // with "Z" typed after the cut
+        // The lower heading's words join the upper heading's text; its "###" is drawn as no character.
         QTest::newRow("a heading joined to a heading holding a tab")
             << "## A heading sign\n### Heading with a\ttab"
             << "gn"
-            << "^Heading with" << 0 << "## A heading siZ### Heading with a\ttab";
+            << "^Heading with" << 0 << "## A heading siZHeading with a\ttab";
         QTest::newRow("up to the end of an empty task") << "- [ ] Call soon\n- [ ] \nlast"
                                                         << "soon"
                                                         << "^last" << 1 << "- [ ] Call Z\nlast";

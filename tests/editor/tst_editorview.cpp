@@ -1855,7 +1855,7 @@ private Q_SLOTS:
             << task << "<Rosa$"
             << "+next"
             << "Zq1x"
-            << "- [ ] call Rosa  line @p(high)"
+            << "- [ ] call Rosa line @p(high)"
             << "- [ ] call Rosa Zq1x line @p(high)";
         QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
                                                                << "+milk"
@@ -2030,6 +2030,171 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), content);
         screen.view()->redo();
         QCOMPARE(screen.writtenContent(), written);
+    }
+
+    // Backspace and Delete, and the word deletes Ctrl+Backspace and Ctrl+Delete, at the marks the editor draws
+    // before an item's words (a bullet's, a quote's, a numbered item's number, a task's checkbox) and at the edges of
+    // lines of every kind, with the caret and over a selection: the mark goes whole, or the lines join as Backspace
+    // joins them; no part of the drawing stays as text, no number is glued to a word, a joined line's words take
+    // the look of the line they join, and a word delete takes there what the plain key takes. The screen draws what
+    // the note stores, which reads back the same; undo gives back the note, redo the deletion.
+    void keysAtDrawnMarks_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("from"); // the caret, or where the selection begins and ends (see positionOf; "<"
+        QTest::addColumn<QString>("to");   // before: the character before it, "+" after: after it; to empty: none)
+        QTest::addColumn<QString>("keys"); // "\b" Backspace, "\x7f" Delete, "^" before either: with Ctrl
+        QTest::addColumn<QString>("written");
+        // Each place, with the plain key and with the word delete, which take the same there.
+        const auto both = [](const QByteArray &name, const QString &content, const QString &from, const QString &to,
+                             bool backward, const QString &written) {
+            const QString key = backward ? QStringLiteral("\b") : QStringLiteral("\x7f");
+            const char *keyName = backward ? "Backspace" : "Delete";
+            QTest::addRow("%s %s", keyName, name.constData()) << content << from << to << key << written;
+            QTest::addRow("Ctrl+%s %s", keyName, name.constData()) << content << from << to << (u'^' + key) << written;
+        };
+        const QString milkTea = QStringLiteral("above\nmilk tea\nbelow");
+        const QString joined = QStringLiteral("abovemilk tea\nbelow");
+        for (const std::pair<const char *, const char *> &item :
+             {std::pair{"a bullet", "- milk tea"}, std::pair{"a quote", "> milk tea"},
+              std::pair{"a numbered item", "1. milk tea"}, std::pair{"an item numbered 12", "12. milk tea"},
+              std::pair{"a done task", "- [x] milk tea"}}) {
+            const char *line = item.second;
+            const QString content = QStringLiteral("above\n%1\nbelow").arg(QLatin1String(line));
+            const auto name = [&item](const char *place) { return QByteArray(place) + " of " + item.first; };
+            both(name("at the words' start"), content, "milk", QString(), true, milkTea);
+            both(name("inside the mark"), content, "<milk", QString(), true, milkTea);
+            both(name("inside the mark"), content, "<milk", QString(), false, milkTea);
+            both(name("at the line's start"), content, "^milk", QString(), true, milkTea);
+            both(name("at the end of the line above"), content, "above$", QString(), false, milkTea);
+            both(name("over the line break before the line"), content, "above$", "^milk", true, joined);
+            both(name("over the line break before the line"), content, "above$", "^milk", false, joined);
+            both(name("from the line above's end to the words"), content, "above$", "milk", true, joined);
+            both(name("over words of the line above and of the line"), content, "+abo", "+mi", true,
+                 QStringLiteral("abolk tea\nbelow"));
+            if (!QByteArray(line).startsWith("12.")) {
+                both(name("before the mark"), content, "^milk", QString(), false, milkTea);
+                continue;
+            }
+            // A digit of several goes alone with the plain key: the item is numbered otherwise. The word delete takes
+            // the whole number, as a word.
+            QTest::addRow("Delete before the number of an item numbered 12")
+                << content << "^milk" << QString() << "\x7f"
+                << "above\n2. milk tea\nbelow";
+            QTest::addRow("Ctrl+Delete before the number of an item numbered 12")
+                << content << "^milk" << QString() << "^\x7f" << milkTea;
+            QTest::addRow("Backspace after a digit of an item numbered 12") << content << "+12" << QString() << "\b"
+                                                                            << "above\n1. milk tea\nbelow";
+            QTest::addRow("Ctrl+Backspace inside the number of an item numbered 12")
+                << content << "+1" << QString() << "^\b" << milkTea;
+            both("over the line break and a digit of an item numbered 12", content, "above$", "+1", false, joined);
+            both("from inside the number of an item numbered 12 into the line below", content, "+1", "+bel", true,
+                 QStringLiteral("above\now"));
+        }
+        const QString numbered = QStringLiteral("above\n1. milk\n2. tea\nbelow");
+        both("at the words' start of a second numbered item", numbered, "tea", QString(), true,
+             "above\n1. milk\ntea\nbelow");
+        both("at the end of a numbered item above another", numbered, "milk$", QString(), false,
+             "above\n1. milk\ntea\nbelow");
+        both("from a numbered item's end to the words of the next", numbered, "milk$", "tea", true,
+             "above\n1. milktea\nbelow");
+        both("at the words' start of a numbered item on a note's first line", QStringLiteral("1. milk tea"), "milk",
+             QString(), true, QStringLiteral("milk tea"));
+        QTest::newRow("Ctrl+Backspace at the words' start after two spaces of a number") << "1.  milk"
+                                                                                         << "milk" << QString() << "^\b"
+                                                                                         << "1. milk";
+        // A heading draws no mark: the key at its start joins it to the line above, whose look its words take.
+        const QString heading = QStringLiteral("above\n## milk tea\nbelow");
+        both("at a heading's start", heading, "milk", QString(), true, joined);
+        both("at the end of the line above a heading", heading, "above$", QString(), false, joined);
+        both("over the line break before a heading", heading, "above$", "milk", true, joined);
+        both("from words of the line above to a heading's start", heading, "+abo", "milk", true, "abomilk tea\nbelow");
+        both("over words of the line above and of a heading", heading, "+abo", "+mi", false, "abolk tea\nbelow");
+        // The lower line's words joined to a quote or a heading take its look.
+        both("from a quote's words into the line below", QStringLiteral("above\n> milk tea\nbelow"), "+mi", "+bel",
+             true, "above\n> miow");
+        both("from a heading's words into the line below", heading, "+mi", "+bel", true, "above\n## miow");
+        // A rule goes whole; the key beside it takes it rather than join a line to it.
+        const QString rule = QStringLiteral("above\n---\nbelow");
+        both("at a rule's end", rule, "\u2500$", QString(), true, "above\n\nbelow");
+        both("at a rule's start", rule, "^\u2500", QString(), false, "above\n\nbelow");
+        both("at the start of the line below a rule", rule, "^below", QString(), true, "above\nbelow");
+        both("at the end of the line above a rule", rule, "above$", QString(), false, "above\nbelow");
+        // A table's cell keeps its row: the keys at its edges take nothing of the drawing.
+        const QString table = QStringLiteral("above\n| milk tea | eggs |\n| --- | --- |\n| 1 | 2 |\nbelow");
+        both("at a cell's start", table, "eggs", QString(), true, table);
+        both("at a cell's end", table, "+tea", QString(), false, table);
+        both("at a row's start", table, "^1", QString(), true, table);
+        both("at the start of the line below a table", table, "^below", QString(), true, table);
+        // A fence joins no line; lines of code join as lines of text.
+        const QString code = QStringLiteral("above\n```\nmilk tea\nmore\n```\nbelow");
+        both("at the first line of code's start", code, "milk", QString(), true, code);
+        both("at a line of code's start", code, "more", QString(), true, "above\n```\nmilk teamore\n```\nbelow");
+        both("at a line of code's end", code, "tea$", QString(), false, "above\n```\nmilk teamore\n```\nbelow");
+        both("at the start of the line below code", code, "^below", QString(), true, code);
+        // Inside the words beside a pill, a link, a code span, bold text: the word goes, the styles keep the rest.
+        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)");
+        QTest::newRow("Ctrl+Backspace at the end of a task's title, before its pills")
+            << task << "+Rosa" << QString() << "^\b"
+            << "- [ ] call @p(high) @due(2026-06-10)";
+        QTest::newRow("Ctrl+Delete at a task's title start") << task << "call" << QString() << "^\x7f"
+                                                             << "- [ ] Rosa @p(high) @due(2026-06-10)";
+        QTest::newRow("Ctrl+Backspace at a task's title start") << task << "call" << QString() << "^\b"
+                                                                << "call Rosa @p(high) @due(2026-06-10)";
+        for (const QString &styled :
+             {QStringLiteral("call **Rosa now** later"), QStringLiteral("call [Rosa now](https://e.org) later"),
+              QStringLiteral("call `Rosa now` later")}) {
+            const QByteArray kind = styled.contains(u'[') ? "a link"
+                : styled.contains(u'`')                   ? "a code span"
+                                                          : "bold words";
+            const QString open = styled.mid(5, styled.indexOf(u'R') - 5);
+            const QString close = styled.mid(styled.indexOf(u'w') + 1,
+                                             styled.indexOf(QStringLiteral(" later")) - styled.indexOf(u'w') - 1);
+            QTest::addRow("Ctrl+Backspace at the start of %s", kind.constData())
+                << styled << "Rosa" << QString() << "^\b" << open + QStringLiteral("Rosa now") + close + " later";
+            QTest::addRow("Ctrl+Backspace inside %s", kind.constData()) << styled << "now" << QString() << "^\b"
+                                                                        << "call " + open + "now" + close + " later";
+            QTest::addRow("Ctrl+Delete at the end of the word before %s", kind.constData())
+                << styled << "+call" << QString() << "^\x7f"
+                << "call" + open + "Rosa now" + close + " later";
+            // Bold words' space at their end is written after the marks.
+            const QString rest =
+                kind == "bold words" ? QStringLiteral("**Rosa**  later") : open + "Rosa " + close + " later";
+            QTest::addRow("Ctrl+Backspace after %s", kind.constData()) << styled << "<later" << QString() << "^\b"
+                                                                       << "call " + rest;
+        }
+    }
+    void keysAtDrawnMarks()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(content);
+        const auto place = [&](QString text) {
+            int step = 0;
+            for (; text.startsWith(u'<'); text.remove(0, 1))
+                --step;
+            const bool after = text.startsWith(u'+');
+            const QString sought = after ? text.mid(1) : text;
+            const int at = EditorTestSupport::positionOf(screen.document(), sought);
+            return at + step + (after ? int(sought.size()) : 0);
+        };
+        if (to.isEmpty())
+            screen.placeCaret(place(from));
+        else
+            screen.select(place(from), place(to));
+        QTest::keyClick(screen.view(), keys.endsWith(u'\b') ? Qt::Key_Backspace : Qt::Key_Delete,
+                        keys.startsWith(u'^') ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(screen.writtenContent(), written);
+        // The screen draws what the note stores (a table's cells, whose padding is drawn anew when it is read).
+        if (written.contains(u'|'))
+            QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
+                     EditorTestSupport::shownLines(*EditorTestSupport::read(written)));
+        else
+            storedAsShown(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
     }
 
     void backspaceOverABulletIsOneUndoStep()

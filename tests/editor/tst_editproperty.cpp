@@ -435,36 +435,47 @@ QHash<QString, int> wordCounts(const QString &text)
 
 // A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
 // link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped characters.
+// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped
+// characters; backticks that close no span of their own length are characters ("[```tea](u)"). Its address runs to
+// the first ")", spaces and all, as the note reads it.
 QString withLinksAsShown(const QString &markdown)
 {
-    static const QRegularExpression link(QStringLiteral("\\[((?:`[^`\n]*`|\\\\.|[^\\]\n])*)\\]\\([^)\\s]*\\)"));
+    static const QRegularExpression link(
+        QStringLiteral("\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
 // A line with each code span as the screen shows it: its characters without the backticks around them, and
 // without the one space either side that a span beginning or ending with a backtick is written with ("`` `A ``"
-// shows "`A").
+// shows "`A"). A backtick escaped outside a span ("\``a`" shows "`a") is a character, and opens none.
 QString withCodeSpansAsShown(const QString &line)
 {
     static const QRegularExpression run(QStringLiteral("`+"));
+    const auto escaped = [&line](qsizetype at) {
+        qsizetype backslashes = 0;
+        while (at - backslashes > 0 && line[at - backslashes - 1] == u'\\')
+            ++backslashes;
+        return backslashes % 2 == 1;
+    };
     QString shown;
     qsizetype done = 0;
     for (qsizetype at = 0; at < line.size();) {
         const QRegularExpressionMatch opener = run.match(line, at);
         if (!opener.hasMatch())
             break;
+        const qsizetype openerStart = opener.capturedStart() + (escaped(opener.capturedStart()) ? 1 : 0);
+        const qsizetype openerLength = opener.capturedEnd() - openerStart;
         QRegularExpressionMatch closer = run.match(line, opener.capturedEnd());
-        while (closer.hasMatch() && closer.capturedLength() != opener.capturedLength())
+        while (closer.hasMatch() && closer.capturedLength() != openerLength)
             closer = run.match(line, closer.capturedEnd());
-        if (!closer.hasMatch()) {
+        if (openerLength == 0 || !closer.hasMatch()) {
             at = opener.capturedEnd();
             continue;
         }
         QString inside = line.sliced(opener.capturedEnd(), closer.capturedStart() - opener.capturedEnd());
         if (inside.size() > 2 && inside.startsWith(u' ') && inside.endsWith(u' ') && !inside.trimmed().isEmpty())
             inside = inside.sliced(1, inside.size() - 2);
-        shown += line.sliced(done, opener.capturedStart() - done) + inside;
+        shown += line.sliced(done, openerStart - done) + inside;
         done = at = closer.capturedEnd();
     }
     return shown + line.sliced(done);
@@ -1343,6 +1354,14 @@ private:
                     .arg(drawn)
                     .arg(m_body);
         }
+        // Nor does any edit leave a character of the private use area, which the editor marks places with while it
+        // reads lines again, and which no edit here types or copies.
+        const auto privateUse = [](const QString &text) {
+            return std::count_if(text.cbegin(), text.cend(),
+                                 [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; });
+        };
+        if (privateUse(m_body) > privateUse(before))
+            return QStringLiteral("the edit stored a mark of the editor's own as text: %1").arg(m_body);
         return {};
     }
 
@@ -1898,6 +1917,18 @@ private:
                     words[word] += count;
             }
         };
+        // A key that reaches a numbered item's number (one of its characters, or the line break before it) may take
+        // the whole number: it is the item's mark, never left as text nor glued to a word.
+        const auto numberTaken = [&](int from, int to) {
+            static const QRegularExpression number(QStringLiteral("^(\\d+)\\. "));
+            const QTextDocument *document = this->document();
+            for (QTextBlock block = document->findBlock(std::max(0, from)); block.isValid() && block.position() <= to;
+                 block = block.next()) {
+                const QRegularExpressionMatch match = number.match(NotesMarkdownWriter::markdownLine(block));
+                if (match.hasMatch() && from < block.position() + match.capturedLength(0) && to >= block.position())
+                    addWords(words, match.captured(1));
+            }
+        };
         // A removal that takes the whole of a task's title takes its pills too, their values with them: the task
         // is an empty item again.
         const auto titleTaken = [&](int from, int to) {
@@ -1925,10 +1956,12 @@ private:
             touched(edit.at, edit.at);
         } else if (edit.kind == u"backspace") {
             touched(edit.at - 1, edit.at);
+            numberTaken(edit.at - 1, edit.at);
             breakBeforeTask(edit.at - 1);
             titleTaken(edit.at - 1, edit.at);
         } else if (edit.kind == u"delete") {
             touched(edit.at, edit.at + 1);
+            numberTaken(edit.at, edit.at + 1);
             breakBeforeTask(edit.at);
             titleTaken(edit.at, edit.at + 1);
         } else if (edit.kind == u"wordbackspace" || edit.kind == u"worddelete") {
@@ -1959,6 +1992,7 @@ private:
             const int from = std::min(word.selectionStart(), backward ? edit.at - 1 : edit.at);
             const int to = std::max(word.selectionEnd(), backward ? edit.at : edit.at + 1);
             touched(from, to);
+            numberTaken(from, to);
             breakBeforeTask(backward ? edit.at - 1 : edit.at);
             titleTaken(from, to);
         } else if (edit.kind == u"tab" || edit.kind == u"backtab") {
@@ -2710,25 +2744,30 @@ private Q_SLOTS:
                                      QStringLiteral("type 118  milk"), QStringLiteral("type 88 x"),
                                      QStringLiteral("redo key"),       QStringLiteral("delete 124")}
                                 << QString();
-        QTest::newRow("seed 7") << QStringLiteral(
-            "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | --- |\n| Ana | ops "
-            "| rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] "
-            "[a\u00f1o deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
-            "[Ana](https://e.org/tea)\n\n- ops26 plan29 plan ops11 * a\u00f1o\n\n- [x] [ops van](https://e.org/milk) "
-            "ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
-                                << QStringList{QStringLiteral("copy 232 260"),
-                                               QStringLiteral("type 335 plan "),
-                                               QStringLiteral("undo key"),
-                                               QStringLiteral("undo menu"),
-                                               QStringLiteral("cut 205 226 key"),
-                                               QStringLiteral("backspace 285"),
-                                               QStringLiteral("delete 209"),
-                                               QStringLiteral("type 89  milk"),
-                                               QStringLiteral("pasteover 51 53 key"),
-                                               QStringLiteral("type 307 tea"),
-                                               QStringLiteral("drag 259 278 295"),
-                                               QStringLiteral("copy 112 222")}
-                                << QString();
+        // A task line dragged into another task's title, after a code span: the dropped words go in with no mark of the
+        // editor's own left between them and the title.
+        QTest::newRow("a task dragged into a task's title after a code span")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| --- | --- | "
+                              "--- |\n| Ana | ops "
+                              "| rent70 |\n| tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` "
+                              "~~a\u00f1o76~~\n- [x] "
+                              "[a\u00f1o deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
+                              "[Ana](https://e.org/tea)\n\n- ops26 plan29 plan ops11 * a\u00f1o\n\n- [x] [ops "
+                              "van](https://e.org/milk) "
+                              "ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
+            << QStringList{QStringLiteral("copy 232 260"),
+                           QStringLiteral("type 335 plan "),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("cut 205 226 key"),
+                           QStringLiteral("backspace 285"),
+                           QStringLiteral("delete 209"),
+                           QStringLiteral("type 89  milk"),
+                           QStringLiteral("pasteover 51 53 key"),
+                           QStringLiteral("type 307 tea"),
+                           QStringLiteral("drag 259 278 295"),
+                           QStringLiteral("copy 112 222")}
+            << QString();
         QTest::newRow("seed 11") << QStringLiteral(
             "- `Ana tea` ``rent`plan`` *van*\n- [ ] `tea21 rent` [tea97 milk31](https://e.org/eggs) @p(high)\n@@long "
             "2@@\n- [ ] ~~Ana~~ ~~Ana~~ Ana55 @p(low) @due(2026-05-19)")
@@ -3595,8 +3634,9 @@ private Q_SLOTS:
         // A drop inside a word ("nt8|1") puts the moved text between its parts: the moved text's last word runs on
         // into the part after it ("**deck**1"), making a word of the name that the drag's start split ("d|eck1").
         QTest::newRow("a drop inside a word, the moved text's last word running on into it")
-            << QStringLiteral("## ops plan rent81 plan84 rent\n- [x] deck14 rent milk7 deck @p(low) @due(2026-06-14)\n"
-                              "- [x]  @p(low) @due(2026-03-11)\n| ops |  |\n| ops57 |  |\n| a\u00f1o92 | eggs |")
+            << QStringLiteral(
+                   "## ops plan rent81 plan84 rent\n- [x] deck14 rent milk7 deck @p(low) @due(2026-06-14)\n"
+                   "- [x]  @p(low) @due(2026-03-11)\n| ops |  |\n| --- | --- |\n| ops57 |  |\n| a\u00f1o92 | eggs |")
             << QStringList{QStringLiteral("delete 56"),       QStringLiteral("type 57 > tea"),
                            QStringLiteral("undo key"),        QStringLiteral("undo menu"),
                            QStringLiteral("return 93"),       QStringLiteral("drag 57 61 76"),
@@ -4513,6 +4553,194 @@ private Q_SLOTS:
                    "@p(low)\n---\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n{{img:1B4E28BA-2FA1-11D2-883F-"
                    "0016D3CCA427}}\n---\nmilk * eggs16\n@@long 6@@\n> [eggs milk](https://e.org/a\u00f1o83) a\u00f1o29")
             << QStringList{QStringLiteral("worddelete 0"), QStringLiteral("typeover 10121 10338 tea\nmilk")}
+            << QString();
+        // Words typed over a selection from a long line into a quote's line, ending before its bar: the quote's text
+        // joins the long line as its characters, without the bar the editor draws.
+        QTest::newRow("typed over a selection from a long line to a quote's start")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@\ntea34 * eggs21\ndeck milk13 "
+                   "**van39**\n> milk29 * ops29 [rent55 plan](https://e.org/tea)")
+            << QStringList{QStringLiteral("typeover 8013 10263 tea")} << QString();
+        // Words typed over a selection that leaves the caret before a tab: the line reads as a table's row, drawn as
+        // one after the first key, and the keys after it go on in the first cell, after what the first key typed.
+        QTest::newRow("typed over a selection up to a line's tab")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- deck * milk tea6\n- [ ]  @p(low)\n---\n{{img:"
+                   "1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("tab 94"), QStringLiteral("cut 0 52 key"), QStringLiteral("backspace 19"),
+                           QStringLiteral("delete 17"), QStringLiteral("typeover 8 17 eggs ops")}
+            << QString();
+        // Backticks typed into a long line that a cut leaves short: an escaped backtick the line reads is a character,
+        // and the code spans after it are read as the note reads them; a cut over them takes every word it shows.
+        QTest::newRow("a cut over code spans after a typed backtick")
+            << QStringLiteral(
+                   "\nrent24 milk [deck](https://e.org/deck) `eggs85 Ana`\na\u00f1o * a\u00f1o *milk79 van0* "
+                   "[rent76](https://e.org/a\u00f1o30)\n### tea ops deck milk ops\rops81\n2. plan * deck1\n| "
+                   "a\u00f1o87 |\n| rent |\n| a\u00f1o97 |\n| Ana |\n9. ops9 Ana van plan79 "
+                   "a\u00f1o18\n{{youtube:abc_123-x|Demo plan64}}\n---\n| ops |\n| deck32 |\nvan29\n@@long 10@@")
+            << QStringList{QStringLiteral("typeover 8236 10230 ``"), QStringLiteral("cut 431 5165 menu"),
+                           QStringLiteral("cut 238 3546 key")}
+            << QString();
+        // A link's "[tea](" typed before the markers a task left on a line of text: the line is read again at each key,
+        // with no mark of the editor's own left in it, and a cut of the link's words takes them with its address.
+        QTest::newRow("a link's brackets typed before a line's markers, then cut")
+            << QStringLiteral(
+                   "| plan |\ndeck\n| ops69 |\n| eggs |\n---\n- [deck50](https://e.org/a\u00f1o48) ~~rent88~~\n9. "
+                   "Ana95 **milk**\n``van15`Ana`` ~~Ana~~ [plan rent](https://e.org/a\u00f1o)\n---\n- [ ] plan * ops "
+                   "@p(high) @due(2026-03-11)\n``rent`Ana57`` eggs46\rAna\n| a\u00f1o |\n| plan7 |\n| milk39 |\n- [ ] "
+                   "eggs92 Ana milk25 @p(medium)")
+            << QStringList{QStringLiteral("typeover 19 245 [tea](https://e.org/x)"),
+                           QStringLiteral("numbered 37 38"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("typeover 0 18 tea"),
+                           QStringLiteral("typeover 7 8 eggs\n"),
+                           QStringLiteral("cut 11 26 menu")}
+            << QString();
+        // A task line dragged into another task's title, after a code span: the dropped words go in with no mark of the
+        // editor's own left between them and the title.
+        QTest::newRow("a task dragged into a task's title after a code span")
+            << QStringLiteral(
+                   "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| rent38 | deck | ops74 |\n| Ana | ops | rent70 |\n| "
+                   "tea55 |  | rent21 |\n| van64 | deck76 | tea91 |\n``Ana60`rent50`` ~~a\u00f1o76~~\n- [x] [a\u00f1o "
+                   "deck](https://e.org/milk57) ~~tea~~ @due(2026-02-14)\n- [ ] milk82 a\u00f1o "
+                   "[Ana](https://e.org/tea)\n- ops26 plan29 plan ops11 * a\u00f1o\n- [x] [ops "
+                   "van](https://e.org/milk) ops73 eggs @p(low)\n- [x] a\u00f1o\rAna `a\u00f1o van` @p(medium)")
+            << QStringList{QStringLiteral("drag 171 175 203"), QStringLiteral("heading 227 260"),
+                           QStringLiteral("drag 182 205 300")}
+            << QString();
+        // Words typed over a table's separator line, below a row whose cell holds a link's Markdown: they go into the
+        // row above, and each key after the first goes on after it, not inside the link's address.
+        QTest::newRow("typed over a separator line below a link's cell")
+            << QStringLiteral("ops * Ana ops\rdeck\n12. ``tea11`deck19`` *plan44* ~~a\u00f1o~~\nops26\n| eggs2 |")
+            << QStringList{QStringLiteral("type 19 ~~"), QStringLiteral("link 1 65 http://x.io/plan7"),
+                           QStringLiteral("tab 19"), QStringLiteral("typeover 87 114 plan ")}
+            << QString();
+        // A copy from a link whose text begins with backticks that close no code span, beside struck and emphasised
+        // words: the clipboard's Markdown holds every word the selection shows, read as the note reads it.
+        QTest::newRow("a copy of a link whose text begins with backticks")
+            << QStringLiteral("- rent * deck10 ``plan94`van`` "
+                              "~~plan~~\n*Ana*\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\n**milk**\n6. *van57 "
+                              "ops39* tea eggs80 Ana33 [eggs13 eggs19](https://e.org/tea95)")
+            << QStringList{QStringLiteral("drag 49 101 0"),     QStringLiteral("backspace 93"),
+                           QStringLiteral("typeover 96 99 \\"), QStringLiteral("type 0 \nplan"),
+                           QStringLiteral("drag 78 103 0"),     QStringLiteral("cut 36 68 menu"),
+                           QStringLiteral("backspace 58"),      QStringLiteral("backspace 30"),
+                           QStringLiteral("type 0 ```tea"),     QStringLiteral("link 0 8 http://x.io/plan7"),
+                           QStringLiteral("delete 25"),         QStringLiteral("copy 0 69")}
+            << QString();
+        // Brackets and a parenthesis typed before words are text until the link they begin is closed: the words after
+        // the caret, up to a parenthesis of theirs (a date's), never become a link's address, and what is typed next
+        // goes where it is typed.
+        QTest::newRow("a link's Markdown typed before a task's date joined to a heading")
+            << QStringLiteral(
+                   "> van milk97 milk80 plan46\n- [ ] \n\n`eggs15` deck1\n> ``ops`plan`` plan\rplan\n|  |\n| "
+                   "Ana |\n| a\u00f1o14 |\n# eggs79 plan56 [van plan](https://e.org/rent) deck55 rent rent\n- "
+                   "[x]  @due(2026-01-19)")
+            << QStringList{QStringLiteral("wordbackspace 47"), QStringLiteral("type 0 - "),
+                           QStringLiteral("heading 2 2"), QStringLiteral("typeover 143 144 [tea](https://e.org/x)")}
+            << QString();
+        QTest::newRow("a link's Markdown typed before words with a parenthesis")
+            << QStringLiteral("plan [van](https://e.org/rent) milk eggs) end")
+            << QStringList{QStringLiteral("type 9 [tea](https://e.org/x)")} << QString();
+        // Text typed over lines that joins a line to a row of tabs (the selection takes the fence that kept the row
+        // code) goes where the selection began: into the first cell of the row the joined line is drawn as.
+        QTest::newRow("typed over lines into a row of tabs below an open fence")
+            << QStringLiteral("tea4 * rent `van Ana65` rent\rops62\n```sh\n| Ana22 | a\u00f1o22 |\ndeck70\trent")
+            << QStringList{QStringLiteral("tab 57"), QStringLiteral("typeover 32 57 **deck**")} << QString();
+        QTest::newRow("Return typed over lines into a long line made a row by Tab")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n@@long 1@@")
+            << QStringList{QStringLiteral("type 7715 tea\nmilk"), QStringLiteral("tab 1"),
+                           QStringLiteral("typeover 3 4321 \nplan")}
+            << QString();
+        QTest::newRow("typed over a row's cells into a long line made a row by Tab")
+            << QStringLiteral("---\n@@long 1@@\n| van38 |  | milk |\n| deck29 | rent |  |")
+            << QStringList{QStringLiteral("drag 8984 10278 15"), QStringLiteral("tab 15"),
+                           QStringLiteral("typeover 17 20 eggs\n")}
+            << QString();
+        // Return typed over lines from a code line through the block's closing fence into a quote: the quote's line
+        // joined to the code is code, shown as its characters, and the line breaks where the selection began, not
+        // inside the link's address.
+        QTest::newRow("Return typed over a closing fence into a quote with a link") << QStringLiteral(
+            "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n```sh\n| a\u00f1o | plan53 |\n| plan | "
+            "milk23 |\n```\n```sh\nmilk\na\u00f1o\teggs\n```\nAna53\rdeck21 `van10`\n> eggs [ops70 "
+            "a\u00f1o](https://e.org/Ana) ops81 * milk") << QStringList{QStringLiteral("typeover 84 108 \n")}
+                                                                                    << QString();
+        // Typed over a selection from a task's date pill into a line that is no task: that line's priority marker,
+        // text there, stays text of the title beside the priority the task keeps.
+        QTest::newRow("typed over a date pill into a line showing a priority as text")
+            << QStringLiteral("- [ ] \n- [ ] *a\u00f1o97* @due(2026-09-16)\n- [x]  @p(medium) @due(2026-04-17)")
+            << QStringList{QStringLiteral("type 18 ~~"),
+                           QStringLiteral("link 26 26 https://e.org/a_b tea milk"),
+                           QStringLiteral("worddelete 20"),
+                           QStringLiteral("drag 53 55 3"),
+                           QStringLiteral("priority 19 high"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("typeover 15 19 tea\nmilk")}
+            << QString();
+        // The link button over lines below a table: the readings of the lines linked below draw the table again, and
+        // every line's words above them are still found where they stand; a row typed with a tab gets a link in
+        // each cell; a code block's fences are its drawing and get none.
+        QTest::newRow("a link over a table's rows and a row of tabs below it")
+            << QStringLiteral(
+                   "4. ``deck`eggs11`` plan milk51 a\u00f1o\n- *tea tea29* a\u00f1o38\rplan\n- eggs * eggs\n| "
+                   "plan10 |\n| Ana96 |\n| a\u00f1o |\n| rent61 |\n``van`eggs25`` van88 * a\u00f1o\nplan plan "
+                   "tea98 deck van ops66 eggs deck")
+            << QStringList{QStringLiteral("return 106"),  QStringLiteral("type 34 - [ ] x"),
+                           QStringLiteral("type 0 ```"),  QStringLiteral("return 79"),
+                           QStringLiteral("type 171 \t"), QStringLiteral("link 94 210 http://x.io/plan7")}
+            << QString();
+        QTest::newRow("a link over a row typed with bars below a table")
+            << QStringLiteral(
+                   "19. a\u00f1o a\u00f1o18 **deck ops** [deck deck](https://e.org/a\u00f1o)\n**tea Ana** tea98 "
+                   "milk a\u00f1o milk\n[milk van](https://e.org/plan) plan ops6\n| Ana | rent91 |\n|  |  |")
+            << QStringList{QStringLiteral("delete 80"),
+                           QStringLiteral("type 134 Ana7"),
+                           QStringLiteral("link 116 116 https://e.org/a_b site"),
+                           QStringLiteral("typeover 32 79  milk"),
+                           QStringLiteral("drag 17 19 38"),
+                           QStringLiteral("cut 98 102 menu"),
+                           QStringLiteral("type 141  | "),
+                           QStringLiteral("type 143  milk"),
+                           QStringLiteral("pasteover 8 13 menu"),
+                           QStringLiteral("delete 33"),
+                           QStringLiteral("link 38 144 http://x.io/plan7")}
+            << QString();
+        QTest::newRow("a link over a code block below tables")
+            << QStringLiteral("## milk eggs plan14 deck37 plan51 plan\n---\n*Ana milk*\n| a\u00f1o29 | van | eggs |\n| "
+                              "plan95 |  | milk56 |\nplan61 milk ~~van~~\n- [ ] a\u00f1o `rent` @p(low)\n| plan68 | "
+                              "milk3 |\n| a\u00f1o | milk |\n| eggs33 | plan |\n```sh\n| plan | a\u00f1o |\n| rent21 | "
+                              "a\u00f1o31 |\n```\nops2 milk [ops](https://e.org/van)\n---")
+            << QStringList{QStringLiteral("return 120"), QStringLiteral("wordbackspace 295"),
+                           QStringLiteral("backspace 51"), QStringLiteral("bullet 79 276"),
+                           QStringLiteral("link 300 353 https://e.org/a_b")}
+            << QString();
+        QTest::newRow("a link over a code block's rows below a table and a task")
+            << QStringLiteral(
+                   "> plan67 eggs ops ops * rent96\n`plan` `rent9 deck44` a\u00f1o20 ops51\n- [x] eggs deck4 van "
+                   "van53 * plan\n```\nplan48\tvan27\nrent73\trent61\nrent deck37 Ana\n- [ ] rent milk34 "
+                   "milk8 @p(medium)\n| tea |  |\n| tea | a\u00f1o |\n| eggs1 | eggs |\n| a\u00f1o | eggs73 "
+                   "|\n```\n- [ ] van17\n```\nmilk * rent **a\u00f1o47**\n*tea* `Ana47 plan77` ~~plan~~")
+            << QStringList{QStringLiteral("typeover 29 141 \n"),
+                           QStringLiteral("numbered 12 217"),
+                           QStringLiteral("type 125 eggs ops"),
+                           QStringLiteral("copy 201 244"),
+                           QStringLiteral("return 75"),
+                           QStringLiteral("type 78 \nplan"),
+                           QStringLiteral("link 232 346 https://e.org/a_b")}
+            << QString();
+        QTest::newRow("a link from a table's row over a code block")
+            << QStringLiteral(
+                   "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [x]  @due(2026-03-16)\n|  | tea36 |\n| milk "
+                   "| eggs64 |\n| milk54 | ops |\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [x] "
+                   "*van* @p(low)\n```\neggs43\trent\n| tea48 | eggs68 |\n- [ ] eggs81\n```\n*ops tea5* "
+                   "**deck23 Ana25** plan")
+            << QStringList{QStringLiteral("drag 67 103 227"),
+                           QStringLiteral("delete 28"),
+                           QStringLiteral("type 88  milk"),
+                           QStringLiteral("drag 26 28 245"),
+                           QStringLiteral("typeover 126 129 [ ] "),
+                           QStringLiteral("link 110 213 https://e.org/a_b"),
+                           QStringLiteral("delete 229")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

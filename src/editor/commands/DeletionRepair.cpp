@@ -40,18 +40,24 @@ bool takesLineBreak(const QTextCursor &caret, bool backward)
                     : caret.atBlockEnd() && block.next().isValid() && !LongLineSlices::continuesLine(block.next());
 }
 
-// Where the plain key takes a task's checkbox that a word delete from the caret reaches (before the checkbox
-// forward, after it backward); none where the word delete takes no checkbox.
-std::optional<int> checkboxOfWordDelete(const QTextCursor &caret, bool backward)
+// Where a word delete from the caret (no selection) reaches into its line's list prefix (a task's checkbox, a
+// bullet's or a quote's mark, a numbered item's number): the prefix's end, where Backspace takes the prefix whole. From
+// inside the prefix or before it forward, from the words' start backward; none elsewhere.
+std::optional<int> prefixOfWordDelete(const QTextCursor &caret, bool backward)
 {
-    const int box = caret.block().position();
-    if (caret.hasSelection() || !ListEditing::lineHasCheckbox(caret.document(), box))
+    const ShownLine line = ShownLine::of(caret.block());
+    const int prefix = line.prefixLength();
+    const int at = caret.positionInBlock();
+    const int end = caret.block().position() + prefix;
+    if (caret.hasSelection() || prefix == 0 || (backward && at == 0))
         return std::nullopt;
     if (!backward)
-        return caret.position() == box ? std::optional(box) : std::nullopt;
+        return at < prefix ? std::optional(end) : std::nullopt;
+    if (at <= prefix)
+        return end;
     QTextCursor word = caret;
     word.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
-    return caret.position() > box && word.selectionStart() <= box ? std::optional(box + 1) : std::nullopt;
+    return word.selectionStart() < end ? std::optional(end) : std::nullopt;
 }
 
 // The task's checkbox that a plain key deleting from the caret takes: the character it deletes is the checkbox at
@@ -88,11 +94,51 @@ bool holdsMoreThanWords(const QTextCursor &selection)
     return false;
 }
 
-// A line that reads as a table's row and is not drawn as one: a row typed by hand.
-bool typedRow(const QTextBlock &block)
+// A selection of a line break alone, between two lines of the note (not the screen's cut between two pieces of a
+// long line).
+bool holdsLineBreakAlone(const QTextCursor &selection)
 {
-    return !DrawnTableLine::isDrawn(block) && !LongLineSlices::showsAsItStands(block)
-        && NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(block));
+    const QTextBlock upper = selection.document()->findBlock(selection.selectionStart());
+    const QTextBlock lower = upper.next();
+    return selection.hasSelection() && selection.selectionStart() == EditorText::lineTextEnd(upper) && lower.isValid()
+        && selection.selectionEnd() == lower.position() && !LongLineSlices::continuesLine(lower);
+}
+
+// A selection over lines widened where it would leave a part of a list item's prefix: one that ends before a
+// lower line's prefix ends (a bullet's or a quote's mark, a number, a task's checkbox) takes the whole prefix, which
+// could only stand inside the joined line as its text; one that begins inside a number takes all of it, as a key
+// does (ShownLine::breaksNumber), the number never glued to what the removal joins to it.
+void widenOverPrefixes(QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    int start = selection.selectionStart();
+    int end = selection.selectionEnd();
+    const QTextBlock first = document->findBlock(start);
+    const QTextBlock last = document->findBlock(end);
+    if (ShownLine::of(first).breaksNumber(start - first.position(),
+                                          last == first ? end - first.position() : first.length()))
+        start = first.position();
+    if (const int prefix = ShownLine::of(last).prefixLength(); last != first && end - last.position() < prefix)
+        end = last.position() + prefix;
+    if (start == selection.selectionStart() && end == selection.selectionEnd())
+        return;
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+}
+
+// Whether a selection joins a quote's, a heading's or a task's line to a line: removed character by character, the
+// joined words would keep the look of the line they came from (a quote's italic, a heading's size, a done task's
+// strikethrough), which the note would store as styles nobody gave them.
+bool joinsLineOfItsOwnLook(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const QTextBlock start = document->findBlock(selection.selectionStart());
+    const QTextBlock end = document->findBlock(selection.selectionEnd());
+    const auto ownLook = [](const QTextBlock &block) {
+        const ShownLine::Kind kind = ShownLine::of(block).kind();
+        return kind == ShownLine::Kind::Quote || kind == ShownLine::Kind::Heading || kind == ShownLine::Kind::Task;
+    };
+    return BodyLineMap::lineStart(start) != BodyLineMap::lineStart(end) && (ownLook(start) || ownLook(end));
 }
 
 } // namespace
@@ -108,7 +154,8 @@ bool DeletionRepair::removeBeforeTyping()
     // Over lines, the selection goes as a cut takes it: the line its ends make is read again, so that the end's words
     // take the look the note gives them there (a heading's rest joined to a line of text is text). A row typed by
     // hand, not drawn yet, keeps its characters: the Delete key takes them.
-    if (!table && !typedRow(start) && !typedRow(end) && m_notePaste.replacedOverLines([] {}))
+    if (!table && !TableEditing::typedRow(start) && !TableEditing::typedRow(end)
+        && m_notePaste.replacedOverLines([] {}))
         return true;
     if (!table && BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end) && !holdsMoreThanWords(selection))
         return false;
@@ -210,19 +257,43 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
     const bool backward = event->key() == Qt::Key_Backspace;
-    // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
-    // plain key's way (a rule whole, a bullet's or a task's mark first, a styled line beside a long one as its
-    // Markdown).
-    // One that reaches a task's checkbox takes it as the plain key does, with its space: the title's words and the
-    // task's priority and due date stay.
-    const std::optional<int> checkbox =
-        event->modifiers() != Qt::NoModifier ? checkboxOfWordDelete(caret, backward) : std::nullopt;
-    if (checkbox || (event->modifiers() != Qt::NoModifier && takesLineBreak(caret, backward))) {
-        if (checkbox) {
-            caret.setPosition(*checkbox);
+    // A selection of a line break alone goes as the key at that line break takes it, the lower line's prefix (a
+    // mark, a number, a checkbox) with it: the lines join, as a selection from the upper line's end to the lower
+    // line's words joins them.
+    if (holdsLineBreakAlone(caret)) {
+        const QTextBlock lower = document()->findBlock(caret.selectionEnd());
+        const bool prefixed =
+            ShownLine::of(lower).prefixLength() > 0 && lower.length() > 1 && lower.previous().length() > 1;
+        if (!prefixed) {
+            caret.setPosition(backward ? caret.selectionEnd() : caret.selectionStart());
             setTextCursor(caret);
+            QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
+            deleteWithRepair(&plain);
+            return;
         }
+    }
+    if (caret.hasSelection()) {
+        widenOverPrefixes(caret);
+        setTextCursor(caret);
+    }
+    // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the
+    // plain key's way (a rule whole, a bullet's, a number's or a task's mark first, a styled line beside a long one as
+    // its Markdown).
+    const bool wordDelete = event->modifiers() != Qt::NoModifier;
+    if (wordDelete && takesLineBreak(caret, backward)) {
         QKeyEvent plain(event->type(), event->key(), Qt::NoModifier);
+        deleteWithRepair(&plain);
+        return;
+    }
+    // One that reaches a list item's prefix takes it whole, as Backspace does at the prefix's end: a task's checkbox
+    // with its space (the title's words and the task's priority and due date stay), a bullet's or a quote's mark, a
+    // numbered item's number, never a part of it left as text or glued to the words. Words before the caret go
+    // first, the prefix with the next key.
+    if (const std::optional<int> prefixEnd = wordDelete ? prefixOfWordDelete(caret, backward) : std::nullopt) {
+        caret.setPosition(*prefixEnd,
+                          caret.position() > *prefixEnd ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(caret);
+        QKeyEvent plain(event->type(), Qt::Key_Backspace, Qt::NoModifier);
         deleteWithRepair(&plain);
         return;
     }
@@ -261,7 +332,8 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
             break;
         }
     }
-    if (caret.hasSelection() && m_notePaste.replacedAsACut([] {}))
+    if (caret.hasSelection()
+        && (joinsLineOfItsOwnLook(caret) ? m_notePaste.replacedOverLines([] {}) : m_notePaste.replacedAsACut([] {})))
         return;
     if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
         setTextCursor(caret);

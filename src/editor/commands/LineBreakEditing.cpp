@@ -83,7 +83,8 @@ std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool b
         || MediaLines::holdsMarkerText(other))
         return std::nullopt;
     const QTextBlock lower = backward ? block : other;
-    if (ShownLine::of(lower).markLength() == 0)
+    const ShownLine shown = ShownLine::of(lower);
+    if (shown.markLength() == 0 && shown.kind() != ShownLine::Kind::Numbered)
         return std::nullopt;
     return lower;
 }

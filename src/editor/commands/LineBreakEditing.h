@@ -39,9 +39,10 @@ std::optional<QTextCursor> breakBesideLongLine(const QTextCursor &caret, bool ba
 // holding something: the key takes the task's checkbox first, as it does at the checkbox. Joined as it stands, a
 // task's checkbox and pills would stand inside a line.
 std::optional<int> taskBeyondBreak(const QTextCursor &caret, bool backward);
-// The bullet or quote line below a line break that Backspace or Delete at the caret would take, both lines holding
-// something: the key takes the item's mark first (ListEditing::takeItemMark), as it does a task's checkbox. Joined
-// as it stands, the mark's drawing would stand inside a line as its characters, and a quote's look as styles.
+// The bullet, quote or numbered line below a line break that Backspace or Delete at the caret would take, both lines
+// holding something: the key takes the item's mark or number first (ListEditing::takeItemMark), as it does a task's
+// checkbox. Joined as it stands, the mark's drawing would stand inside a line as its characters, a quote's look as
+// styles, and the number glued to the upper line's last word.
 std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool backward);
 
 // Whether Backspace or Delete at the caret would take the line break beside a code block's fence, both lines

@@ -11,8 +11,10 @@
 #include "editor/EditBlock.h"
 #include "editor/EditorText.h"
 #include "editor/InlineMarkup.h"
+#include "editor/LinePlace.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NotesMarkdownWriter.h"
+#include "editor/SelectionMarkdown.h"
 #include "editor/ShownLine.h"
 
 #include <QKeyEvent>
@@ -76,6 +78,12 @@ QList<LinkInsertion::Words> LinkInsertion::wordsInSelection(const QTextCursor &s
         case ShownLine::Kind::Rule:
         case ShownLine::Kind::TableSeparator:
         case ShownLine::Kind::Media: break;
+        case ShownLine::Kind::Code:
+            // A code block's fence is its drawing: a link on it would open or close no block, turning the lines
+            // beside it.
+            if (!SelectionMarkdown::isRuleOrFence(block))
+                add(block.position(), EditorText::lineTextEnd(block));
+            break;
         case ShownLine::Kind::TableRow:
             for (const auto &[from, to] : DrawnTableLine::of(block)->cellTexts())
                 add(from, to);
@@ -92,7 +100,36 @@ QList<LinkInsertion::Words> LinkInsertion::wordsInSelection(const QTextCursor &s
             block = last;
             break;
         }
-        default: add(block.position() + line.prefixLength(), EditorText::lineTextEnd(block)); break;
+        default: {
+            // A row typed by hand, not drawn yet, has its cells between its tabs or bars: each cell's words are a
+            // stretch, as a drawn row's are (a reading of a line beside it may draw it as the row it is), without
+            // the spaces beside them, which the drawing pads anew.
+            const int textStart = block.position() + line.prefixLength();
+            const int textEnd = EditorText::lineTextEnd(block);
+            if (!TableEditing::typedRow(block)) {
+                add(textStart, textEnd);
+                break;
+            }
+            const auto addCell = [&](int from, int to) {
+                while (from < to && document->characterAt(from).isSpace())
+                    ++from;
+                while (to > from && document->characterAt(to - 1).isSpace())
+                    --to;
+                add(from, to);
+            };
+            int from = textStart;
+            for (int at = textStart; at < textEnd; ++at) {
+                const QChar c = document->characterAt(at);
+                if (c == u'\\') {
+                    ++at;
+                } else if (c == u'\t' || c == u'|') {
+                    addCell(from, at);
+                    from = at + 1;
+                }
+            }
+            addCell(from, textEnd);
+            break;
+        }
         }
     }
     return words;
@@ -157,15 +194,21 @@ void LinkInsertion::linkStretch(int from, int to, const QString &markdown)
 
 namespace {
 
-// A place kept across the readings of lines that links make: a document position, counted from the text's start or
-// end where no reading between it and that edge changes what stands there, or a place in a drawn table's row, whose
-// padding a reading draws anew.
+// A place kept across the readings of lines that links make, which read a table above them again and draw its rows
+// with other padding: a place in a drawn table's row, by its row and cell; a place in a row typed by hand, which such
+// a reading may draw too, by its line, its cell and the characters before it in that cell; any other place above
+// the readings by its line and its place in it, one below them counted from the text's end.
 class KeptPlace
 {
 public:
     KeptPlace(const QTextDocument *document, int position, bool fromEnd)
-        : m_row(TableEditing::rowPlace(document, position, fromEnd)), m_fromEnd(fromEnd),
-          m_offset(fromEnd ? EditorText::length(document) - position : position)
+        : m_row(TableEditing::rowPlace(document, position, fromEnd)),
+          m_typedRow(!fromEnd && TableEditing::typedRow(document->findBlock(position))
+                         ? std::optional(LinePlace::beforeChange(document, position))
+                         : std::nullopt),
+          m_fromEnd(fromEnd), m_line(document->findBlock(position).blockNumber()),
+          m_offset(fromEnd ? EditorText::length(document) - position
+                           : position - document->findBlock(position).position())
     {
     }
 
@@ -173,12 +216,19 @@ public:
     {
         if (m_row)
             return TableEditing::positionOf(document, *m_row);
-        return m_fromEnd ? EditorText::length(document) - m_offset : m_offset;
+        if (m_typedRow)
+            return m_typedRow->position(document);
+        if (m_fromEnd)
+            return EditorText::length(document) - m_offset;
+        const QTextBlock line = document->findBlockByNumber(m_line);
+        return line.isValid() ? line.position() + std::min(m_offset, line.length() - 1) : EditorText::length(document);
     }
 
 private:
     std::optional<TableEditing::RowPlace> m_row;
+    std::optional<LinePlace> m_typedRow;
     bool m_fromEnd = false;
+    int m_line = 0;
     int m_offset = 0;
 };
 
@@ -190,18 +240,18 @@ void LinkInsertion::linkWordsWhereTheyStand(const QList<Words> &words, const QSt
     // cells are found again by their row and column.
     struct Stretch
     {
-        KeptPlace place;
-        int length = 0;
-        QString text;
+        KeptPlace from;
+        KeptPlace to;
     };
     QList<Stretch> stretches;
     for (const Words &each : words)
-        stretches.append({KeptPlace(document(), each.from, false), each.to - each.from,
-                          BodyLineMap::ofRange(document(), each.from, each.to).plainText()});
+        stretches.append({KeptPlace(document(), each.from, false), KeptPlace(document(), each.to, false)});
     std::optional<KeptPlace> caret;
     for (auto each = stretches.crbegin(); each != stretches.crend(); ++each) {
-        const int from = each->place.position(document());
-        linkStretch(from, from + each->length, linkMarkdown(each->text, href));
+        // The words as they stand now: a reading below may have drawn their row, which shows its cells' characters.
+        const int from = each->from.position(document());
+        const int to = std::max(from, each->to.position(document()));
+        linkStretch(from, to, linkMarkdown(BodyLineMap::ofRange(document(), from, to).plainText(), href));
         // After the last link: counted from the text's end, which the links before it do not move.
         if (!caret)
             caret.emplace(document(), textCursor().position(), true);

@@ -687,13 +687,13 @@ QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &fo
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)
 {
     const ShownLine line = ShownLine::of(block);
-    if (line.markLength() == 0)
+    if (line.markLength() == 0 && line.kind() != ShownLine::Kind::Numbered)
         return false;
     const EditBlock step(document);
     QTextCursor cursor(document);
     cursor.setPosition(block.position());
-    if (line.kind() == ShownLine::Kind::Bullet) {
-        cursor.setPosition(block.position() + line.markLength(), QTextCursor::KeepAnchor);
+    if (line.kind() != ShownLine::Kind::Quote) {
+        cursor.setPosition(block.position() + line.prefixLength(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         cursor.setBlockFormat(formats.bodyBlock());
         return true;
@@ -715,6 +715,22 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
     return true;
 }
 
+namespace {
+
+// Whether the character a plain key deletes at the caret is a part of a numbered item's number that leaves it none.
+bool keyBreaksNumber(const QTextCursor &caret, const ShownLine &line, bool backward)
+{
+    if (line.kind() != ShownLine::Kind::Numbered)
+        return false;
+    QTextCursor key = caret;
+    key.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const int start = line.block().position();
+    return key.hasSelection() && key.selectionStart() >= start
+        && line.breaksNumber(key.selectionStart() - start, key.selectionEnd() - start);
+}
+
+} // namespace
+
 bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &formats)
 {
     if (const std::optional<QTextBlock> beyond = LineBreakEditing::markedItemBeyondBreak(caret, backward)) {
@@ -727,9 +743,10 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
     if (caret.hasSelection())
         return false;
     const QTextBlock block = caret.block();
-    const int mark = ShownLine::of(block).markLength();
+    const ShownLine line = ShownLine::of(block);
+    const int mark = line.markLength();
     const int at = caret.positionInBlock();
-    if (mark == 0 || (backward ? at < 1 || at > mark : at >= mark))
+    if (mark > 0 ? backward ? at < 1 || at > mark : at >= mark : !keyBreaksNumber(caret, line, backward))
         return false;
     const EditBlock step(caret.document());
     takeItemMark(caret.document(), block, formats);

@@ -105,15 +105,17 @@ bool atItemTextStart(const QTextCursor &caret);
 // item's text, where what is typed there belongs: before the mark it would make the mark characters of a line of
 // text. False where it stood elsewhere.
 bool moveToItemText(QTextCursor &caret);
-// Takes a bullet's or a quote's drawn mark from its line, in one edit block: the line becomes a body line of the
-// item's words as the note stores them (a quote's keep only their links and code, and lose the quote's look).
-// False, and nothing done, for any other line.
+// Takes a bullet's or a quote's drawn mark or a numbered item's number from its line, in one edit block: the line
+// becomes a body line of the item's words as the note stores them (a quote's keep only their links and code, and
+// lose the quote's look). False, and nothing done, for any other line.
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats);
-// Backspace (backward) or Delete with the caret (no selection) where it would take the line break before a bullet
-// or a quote, both lines holding something (LineBreakEditing::markedItemBeyondBreak), or a character of such an
-// item's drawn mark (after the mark's first character, or before its last): the key takes the whole mark instead,
-// in one edit block; reached inside the line, the line gets the body style as when its first character goes, and
-// the caret goes to the line's start. False, and nothing done, elsewhere.
+// Backspace (backward) or Delete with the caret (no selection) where it would take the line break before a bullet,
+// a quote or a numbered item, both lines holding something (LineBreakEditing::markedItemBeyondBreak), a character
+// of a bullet's or a quote's drawn mark (after the mark's first character, or before its last), or a part of a
+// number that leaves none (ShownLine::breaksNumber: its "." or space, its only digit): the key takes the whole mark
+// or number instead, in one edit block, so that no part of it stays as the line's text or glued to its words;
+// reached inside the line, the line gets the body style as when its first character goes, and the caret goes to
+// the line's start. False, and nothing done, elsewhere (a digit of several goes alone: the number is edited).
 bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &formats);
 // At the start of a bullet's or a quote's text or of a task's title, the format of its first character, which what
 // is typed there takes (the mark or checkbox beside it is drawn in its own look); after the mark of a quote without

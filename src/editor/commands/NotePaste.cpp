@@ -174,27 +174,30 @@ bool cutsIntoDrawnMark(const QTextCursor &selection, const QTextBlock &start, co
         || (start != end && selection.selectionEnd() - end.position() < ShownLine::of(end).markLength());
 }
 
+// Whether a selection takes a task's checkbox, at the start of its first line or of the line it ends in: removed
+// character by character, it would leave the task's pills, and a done task's look, on a line that is no task.
+bool takesTaskBox(const QTextCursor &selection, const QTextBlock &start, const QTextBlock &end)
+{
+    const auto takes = [&selection](const QTextBlock &line) {
+        return selection.selectionStart() <= line.position() && selection.selectionEnd() > line.position()
+            && NotesMarkdownWriter::lineHasCheckbox(line);
+    };
+    return takes(start) || (end != start && takes(end));
+}
+
 bool spansLines(const QTextCursor &selection)
 {
     return selection.document()->findBlock(selection.selectionStart())
         != selection.document()->findBlock(selection.selectionEnd());
 }
 
-// Whether a selection takes the checkbox of the task line it begins in: removed character by character, it would
-// leave the task's pills and its done look on a line that is no task.
-bool takesCheckbox(const QTextCursor &selection, const QTextBlock &start)
-{
-    return NotesMarkdownWriter::lineHasCheckbox(start) && selection.selectionStart() <= start.position()
-        && selection.selectionEnd() > start.position();
-}
-
-// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, takes a part of
+// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, or takes a part of
 // a line's drawn mark or a task's checkbox.
 bool joinsAsACut(const QTextCursor &selection)
 {
     const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
     const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
-    if (selection.hasSelection() && (cutsIntoDrawnMark(selection, start, end) || takesCheckbox(selection, start)))
+    if (selection.hasSelection() && (cutsIntoDrawnMark(selection, start, end) || takesTaskBox(selection, start, end)))
         return true;
     if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
         return false;
@@ -415,8 +418,9 @@ NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QStr
     const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
     // A cut or a drag that takes one fence of a code block leaves the other paired: the code beside it stays code.
     const QString keptFences = keepsFencesPaired ? SelectionMarkdown::fencesKeptByCut(selection) : QString();
-    const std::optional<NoteMarkdownPaste> removal =
-        !asItStands || keepsCut ? std::optional(NoteMarkdownPaste::of(selection, keptFences)) : std::nullopt;
+    const std::optional<NoteMarkdownPaste> removal = !asItStands || keepsCut
+        ? std::optional(NoteMarkdownPaste::of(selection, keptFences, m_removalBeforeText))
+        : std::nullopt;
     const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
     auto keptCut = [this,
                     cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))
@@ -719,15 +723,18 @@ bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
 {
     if (!joinsAsACut(textCursor()) && (!spansLines(textCursor()) || pastesAsItStands()))
         return false;
-    replaceAsACut(putIn);
+    replaceAsACut(putIn, true);
     return true;
 }
 
-void NotePaste::replaceAsACut(const std::function<void()> &putIn)
+void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
 {
     QTextCursor step(document());
     step.beginEditBlock();
-    removeAsTheNoteWrites(textCursor());
+    {
+        const QScopedValueRollback beforeText(m_removalBeforeText, putsText);
+        removeAsTheNoteWrites(textCursor());
+    }
     finishPaste();
     putIn();
     finishPaste();

@@ -80,8 +80,9 @@ private:
     void pasteOthersText(const QMimeData *source, const ClipboardPaste::Decision &paste);
     bool pastedApart(const QMimeData *source, const ClipboardPaste::Decision &paste, const PastePlace::Pasted &pasted,
                      const std::function<QString()> &cellText);
-    // Removes the selection as a cut takes it, then puts in what replaces it (putIn), in one step.
-    void replaceAsACut(const std::function<void()> &putIn);
+    // Removes the selection as a cut takes it, then puts in what replaces it (putIn), in one step. putsText: putIn
+    // types or pastes text where the removal leaves the caret.
+    void replaceAsACut(const std::function<void()> &putIn, bool putsText = false);
     // Text being pasted line by line.
     struct PastedText
     {
@@ -117,4 +118,5 @@ private:
     const Appearance::Scheme &m_scheme;
     bool &m_isManagingPills;
     std::optional<CutInPlace> m_lastCut; // the last cut, once its removal is in
+    bool m_removalBeforeText = false;    // the removal under way is followed by text typed or pasted at its place
 };

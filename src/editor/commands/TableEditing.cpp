@@ -164,6 +164,12 @@ bool joinsTables(const QTextDocument *document, const Deletion &deletion)
         || (joinsTable(line.previous()) && DrawnTableLine::isDrawn(line.next()));
 }
 
+bool typedRow(const QTextBlock &block)
+{
+    return !DrawnTableLine::isDrawn(block) && !LongLineSlices::showsAsItStands(block)
+        && NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(block));
+}
+
 bool touchesTable(const QTextCursor &selection)
 {
     if (!selection.hasSelection())

@@ -40,6 +40,9 @@ void removeLine(QTextCursor &caret, const Deletion &deletion);
 // that may be a table's row: without it the note reads them as one table, the lower header or text one of its rows.
 bool joinsTables(const QTextDocument *document, const Deletion &deletion);
 
+// Whether a line reads as a table's row and is not drawn as one: a row typed by hand (a line of tabs, or of bars),
+// which a reading of the lines around it may draw as the row it is.
+bool typedRow(const QTextBlock &block);
 // Whether a selection touches a line of a drawn table: removing it joins no row to another line
 // (NoteMarkdownPaste), which a plain removal of the characters would.
 bool touchesTable(const QTextCursor &selection);

@@ -77,10 +77,16 @@ public:
         // The event may have closed the editor.
         if (!m_view || --m_view->m_controlEditDepth > 0)
             return;
+        if (!m_view->m_lineUpkeepPending && !m_view->m_pillUpkeepPending)
+            return;
+        // The upkeep after a typed key is the key's: a run of typing goes on after it as one step.
+        const bool typing = m_view->goesOnTyping();
         if (m_view->m_lineUpkeepPending)
             m_view->runLineUpkeep();
         if (m_view->m_pillUpkeepPending)
             m_view->runPillUpkeep();
+        if (typing && m_view)
+            m_view->typed(m_view->m_typingRun->headingMarkAt);
     }
     ControlEdit(const ControlEdit &) = delete;
     ControlEdit &operator=(const ControlEdit &) = delete;
@@ -895,12 +901,16 @@ void NotesEditorView::typeOverDoneTitle()
     setCurrentCharFormat(*done);
 }
 
-EditBlock::Mode NotesEditorView::typingStep() const
+bool NotesEditorView::goesOnTyping() const
 {
     const QTextCursor caret = textCursor();
-    const bool goesOn = m_typingRun && !caret.hasSelection() && caret.position() == m_typingRun->caret
+    return m_typingRun && !caret.hasSelection() && caret.position() == m_typingRun->caret
         && document()->availableUndoSteps() == m_typingRun->steps && !document()->isRedoAvailable();
-    return goesOn ? EditBlock::JoinPrevious : EditBlock::New;
+}
+
+EditBlock::Mode NotesEditorView::typingStep() const
+{
+    return goesOnTyping() ? EditBlock::JoinPrevious : EditBlock::New;
 }
 
 void NotesEditorView::typed(int headingMarkAt)

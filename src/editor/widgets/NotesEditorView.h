@@ -262,6 +262,9 @@ private:
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left
     // it, no other step since) are one step, as Qt makes a run of typing.
     EditBlock::Mode typingStep() const;
+    // Whether the next key goes on with the run of typing: the caret where the last key (and the upkeep after it)
+    // left it, no other step since.
+    bool goesOnTyping() const;
     // headingMarkAt: the line's start where the key typed a heading's mark, -1 for any other key.
     void typed(int headingMarkAt = -1);
     // Whether the last key typed a heading's mark at the start of the caret's line, and the caret stands there: the

@@ -139,8 +139,7 @@ QString pillMarkers(const QTextBlock &line, int from)
 // its characters as they stand).
 QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
 {
-    // The rest begins after the line's drawn mark (a quote's bar, a bullet): drawing, no text of the note. A quote's
-    // words are italic by the quote's look, which they leave behind: they join as the words they are.
+    // The rest begins after the line's drawn mark (a quote's bar, a bullet): drawing, no text of the note.
     const ShownLine shown = ShownLine::of(document->findBlock(from));
     while (from < to && shown.isDrawn(from - shown.block().position()))
         ++from;
@@ -149,9 +148,6 @@ QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
     QTextCursor into(&copy);
     into.insertText(QString(mark), QTextCharFormat());
     copyRange(into, document, from, to);
-    if (shown.kind() == ShownLine::Kind::Quote)
-        EditorText::changeFormats(&copy, 1, EditorText::length(&copy),
-                                  [](QTextCharFormat &format) { format.setFontItalic(false); });
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
     return line.mid(line.indexOf(mark) + 1) + pillMarkers(document->findBlock(from), from);
 }

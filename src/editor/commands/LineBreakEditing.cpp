@@ -121,24 +121,9 @@ bool besideFence(const QTextCursor &caret, bool backward)
     return lines && (isFence(lines->first) || isFence(lines->second));
 }
 
-namespace {
-
-// The two lines a selection over lines joins, the rest of its last line holding something; none elsewhere.
-std::optional<std::pair<QTextBlock, QTextBlock>> linesJoinedBySelection(const QTextCursor &selection)
-{
-    const QTextBlock upper = selection.document()->findBlock(selection.selectionStart());
-    const QTextBlock lower = selection.document()->findBlock(selection.selectionEnd());
-    if (!selection.hasSelection() || upper == lower || LongLineSlices::continuesLine(lower)
-        || selection.selectionEnd() >= EditorText::lineTextEnd(lower))
-        return std::nullopt;
-    return std::pair{upper, lower};
-}
-
-} // namespace
-
 std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward)
 {
-    const auto lines = caret.hasSelection() ? linesJoinedBySelection(caret) : linesAtBreak(caret, backward);
+    const auto lines = linesAtBreak(caret, backward);
     if (!lines || LongLineSlices::showsAsItStands(lines->first) || LongLineSlices::showsAsItStands(lines->second))
         return std::nullopt;
     const std::optional<int> upperLevel = NotesMarkdownWriter::headingLevel(lines->first);
@@ -146,8 +131,7 @@ std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward)
     if (upperLevel == NotesMarkdownWriter::headingLevel(lines->second)
         && (!quote(lines->first) || quote(lines->second)))
         return std::nullopt;
-    const int lowerFrom = caret.hasSelection() ? caret.selectionEnd() : lines->second.position();
-    return HeadingJoin{EditorText::lineTextEnd(lines->second) - lowerFrom, upperLevel};
+    return HeadingJoin{lines->second.length() - 1, upperLevel};
 }
 
 std::optional<OwnLine> besideRuleOrFence(const QTextCursor &caret, const QString &markdown)

@@ -51,14 +51,13 @@ std::optional<QTextBlock> markedItemBeyondBreak(const QTextCursor &caret, bool b
 // make what is typed next part of it.
 bool besideFence(const QTextCursor &caret, bool backward);
 
-// A heading joined to a line, or a line joined to a heading or a quote, by Backspace or Delete at the caret or over
-// a selection of lines (the rest of its last line joined): the
+// A heading joined to a line, or a line joined to a heading or a quote, by Backspace or Delete at the caret: the
 // joined line keeps the upper line's kind, and the lower line's words take its look (a heading's words below a
 // paragraph turn body text, a paragraph's below a heading the heading's, below a quote the quote's). Joined as they stand, the line would show words of
 // two kinds that the note cannot store (a heading's bold inside a paragraph).
 struct HeadingJoin
 {
-    int lowerLength;               // the characters of the lower line kept, which follow the upper line's once joined
+    int lowerLength;               // the characters of the lower line, which follow the upper line's once joined
     std::optional<int> upperLevel; // the upper line's heading level, none for a line of another kind
 };
 std::optional<HeadingJoin> headingJoin(const QTextCursor &caret, bool backward);

@@ -4589,12 +4589,8 @@ private Q_SLOTS:
                    "Ana95 **milk**\n``van15`Ana`` ~~Ana~~ [plan rent](https://e.org/a\u00f1o)\n---\n- [ ] plan * ops "
                    "@p(high) @due(2026-03-11)\n``rent`Ana57`` eggs46\rAna\n| a\u00f1o |\n| plan7 |\n| milk39 |\n- [ ] "
                    "eggs92 Ana milk25 @p(medium)")
-            << QStringList{QStringLiteral("typeover 19 245 [tea](https://e.org/x)"),
-                           QStringLiteral("numbered 37 38"),
-                           QStringLiteral("undo menu"),
-                           QStringLiteral("typeover 0 18 tea"),
-                           QStringLiteral("typeover 7 8 eggs\n"),
-                           QStringLiteral("cut 11 26 menu")}
+            << QStringList{QStringLiteral("typeover 19 245 [tea](https://e.org/x)"), QStringLiteral("cut 1 20 menu"),
+                           QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
         // A task line dragged into another task's title, after a code span: the dropped words go in with no mark of the
         // editor's own left between them and the title.

@@ -333,7 +333,7 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
         }
     }
     if (caret.hasSelection()
-        && (joinsLineOfItsOwnLook(caret) ? m_notePaste.replacedOverLines([] {}) : m_notePaste.replacedAsACut([] {})))
+        && (joinsLineOfItsOwnLook(caret) ? m_notePaste.removedOverLines() : m_notePaste.replacedAsACut([] {})))
         return;
     if (event->modifiers() == Qt::NoModifier && RuleEditing::takeWholeRule(caret, backward, m_formats)) {
         setTextCursor(caret);

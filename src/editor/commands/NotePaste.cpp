@@ -727,6 +727,14 @@ bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
     return true;
 }
 
+bool NotePaste::removedOverLines()
+{
+    if (!joinsAsACut(textCursor()) && (!spansLines(textCursor()) || pastesAsItStands()))
+        return false;
+    replaceAsACut([] {}, false);
+    return true;
+}
+
 void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
 {
     QTextCursor step(document());

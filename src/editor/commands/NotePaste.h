@@ -71,6 +71,8 @@ public:
     bool replacedAsACut(const std::function<void()> &putIn);
     // As replacedAsACut, for what is typed or pasted: over any selection of lines not shown as they stand too.
     bool replacedOverLines(const std::function<void()> &putIn);
+    // As replacedOverLines, for a key that only removes: nothing is put where the selection began.
+    bool removedOverLines();
     // The table holding the line of `at` read again from its Markdown, so that it is drawn as the note stores it.
     void readTableAgain(const QTextCursor &at);
     // Puts the rest of a long paste in now.

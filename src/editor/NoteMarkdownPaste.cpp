@@ -92,14 +92,15 @@ QStringView lastLineOf(QStringView text)
     return text.sliced(text.lastIndexOf(u'\n') + 1);
 }
 
-// Whether the rest of a line after the caret begins with a picture's, a file's or a video's marker that the note,
-// reading the line joined, puts on a line of its own below the words before the caret.
+// Whether the rest of a line after the caret goes on a line of its own once the note reads the line joined: it
+// begins with a picture's, a file's or a video's marker, which goes below the words before the caret, or the
+// words before the caret end in such a marker, which the rest goes below.
 bool restGoesApart(const QString &beforeCaret, QStringView rest)
 {
-    if (beforeCaret.isEmpty())
+    if (beforeCaret.isEmpty() || rest.isEmpty())
         return false;
     const auto marker = NoteBodyFormat::mediaMarkerAmongText(QString(beforeCaret + rest.toString()));
-    return marker && marker->first >= beforeCaret.size();
+    return marker && (marker->first >= beforeCaret.size() || marker->first + marker->second == beforeCaret.size());
 }
 
 // Whether the two sides meet in a character of inline marks that each side, read alone, shows as text ("a*" and
@@ -511,8 +512,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     }
     const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
     // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
-    // text), or what is (a picture's, a file's or a video's marker) goes on a line of its own once read: the caret
-    // goes to the end of the line.
+    // text), or what is goes on a line of its own once read (a picture's, a file's or a video's marker, or the words
+    // after one): the caret goes to the end of the line.
     paste.m_rest = !endLineRestWritten || restGoesApart(beforeCaret, firstLineOf(tail.after))
         ? 0
         : BodyLineMap::ofRange(document, end, endLineEnd).text().size();

@@ -4484,6 +4484,76 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("cut 28 46 menu"), QStringLiteral("paste 0 menu"), QStringLiteral("undo key"),
                            QStringLiteral("typeover 0 4 plan ")}
             << QString();
+        // Words typed over the end of a done task's title, up to the space beside its pills, are title text: struck
+        // through as the note reads them, the first letter as the rest.
+        QTest::newRow("typed over a done task's title up to its pills")
+            << QStringLiteral("- [x]  @p(low) @due(2026-02-15)")
+            << QStringList{QStringLiteral("type 0 # "), QStringLiteral("typeover 2 5 x"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a done task's struck word and the space beside its date")
+            << QStringLiteral("- [x] `tea33 eggs` ~~van~~ @due(2026-09-17)")
+            << QStringList{QStringLiteral("typeover 15 17 Ana7")} << QString();
+        // A line break typed over a selection from a missing file's line into the line below: the file's "not found"
+        // text stays whole, the typed words go on a line of their own below it, the rest of the line below them.
+        QTest::newRow("a line break typed over a task's box below a missing file")
+            << QStringLiteral(
+                   "[van30](https://e.org/milk)\neggs72 plan plan40 "
+                   "[plan37](https://e.org/plan)\n\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [ ] `deck`")
+            << QStringList{QStringLiteral("tab 33"), QStringLiteral("typeover 54 57 \nplan")} << QString();
+        QTest::newRow("a line break typed over the start of a line below a missing file")
+            << QStringLiteral(
+                   "- [ ] *plan48 ops* **plan93 tea** ``milk12`rent58`` "
+                   "@p(high)\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\ndeck91\rtea ``Ana`ops66``")
+            << QStringList{QStringLiteral("typeover 61 64 \nplan")} << QString();
+        // Words typed over a selection from a quote into a row typed by hand below it: the row's rest joins the
+        // quote's words and takes their look, as the note reads the joined line.
+        QTest::newRow("typed over a quote's end into a row typed by hand")
+            << QStringLiteral("> Ana plan\n*van* tea milk")
+            << QStringList{QStringLiteral("tab 14"), QStringLiteral("typeover 8 13 x"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a quote's line break into a row typed by hand in a task's title")
+            << QStringLiteral("> Ana19 plan31\n- [ ] `plan eggs` *van Ana* tea rent12\n- [ ] `eggs83 Ana` *milk85* "
+                              "@p(high) @due(2026-09-11)")
+            << QStringList{QStringLiteral("checklist 35 65"), QStringLiteral("tab 14"), QStringLiteral("tab 16"),
+                           QStringLiteral("typeover 15 23 _")}
+            << QString();
+        // Backticks typed before two on a line of their own make a fence: the line is code, every backtick typed in
+        // the code's look, and the lines below are code.
+        QTest::newRow("backticks typed before two make a fence")
+            << QStringLiteral("plan\n``\ntea") << QStringList{QStringLiteral("type 5 ``"), QStringLiteral("undo key")}
+            << QString();
+        QTest::newRow("backticks typed before two below a heading make a fence")
+            << QStringLiteral("## a\u00f1o34 a\u00f1o deck62\neggs Ana van69 `van a\u00f1o` *van82*\n10. van van plan "
+                              "Ana21\n```sh\n**deck86**\n- [ ] ops\n**van**\n```")
+            << QStringList{QStringLiteral("delete 104"),
+                           QStringLiteral("delete 46"),
+                           QStringLiteral("typeover 82 83 eggs\n"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("type 67 #7"),
+                           QStringLiteral("heading 3 68"),
+                           QStringLiteral("copy 16 44"),
+                           QStringLiteral("backspace 67"),
+                           QStringLiteral("drag 45 74 97"),
+                           QStringLiteral("drag 104 128 6"),
+                           QStringLiteral("type 9 ``")}
+            << QString();
+        // Words typed over the end of a long line and the line break before a quote: the quote's words join the long
+        // line's end as the words they are, without the quote's drawn mark or its italic look.
+        QTest::newRow("typed over a long line's end into a quote below it")
+            << QStringLiteral("@@long 6@@\n> [eggs milk](https://e.org/a\u00f1o83) a\u00f1o29")
+            << QStringList{QStringLiteral("typeover 9993 10210 tea"), QStringLiteral("undo key"),
+                           QStringLiteral("typeover 9993 10210 tea\nmilk"), QStringLiteral("undo key"),
+                           QStringLiteral("redo key")}
+            << QString();
+        QTest::newRow("typed over a long line's end into a quote below rules and pictures")
+            << QStringLiteral(
+                   "- [x] *ops* deck12 rent21 **tea** "
+                   "@p(low)\n---\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n{{img:1B4E28BA-2FA1-11D2-883F-"
+                   "0016D3CCA427}}\n---\nmilk * eggs16\n@@long 6@@\n> [eggs milk](https://e.org/a\u00f1o83) a\u00f1o29")
+            << QStringList{QStringLiteral("worddelete 0"), QStringLiteral("typeover 10121 10338 tea\nmilk")}
+            << QString();
         // Words typed over a selection from a long line into a quote's line, ending before its bar: the quote's text
         // joins the long line as its characters, without the bar the editor draws.
         QTest::newRow("typed over a selection from a long line to a quote's start")

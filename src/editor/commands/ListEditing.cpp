@@ -668,6 +668,17 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const Ed
     return first.charFormat();
 }
 
+std::optional<QTextCharFormat> doneTitleFormatOver(const QTextCursor &selection)
+{
+    if (!selection.hasSelection())
+        return std::nullopt;
+    QTextCursor start(selection.document());
+    start.setPosition(selection.selectionStart());
+    if (start.block() != selection.document()->findBlock(selection.selectionEnd()))
+        return std::nullopt;
+    return doneTitleFormat(start, EditorAttribute::typingFormat(selection.charFormat()));
+}
+
 QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats)
 {
     return EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));

@@ -125,6 +125,10 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
 // look of the characters the line lost, the space between a task's pills), the body's font. At a heading's start,
 // where the typing format is not a heading's (it came from another line), the heading's text look. None elsewhere.
 std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const EditorFormats &formats);
+// Over a selection of words in a done task's line, the format the first character typed over it takes where the
+// selection's last character is not struck through (the space beside the pills): the title's look, struck through
+// and dimmed. None elsewhere.
+std::optional<QTextCharFormat> doneTitleFormatOver(const QTextCursor &selection);
 // The format what is typed at a caret (without a selection) takes by its place, before any style is chosen there:
 // itemTextFormat where there is one, else the caret's own, without the objects and marks typed text never takes.
 QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats);

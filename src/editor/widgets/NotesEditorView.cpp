@@ -878,11 +878,27 @@ void NotesEditorView::widenSelectionTypedOver()
 // the caret, as the Delete key removes it: into a task's title, a list item's text, a table's cell.
 void NotesEditorView::replaceSelectionAsTyped()
 {
-    if (!m_deletionRepair->removeBeforeTyping())
+    if (!m_deletionRepair->removeBeforeTyping()) {
+        typeOverDoneTitle();
         return;
+    }
     typeIntoTitle();
     m_notePaste->placeForText();
     updateTypingFormat();
+}
+
+// Text typed over words of a done task's title is title text, struck through as the note reads it, even where the
+// selection ends on the space beside the pills (whose look Qt would give it): the words go first, and the typing
+// takes the title's look there.
+void NotesEditorView::typeOverDoneTitle()
+{
+    QTextCursor caret = textCursor();
+    const std::optional<QTextCharFormat> done = ListEditing::doneTitleFormatOver(caret);
+    if (!done)
+        return;
+    caret.removeSelectedText();
+    setTextCursor(caret);
+    setCurrentCharFormat(*done);
 }
 
 bool NotesEditorView::goesOnTyping() const
@@ -1282,8 +1298,16 @@ void NotesEditorView::runLineUpkeep()
     bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
     const int to = edited->second + EditorText::length(document()) - length;
     changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
-    if (changed)
-        setTextCursor(caret);
+    if (!changed)
+        return;
+    // On a line read again, typing goes on in the look the reading gave the character before the caret (a line
+    // that became a fence is code), not in the one it was typed in.
+    if (!caret.hasSelection() && !caret.atBlockStart() && caret.position() >= edited->first && caret.position() <= to) {
+        const int position = caret.position();
+        caret = QTextCursor(document());
+        caret.setPosition(position);
+    }
+    setTextCursor(caret);
 }
 
 void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &command)

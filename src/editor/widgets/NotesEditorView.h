@@ -256,6 +256,7 @@ private:
     // Widens a selection typed over to what a cut would take (a rule whole, a fence's backticks).
     void widenSelectionTypedOver();
     void replaceSelectionAsTyped();
+    void typeOverDoneTitle();
     void pressKey(QKeyEvent *event);
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins
     // its step on the undo stack and undoes with it. Keys typed one after another (the caret where the last left

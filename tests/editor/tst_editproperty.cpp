@@ -1917,8 +1917,8 @@ private:
                     words[word] += count;
             }
         };
-        // A key that reaches a numbered item's number (one of its characters, or the line break before it) may take
-        // the whole number: it is the item's mark, never left as text nor glued to a word.
+        // A key or a selection that reaches a numbered item's number (one of its characters, or the line break before
+        // it) may take the whole number: it is the item's mark, never left as text nor glued to a word.
         const auto numberTaken = [&](int from, int to) {
             static const QRegularExpression number(QStringLiteral("^(\\d+)\\. "));
             const QTextDocument *document = this->document();
@@ -1999,6 +1999,8 @@ private:
             touched(edit.at, edit.at);
         } else if (edit.kind == u"cut" || edit.kind == u"pasteover" || edit.kind == u"typeover") {
             touched(edit.from, edit.to);
+            // A selection that reaches into a numbered item's number takes all of it, as a key does.
+            numberTaken(edit.from, edit.to);
             if (edit.kind == u"cut")
                 titleTaken(edit.from, edit.to);
         } else if (edit.kind == u"link") {

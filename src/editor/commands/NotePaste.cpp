@@ -721,7 +721,7 @@ bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
 // look the note gives them there (a heading's rest joined to a line of text is text), a task's pills their markers.
 bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
 {
-    if (!joinsAsACut(textCursor()) && (!spansLines(textCursor()) || pastesAsItStands()))
+    if (!goesOverLines())
         return false;
     replaceAsACut(putIn, true);
     return true;
@@ -729,10 +729,17 @@ bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
 
 bool NotePaste::removedOverLines()
 {
-    if (!joinsAsACut(textCursor()) && (!spansLines(textCursor()) || pastesAsItStands()))
+    if (!goesOverLines())
         return false;
     replaceAsACut([] {}, false);
     return true;
+}
+
+// Whether the selection goes as a cut takes it when something replaces it, or a key removes it: one a cut joins, or
+// one over lines not shown as they stand.
+bool NotePaste::goesOverLines() const
+{
+    return joinsAsACut(textCursor()) || (spansLines(textCursor()) && !pastesAsItStands());
 }
 
 void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)

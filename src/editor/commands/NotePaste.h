@@ -103,6 +103,7 @@ private:
     static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
+    bool goesOverLines() const;
     // Whether the selection begins on a drawn table's line, whose cells keep their characters.
     bool landsInCell() const;
     bool landsAsRows() const;

@@ -4768,6 +4768,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 57 85 10"), QStringLiteral("undo key"), QStringLiteral("drag 57 85 89"),
                            QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Text typed over a selection from between a task's pills into the untitled task below (its checkbox and
+        // the drawn space after it) goes after the title's last word, the link's text whole: the task keeps the
+        // pills it had before the selection, and the white space before them is no part of its title.
+        QTest::newRow("typed over a task's date into the untitled task below")
+            << QStringLiteral("- [ ]  @p(low) @due(2026-09-19)\n- [ ]  @p(high)\n11. deck ops28 eggs Ana94 Ana9 van "
+                              "ops85\nplan41 rent *tea tea*\n---\n- **tea** [ops71 Ana](https://e.org/van12)")
+            << QStringList{QStringLiteral("typeover 75 92  milk"), QStringLiteral("copy 26 29"),
+                           QStringLiteral("numbered 88 91"), QStringLiteral("drag 86 97 6"),
+                           QStringLiteral("typeover 14 19 eggs\n")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

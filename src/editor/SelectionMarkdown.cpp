@@ -74,7 +74,8 @@ std::optional<QString> markersOfPillsAfter(const QTextBlock &line, int position)
     for (int at = position; at < end; ++at) {
         const QChar c = document->characterAt(at);
         if (c != EditorText::ObjectCharacter) {
-            if (!c.isSpace())
+            // A link's space is the title's text (a link whose text is a space), written as the link it is.
+            if (!c.isSpace() || !EditorText::charFormatAt(document, at).anchorHref().isEmpty())
                 return std::nullopt;
             continue;
         }

@@ -4778,6 +4778,15 @@ private Q_SLOTS:
                            QStringLiteral("numbered 88 91"), QStringLiteral("drag 86 97 6"),
                            QStringLiteral("typeover 14 19 eggs\n")}
             << QString();
+        // A space typed over a link's words takes the link's look: the task's title is that link, drawn as a space.
+        // Backspace takes it, and its address with it, as it takes a link's last character; a selection of it is
+        // the link, not the drawn space before the task's pills.
+        QTest::newRow("Backspace on a task's title that is a link drawn as a space")
+            << QStringLiteral("| Ana11 | Ana | milk |\n| plan |  | van4 |\n| Ana | rent | a\u00f1o |\n`van` "
+                              "[Ana](https://e.org/milk)")
+            << QStringList{QStringLiteral("typeover 112 119  "), QStringLiteral("checklist 112 112"),
+                           QStringLiteral("worddelete 79"), QStringLiteral("backspace 113")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

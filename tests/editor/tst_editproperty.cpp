@@ -534,10 +534,12 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
 }
 
 // The addresses of links that end a line where a link to the same address begins the next ("[tea](a)\n[milk](a)"
-// gives the second "a"): a key that joins the lines makes them one link, its address once.
+// gives the second "a"), or begins its text after a list item's or a quote's mark ("[tea](a)\n- [milk](a)"): a key
+// or a cut that joins the lines (the mark going with the line break) makes them one link, its address once.
 QString addressesOfLinksAcrossALineBreak(const QString &text)
 {
-    static const QRegularExpression pair(QStringLiteral("\\]\\(([^)\\s]+)\\)\n\\[(?:`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\)"));
+    static const QRegularExpression pair(QStringLiteral(
+        "\\]\\(([^)\\s]+)\\)(?=\n(?:- \\[[ xX]\\] |- |\\d+\\. |> )?\\[(?:`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\))"));
     QStringList addresses;
     for (QRegularExpressionMatchIterator it = pair.globalMatch(text); it.hasNext();)
         addresses << it.next().captured(1);
@@ -4786,6 +4788,28 @@ private Q_SLOTS:
                               "[Ana](https://e.org/milk)")
             << QStringList{QStringLiteral("typeover 112 119  "), QStringLiteral("checklist 112 112"),
                            QStringLiteral("worddelete 79"), QStringLiteral("backspace 113")}
+            << QString();
+        // A cut from a line's end through the next line and into a list item's mark joins the line ending in a link
+        // to the item's text, which begins with a link to the same address: the two show as one link, which the
+        // note writes with its address once.
+        QTest::newRow("a cut joining a link to an item's link to the same address")
+            << QStringLiteral("{{youtube:abc_123-x|Demo milk}}\n- ~~ops5~~ ``eggs81`milk77``\n[van96 "
+                              "a\u00f1o73](https://e.org/van60)\n`van` ops * a\u00f1o ``rent77`plan``\n- [x] Ana77 "
+                              "milk @p(low) @due(2026-02-18)\n- [ ] ~~ops21~~\n*plan18 a\u00f1o45* ~~plan~~\n\nmilk "
+                              "deck78 eggs49 *eggs33*")
+            << QStringList{QStringLiteral("type 0 > eggs ops"),
+                           QStringLiteral("type 89 tea"),
+                           QStringLiteral("backspace 46"),
+                           QStringLiteral("wordbackspace 72"),
+                           QStringLiteral("typeover 118 141 tea\nmilk"),
+                           QStringLiteral("tab 121"),
+                           QStringLiteral("type 70  "),
+                           QStringLiteral("typeover 11 45 \nplan"),
+                           QStringLiteral("return 12"),
+                           QStringLiteral("wordbackspace 95"),
+                           QStringLiteral("bullet 74 98"),
+                           QStringLiteral("link 69 123 http://x.io/plan7"),
+                           QStringLiteral("cut 86 99 menu")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

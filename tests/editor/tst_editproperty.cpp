@@ -4768,6 +4768,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 57 85 10"), QStringLiteral("undo key"), QStringLiteral("drag 57 85 89"),
                            QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Return typed over a selection from a closing fence into the next line: the line's own carriage return is
+        // kept as the character it is, never as the editor's stand-in for it.
+        QTest::newRow("Return over a closing fence's break into a line holding a carriage return")
+            << QStringLiteral("```\n```\n| ops | eggs |t\rrent54\n| --- | --- |\nx")
+            << QStringList{QStringLiteral("typeover 7 12 \n"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -4811,6 +4811,12 @@ private Q_SLOTS:
                            QStringLiteral("link 69 123 http://x.io/plan7"),
                            QStringLiteral("cut 86 99 menu")}
             << QString();
+        // Return typed over a selection from a closing fence into the next line: the line's own carriage return is
+        // kept as the character it is, never as the editor's stand-in for it.
+        QTest::newRow("Return over a closing fence's break into a line holding a carriage return")
+            << QStringLiteral("```\n```\n| ops | eggs |t\rrent54\n| --- | --- |\nx")
+            << QStringList{QStringLiteral("typeover 7 12 \n"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

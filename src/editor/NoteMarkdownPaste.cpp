@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr qsizetype TaskPrefix = 6; // "- [ ] "
-
 // A line read with the lines around it: a table's row or separator, a line of a fenced code block (shown in
 // pieces too: its fence holds the lines after it). A line shown in pieces that reads as a table's row is the row
 // of a table too large to draw: rows pasted beside it are that table's, shown as they stand with it.
@@ -171,6 +169,7 @@ bool markFits(QStringView left, QStringView right)
     // Nor at a task title's edge that holds a line break or a no-break space: the note trims the title of them
     // there, and a mark between them and the title would keep them shown inside it.
     if (kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask) {
+        constexpr qsizetype TaskPrefix = 6; // "- [ ] "
         QString rest = right.toString();
         const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(rest);
         for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker)
@@ -537,18 +536,19 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
         const QString meets = lastLineOf(QString(head.before + pasted)).toString();
         const QStringView rest = firstLineOf(tail.after);
         const QString line = meets + rest.toString();
-        // Before a task's markers alone (its own, or those kept from before the selection) the white space that
-        // ends the title is trimmed when read: the caret goes to the title's end, before the pills the line shows.
-        qsizetype meetsAt = meets.size();
-        if (endsInTrimmedSpace(meets, rest) && isTask(line)) {
-            while (meetsAt > TaskPrefix && NoteBodyFormat::isTaskTitleEdge(meets[meetsAt - 1]))
-                --meetsAt;
-        }
         if (!NoteBodyFormat::mayBeTableLine(line)) {
             NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
             const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
-            if (const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, meetsAt, read))
+            // Before a task's markers alone (its own, or those kept from before the selection) the white space
+            // that ends the title is the space drawn before the pills: the caret goes after it, before the first
+            // pill, where typed text goes on the title after a space.
+            if (endsInTrimmedSpace(meets, rest) && isTask(line)) {
+                const QString shown = read(line);
+                if (const qsizetype firstPill = shown.indexOf(EditorText::ObjectCharacter, 1); firstPill > 0)
+                    paste.m_rest = shown.size() - firstPill;
+            } else if (const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, meets.size(), read)) {
                 paste.m_rest = read(line).size() - *place;
+            }
         }
     }
     paste.m_lines = context + head.before;

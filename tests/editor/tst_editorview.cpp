@@ -1814,8 +1814,9 @@ private Q_SLOTS:
     // Typing over a selection is the Delete key on it, then the keys where Delete left the caret: over a heading and
     // a table's header the letter goes into the row that becomes the header, at its cell's text, not into the
     // drawing's padding; over a task's date pill into the title, the priority nobody selected kept, as it is by a
-    // selection from before the date pill into the next line. The screen draws what the note stores; undo gives
-    // back the note as it was, redo the typing.
+    // selection from before the date pill into the next line, and after a space, as typed between the pills, by one
+    // into the title of the task below. The screen draws what the note stores; undo gives back the note as it was,
+    // redo the typing.
     void typingOverASelectionIsDeleteThenTheKeys_data()
     {
         QTest::addColumn<QString>("content");
@@ -1857,6 +1858,12 @@ private Q_SLOTS:
             << "Zq1x"
             << "- [ ] call Rosa line @p(high)"
             << "- [ ] call Rosa Zq1x line @p(high)";
+        QTest::newRow("a word from between a task's pills into the title of the task below")
+            << QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)\n- [ ] tea @p(low)\nnext line") << "<Rosa$"
+            << "+tea"
+            << "Zq1x"
+            << "- [ ] call Rosa @p(high)\nnext line"
+            << "- [ ] call Rosa Zq1x @p(high)\nnext line";
         QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
                                                                << "+milk"
                                                                << "Z"

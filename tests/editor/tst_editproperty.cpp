@@ -4771,8 +4771,8 @@ private Q_SLOTS:
                            QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
         // Text typed over a selection from between a task's pills into the untitled task below (its checkbox and
-        // the drawn space after it) goes after the title's last word, the link's text whole: the task keeps the
-        // pills it had before the selection, and the white space before them is no part of its title.
+        // the drawn space after it) goes on the title after a space, as typed between the pills, the link that ends
+        // the title whole: the task keeps the pills it had before the selection.
         QTest::newRow("typed over a task's date into the untitled task below")
             << QStringLiteral("- [ ]  @p(low) @due(2026-09-19)\n- [ ]  @p(high)\n11. deck ops28 eggs Ana94 Ana9 van "
                               "ops85\nplan41 rent *tea tea*\n---\n- **tea** [ops71 Ana](https://e.org/van12)")

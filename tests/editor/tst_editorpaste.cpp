@@ -2360,19 +2360,56 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
-    // A selection from a task's date into the next task's title moves that task's checkbox, and the task with it:
-    // dropped into the task its rest joins, that task keeps its own priority and date on its line, and the moved task
-    // its priority, after the words it is dropped before.
-    void aTaskMovedByItsCheckboxKeepsItsPriority()
+    // A selection from a task's pills, or from its end, into a later task's title moves that task's checkbox, and the
+    // task with it: the task its rest joins keeps its own priority and date on its line, and the moved task those of
+    // its markers that give way there, after the words it is dropped before. A pill without a value keeps nothing:
+    // the rest's marker of its kind goes on the joined task.
+    void aTaskMovedByItsCheckboxKeepsItsMarkers_data()
     {
-        // The date's pill is at 12, the second task's checkbox at 14, "plan32" at 27.
-        PasteScreen screen(
-            QStringLiteral("- [ ] van oat @p(low) @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium)"));
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("moved");
+        // The first task's pills are at 10 and 12, its end at 13; the second task's checkbox is at 14, "plan50" at
+        // 20, "plan32" at 27.
+        QTest::newRow("from the date into the next title")
+            << QStringLiteral("- [ ] van oat @p(low) @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium)") << 12 << 27
+            << 28 << QStringLiteral("- [ ] van oat p @p(low) @due(2026-03-16)\n- [ ] fig plan50 lan32 @p(medium)");
+        const QString twoDated = QStringLiteral(
+            "- [ ] van oat @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium) @due(2026-04-01)\nmilk tea");
+        QTest::newRow("from the end into the next title")
+            << twoDated << 13 << 20 << 42
+            << QStringLiteral(
+                   "- [ ] van oat plan50 plan32 @p(medium) @due(2026-03-16)\nmilk\n- [ ] fig  tea @due(2026-04-01)");
+        QTest::newRow("from the end into the next title, dropped at the end")
+            << twoDated << 13 << 19 << 46
+            << QStringLiteral(
+                   "- [ ] van oat plan50 plan32 @p(medium) @due(2026-03-16)\nmilk tea\n- [ ] fig @due(2026-04-01)");
+        // "milk tea" is at 14, the second task's checkbox at 23, "ham" at 40.
+        QTest::newRow("from the end through lines into a title")
+            << QStringLiteral(
+                   "- [ ] van oat @due(2026-03-16)\nmilk tea\n- [ ] fig plan50 @p(high) @due(2026-04-01)\nham")
+            << 13 << 27 << 43
+            << QStringLiteral(
+                   "- [ ] van oat g plan50 @p(high) @due(2026-03-16)\nham\nmilk tea\n- [ ] fi @due(2026-04-01)");
+        QTest::newRow("from between pills without values into the next title")
+            << QStringLiteral("- [ ] van oat\n- [ ] fig plan50 plan32 @p(medium) @due(2026-04-01)\nmilk tea") << 11
+            << 27 << 42
+            << QStringLiteral("- [ ] van oat plan32 @p(medium) @due(2026-04-01)\nmilk\n- [ ] fig plan50  tea");
+    }
+    void aTaskMovedByItsCheckboxKeepsItsMarkers()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, at);
+        QFETCH(QString, moved);
+        PasteScreen screen(body);
         const QString stored = screen.writtenContent();
-        screen.select(12, 27);
-        screen.view()->moveSelection(28);
-        QCOMPARE(screen.writtenContent(),
-                 QStringLiteral("- [ ] van oat p @p(low) @due(2026-03-16)\n- [ ] fig plan50 lan32 @p(medium)"));
+        screen.select(from, to);
+        screen.view()->moveSelection(at);
+        QCOMPARE(screen.writtenContent(), moved);
         screen.document()->undo();
         QCOMPARE(screen.writtenContent(), stored);
     }

@@ -2414,6 +2414,58 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // Lines dragged or pasted into a drawn table's cell leave its row whole: lines of text go into the cell as its
+    // words on one line, and text that holds a line of its own kind (a task, an empty line) goes on a line of its own
+    // below the table, or above it from the table's start. One undo gives the note back.
+    void linesIntoACellLeaveItsRow_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("pasted"); // copied and pasted at the place; else dragged there
+        QTest::addColumn<QString>("moved");
+        // "bcd" is at 8, the separator line at 14, "e" at 30, "milk" at 42, "plan tea" at 47, the task at 56.
+        QTest::newRow("lines of text dragged into a cell")
+            << 42 << 55 << 9 << false
+            << QStringLiteral("| a | bmilk plan teacd |\n| --- | --- |\n| e | f |\n\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a task dragged into a cell")
+            << 55 << 64 << 9 << false
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\n- [ ] x1 @p(high)\nmilk\nplan tea\nend");
+        QTest::newRow("a task dragged to a row's start")
+            << 55 << 64 << 2 << false
+            << QStringLiteral("- [ ] x1 @p(high)\n| a | bcd |\n| --- | --- |\n| e | f |\nmilk\nplan tea\nend");
+        QTest::newRow("lines of text pasted into a cell")
+            << 42 << 51 << 31 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| emilk plan | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a task pasted into a cell")
+            << 55 << 64 << 31 << true
+            << QStringLiteral(
+                   "| a | bcd |\n| --- | --- |\n| e | f |\n- [ ] x1 @p(high)\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+    }
+    void linesIntoACellLeaveItsRow()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, at);
+        QFETCH(bool, pasted);
+        QFETCH(QString, moved);
+        PasteScreen screen(
+            QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend"));
+        const QString stored = screen.writtenContent();
+        screen.select(from, to);
+        if (pasted) {
+            screen.view()->copy();
+            screen.select(at, at);
+            screen.view()->paste();
+            screen.view()->finishPaste();
+        } else {
+            screen.view()->moveSelection(at);
+        }
+        QCOMPARE(screen.writtenContent(), moved);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // Dropped files go to the note screen with the index under the pointer.
     void droppedFilesAreHandedOn()
     {

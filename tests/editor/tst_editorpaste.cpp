@@ -2437,6 +2437,12 @@ private Q_SLOTS:
         QTest::newRow("lines of text pasted into a cell")
             << 42 << 51 << 31 << true
             << QStringLiteral("| a | bcd |\n| --- | --- |\n| emilk plan | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a line of text copied whole, pasted into a cell")
+            << 41 << 47 << 31 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| emilk | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a line break dragged into a cell")
+            << 46 << 47 << 31 << false
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\nmilkplan tea\n- [ ] x1 @p(high)\nend");
         QTest::newRow("a task pasted into a cell")
             << 55 << 64 << 31 << true
             << QStringLiteral(

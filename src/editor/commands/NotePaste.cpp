@@ -719,21 +719,23 @@ bool NotePaste::pastedBesideRow(const QString &markdown)
         || NoteMarkdownPaste::holdsRowsOrMedia(markdown)
         || (m_lastCut && m_lastCut->isPasteBack(textCursor(), markdown)))
         return false;
-    const PastePlace::Where where = PastePlace::of(textCursor(), PastePlace::Pasted{markdown, true});
-    if (where.place == PastePlace::Place::AtCaret)
-        return false;
-    if (where.place == PastePlace::Place::IntoCell) {
-        pasteNoteMarkdown(PastePlace::cellWords(markdown));
-        return true;
-    }
-    // The line breaks at the text's ends are the line's own.
+    // The line breaks at the text's ends, taken with whole lines, are no lines of their own: a cell holds none.
     qsizetype from = 0;
     qsizetype to = markdown.size();
     while (from < to && markdown[from] == u'\n')
         ++from;
     while (to > from && markdown[to - 1] == u'\n')
         --to;
-    pasteOnLineMade(where, [&] { pasteNoteMarkdown(markdown.sliced(from, to - from)); });
+    const QString lines = markdown.sliced(from, to - from);
+    if (lines.isEmpty())
+        return true;
+    const PastePlace::Where where = PastePlace::of(textCursor(), PastePlace::Pasted{lines, true});
+    if (where.place == PastePlace::Place::AtCaret)
+        return false;
+    if (where.place == PastePlace::Place::IntoCell)
+        pasteNoteMarkdown(PastePlace::cellWords(lines));
+    else
+        pasteOnLineMade(where, [&] { pasteNoteMarkdown(lines); });
     return true;
 }
 

@@ -68,8 +68,9 @@ public:
     void pasteNoteMarkdown(const QString &markdown);
     // The note's own lines dropped or pasted at a place in a drawn table's row (no selection): the row keeps its
     // cells. Lines of text go into the place's cell as its words on one line; text holding a line of its own kind (a
-    // task, an item, a heading, an empty line) goes on a line of its own below the table, or above it from the
-    // table's start. False (nothing done) for one line, rows, media, a cut pasted back, or a place off a table.
+    // task, an item, a heading, an empty line between its lines) goes on a line of its own below the table, or above
+    // it from the table's start; line breaks alone put nothing in. False (nothing done) for one line, rows, media, a
+    // cut pasted back, or a place off a table.
     bool pastedBesideRow(const QString &markdown);
     // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
     // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.

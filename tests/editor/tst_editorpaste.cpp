@@ -2416,7 +2416,8 @@ private Q_SLOTS:
 
     // Lines dragged or pasted into a drawn table's cell leave its row whole: lines of text go into the cell as its
     // words on one line, and text that holds a line of its own kind (a task, an empty line) goes on a line of its own
-    // below the table, or above it from the table's start. One undo gives the note back.
+    // below the table, or above it from the table's start; the line breaks at the text's ends are no lines. One undo
+    // gives the note back.
     void linesIntoACellLeaveItsRow_data()
     {
         QTest::addColumn<int>("from");
@@ -2443,6 +2444,14 @@ private Q_SLOTS:
         QTest::newRow("a line break dragged into a cell")
             << 46 << 47 << 31 << false
             << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\nmilkplan tea\n- [ ] x1 @p(high)\nend");
+        // At a row's first cell's text start or its last cell's text end (where Home and End put the caret), what is
+        // pasted goes into that cell, inside the row's bars.
+        QTest::newRow("lines of text pasted at a row's start")
+            << 42 << 51 << 28 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| milk plane | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a line's words pasted at a row's end")
+            << 42 << 46 << 40 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | fmilk |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
         QTest::newRow("a task pasted into a cell")
             << 55 << 64 << 31 << true
             << QStringLiteral(

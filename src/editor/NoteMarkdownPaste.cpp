@@ -431,6 +431,17 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    // A line put in at a drawn row's first or last cell's text edge goes into that cell, inside the row's bars,
+    // which a selection from there would take with the row.
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(startLine); start == end && row
+        && !row->isSeparator() && !pastedMarkdown.contains(u'\n') && (head.before.isEmpty() || tail.after.isEmpty())) {
+        const QString written = NotesMarkdownWriter::markdownLine(startLine);
+        const qsizetype at = head.before.isEmpty() ? 2 : written.size() - 2;
+        if (written.startsWith(QStringLiteral("| ")) && written.endsWith(QStringLiteral(" |")) && written.size() >= 4) {
+            head.before = written.first(at);
+            tail.after = written.sliced(at);
+        }
+    }
     // A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
     // that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
     // characters.

@@ -515,18 +515,16 @@ bool isRuleOrFence(const QTextBlock &block)
 
 namespace {
 
-// A selection from a task's pills into the next task's title, its checkbox taken, takes that task: where the task
-// the removal joins its rest to keeps a pill of its own that the selection does not reach, the taken task's marker of
-// that kind, which gives way to it there, goes with the taken title, written after it.
+// A selection from a task's pills (or its end) into a later task's title, its checkbox taken, takes that task: where
+// the task the removal joins its rest to keeps a priority or a date of its own before the selection, the taken
+// task's marker of that kind, which gives way to it there, goes with the taken title, written after it. (A pill
+// without a value keeps nothing: the rest's marker of its kind goes on the joined task.)
 QString markersTakenWith(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
     const QTextBlock first = document->findBlock(selection.selectionStart());
     const QTextBlock last = document->findBlock(selection.selectionEnd());
-    // (Begun at the first task's end, the selection leaves the pills before it where the note writes them, and the
-    // rest takes its own.)
-    if (first.next() != last || last.position() == selection.selectionEnd()
-        || selection.selectionStart() >= EditorText::lineTextEnd(first) || !NotesMarkdownWriter::lineHasCheckbox(first)
+    if (first == last || last.position() == selection.selectionEnd() || !NotesMarkdownWriter::lineHasCheckbox(first)
         || !NotesMarkdownWriter::lineHasCheckbox(last))
         return {};
     bool keepsPriority = false;
@@ -534,8 +532,10 @@ QString markersTakenWith(const QTextCursor &selection)
     EditorText::forEachObject(first, [&](int position, const QTextCharFormat &format) {
         if (position >= selection.selectionStart())
             return;
-        keepsPriority = keepsPriority || format.objectType() == EditorAttribute::PriorityPillObject;
-        keepsDate = keepsDate || format.objectType() == EditorAttribute::DatePillObject;
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            keepsPriority = keepsPriority || TaskPriorityPillAttachment::priority(format) != u"none";
+        else if (format.objectType() == EditorAttribute::DatePillObject)
+            keepsDate = keepsDate || TaskDatePillAttachment::dateString(format).has_value();
     });
     int firstPill = EditorText::lineTextEnd(last);
     EditorText::forEachObject(last, [&](int position, const QTextCharFormat &) {

@@ -512,11 +512,6 @@ bool isRuleOrFence(const QTextBlock &block)
     return false;
 }
 
-namespace {
-
-// A selection from a task's pills into the next task's title, its checkbox taken, takes that task: where the task
-// the removal joins its rest to keeps a pill of its own that the selection does not reach, the taken task's marker of
-// that kind, which gives way to it there, goes with the taken title, written after it.
 QString markersTakenWith(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
@@ -552,8 +547,6 @@ QString markersTakenWith(const QTextCursor &selection)
     }
     return markers;
 }
-
-} // namespace
 
 // Code lines taken without the fence around them go with fences of their block's own: outside their block they
 // would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.

@@ -26,6 +26,12 @@ QString of(const QTextCursor &selection);
 // which is of(): the fence's characters left stay in the note.)
 QString ofCopy(const QTextCursor &selection);
 
+// A selection from a task's pills into the next task's title, its checkbox taken, takes that task: where the task
+// the removal joins its rest to keeps a pill of its own that the selection does not reach, the taken task's marker of
+// that kind, which gives way to it there, goes with the taken title, written after it (" @p(low)"). Empty for any
+// other selection: one begun at the first task's end leaves the markers of the rest to it.
+QString markersTakenWith(const QTextCursor &selection);
+
 // The Markdown of the body line at a document position, up to the position
 // and from it on, each as the line written with a character of no style
 // there and cut at it: the two read back, joined, as the line. At the line's

@@ -1857,6 +1857,20 @@ private Q_SLOTS:
             << "Zq1x"
             << "- [ ] call Rosa line @p(high)"
             << "- [ ] call Rosa Zq1x line @p(high)";
+        // Over the line break before a list item the selection takes the item's mark or box, which the joined line
+        // never holds as text; the task joined keeps the priority the first has none of, and its date, which gives
+        // way to the first task's, stays text of the title.
+        QTest::newRow("a word over the line break between two tasks with dates")
+            << QStringLiteral("- [ ] call Rosa @due(2026-06-10)\n- [ ] pay rent @p(low) @due(2026-07-17)") << "Rosa$"
+            << "^pay"
+            << "Zq1x"
+            << "- [ ] call Rosa pay rent @due\\(2026-07-17) @p(low) @due(2026-06-10)"
+            << "- [ ] call Rosa Zq1xpay rent @due\\(2026-07-17) @p(low) @due(2026-06-10)";
+        QTest::newRow("a word over the line break before a bullet") << QStringLiteral("tea\n- milk") << "tea$"
+                                                                    << "^milk"
+                                                                    << "Z"
+                                                                    << "teamilk"
+                                                                    << "teaZmilk";
         QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
                                                                << "+milk"
                                                                << "Z"

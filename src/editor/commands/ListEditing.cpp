@@ -628,6 +628,24 @@ std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const Ed
 
 } // namespace
 
+void widenOverPrefixes(QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    int start = selection.selectionStart();
+    int end = selection.selectionEnd();
+    const QTextBlock first = document->findBlock(start);
+    const QTextBlock last = document->findBlock(end);
+    if (ShownLine::of(first).breaksNumber(start - first.position(),
+                                          last == first ? end - first.position() : first.length()))
+        start = first.position();
+    if (const int prefix = ShownLine::of(last).prefixLength(); last != first && end - last.position() < prefix)
+        end = last.position() + prefix;
+    if (start == selection.selectionStart() && end == selection.selectionEnd())
+        return;
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+}
+
 bool moveToItemText(QTextCursor &caret)
 {
     const QTextBlock block = caret.block();

@@ -746,6 +746,11 @@ void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
 {
     QTextCursor step(document());
     step.beginEditBlock();
+    // What replaces the selection, or a key that removes it, takes a lower line's prefix that it reaches into whole,
+    // as the Delete key does: a task's checkbox, a mark or a number is never left as text of the joined line.
+    QTextCursor selection = textCursor();
+    ListEditing::widenOverPrefixes(selection);
+    setTextCursor(selection);
     {
         const QScopedValueRollback beforeText(m_removalBeforeText, putsText);
         removeAsTheNoteWrites(textCursor());

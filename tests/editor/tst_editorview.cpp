@@ -1866,6 +1866,12 @@ private Q_SLOTS:
             << "Zq1x"
             << "- [ ] call Rosa pay rent @due\\(2026-07-17) @p(low) @due(2026-06-10)"
             << "- [ ] call Rosa Zq1xpay rent @due\\(2026-07-17) @p(low) @due(2026-06-10)";
+        QTest::newRow("a word over a whole line above a task")
+            << QStringLiteral("plain words\n- [ ] pay rent @p(low)") << "^plain"
+            << "^pay"
+            << "Z"
+            << "- [ ] pay rent @p(low)"
+            << "- [ ] Zpay rent @p(low)";
         QTest::newRow("a word over the line break before a bullet") << QStringLiteral("tea\n- milk") << "tea$"
                                                                     << "^milk"
                                                                     << "Z"

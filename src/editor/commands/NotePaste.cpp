@@ -756,6 +756,9 @@ void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
         removeAsTheNoteWrites(textCursor());
     }
     finishPaste();
+    // What is put in takes the look of where the removal left the caret, as it would put in there after the key.
+    if (putsText)
+        m_view.updateTypingFormat();
     putIn();
     finishPaste();
     step.endEditBlock();

@@ -319,8 +319,8 @@ void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const
         std::optional<QString> dueDate = before.dueDate;
         // An end line's marker of a kind the task keeps stays text of its title, its parenthesis escaped as the title
         // writes it: an end line that is no task shows its markers as the text they are, and another task joined to
-        // this one keeps the value of its pill that gives way, unless the selection takes it with the task's
-        // checkbox (begun among the pills, it moves it with the task's title).
+        // this one keeps the value of its pill that gives way, unless the selection takes it with words of the
+        // task's title (SelectionMarkdown::markersTakenWith: a cut or a drag moves it with them).
         const QString taken = SelectionMarkdown::markersTakenWith(selection);
         const QList<std::pair<qsizetype, qsizetype>> ranges = NoteBodyFormat::markerRangesOutsideCode(restOfLine);
         for (auto marker = ranges.crbegin(); marker != ranges.crend(); ++marker) {
@@ -433,6 +433,17 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
+    // A line put in at a drawn row's first or last cell's text edge goes into that cell, inside the row's bars,
+    // which a selection from there would take with the row.
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(startLine); start == end && row
+        && !row->isSeparator() && !pastedMarkdown.contains(u'\n') && (head.before.isEmpty() || tail.after.isEmpty())) {
+        const QString written = NotesMarkdownWriter::markdownLine(startLine);
+        const qsizetype at = head.before.isEmpty() ? 2 : written.size() - 2;
+        if (written.startsWith(QStringLiteral("| ")) && written.endsWith(QStringLiteral(" |")) && written.size() >= 4) {
+            head.before = written.first(at);
+            tail.after = written.sliced(at);
+        }
+    }
     // A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
     // that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
     // characters.

@@ -517,19 +517,18 @@ QString markersTakenWith(const QTextCursor &selection)
     const QTextDocument *document = selection.document();
     const QTextBlock first = document->findBlock(selection.selectionStart());
     const QTextBlock last = document->findBlock(selection.selectionEnd());
-    // (Begun at the first task's end, the selection leaves the pills before it where the note writes them, and the
-    // rest takes its own.)
-    if (first.next() != last || last.position() == selection.selectionEnd()
-        || selection.selectionStart() >= EditorText::lineTextEnd(first) || !NotesMarkdownWriter::lineHasCheckbox(first)
-        || !NotesMarkdownWriter::lineHasCheckbox(last))
+    if (first == last || selection.selectionEnd() <= last.position() + ShownLine::of(last).prefixLength()
+        || !NotesMarkdownWriter::lineHasCheckbox(first) || !NotesMarkdownWriter::lineHasCheckbox(last))
         return {};
     bool keepsPriority = false;
     bool keepsDate = false;
     EditorText::forEachObject(first, [&](int position, const QTextCharFormat &format) {
         if (position >= selection.selectionStart())
             return;
-        keepsPriority = keepsPriority || format.objectType() == EditorAttribute::PriorityPillObject;
-        keepsDate = keepsDate || format.objectType() == EditorAttribute::DatePillObject;
+        if (format.objectType() == EditorAttribute::PriorityPillObject)
+            keepsPriority = keepsPriority || TaskPriorityPillAttachment::priority(format) != u"none";
+        else if (format.objectType() == EditorAttribute::DatePillObject)
+            keepsDate = keepsDate || TaskDatePillAttachment::dateString(format).has_value();
     });
     int firstPill = EditorText::lineTextEnd(last);
     EditorText::forEachObject(last, [&](int position, const QTextCharFormat &) {

@@ -26,10 +26,12 @@ QString of(const QTextCursor &selection);
 // which is of(): the fence's characters left stay in the note.)
 QString ofCopy(const QTextCursor &selection);
 
-// A selection from a task's pills into the next task's title, its checkbox taken, takes that task: where the task
-// the removal joins its rest to keeps a pill of its own that the selection does not reach, the taken task's marker of
-// that kind, which gives way to it there, goes with the taken title, written after it (" @p(low)"). Empty for any
-// other selection: one begun at the first task's end leaves the markers of the rest to it.
+// A selection from a task's pills (or its end) into a later task's title, its checkbox taken, takes that task: where
+// the task the removal joins its rest to keeps a priority or a date of its own before the selection, the taken
+// task's marker of that kind, which gives way to it there, goes with the taken title, written after it (" @p(low)").
+// (A pill without a value keeps nothing: the rest's marker of its kind goes on the joined task.) Empty for any other
+// selection, and for one that ends before the title (at the line's start or among its checkbox's characters): it
+// takes none of the task's words, and leaves them their markers.
 QString markersTakenWith(const QTextCursor &selection);
 
 // The Markdown of the body line at a document position, up to the position

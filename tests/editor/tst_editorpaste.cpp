@@ -2360,19 +2360,123 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
-    // A selection from a task's date into the next task's title moves that task's checkbox, and the task with it:
-    // dropped into the task its rest joins, that task keeps its own priority and date on its line, and the moved task
-    // its priority, after the words it is dropped before.
-    void aTaskMovedByItsCheckboxKeepsItsPriority()
+    // A selection from a task's pills, or from its end, into a later task's title moves that task's checkbox, and the
+    // task with it: the task its rest joins keeps its own priority and date on its line, and the moved task those of
+    // its markers that give way there, after the words it is dropped before. A pill without a value keeps nothing:
+    // the rest's marker of its kind goes on the joined task.
+    void aTaskMovedByItsCheckboxKeepsItsMarkers_data()
     {
-        // The date's pill is at 12, the second task's checkbox at 14, "plan32" at 27.
-        PasteScreen screen(
-            QStringLiteral("- [ ] van oat @p(low) @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium)"));
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("moved");
+        // The first task's pills are at 10 and 12, its end at 13; the second task's checkbox is at 14, "plan50" at
+        // 20, "plan32" at 27.
+        QTest::newRow("from the date into the next title")
+            << QStringLiteral("- [ ] van oat @p(low) @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium)") << 12 << 27
+            << 28 << QStringLiteral("- [ ] van oat p @p(low) @due(2026-03-16)\n- [ ] fig plan50 lan32 @p(medium)");
+        const QString twoDated = QStringLiteral(
+            "- [ ] van oat @due(2026-03-16)\n- [ ] fig plan50 plan32 @p(medium) @due(2026-04-01)\nmilk tea");
+        QTest::newRow("from the end into the next title")
+            << twoDated << 13 << 20 << 42
+            << QStringLiteral(
+                   "- [ ] van oat plan50 plan32 @p(medium) @due(2026-03-16)\nmilk\n- [ ] fig  tea @due(2026-04-01)");
+        QTest::newRow("from the end into the next title, dropped at the end")
+            << twoDated << 13 << 19 << 46
+            << QStringLiteral(
+                   "- [ ] van oat plan50 plan32 @p(medium) @due(2026-03-16)\nmilk tea\n- [ ] fig @due(2026-04-01)");
+        // "milk tea" is at 14, the second task's checkbox at 23, "ham" at 40.
+        QTest::newRow("from the end through lines into a title")
+            << QStringLiteral(
+                   "- [ ] van oat @due(2026-03-16)\nmilk tea\n- [ ] fig plan50 @p(high) @due(2026-04-01)\nham")
+            << 13 << 27 << 43
+            << QStringLiteral(
+                   "- [ ] van oat g plan50 @p(high) @due(2026-03-16)\nham\nmilk tea\n- [ ] fi @due(2026-04-01)");
+        QTest::newRow("from between pills without values into the next title")
+            << QStringLiteral("- [ ] van oat\n- [ ] fig plan50 plan32 @p(medium) @due(2026-04-01)\nmilk tea") << 11
+            << 27 << 42
+            << QStringLiteral("- [ ] van oat plan32 @p(medium) @due(2026-04-01)\nmilk\n- [ ] fig plan50  tea");
+    }
+    void aTaskMovedByItsCheckboxKeepsItsMarkers()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, at);
+        QFETCH(QString, moved);
+        PasteScreen screen(body);
         const QString stored = screen.writtenContent();
-        screen.select(12, 27);
-        screen.view()->moveSelection(28);
-        QCOMPARE(screen.writtenContent(),
-                 QStringLiteral("- [ ] van oat p @p(low) @due(2026-03-16)\n- [ ] fig plan50 lan32 @p(medium)"));
+        screen.select(from, to);
+        screen.view()->moveSelection(at);
+        QCOMPARE(screen.writtenContent(), moved);
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
+    // Lines dragged or pasted into a drawn table's cell leave its row whole: lines of text go into the cell as its
+    // words on one line, and text that holds a line of its own kind (a task, an empty line) goes on a line of its own
+    // below the table, or above it from the table's start; the line breaks at the text's ends are no lines. One undo
+    // gives the note back.
+    void linesIntoACellLeaveItsRow_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("pasted"); // copied and pasted at the place; else dragged there
+        QTest::addColumn<QString>("moved");
+        // "bcd" is at 8, the separator line at 14, "e" at 30, "milk" at 42, "plan tea" at 47, the task at 56.
+        QTest::newRow("lines of text dragged into a cell")
+            << 42 << 55 << 9 << false
+            << QStringLiteral("| a | bmilk plan teacd |\n| --- | --- |\n| e | f |\n\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a task dragged into a cell")
+            << 55 << 64 << 9 << false
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\n- [ ] x1 @p(high)\nmilk\nplan tea\nend");
+        QTest::newRow("a task dragged to a row's start")
+            << 55 << 64 << 2 << false
+            << QStringLiteral("- [ ] x1 @p(high)\n| a | bcd |\n| --- | --- |\n| e | f |\nmilk\nplan tea\nend");
+        QTest::newRow("lines of text pasted into a cell")
+            << 42 << 51 << 31 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| emilk plan | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a line of text copied whole, pasted into a cell")
+            << 41 << 47 << 31 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| emilk | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a line break dragged into a cell")
+            << 46 << 47 << 31 << false
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\nmilkplan tea\n- [ ] x1 @p(high)\nend");
+        // At a row's first cell's text start or its last cell's text end (where Home and End put the caret), what is
+        // pasted goes into that cell, inside the row's bars.
+        QTest::newRow("lines of text pasted at a row's start")
+            << 42 << 51 << 28 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| milk plane | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a line's words pasted at a row's end")
+            << 42 << 46 << 40 << true
+            << QStringLiteral("| a | bcd |\n| --- | --- |\n| e | fmilk |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+        QTest::newRow("a task pasted into a cell")
+            << 55 << 64 << 31 << true
+            << QStringLiteral(
+                   "| a | bcd |\n| --- | --- |\n| e | f |\n- [ ] x1 @p(high)\nmilk\nplan tea\n- [ ] x1 @p(high)\nend");
+    }
+    void linesIntoACellLeaveItsRow()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, at);
+        QFETCH(bool, pasted);
+        QFETCH(QString, moved);
+        PasteScreen screen(
+            QStringLiteral("| a | bcd |\n| --- | --- |\n| e | f |\nmilk\nplan tea\n- [ ] x1 @p(high)\nend"));
+        const QString stored = screen.writtenContent();
+        screen.select(from, to);
+        if (pasted) {
+            screen.view()->copy();
+            screen.select(at, at);
+            screen.view()->paste();
+            screen.view()->finishPaste();
+        } else {
+            screen.view()->moveSelection(at);
+        }
+        QCOMPARE(screen.writtenContent(), moved);
         screen.document()->undo();
         QCOMPARE(screen.writtenContent(), stored);
     }

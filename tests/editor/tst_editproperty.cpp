@@ -4798,6 +4798,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 57 85 10"), QStringLiteral("undo key"), QStringLiteral("drag 57 85 89"),
                            QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Return typed over a selection from a closing fence into the next line: the line's own carriage return is
+        // kept as the character it is, never as the editor's stand-in for it.
+        QTest::newRow("Return over a closing fence's break into a line holding a carriage return")
+            << QStringLiteral("```\n```\n| ops | eggs |t\rrent54\n| --- | --- |\nx")
+            << QStringList{QStringLiteral("typeover 7 12 \n"), QStringLiteral("undo key"), QStringLiteral("redo key")}
+            << QString();
+        // A drag of the line break and checkbox before a task whose title joins a task with a date of its own: the
+        // moved checkbox takes its task's date, which gives way on the joined task, to where it is dropped.
+        QTest::newRow("a drag of a task's checkbox from after a dated task into a table's cell")
+            << QStringLiteral("> `rent`\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n| eggs12 |  |\n| tea63 | "
+                              "plan |\n| plan46 | rent36 |\n{{youtube:abc_123-x|Demo ops11}}\n- [ ] **milk9** plan37 "
+                              "eggs van @due(2026-03-10)\n- [ ] *ops94* **plan27** @p(high) @due(2026-05-11)")
+            << QStringList{QStringLiteral("drag 126 129 90")} << QString();
+        // A drag from a dated task's end through lines into a later task's title: that task's date goes with the
+        // moved lines, after its title's part, the task the rest joins keeping its own.
+        QTest::newRow("a drag from a dated task's end through lines into a dated task's title")
+            << QStringLiteral("- [x] milk * eggs\n- [x] *a\u00f1o* van71 * plan99 ~~a\u00f1o16~~ @p(medium) "
+                              "@due(2026-08-14)\n> `Ana91 tea`\n- [x] milk78 * plan\n- plan50 rent rent88 deck * ops60 "
+                              "plan * plan81\n- [ ] `rent` ops54 tea @due(2026-05-18)\n- milk plan95 ~~van~~")
+            << QStringList{QStringLiteral("drag 48 141 156")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -185,9 +185,22 @@ void makeBodyLine(const QTextBlock &block, const EditorFormats &formats)
     QTextCursor line(block);
     line.setBlockFormat(formats.bodyBlock());
     line.setBlockCharFormat(formats.body());
+    // Its characters take the body's look; a stand-in stays one, so the note keeps the character it stands for.
+    QList<std::pair<int, int>> standIns;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().charFormat().boolProperty(EditorAttribute::StandIn))
+            standIns.append({it.fragment().position(), it.fragment().length()});
+    }
     if (block.length() > 1) {
         line.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
         line.setCharFormat(formats.body());
+    }
+    QTextCharFormat standIn = formats.body();
+    standIn.setProperty(EditorAttribute::StandIn, true);
+    for (const auto &[from, length] : std::as_const(standIns)) {
+        line.setPosition(from);
+        line.setPosition(from + length, QTextCursor::KeepAnchor);
+        line.setCharFormat(standIn);
     }
 }
 

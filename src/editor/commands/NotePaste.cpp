@@ -212,7 +212,10 @@ void NotePaste::insertDecided(const QMimeData *source, const ClipboardPaste::Dec
 {
     using Kind = ClipboardPaste::Decision::Kind;
     switch (paste.kind) {
-    case Kind::NoteMarkdown: pasteNoteMarkdown(paste.text); return;
+    case Kind::NoteMarkdown:
+        if (!pastedBesideRow(paste.text))
+            pasteNoteMarkdown(paste.text);
+        return;
     case Kind::ImageData: m_view.insertImageData(paste.imageData); return;
     case Kind::ImageFiles:
         for (const QString &file : paste.imageFiles)
@@ -365,8 +368,14 @@ bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decis
         pasteText(PastePlace::cellWords(cellText()), std::nullopt, Reading::AsCharacters);
         return true;
     }
-    // The line made is a step that the paste's first step joins: however long the paste, it goes in a part at a
-    // time as any does, and one undo takes out all of it and the line.
+    pasteOnLineMade(where, [&] { insertDecided(source, paste); });
+    return true;
+}
+
+// The line made is a step that the paste's first step joins: however long the paste, it goes in a part at a time as
+// any does, and one undo takes out all of it and the line.
+void NotePaste::pasteOnLineMade(const PastePlace::Where &where, const std::function<void()> &putIn)
+{
     QTextCursor caret = textCursor();
     const int before = caret.position();
     {
@@ -375,9 +384,8 @@ bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decis
     }
     setTextCursor(caret);
     m_paste->joinNextToLastStep(before);
-    insertDecided(source, paste);
+    putIn();
     m_paste->dropJoin();
-    return true;
 }
 
 // The lines a removal leaves are read again from their Markdown: what
@@ -703,6 +711,32 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown)
     const QScopedValueRollback keepPills(m_isManagingPills, true);
     const NoteMarkdownPaste paste = NoteMarkdownPaste::of(textCursor(), markdown);
     m_paste->start(paste.replacedLines(document()), paste.step(context), paste.ending());
+}
+
+bool NotePaste::pastedBesideRow(const QString &markdown)
+{
+    if (textCursor().hasSelection() || !markdown.contains(u'\n') || !landsInCell() || pastesAsItStands()
+        || NoteMarkdownPaste::holdsRowsOrMedia(markdown)
+        || (m_lastCut && m_lastCut->isPasteBack(textCursor(), markdown)))
+        return false;
+    // The line breaks at the text's ends, taken with whole lines, are no lines of their own: a cell holds none.
+    qsizetype from = 0;
+    qsizetype to = markdown.size();
+    while (from < to && markdown[from] == u'\n')
+        ++from;
+    while (to > from && markdown[to - 1] == u'\n')
+        --to;
+    const QString lines = markdown.sliced(from, to - from);
+    if (lines.isEmpty())
+        return true;
+    const PastePlace::Where where = PastePlace::of(textCursor(), PastePlace::Pasted{lines, true});
+    if (where.place == PastePlace::Place::AtCaret)
+        return false;
+    if (where.place == PastePlace::Place::IntoCell)
+        pasteNoteMarkdown(PastePlace::cellWords(lines));
+    else
+        pasteOnLineMade(where, [&] { pasteNoteMarkdown(lines); });
+    return true;
 }
 
 // A selection from a task's line into the lines below, or from a line into a long one, goes first as a cut takes

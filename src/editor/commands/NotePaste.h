@@ -66,6 +66,12 @@ public:
     // The note's own Markdown (the editor's copy, cut or drag) at the selection: read as the note reads its
     // body, with the lines it lands in (NoteMarkdownPaste), so that what was taken comes back as it was.
     void pasteNoteMarkdown(const QString &markdown);
+    // The note's own lines dropped or pasted at a place in a drawn table's row (no selection): the row keeps its
+    // cells. Lines of text go into the place's cell as its words on one line; text holding a line of its own kind (a
+    // task, an item, a heading, an empty line between its lines) goes on a line of its own below the table, or above
+    // it from the table's start; line breaks alone put nothing in. False (nothing done) for one line, rows, media, a
+    // cut pasted back, or a place off a table.
+    bool pastedBesideRow(const QString &markdown);
     // Replaces a selection that joins a task's line, or a line shown as it stands, to another as a cut would
     // remove it, then puts in what replaces it, in one step; false (nothing done) for any other selection.
     bool replacedAsACut(const std::function<void()> &putIn);
@@ -82,6 +88,8 @@ private:
     void pasteOthersText(const QMimeData *source, const ClipboardPaste::Decision &paste);
     bool pastedApart(const QMimeData *source, const ClipboardPaste::Decision &paste, const PastePlace::Pasted &pasted,
                      const std::function<QString()> &cellText);
+    // Makes the line the place asks for (PastePlace::makeLine) and puts the paste in there (putIn), one undo step.
+    void pasteOnLineMade(const PastePlace::Where &where, const std::function<void()> &putIn);
     // Removes the selection as a cut takes it, then puts in what replaces it (putIn), in one step. putsText: putIn
     // types or pastes text where the removal leaves the caret.
     void replaceAsACut(const std::function<void()> &putIn, bool putsText = false);

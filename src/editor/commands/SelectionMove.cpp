@@ -193,7 +193,9 @@ void SelectionMove::moveSelection(int to)
         ListEditing::moveToItemText(caret);
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
-    m_notePaste.pasteNoteMarkdown(withMediaApart(markdown, caret));
+    // Lines dropped into a table's cell leave its row whole.
+    if (const QString dropped = withMediaApart(markdown, caret); !m_notePaste.pastedBesideRow(dropped))
+        m_notePaste.pasteNoteMarkdown(dropped);
     m_notePaste.finishPaste();
     // A drop of lines into the long line parts it: the line it begins on may be short now too.
     if (fromLongLine) {

@@ -1857,9 +1857,9 @@ private Q_SLOTS:
             << "Zq1x"
             << "- [ ] call Rosa line @p(high)"
             << "- [ ] call Rosa Zq1x line @p(high)";
-        // Over the line break before a list item the selection takes the item's mark or box, which the joined line
-        // never holds as text; the task joined keeps the priority the first has none of, and its date, which gives
-        // way to the first task's, stays text of the title.
+        // Over the line break before a task the selection takes the task's box, which the joined line never holds
+        // as text; the task joined keeps the priority the first has none of, and its date, which gives way to the
+        // first task's, stays text of the title. Over a whole line the task below stays whole.
         QTest::newRow("a word over the line break between two tasks with dates")
             << QStringLiteral("- [ ] call Rosa @due(2026-06-10)\n- [ ] pay rent @p(low) @due(2026-07-17)") << "Rosa$"
             << "^pay"
@@ -1872,11 +1872,6 @@ private Q_SLOTS:
             << "Z"
             << "- [ ] pay rent @p(low)"
             << "- [ ] Zpay rent @p(low)";
-        QTest::newRow("a word over the line break before a bullet") << QStringLiteral("tea\n- milk") << "tea$"
-                                                                    << "^milk"
-                                                                    << "Z"
-                                                                    << "teamilk"
-                                                                    << "teaZmilk";
         QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
                                                                << "+milk"
                                                                << "Z"

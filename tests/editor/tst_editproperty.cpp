@@ -4542,15 +4542,6 @@ private Q_SLOTS:
             << QStringLiteral("*plan rent*\n- [ ] *milk70* tea Ana59 @due(2026-03-15)\n---\n`a\u00f1o`\n---\nmilk34 * "
                               "ops plan42 van91 ops41 deck\ra\u00f1o49\n- [ ] plan * ops22 @due(2026-06-17)")
             << QStringList{QStringLiteral("typeover 32 112 \nplan")} << QString();
-        // Another program's words pasted over a selection from a quote's code through the line break into the empty
-        // quote below: the selection goes with the lower quote's mark, and the words take the quote's look there.
-        QTest::newRow("a paste over a quote's code into the empty quote below")
-            << QStringLiteral(
-                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n> ``tea67`deck``\n{{img:1B4E28BA-2FA1-"
-                   "11D2-883F-0016D3CCA427}}")
-            << QStringList{QStringLiteral("outside bread and jam"), QStringLiteral("typeover 10 34 \n"),
-                           QStringLiteral("paste 0 key"), QStringLiteral("pasteover 18 25 menu")}
-            << QString();
         // Backticks typed before two on a line of their own make a fence: the line is code, every backtick typed in
         // the code's look, and the lines below are code.
         QTest::newRow("backticks typed before two make a fence")

@@ -780,19 +780,18 @@ void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
 {
     QTextCursor step(document());
     step.beginEditBlock();
-    // What replaces the selection, or a key that removes it, takes a lower line's prefix that it reaches into whole,
-    // as the Delete key does: a task's checkbox, a mark or a number is never left as text of the joined line.
-    QTextCursor selection = textCursor();
-    ListEditing::widenOverPrefixes(selection);
-    setTextCursor(selection);
+    // What replaces the selection, or a key that removes it, takes a lower task's checkbox that it reaches into
+    // whole, as the Delete key does: the box is never left as text of the joined line.
+    if (QTextCursor selection = textCursor();
+        NotesMarkdownWriter::lineHasCheckbox(document()->findBlock(selection.selectionEnd()))) {
+        ListEditing::widenOverPrefixes(selection);
+        setTextCursor(selection);
+    }
     {
         const QScopedValueRollback beforeText(m_removalBeforeText, putsText);
         removeAsTheNoteWrites(textCursor());
     }
     finishPaste();
-    // What is put in takes the look of where the removal left the caret, as it would put in there after the key.
-    if (putsText)
-        m_view.updateTypingFormat();
     putIn();
     finishPaste();
     step.endEditBlock();

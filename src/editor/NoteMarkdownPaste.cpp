@@ -317,15 +317,17 @@ void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const
         head.chop(markers.size());
         QString priority = before.priority;
         std::optional<QString> dueDate = before.dueDate;
-        // An end line that is no task shows its markers as the text they are: one of a kind the task keeps stays
-        // text of its title, its parenthesis escaped as the title writes it.
-        if (!NotesMarkdownWriter::lineHasCheckbox(document->findBlock(selection.selectionEnd()))) {
-            const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRangesOutsideCode(restOfLine);
-            for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker) {
-                const bool isPriority = QStringView(restOfLine).sliced(marker->first).startsWith(u"@p(");
-                if (isPriority ? priority != u"none" : dueDate.has_value())
-                    restOfLine.insert(restOfLine.indexOf(u'(', marker->first), u'\\');
-            }
+        // An end line's marker of a kind the task keeps stays text of its title, its parenthesis escaped as the title
+        // writes it: an end line that is no task shows its markers as the text they are, and another task joined to
+        // this one keeps the value of its pill that gives way, unless the selection takes it with words of the
+        // task's title (SelectionMarkdown::markersTakenWith: a cut or a drag moves it with them).
+        const QString taken = SelectionMarkdown::markersTakenWith(selection);
+        const QList<std::pair<qsizetype, qsizetype>> ranges = NoteBodyFormat::markerRangesOutsideCode(restOfLine);
+        for (auto marker = ranges.crbegin(); marker != ranges.crend(); ++marker) {
+            const bool isPriority = QStringView(restOfLine).sliced(marker->first).startsWith(u"@p(");
+            if ((isPriority ? priority != u"none" : dueDate.has_value())
+                && !taken.contains(isPriority ? u"@p(" : u"@due("))
+                restOfLine.insert(restOfLine.indexOf(u'(', marker->first), u'\\');
         }
         // The end line's markers of other kinds stay.
         const NoteBodyFormat::TaskLineMetadata own = NoteBodyFormat::TaskLineMetadata::parse(takeMarkers(restOfLine));

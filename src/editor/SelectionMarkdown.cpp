@@ -513,19 +513,13 @@ bool isRuleOrFence(const QTextBlock &block)
     return false;
 }
 
-namespace {
-
-// A selection from a task's pills (or its end) into a later task's title, its checkbox taken, takes that task: where
-// the task the removal joins its rest to keeps a priority or a date of its own before the selection, the taken
-// task's marker of that kind, which gives way to it there, goes with the taken title, written after it. (A pill
-// without a value keeps nothing: the rest's marker of its kind goes on the joined task.)
 QString markersTakenWith(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
     const QTextBlock first = document->findBlock(selection.selectionStart());
     const QTextBlock last = document->findBlock(selection.selectionEnd());
-    if (first == last || last.position() == selection.selectionEnd() || !NotesMarkdownWriter::lineHasCheckbox(first)
-        || !NotesMarkdownWriter::lineHasCheckbox(last))
+    if (first == last || selection.selectionEnd() <= last.position() + ShownLine::of(last).prefixLength()
+        || !NotesMarkdownWriter::lineHasCheckbox(first) || !NotesMarkdownWriter::lineHasCheckbox(last))
         return {};
     bool keepsPriority = false;
     bool keepsDate = false;
@@ -553,8 +547,6 @@ QString markersTakenWith(const QTextCursor &selection)
     }
     return markers;
 }
-
-} // namespace
 
 // Code lines taken without the fence around them go with fences of their block's own: outside their block they
 // would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.

@@ -26,6 +26,14 @@ QString of(const QTextCursor &selection);
 // which is of(): the fence's characters left stay in the note.)
 QString ofCopy(const QTextCursor &selection);
 
+// A selection from a task's pills (or its end) into a later task's title, its checkbox taken, takes that task: where
+// the task the removal joins its rest to keeps a priority or a date of its own before the selection, the taken
+// task's marker of that kind, which gives way to it there, goes with the taken title, written after it (" @p(low)").
+// (A pill without a value keeps nothing: the rest's marker of its kind goes on the joined task.) Empty for any other
+// selection, and for one that ends before the title (at the line's start or among its checkbox's characters): it
+// takes none of the task's words, and leaves them their markers.
+QString markersTakenWith(const QTextCursor &selection);
+
 // The Markdown of the body line at a document position, up to the position
 // and from it on, each as the line written with a character of no style
 // there and cut at it: the two read back, joined, as the line. At the line's

@@ -1864,6 +1864,21 @@ private Q_SLOTS:
             << "Zq1x"
             << "- [ ] call Rosa @p(high)\nnext line"
             << "- [ ] call Rosa Zq1x @p(high)\nnext line";
+        // Over the line break before a task the selection takes the task's box, which the joined line never holds
+        // as text; the task joined keeps the priority the first has none of, and its date, which gives way to the
+        // first task's, stays text of the title. Over a whole line the task below stays whole.
+        QTest::newRow("a word over the line break between two tasks with dates")
+            << QStringLiteral("- [ ] call Rosa @due(2026-06-10)\n- [ ] pay rent @p(low) @due(2026-07-17)") << "Rosa$"
+            << "^pay"
+            << "Zq1x"
+            << "- [ ] call Rosa pay rent @due\\(2026-07-17) @p(low) @due(2026-06-10)"
+            << "- [ ] call Rosa Zq1xpay rent @due\\(2026-07-17) @p(low) @due(2026-06-10)";
+        QTest::newRow("a word over a whole line above a task")
+            << QStringLiteral("plain words\n- [ ] pay rent @p(low)") << "^plain"
+            << "^pay"
+            << "Z"
+            << "- [ ] pay rent @p(low)"
+            << "- [ ] Zpay rent @p(low)";
         QTest::newRow("a word over a bullet's mark and words") << QStringLiteral("- milk and tea\nnext") << "^milk"
                                                                << "+milk"
                                                                << "Z"

@@ -4523,6 +4523,27 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("checklist 35 65"), QStringLiteral("tab 14"), QStringLiteral("tab 16"),
                            QStringLiteral("typeover 15 23 _")}
             << QString();
+        // Words typed over a selection from a task's end, after its pills, over the line break to another task: the
+        // selection goes as Delete takes it, the lower task's box with it (never stored as text of the joined title),
+        // the words where the caret was; the lower task's priority and date stay, as its pills where the task kept
+        // none of their kind, as text of the title where they give way to the task's own.
+        QTest::newRow("typed over the line break between two dated tasks")
+            << QStringLiteral("- [ ] rent1\rrent45 ~~plan~~ @due(2026-04-11)\n- [ ] `Ana70` @p(low) @due(2026-07-17)")
+            << QStringList{QStringLiteral("backspace 18"), QStringLiteral("typeover 22 23  milk")} << QString();
+        QTest::newRow("typed over the line break before a task whose date was picked")
+            << QStringLiteral(
+                   "- [ ] ~~rent~~ @due(2026-05-14)\n- [ ] [van deck36](https://e.org/milk)\n### `deck7 milk` "
+                   "plan70 van ops4 Ana20 * deck\n- [ ] ``ops16`milk12`` @p(high)\n### `plan a\u00f1o` ops * "
+                   "tea a\u00f1o\reggs")
+            << QStringList{QStringLiteral("type 48  "),          QStringLiteral("type 27 eggs ops"),
+                           QStringLiteral("return 13"),          QStringLiteral("backspace 36"),
+                           QStringLiteral("numbered 72 106"),    QStringLiteral("typeover 17 67 eggs ops"),
+                           QStringLiteral("date 41 2026-03-04"), QStringLiteral("typeover 10 11 Ana7")}
+            << QString();
+        QTest::newRow("a line break typed over lines from a task's end to another task")
+            << QStringLiteral("*plan rent*\n- [ ] *milk70* tea Ana59 @due(2026-03-15)\n---\n`a\u00f1o`\n---\nmilk34 * "
+                              "ops plan42 van91 ops41 deck\ra\u00f1o49\n- [ ] plan * ops22 @due(2026-06-17)")
+            << QStringList{QStringLiteral("typeover 32 112 \nplan")} << QString();
         // Backticks typed before two on a line of their own make a fence: the line is code, every backtick typed in
         // the code's look, and the lines below are code.
         QTest::newRow("backticks typed before two make a fence")

@@ -104,28 +104,6 @@ bool holdsLineBreakAlone(const QTextCursor &selection)
         && selection.selectionEnd() == lower.position() && !LongLineSlices::continuesLine(lower);
 }
 
-// A selection over lines widened where it would leave a part of a list item's prefix: one that ends before a
-// lower line's prefix ends (a bullet's or a quote's mark, a number, a task's checkbox) takes the whole prefix, which
-// could only stand inside the joined line as its text; one that begins inside a number takes all of it, as a key
-// does (ShownLine::breaksNumber), the number never glued to what the removal joins to it.
-void widenOverPrefixes(QTextCursor &selection)
-{
-    const QTextDocument *document = selection.document();
-    int start = selection.selectionStart();
-    int end = selection.selectionEnd();
-    const QTextBlock first = document->findBlock(start);
-    const QTextBlock last = document->findBlock(end);
-    if (ShownLine::of(first).breaksNumber(start - first.position(),
-                                          last == first ? end - first.position() : first.length()))
-        start = first.position();
-    if (const int prefix = ShownLine::of(last).prefixLength(); last != first && end - last.position() < prefix)
-        end = last.position() + prefix;
-    if (start == selection.selectionStart() && end == selection.selectionEnd())
-        return;
-    selection.setPosition(start);
-    selection.setPosition(end, QTextCursor::KeepAnchor);
-}
-
 // Whether a selection joins a quote's, a heading's or a task's line to a line: removed character by character, the
 // joined words would keep the look of the line they came from (a quote's italic, a heading's size, a done task's
 // strikethrough), which the note would store as styles nobody gave them.
@@ -273,7 +251,7 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
         }
     }
     if (caret.hasSelection()) {
-        widenOverPrefixes(caret);
+        ListEditing::widenOverPrefixes(caret);
         setTextCursor(caret);
     }
     // A word delete at a line's edge takes the line break, as the plain key does there: it joins the lines the

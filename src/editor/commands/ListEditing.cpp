@@ -1,5 +1,6 @@
 #include "ListEditing.h"
 
+#include "editor/BodyLineMap.h"
 #include "editor/CheckboxAttachment.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
@@ -640,6 +641,27 @@ std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const Ed
 }
 
 } // namespace
+
+void widenOverPrefixes(QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    int start = selection.selectionStart();
+    int end = selection.selectionEnd();
+    const QTextBlock first = document->findBlock(start);
+    const QTextBlock last = document->findBlock(end);
+    if (ShownLine::of(first).breaksNumber(start - first.position(),
+                                          last == first ? end - first.position() : first.length()))
+        start = first.position();
+    // (Begun where a line begins, the selection leaves nothing of that line: the lower line takes its place whole,
+    // its prefix still making it what it is.)
+    if (const int prefix = ShownLine::of(last).prefixLength();
+        last != first && end - last.position() < prefix && start > BodyLineMap::lineStart(first).position())
+        end = last.position() + prefix;
+    if (start == selection.selectionStart() && end == selection.selectionEnd())
+        return;
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+}
 
 bool moveToItemText(QTextCursor &caret)
 {

@@ -105,6 +105,12 @@ bool atItemTextStart(const QTextCursor &caret);
 // item's text, where what is typed there belongs: before the mark it would make the mark characters of a line of
 // text. False where it stood elsewhere.
 bool moveToItemText(QTextCursor &caret);
+// A selection over lines widened where its removal would leave a part of a list item's prefix: one that ends before
+// a lower line's prefix ends (a bullet's or a quote's mark, a number, a task's checkbox) takes the whole prefix, which
+// could only stand inside the joined line as its text (not where it begins at a line's start: the lower line then
+// takes that line's place whole); one that begins inside a number takes all of it, as a key does
+// (ShownLine::breaksNumber), the number never glued to what the removal joins to it.
+void widenOverPrefixes(QTextCursor &selection);
 // Takes a bullet's or a quote's drawn mark or a numbered item's number from its line, in one edit block: the line
 // becomes a body line of the item's words as the note stores them (a quote's keep only their links and code, and
 // lose the quote's look). False, and nothing done, for any other line.

@@ -780,6 +780,13 @@ void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
 {
     QTextCursor step(document());
     step.beginEditBlock();
+    // What replaces the selection, or a key that removes it, takes a lower task's checkbox that it reaches into
+    // whole, as the Delete key does: the box is never left as text of the joined line.
+    if (QTextCursor selection = textCursor();
+        NotesMarkdownWriter::lineHasCheckbox(document()->findBlock(selection.selectionEnd()))) {
+        ListEditing::widenOverPrefixes(selection);
+        setTextCursor(selection);
+    }
     {
         const QScopedValueRollback beforeText(m_removalBeforeText, putsText);
         removeAsTheNoteWrites(textCursor());

@@ -2246,6 +2246,15 @@ private Q_SLOTS:
                                                                   << "> tea\n> milk";
         QTest::newRow("a quote typed before struck words") << "tea\n rent ~~A~~ tea74" << 1 << 0 << "> "
                                                            << "tea\n> rent A tea74";
+        // Words typed before a link that begins a line's words are no part of the link.
+        QTest::newRow("a word typed before a link at a line's start")
+            << "[milk](https://e.org/m) tea" << 0 << 0 << "fresh "
+            << "fresh [milk](https://e.org/m) tea";
+        QTest::newRow("a task's Markdown typed before a link") << "[milk](https://e.org/m) tea" << 0 << 0 << "- [ ] "
+                                                               << "- [ ] [milk](https://e.org/m) tea";
+        QTest::newRow("a word typed before a task title's link")
+            << "- [ ] [milk](https://e.org/m) @p(high)" << 0 << 2 << "buy "
+            << "- [ ] buy [milk](https://e.org/m) @p(high)";
     }
     void typedWordsTakeTheLookTheNoteReads()
     {

@@ -714,9 +714,37 @@ std::optional<QTextCharFormat> doneTitleFormatOver(const QTextCursor &selection)
     return doneTitleFormat(start, EditorAttribute::typingFormat(selection.charFormat()));
 }
 
+namespace {
+
+// Whether the caret stands where a line's words begin: at the line's start, after a list item's mark or a task's box.
+bool atWordsStart(const QTextCursor &caret)
+{
+    if (caret.hasSelection())
+        return false;
+    if (caret.atBlockStart())
+        return true;
+    std::optional<int> start = markedItemTextStart(caret.block());
+    if (!start)
+        start = titleStart(caret.block());
+    return start && caret.positionInBlock() == *start;
+}
+
+} // namespace
+
 QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats)
 {
-    return EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
+    QTextCharFormat typing = EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
+    // Words that begin with a link: what is typed before them goes before the link, not into it (a list's or a
+    // task's Markdown typed there makes the line an item, as on any line).
+    if (typing.isAnchor() && atWordsStart(caret)) {
+        typing.setAnchor(false);
+        typing.clearProperty(QTextFormat::AnchorHref);
+        typing.clearProperty(QTextFormat::AnchorName);
+        typing.clearProperty(QTextFormat::TextUnderlineStyle);
+        typing.clearProperty(QTextFormat::FontUnderline);
+        EditorFormats::setDefaultColor(typing);
+    }
+    return typing;
 }
 
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)

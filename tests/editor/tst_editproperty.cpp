@@ -441,7 +441,7 @@ QHash<QString, int> wordCounts(const QString &text)
 QString withLinksAsShown(const QString &markdown)
 {
     static const QRegularExpression link(
-        QStringLiteral("\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
+        QStringLiteral("(?<!\\\\)\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
     return QString(markdown).replace(link, QStringLiteral("\\1"));
 }
 
@@ -4852,6 +4852,23 @@ private Q_SLOTS:
                               "@due(2026-08-14)\n> `Ana91 tea`\n- [x] milk78 * plan\n- plan50 rent rent88 deck * ops60 "
                               "plan * plan81\n- [ ] `rent` ops54 tea @due(2026-05-18)\n- milk plan95 ~~van~~")
             << QStringList{QStringLiteral("drag 48 141 156")} << QString();
+        // Typed at the start of a heading that begins with a link: the heading keeps its level, and the screen its
+        // look.
+        QTest::newRow("a rule's dashes typed at the start of a title that begins with a link")
+            << QStringLiteral("[deck48 milk](https://e.org/deck) ~~deck~~ van87 deck")
+            << QStringList{QStringLiteral("heading 20 23"), QStringLiteral("title 0 0"),
+                           QStringLiteral("type 0 ---plan")}
+            << QString();
+        // Words typed before a task title's link, an escaped bracket among them, are cut with the link's words.
+        QTest::newRow("a cut of a task whose typed words and escaped bracket stand before its link")
+            << QStringLiteral(
+                   "```\n```\n3. [ops tea](https://e.org/Ana99)\nvan51\ntea31\n| rent84 | a\u00f1o81 |\n| milk | "
+                   "a\u00f1o |\n| eggs18 | eggs |\n| a\u00f1o | a\u00f1o |\n| van |  |\nplan\n| plan |\n| a\u00f1o45 "
+                   "|\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n- [x] *milk52* ~~a\u00f1o~~ "
+                   "@due(2026-05-13)\n- [x] [milk73 Ana65](https://e.org/eggs33) deck47 * rent @p(high)")
+            << QStringList{QStringLiteral("type 229 - [x] eggs ops"), QStringLiteral("delete 235"),
+                           QStringLiteral("bullet 24 76"), QStringLiteral("cut 221 253 key")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

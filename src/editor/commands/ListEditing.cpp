@@ -735,8 +735,8 @@ QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &fo
 {
     QTextCharFormat typing = EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
     // Words that begin with a link: what is typed before them goes before the link, not into it (a list's or a
-    // task's Markdown typed there makes the line an item, as on any line).
-    if (typing.isAnchor() && atWordsStart(caret)) {
+    // task's Markdown typed there makes the line an item, as on any line). A heading's start keeps its own rule.
+    if (typing.isAnchor() && atWordsStart(caret) && !LineKinds::isHeading(caret.block())) {
         typing.setAnchor(false);
         typing.clearProperty(QTextFormat::AnchorHref);
         typing.clearProperty(QTextFormat::AnchorName);

@@ -1354,6 +1354,12 @@ private Q_SLOTS:
         QTest::newRow("Backspace after an untitled task's checkbox keeps the line below and the priority")
             << "- [ ]  @p(high)\nnext" << 0 << 1 << "\b"
             << "@p(high)\nnext" << false;
+        // Between a task's box and the space drawn after it, typed words go into the title: the space is no text.
+        QTest::newRow("words typed between a task's box and its space") << "- [ ] milk @p(high)" << 0 << 1 << "buy "
+                                                                        << "- [ ] buy milk @p(high)" << false;
+        QTest::newRow("words typed between a box and a title's link")
+            << "- [ ] [milk](https://e.org/m)" << 0 << 1 << "buy "
+            << "- [ ] buy [milk](https://e.org/m)" << false;
     }
     void keysBeforeATask() { keysAtATablesEdges(); }
 

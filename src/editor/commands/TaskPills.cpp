@@ -224,10 +224,10 @@ bool moveIntoTitle(QTextCursor &caret)
     if (box < 0)
         return false;
     QTextDocument *document = caret.document();
-    const int at = caret.position();
-    if (at <= box) {
-        const QChar afterBox = document->characterAt(box + 1);
-        caret.setPosition(box + LineKinds::checkboxLength(afterBox));
+    // Before the box or between it and the space drawn after it, typing goes into the title: neither is text.
+    const int titleStart = box + LineKinds::checkboxLength(document->characterAt(box + 1));
+    if (caret.position() < titleStart) {
+        caret.setPosition(titleStart);
         return true;
     }
     return false;

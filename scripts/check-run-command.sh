@@ -51,7 +51,10 @@ failed=0
 for made in src/quillet src/libquillet_core.so src/libquillet_ui.so src/quillet-speech-check \
   src/libquillet_heif.so src/libquillet_pdf.so src/libquillet_video.so src/libquillet_ocr.so \
   src/libquillet_speech.so quillet_en.qm quillet_es.qm; do
-  if ! grep -qF -- "$made" <<< "$commands"; then
+  # The product's own output: the linker's -o or lrelease's -qm naming it whole (a name that only begins
+  # with it, such as src/quillet_core_autogen/, is another product).
+  pattern="(^| )(-o|-qm) ([^ ]*/)?${made//./\\.}( |\$)"
+  if ! grep -qE -- "$pattern" <<< "$commands"; then
     echo "the run command's targets (${targets[*]}) do not make $made"
     failed=1
   fi

@@ -47,6 +47,27 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo"
 fi
 
+# A fresh machine's package manager is often busy at first (its own updates at boot): apt-get waits for the
+# package lock a while and says so ("Waiting for cache lock"); the list's lock is not covered by that, so a
+# refusal for a lock is tried again, saying so, for up to $QUILLET_APT_LOCK_WAIT seconds in all.
+lock_wait="${QUILLET_APT_LOCK_WAIT:-900}"
+apt_get() {
+  local errors status waited=0
+  errors="$(mktemp)"
+  while :; do
+    status=0
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2> "$errors" || status=$?
+    cat "$errors" >&2
+    if [ "$status" -eq 0 ] || ! grep -qE "Could not get lock|Unable to acquire the .*lock|Unable to lock" "$errors" || [ "$waited" -ge "$lock_wait" ]; then
+      rm -f "$errors"
+      return "$status"
+    fi
+    echo "Another program is using the package manager; waiting for it to finish (${waited} s of ${lock_wait} s)..." >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
+
 echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+apt_get update
+apt_get install -y --no-install-recommends "${missing[@]}"

@@ -111,11 +111,10 @@ ModelFileRead<ModelDefinition> ModelDefinition::readText(ModelFileBytes &file)
             continue;
         }
         const QByteArrayList words = text.split(' ');
-        bool isNumber = false;
-        const qint64 count = words.constFirst().toLongLong(&isNumber);
-        if (words.size() != 2 || !isNumber || !names.contains(words.at(1)))
+        const std::optional<qint64> count = ModelFileBytes::textCount(words.constFirst());
+        if (words.size() != 2 || !count || !names.contains(words.at(1)))
             break; // the phones' lines begin
-        counts.insert(words.at(1), count);
+        counts.insert(words.at(1), *count);
     }
     if (!versioned || counts.size() != names.size())
         return file.fault(ModelFileFault::Kind::NoHeader);

@@ -33,14 +33,22 @@ std::optional<qint32> ModelFileBytes::int32At(qint64 offset)
     return qint32(*value);
 }
 
+std::optional<qint64> ModelFileBytes::textCount(const QByteArray &text)
+{
+    bool isNumber = false;
+    const qint64 count = text.toLongLong(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return std::clamp(count, -CountBound, CountBound);
+}
+
 qint64 ModelFileBytes::product(std::initializer_list<qint64> counts)
 {
-    constexpr qint64 bound = qint64(1) << 60;
     qint64 result = 1;
     for (const qint64 count : counts) {
         if (count <= 0)
             return 0;
-        result = count > bound / result ? bound : result * count;
+        result = count > CountBound / result ? CountBound : result * count;
     }
     return result;
 }

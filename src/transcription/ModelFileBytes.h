@@ -50,7 +50,13 @@ public:
     // At most `count` (and MaxPiece) bytes; fewer where the file ends.
     QByteArray bytesAt(qint64 offset, qint64 count);
 
-    // The product of counts read from a header, held at a bound far past any file's length rather than wrapped.
+    // Counts are held within a bound far past any file's length, so that sums and products of a few of them
+    // never wrap, whatever a header says.
+    static constexpr qint64 CountBound = qint64(1) << 60;
+    // A count written as text in a header, held within the bound; none when the text is no number (or one
+    // past 64 bits).
+    static std::optional<qint64> textCount(const QByteArray &text);
+    // The product of counts read from a header, held at the bound rather than wrapped.
     static qint64 product(std::initializer_list<qint64> counts);
 
     // A fault of the file found by its reader.

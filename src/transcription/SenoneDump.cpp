@@ -17,7 +17,7 @@ qint64 declaredCount(const QByteArray &string, const char *name, qint64 otherwis
     QByteArray value = string.mid(prefix.size());
     if (const qsizetype end = value.indexOf('\0'); end >= 0)
         value.truncate(end); // read up to its NUL, as the library reads it
-    return value.trimmed().toLongLong();
+    return ModelFileBytes::textCount(value.trimmed()).value_or(0);
 }
 
 } // namespace

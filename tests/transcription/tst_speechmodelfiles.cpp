@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QtEndian>
+#include <limits>
 
 namespace {
 
@@ -49,6 +50,15 @@ qint64 bytesReadSoFar()
 SpeechModelCheck checkWithoutTrials()
 {
     return SpeechModelCheck(QStringLiteral("/nonexistent/quillet-speech-check"), SpeechModelCheck::TrialLimitMs);
+}
+
+// The Spanish model checked as its files now are, and the trials that took.
+std::pair<std::optional<SpeechModelCheck::Verdict>, int> spanishModelChecked()
+{
+    SpeechModelCheck check = checkWithoutTrials();
+    const std::optional<SpeechModelCheck::Verdict> verdict =
+        check.check(*SpeechModels::filesFor(QStringLiteral("es-ES")));
+    return {verdict, check.trialsRun()};
 }
 
 } // namespace
@@ -187,12 +197,65 @@ private Q_SLOTS:
         QCOMPARE(changed.write(raw, 4), qint64(4));
         changed.close();
 
-        SpeechModelCheck check = checkWithoutTrials();
-        const std::optional<SpeechModelCheck::Verdict> verdict =
-            check.check(*SpeechModels::filesFor(QStringLiteral("es-ES")));
+        const auto [verdict, trials] = spanishModelChecked();
         QVERIFY(verdict && !verdict->loads);
-        QCOMPARE(check.trialsRun(), 0);
+        QCOMPARE(trials, 0);
         QVERIFY2(verdict->problem.contains(told), qPrintable(verdict->problem));
+    }
+
+    // Counts far past any file's length, or past what 64 bits hold once added or halved: the reading holds
+    // them at a bound before any arithmetic (a wrapped sum would be undefined, and a negative length would
+    // pass for a short one), and the file is refused, named.
+    void aCountPastAnyFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray most = QByteArray::number(std::numeric_limits<qint64>::max());
+        const auto sendump = [](const QByteArrayList &strings) {
+            QByteArray bytes;
+            const auto add = [&bytes](const QByteArray &text) {
+                char length[4];
+                qToLittleEndian(qint32(text.size() + 1), length);
+                bytes += QByteArray(length, 4) + text + '\0';
+            };
+            add("senone dump");
+            add("quantised mixture weights");
+            for (const QByteArray &string : strings)
+                add(string);
+            bytes += QByteArray(4, '\0') + QByteArray(4096, '\x11');
+            return bytes;
+        };
+        const QString dump = QStringLiteral("hmm/sendump");
+        QTest::newRow("sendump: senones, 4-bit clusters")
+            << dump
+            << sendump({"feature_count 1", "mixture_count 256", "model_count " + most, "cluster_count 15",
+                        "cluster_bits 4"});
+        QTest::newRow("sendump: senones, 8-bit clusters")
+            << dump << sendump({"feature_count 1", "mixture_count 256", "model_count " + most, "cluster_count 16"});
+        QTest::newRow("sendump: every count")
+            << dump
+            << sendump({"feature_count " + most, "mixture_count " + most, "model_count " + most,
+                        "cluster_count 15", "cluster_bits 4"});
+        QTest::newRow("text mdef: base phones")
+            << QStringLiteral("hmm/mdef")
+            << QByteArray("0.3\nn_base " + most + "\nn_tri " + most
+                          + "\nn_state_map 4\nn_tied_state 2\nn_tied_ci_state 1\nn_tied_tmat 1\n");
+    }
+    void aCountPastAnyFileIsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        const QString folder = installModel(m_home->path(), QStringLiteral("es-ES"), Model::Packaged);
+        QVERIFY(!folder.isEmpty());
+        QFile changed(InstalledSpeechModel::ownCopy(folder, file));
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(changed.write(content), qint64(content.size()));
+        changed.close();
+
+        const auto [verdict, trials] = spanishModelChecked();
+        QVERIFY(verdict && !verdict->loads);
+        QCOMPARE(trials, 0);
+        QVERIFY2(verdict->problem.startsWith(file), qPrintable(verdict->problem));
     }
 
     // Far larger than a model's file can be: refused as such at once, from

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QWaitCondition>
+#include <dlfcn.h>
 #include <qt6keychain/keychain.h>
 
 Q_LOGGING_CATEGORY(lcKeychain, "quillet.keychain")
@@ -55,6 +56,16 @@ SecretServiceKeychainBackend::SecretServiceKeychainBackend(int timeoutMs)
 {
     m_thread.setObjectName(QStringLiteral("Keychain"));
     m_worker->moveToThread(&m_thread);
+    // QtKeychain looks for libsecret and libgnome-keyring with dlopen on this thread, and the C library keeps the
+    // message of the last failed one for the thread until the thread is gone, after wait() has returned. Asked for
+    // until none is left (the last ask frees it), it goes before the thread tells it has finished: a leak check
+    // at exit that comes while the thread is still ending finds nothing of the thread's.
+    QObject::connect(
+        &m_thread, &QThread::finished, m_worker,
+        [] {
+            while (dlerror() != nullptr) {}
+        },
+        Qt::DirectConnection);
     m_thread.start();
 }
 

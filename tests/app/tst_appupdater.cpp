@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "LocalHttpServer.h"
 #include "app/AppUpdater.h"
 #include "app/SupportPage.h"
@@ -154,6 +155,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<QString>("error");
         QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0))
+                                            .endingAfter(4 * AppUpdater::kMaximumFeedSize)
                                      << int(AppUpdater::kAnswerDeadline.count()) << "The update feed is too large.";
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
                                    << "The server did not answer in time.";
@@ -172,12 +174,12 @@ private Q_SLOTS:
         updater.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
-        QVERIFY(finished.wait());
+        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, Outcome::Failed);
         QCOMPARE(result.error, error);
         QVERIFY(!updater.isChecking());
-        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
     }
 
     void automaticChecksAnnounceANewVersionOnce()

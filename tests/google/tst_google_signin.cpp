@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "FakeGoogle.h"
 #include "TestStore.h"
 #include "google/GoogleAuthService.h"
@@ -311,10 +312,15 @@ private Q_SLOTS:
             const QString path = failure.left(space);
             const bool trickling = failure.endsWith(u"trickling");
             signIn.auth.setAnswerDeadline(std::chrono::milliseconds(trickling ? 300 : 60000));
-            signIn.google.failNext(path == u"/token" ? "POST" : "GET", path,
-                                   trickling
-                                       ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
-                                       : HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0)));
+            // Without end: a whole answer, then spaces, ending after four times the limit (read on, it would
+            // carry the sign-in on).
+            const QByteArray whole = path == u"/token" ? R"({"access_token":"ya29.far","expires_in":3600})"
+                                                       : R"({"email":"ada@example.com"})";
+            signIn.google.failNext(
+                path == u"/token" ? "POST" : "GET", path,
+                trickling ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
+                          : HttpReply::endless(200, {whole, QByteArray(4096, ' ')}, std::chrono::milliseconds(0))
+                                .endingAfter(4 * GoogleAuthService::kMaxAnswerBytes));
         }
         QSignalSpy completed(&NotificationBus::shared(), &NotificationBus::posted);
 
@@ -324,6 +330,8 @@ private Q_SLOTS:
         QVERIFY(!signIn.auth.isAuthenticated());
         QCOMPARE(signIn.auth.lastError().value_or(QString()), error);
         QCOMPARE(signIn.google.requests("POST", "/token").size(), tokenRequests);
+        if (failure == u"/token without end")
+            QVERIFY(signIn.google.requests("GET", "/oauth2/v2/userinfo").isEmpty());
         QCOMPARE(completed.size(), 0);
     }
 
@@ -539,7 +547,9 @@ private Q_SLOTS:
         QTest::newRow("expires in -1") << json(R"({"access_token":"a","expires_in":-1})") << 60000;
         QTest::newRow("expires in 1.5") << json(R"({"access_token":"a","expires_in":1.5})") << 60000;
         QTest::newRow("without end") << std::optional(
-            HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0)))
+            HttpReply::endless(200, {R"({"access_token":"a","expires_in":3600})", QByteArray(4096, ' ')},
+                               std::chrono::milliseconds(0))
+                .endingAfter(4 * GoogleAuthService::kMaxAnswerBytes))
                                      << 60000;
         QTest::newRow("trickling") << std::optional(HttpReply::endless(200, " ", std::chrono::milliseconds(20))) << 300;
     }
@@ -562,9 +572,9 @@ private Q_SLOTS:
             reply = r;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&done] { return done; }));
         QVERIFY(!reply);
-        QTRY_COMPARE(signIn.google.server().openConnections(), 0);
+        QVERIFY(eventsUntil([&signIn] { return signIn.google.server().openConnections() == 0; }));
     }
 
     void disconnectSignsOutAndTellsEveryone()

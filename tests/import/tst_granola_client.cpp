@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "GranolaTestSupport.h"
 #include "RequestsEnded.h"
 #include "import/GranolaClient.h"
@@ -368,17 +369,18 @@ private Q_SLOTS:
         QFETCH(QString, description);
         m_server->on("GET", "/v1/folders",
                      trickling ? HttpReply::endless(200, " ", 20ms)
-                               : HttpReply::endless(200, "{\"folders\":[" + QByteArray(64 * 1024, ' '), 0ms));
+                               : HttpReply::endless(200, {"{\"folders\":[]}", QByteArray(64 * 1024, ' ')}, 0ms)
+                                     .endingAfter(4 * GranolaClient::kMaxAnswerBytes));
         m_client->setAnswerDeadline(trickling ? 300ms : GranolaClient::kAnswerDeadline);
         QVERIFY(Translations::install(QLocale(language)));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 60000);
+        QVERIFY(eventsUntil([&outcome] { return outcome.done; }));
         const QString shown = outcome.error.description();
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         QCOMPARE(outcome.error.kind, kind);
         QCOMPARE(shown, description);
-        QTRY_COMPARE(m_server->openConnections(), 0);
+        QVERIFY(eventsUntil([this] { return m_server->openConnections() == 0; }));
     }
 
     void anUnconfiguredAddressSendsNothing_data()

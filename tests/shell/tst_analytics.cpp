@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "LocalHttpServer.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
@@ -368,7 +369,9 @@ private Q_SLOTS:
         QTest::addColumn<HttpReply>("reply");
         QTest::addColumn<int>("leastMs");
         constexpr int silenceMs = 200;
-        QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, '1'), 0ms) << 0;
+        QTest::newRow("without end")
+            << HttpReply::endless(200, QByteArray(4096, '1'), 0ms).endingAfter(4 * AnalyticsSender::kMaxAnswerBytes)
+            << 0;
         QTest::newRow("trickling") << HttpReply::endless(200, "1", 20ms) << 2 * silenceMs;
     }
     void anAnswerEndsAtItsLimits()
@@ -381,10 +384,10 @@ private Q_SLOTS:
         timer.start();
         sender.send(
             {{m_server->url(QStringLiteral("/track")), "data=1"}, {m_server->url(QStringLiteral("/track")), "data=2"}});
-        QVERIFY(QTest::qWaitFor([&sender] { return sender.pendingCount() == 0; }, 60000));
+        QVERIFY(eventsUntil([&sender] { return sender.pendingCount() == 0; }));
         QVERIFY(timer.elapsed() >= 2 * leastMs);
         QCOMPARE(m_server->requests().size(), 2);
-        QTRY_COMPARE(m_server->openConnections(), 0);
+        QVERIFY(eventsUntil([this] { return m_server->openConnections() == 0; }));
     }
 
 private:

@@ -1,7 +1,7 @@
 #include "EventsUntil.h"
-#include "Gzip.h"
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
+#include "Gzip.h"
 #include "LocalHttpServerThread.h"
 #include "ProcessMemory.h"
 #include "RequestsEnded.h"
@@ -56,9 +56,9 @@ public:
         return errors;
     }
 
-    template<typename T> static GeminiResult<T> await(QFuture<GeminiResult<T>> future, int timeoutMs = 5000)
+    template<typename T> static GeminiResult<T> await(QFuture<GeminiResult<T>> future)
     {
-        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs))
+        if (!eventsUntil([&future] { return future.isFinished(); }))
             return GeminiError::invalidResponse();
         return future.result();
     }
@@ -595,7 +595,7 @@ private Q_SLOTS:
         Gateway gateway;
         const qint64 before = ProcessMemory::residentBytes();
         QVERIFY2(before > 0 && ProcessMemory::resetPeak(), "the process's memory cannot be read");
-        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")), 300000);
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
         const qint64 grown = ProcessMemory::peakResidentBytes() - before;
         QVERIFY(!result.isOk());
         QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidResponse);
@@ -621,7 +621,7 @@ private Q_SLOTS:
         QCOMPARE(gateway.errorEvents(), QStringList());
         QCOMPARE(described(result.error(), "en_US"), QStringLiteral("The server did not answer in time."));
         QCOMPARE(described(result.error(), "es_ES"), QStringLiteral("El servidor no respondió a tiempo."));
-        QTRY_COMPARE(proxy.server().openConnections(), 0);
+        QVERIFY(eventsUntil([&] { return proxy.server().openConnections() == 0; }));
     }
 
     // The user reads why in the interface's language, never Qt's English text ("Connection refused").

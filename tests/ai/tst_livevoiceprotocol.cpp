@@ -37,7 +37,7 @@ TokenOutcome fetchToken(LiveVoiceProxy &proxy)
     std::optional<LiveVoiceProxy::TokenResult> result;
     QObject context;
     proxy.fetchToken(&context, [&result](LiveVoiceProxy::TokenResult r) { result = std::move(r); });
-    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 5000))
+    if (!eventsUntil([&result] { return result.has_value(); }))
         return {QStringLiteral("no answer"), {}, false};
     if (const LiveToken *token = std::get_if<LiveToken>(&*result))
         return {token->token, token->model, true};

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
         QVERIFY(updater.isChecking());
-        QVERIFY(finished.wait());
+        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, outcome);
         QVERIFY(result.userInitiated);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
-        const bool answered = finished.wait();
+        const bool answered = eventsUntil([&finished] { return !finished.isEmpty(); });
         Translations::install(QLocale(QLocale::English));
         QVERIFY(answered);
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
@@ -190,20 +190,20 @@ private Q_SLOTS:
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(false);
-        QVERIFY(finished.wait());
+        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
         QVERIFY(!finished.constFirst().constFirst().value<UpdateCheckResult>().userInitiated);
         updater.checkForUpdates(false);
-        QTRY_COMPARE(server.requestLines().size(), 2);
-        QTRY_VERIFY(!updater.isChecking());
+        QVERIFY(eventsUntil([&] { return server.requestLines().size() == 2; }));
+        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
         QCOMPARE(finished.size(), 1);
 
         // Nothing new, or a failure: automatic checks stay quiet.
         server.setResponse(200, "{\"version\":\"0.5.0\"}");
         updater.checkForUpdates(false);
-        QTRY_VERIFY(!updater.isChecking());
+        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
         server.setResponse(500, "");
         updater.checkForUpdates(false);
-        QTRY_VERIFY(!updater.isChecking());
+        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
         QCOMPARE(finished.size(), 1);
     }
 

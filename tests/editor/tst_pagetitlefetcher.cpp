@@ -15,7 +15,7 @@ QString fetchTitle(const QUrl &url)
     PageTitleFetcher fetcher;
     std::optional<std::optional<QString>> answer;
     fetcher.fetch(url, [&](const std::optional<QString> &title) { answer = title; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+    if (!eventsUntil([&] { return answer.has_value(); }))
         return QStringLiteral("<no answer>");
     return answer->value_or(QStringLiteral("<none>"));
 }
@@ -109,9 +109,9 @@ private Q_SLOTS:
         std::optional<std::optional<QString>> answer;
         fetcher.fetch(server.url(QStringLiteral("/slow")),
                       [&](const std::optional<QString> &found) { answer = found; });
-        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        QVERIFY(eventsUntil([&] { return answer.has_value(); }));
         QCOMPARE(answer->value_or(QStringLiteral("<none>")), title);
-        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(eventsUntil([&] { return server.openConnections() == 0; }));
     }
 
     void redirectIsFollowed()

@@ -39,7 +39,7 @@ private:
             service.listEvents(days, token, &context, [&](const QList<GoogleCalendarEvent> &events, GoogleError e) {
                 result = {events, e};
             });
-            (void)QTest::qWaitFor([&] { return result.has_value(); }, 5000);
+            (void)eventsUntil([&] { return result.has_value(); });
             return result.value_or(std::pair{QList<GoogleCalendarEvent>(), GoogleError::Transport});
         }
     };
@@ -183,7 +183,7 @@ private Q_SLOTS:
             error = err;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&] { return done; }));
         QCOMPARE(error, GoogleError::None);
         QCOMPARE(event->id, QStringLiteral("a/b@c_d-e"));
         const QByteArray target = client.google.server().requests().first().target;
@@ -194,7 +194,7 @@ private Q_SLOTS:
             error = err;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&] { return done; }));
         QCOMPARE(error, GoogleError::ApiError);
     }
 

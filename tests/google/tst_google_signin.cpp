@@ -61,8 +61,7 @@ struct SignIn
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *reply = browser.get(request);
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(5000);
+        eventsUntil([reply] { return reply->isFinished(); });
         reply->deleteLater();
         return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                 reply->header(QNetworkRequest::LocationHeader).toUrl()};
@@ -74,8 +73,7 @@ struct SignIn
         QUrl redirect(QUrlQuery(opened.last()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
         redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
         QNetworkReply *reply = browser.get(QNetworkRequest(redirect));
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(5000);
+        eventsUntil([reply] { return reply->isFinished(); });
         reply->deleteLater();
         return QString::fromUtf8(reply->readAll());
     }
@@ -96,7 +94,7 @@ struct SignIn
 
     bool waitUntilIdle()
     {
-        return QTest::qWaitFor([this] { return !auth.isAuthenticating(); }, 5000);
+        return eventsUntil([this] { return !auth.isAuthenticating(); });
     }
 };
 
@@ -364,7 +362,7 @@ private Q_SLOTS:
         // At the listener: the stray page, and still listening.
         redirect.setQuery(stray);
         QNetworkReply *reply = signIn.browser.get(QNetworkRequest(redirect));
-        QVERIFY(QSignalSpy(reply, &QNetworkReply::finished).wait(5000));
+        QVERIFY(eventsUntil([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
         const QString page = QString::fromUtf8(reply->readAll());
@@ -421,12 +419,10 @@ private Q_SLOTS:
             stray.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
             stray.write(request); // sent once connected
             QByteArray reply;
-            const bool answered = QTest::qWaitFor(
-                [&] {
-                    reply += stray.readAll();
-                    return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
-                },
-                5000);
+            const bool answered = eventsUntil([&] {
+                reply += stray.readAll();
+                return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
+            });
             return answered ? reply.left(reply.indexOf("\r\n")) : QByteArray();
         };
         QCOMPARE(statusOf("GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 404 Error"));
@@ -443,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(signIn.auth.isAuthenticated());
         QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
         // The spare connection goes with the listener, without a byte of answer.
-        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(eventsUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(idle.readAll().isEmpty());
     }
 
@@ -525,7 +521,7 @@ private Q_SLOTS:
             reply = response;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&] { return done; }));
         QVERIFY(reply);
         const RecordedRequest request = signIn.google.requests("POST", "/token").first();
         QCOMPARE(request.form().queryItemValue("refresh_token", QUrl::FullyDecoded), value);

@@ -53,15 +53,14 @@ private:
     // one of the payloads it waits for, and when they are as many, none is still on its way.
     bool nothingOnItsWay()
     {
-        return QTest::qWaitFor(
-            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); },
-            5000);
+        return eventsUntil(
+            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); });
     }
     // The events that reached "/track" since the last call, at least `count`, once nothing more is on its way.
     QList<QJsonObject> sentEvents(int count)
     {
         const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
-        if (!QTest::qWaitFor([&] { return tracked().size() >= m_consumed + count; }, 5000) || !nothingOnItsWay())
+        if (!eventsUntil([&] { return tracked().size() >= m_consumed + count; }) || !nothingOnItsWay())
             return {};
         return takeEvents();
     }
@@ -255,7 +254,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QTRY_COMPARE(aliases().size(), 1);
+        QVERIFY(eventsUntil([&] { return aliases().size() == 1; }));
         // The alias waited for the profile's answer: the server had sent it when the alias came.
         const QList<RecordedRequest> &requests = m_server->requests();
         const auto isAlias = [](const RecordedRequest &request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventsUntil.h"
 #include "HttpReply.h"
 #include "RecordedRequest.h"
 
@@ -132,8 +133,13 @@ public:
         }
     }
 
-    // Spins the event loop until at least `count` requests have arrived.
-    bool waitForRequests(qsizetype count, int timeoutMs = 5000)
+    // Runs the event loop until at least `count` requests have arrived, however long they take.
+    bool waitForRequests(qsizetype count)
+    {
+        return eventsUntil([this, count] { return m_requests.size() >= count; });
+    }
+    // The same within a time limit, for a caller that waits for a request which may rightly never come.
+    bool waitForRequests(qsizetype count, int timeoutMs)
     {
         return QTest::qWaitFor([this, count] { return m_requests.size() >= count; }, timeoutMs);
     }

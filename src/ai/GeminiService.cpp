@@ -76,7 +76,8 @@ GeminiService &GeminiService::shared()
 }
 
 GeminiService::GeminiService(ServiceSettings &settings, AnalyticsService &analytics, QObject *parent)
-    : QObject(parent), m_settings(settings), m_analytics(analytics)
+    : QObject(parent), AnswerLimits({MaxAnswerBytes, DefaultAnswerDeadline}), m_settings(settings),
+      m_analytics(analytics)
 {
 }
 
@@ -133,8 +134,7 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
     promise->start();
     // An answer of any size or length is never held whole: past the limit it is dropped as it comes, and one
     // still coming at the deadline is given up like a silent one.
-    BoundedReply *answer =
-        BoundedReply::post(network(), request, json, {MaxAnswerBytes, std::chrono::milliseconds(m_answerDeadline)});
+    BoundedReply *answer = BoundedReply::post(network(), request, json, answerLimits());
     // An abort is the caller's wish, not a failure: no error, no report, a cancelled future.
     auto aborted = std::make_shared<bool>(false);
     if (abort) {
@@ -153,10 +153,10 @@ QFuture<GeminiService::RawReply> GeminiService::post(const Endpoint &target, con
         raw.endpoint = target;
         QNetworkReply *reply = answer->reply();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (answer->end() == BoundedReply::End::TooLarge) {
+        if (answer->outcome() == BoundedReply::Outcome::TooLarge) {
             qCWarning(lcAi) << "AI answer dropped: longer than" << MaxAnswerBytes << "bytes";
         } else if (answer->end() == BoundedReply::End::TooSlow) {
-            qCWarning(lcAi) << "AI answer given up: still coming after" << m_answerDeadline << "ms";
+            qCWarning(lcAi) << "AI answer given up: still coming after" << answerLimits().deadline.count() << "ms";
             raw.transportError = GeminiError::transport(reply->error(), reply->errorString());
         } else if (isTransportError(reply->error())
                    || (!status.isValid() && reply->error() != QNetworkReply::NoError)) {

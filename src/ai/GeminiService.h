@@ -4,6 +4,7 @@
 #include "ChatRequest.h"
 #include "GeminiResult.h"
 #include "RequestAbort.h"
+#include "platform/AnswerLimits.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <chrono>
 #include <optional>
 
 class AnalyticsService;
@@ -31,7 +33,7 @@ class ServiceSettings;
 // are no retries. Timeouts and error statuses are reported to the analytics;
 // nothing else is, and no body, prompt, reply, word of the proxy's answer or
 // key is ever logged. Main thread only; requests run side by side.
-class GeminiService : public QObject
+class GeminiService : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -41,10 +43,10 @@ public:
     // The largest answer read: a longer one (announced or sent) is dropped as soon as it passes this, and told as
     // an answer that was not right. Replies, tool calls and summaries are a small fraction of it.
     static constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
-    // ms from a request's start to its answer's end: an answer that trickles in, never silent for the transfer
+    // From a request's start to its answer's end: an answer that trickles in, never silent for the transfer
     // timeout, is given up then like a silent one. Any answer that begins within the transfer timeout has at
     // least as long again to come whole.
-    static constexpr int DefaultAnswerDeadline = 2 * DefaultTransferTimeout;
+    static constexpr std::chrono::milliseconds DefaultAnswerDeadline{2 * DefaultTransferTimeout};
 
     static GeminiService &shared();
     GeminiService(ServiceSettings &settings, AnalyticsService &analytics, QObject *parent = nullptr);
@@ -52,8 +54,6 @@ public:
 
     // The inactivity limit of requests sent from now on.
     void setTransferTimeout(int milliseconds) { m_transferTimeout = milliseconds; }
-    // The whole-answer limit of requests sent from now on.
-    void setAnswerDeadline(int milliseconds) { m_answerDeadline = milliseconds; }
 
     // Posts body with "distinct_id" set to the analytics identity (replacing
     // one the caller put there); gives the answer object, or the error.
@@ -113,5 +113,4 @@ private:
     AnalyticsService &m_analytics;
     QNetworkAccessManager *m_network = nullptr;
     int m_transferTimeout = DefaultTransferTimeout;
-    int m_answerDeadline = DefaultAnswerDeadline;
 };

@@ -33,7 +33,10 @@ std::optional<QNetworkRequest> proxyRequest(const ServiceSettings &settings, con
 
 } // namespace
 
-LiveVoiceProxy::LiveVoiceProxy(ServiceSettings &settings, QObject *parent) : QObject(parent), m_settings(settings) {}
+LiveVoiceProxy::LiveVoiceProxy(ServiceSettings &settings, QObject *parent)
+    : QObject(parent), AnswerLimits({MaxAnswerBytes, AnswerDeadline}), m_settings(settings)
+{
+}
 
 QNetworkAccessManager &LiveVoiceProxy::network()
 {
@@ -57,16 +60,15 @@ void LiveVoiceProxy::fetchToken(QObject *context, std::function<void(TokenResult
         QTimer::singleShot(0, context, [done, reason] { done(reason); });
         return;
     }
-    BoundedReply *answer =
-        BoundedReply::post(network(), *request, QByteArrayLiteral("{}"), {MaxAnswerBytes, m_answerDeadline});
+    BoundedReply *answer = BoundedReply::post(network(), *request, QByteArrayLiteral("{}"), answerLimits());
     connect(answer, &BoundedReply::finished, context, [answer, done] {
         const int status = answer->status();
-        if (status == 0 || answer->end() == BoundedReply::End::TooSlow) {
+        if (answer->outcome() == BoundedReply::Outcome::Unheard) {
             qCWarning(lcVoiceProxy) << "voice token request failed in transport:" << answer->reply()->error();
             done(NetworkErrorText::describe(answer->reply()->error()));
             return;
         }
-        if (answer->end() == BoundedReply::End::Finished) {
+        if (answer->outcome() == BoundedReply::Outcome::Answered) {
             if (std::optional<LiveToken> token = LiveVoiceProtocol::readTokenReply(status, answer->body())) {
                 done(*token);
                 return;
@@ -85,5 +87,5 @@ void LiveVoiceProxy::reportUsage(const LiveUsage &delta, int turnIndex, const QS
         return;
     // Its answer is let go once it has come, or once it passes a limit.
     BoundedReply::post(network(), *request, LiveVoiceProtocol::usageBody(delta, turnIndex, model, distinctId),
-                       {MaxAnswerBytes, m_answerDeadline});
+                       answerLimits());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LiveVoiceProtocol.h"
+#include "platform/AnswerLimits.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +18,7 @@ class ServiceSettings;
 // AI_PROXY_URL setting with the AI_PROXY_KEY setting as bearer token; without
 // either nothing is sent. An answer is read up to MaxAnswerBytes and for
 // AnswerDeadline at most. Main thread only.
-class LiveVoiceProxy : public QObject
+class LiveVoiceProxy : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -30,9 +31,6 @@ public:
 
     explicit LiveVoiceProxy(ServiceSettings &settings, QObject *parent = nullptr);
 
-    // The whole-answer limit of requests sent from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
-
     // done runs once, later, unless context is gone by then.
     void fetchToken(QObject *context, std::function<void(TokenResult)> done);
     // Sent and forgotten: the answer and any failure are ignored.
@@ -43,5 +41,4 @@ private:
 
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network = nullptr;
-    std::chrono::milliseconds m_answerDeadline = AnswerDeadline;
 };

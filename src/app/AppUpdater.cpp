@@ -17,8 +17,8 @@ AppUpdater &AppUpdater::shared()
 }
 
 AppUpdater::AppUpdater(ServiceSettings &settings, const QString &currentVersion, QObject *parent)
-    : QObject(parent), m_settings(settings), m_currentVersion(QVersionNumber::fromString(currentVersion)),
-      m_network(new QNetworkAccessManager(this))
+    : QObject(parent), AnswerLimits({kMaximumFeedSize, kAnswerDeadline}), m_settings(settings),
+      m_currentVersion(QVersionNumber::fromString(currentVersion)), m_network(new QNetworkAccessManager(this))
 {
     qRegisterMetaType<UpdateCheckResult>();
     m_timer.setSingleShot(true);
@@ -47,7 +47,7 @@ void AppUpdater::checkForUpdates(bool userInitiated)
     QNetworkRequest request(feed);
     request.setTransferTimeout(kTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_answer = BoundedReply::get(*m_network, request, {kMaximumFeedSize, m_answerDeadline});
+    m_answer = BoundedReply::get(*m_network, request, answerLimits());
     connect(m_answer, &BoundedReply::finished, this, [this, userInitiated] { replyFinished(userInitiated); });
 }
 
@@ -58,7 +58,7 @@ void AppUpdater::replyFinished(bool userInitiated)
 
     UpdateCheckResult result;
     const int status = answer->status();
-    if (answer->end() == BoundedReply::End::TooLarge)
+    if (answer->outcome() == BoundedReply::Outcome::TooLarge)
         result.error = qtTrId("update.error.tooLarge");
     else if (status != 0 && (status < 200 || status > 299))
         result.error = qtTrId("update.error.status").arg(status);

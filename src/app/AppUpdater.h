@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AnswerLimits.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -31,7 +33,7 @@ struct UpdateCheckResult
 // version is announced with its download page. Checks run shortly after
 // start() and then once a day, and whenever the user asks. Without a
 // configured feed nothing happens. Main thread only.
-class AppUpdater : public QObject
+class AppUpdater : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -51,8 +53,6 @@ public:
     QVersionNumber currentVersion() const { return m_currentVersion; }
     bool isConfigured() const;
     bool isChecking() const { return !m_answer.isNull(); }
-    // The whole-answer limit of checks started from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // Schedules the automatic checks (nothing when no feed is configured).
     void start();
@@ -77,7 +77,6 @@ private:
     QVersionNumber m_currentVersion;
     QNetworkAccessManager *m_network;
     QPointer<BoundedReply> m_answer;
-    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
     QTimer m_timer;
     QString m_announcedVersion;
 };

@@ -20,7 +20,8 @@ YouTubeService &YouTubeService::shared()
 }
 
 YouTubeService::YouTubeService(ServiceSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), AnswerLimits({MaxReplyBytes, AnswerDeadline}), m_settings(settings),
+      m_network(new QNetworkAccessManager(this))
 {
     // Redirects stay on https.
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -42,8 +43,7 @@ QNetworkRequest YouTubeService::request(const QUrl &url, int timeoutMs) const
 
 void YouTubeService::get(const QUrl &url, int timeoutMs, QObject *context, Body done)
 {
-    send(BoundedReply::get(*m_network, request(url, timeoutMs), {MaxReplyBytes, m_answerDeadline}), context,
-         std::move(done));
+    send(BoundedReply::get(*m_network, request(url, timeoutMs), answerLimits()), context, std::move(done));
 }
 
 void YouTubeService::send(BoundedReply *answer, QObject *context, Body done)
@@ -52,7 +52,7 @@ void YouTubeService::send(BoundedReply *answer, QObject *context, Body done)
     connect(answer, &BoundedReply::finished, this, [answer, guard, done = std::move(done)] {
         if (!guard)
             return;
-        if (answer->end() != BoundedReply::End::Finished || answer->reply()->error() != QNetworkReply::NoError
+        if (answer->outcome() != BoundedReply::Outcome::Answered || answer->reply()->error() != QNetworkReply::NoError
             || answer->status() != 200) {
             done(std::nullopt);
             return;
@@ -80,8 +80,7 @@ void YouTubeService::fetchPlayerResponse(const QString &videoId, QObject *contex
                              {QStringLiteral("clientVersion"), QString::fromLatin1(AndroidClientVersion)}};
     const QJsonObject body{{QStringLiteral("context"), QJsonObject{{QStringLiteral("client"), client}}},
                            {QStringLiteral("videoId"), videoId}};
-    send(BoundedReply::post(*m_network, player, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                            {MaxReplyBytes, m_answerDeadline}),
+    send(BoundedReply::post(*m_network, player, QJsonDocument(body).toJson(QJsonDocument::Compact), answerLimits()),
          context, [done = std::move(done)](const std::optional<QByteArray> &reply) {
              const QJsonDocument document = reply ? QJsonDocument::fromJson(*reply) : QJsonDocument();
              done(document.isObject() ? std::optional(document.object()) : std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "YouTubeText.h"
+#include "platform/AnswerLimits.h"
 
 #include <QImage>
 #include <QObject>
@@ -29,7 +30,7 @@ struct YouTubeTranscript
 // or the configured web host. Answers are capped in size (MaxReplyBytes) and
 // in time, from the request's start (AnswerDeadline). Main thread only;
 // each answer comes by callback on the main thread, never after context is gone.
-class YouTubeService : public QObject
+class YouTubeService : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -45,8 +46,6 @@ public:
 
     // Whether the web key is set.
     bool isConfigured() const;
-    // The whole-answer limit of requests sent from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     void fetchVideoInfo(const QString &videoId, QObject *context,
                         std::function<void(const std::optional<YouTubeVideoInfo> &)> done);
@@ -70,5 +69,4 @@ private:
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network;
     QHash<QString, QImage> m_thumbnailCache;
-    std::chrono::milliseconds m_answerDeadline = AnswerDeadline;
 };

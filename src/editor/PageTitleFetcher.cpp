@@ -32,7 +32,9 @@ bool acceptableHeaders(const QNetworkReply *reply)
 
 } // namespace
 
-PageTitleFetcher::PageTitleFetcher(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+PageTitleFetcher::PageTitleFetcher(QObject *parent)
+    : QObject(parent), AnswerLimits({MaxBodyBytes, AnswerDeadline, BoundedReply::Longer::StartKept}),
+      m_network(new QNetworkAccessManager(this))
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_network->setTransferTimeout(TransferTimeoutMs);
@@ -53,8 +55,7 @@ void PageTitleFetcher::fetch(const QUrl &url, Done done)
     request.setRawHeader("User-Agent", userAgent);
     request.setRawHeader("Accept", "text/html");
     request.setMaximumRedirectsAllowed(MaxRedirects);
-    BoundedReply *page =
-        BoundedReply::get(*m_network, request, {MaxBodyBytes, m_answerDeadline, BoundedReply::Longer::StartKept});
+    BoundedReply *page = BoundedReply::get(*m_network, request, answerLimits());
     connect(page, &BoundedReply::finished, this, [page, answer = std::move(answer)] {
         // A page longer than the limit is read as far as the limit, one still coming at the deadline as far as
         // it came.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AnswerLimits.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -18,7 +20,7 @@ class QNetworkAccessManager;
 // The bytes are
 // read as UTF-8 (a sequence cut at the limit is dropped, not misread), else
 // as Latin-1.
-class PageTitleFetcher : public QObject
+class PageTitleFetcher : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -31,9 +33,6 @@ public:
     using Done = std::function<void(const std::optional<QString> &title)>;
 
     explicit PageTitleFetcher(QObject *parent = nullptr);
-
-    // The whole-page limit of fetches started from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // Calls done once, on this thread, with the title or none; never when
     // this fetcher is deleted first.
@@ -52,5 +51,4 @@ Q_SIGNALS:
 
 private:
     QNetworkAccessManager *m_network;
-    std::chrono::milliseconds m_answerDeadline = AnswerDeadline;
 };

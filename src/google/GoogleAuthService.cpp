@@ -45,12 +45,6 @@ QString unanswered(const BoundedReply *answer)
     return NetworkErrorText::describe(answer->reply()->error());
 }
 
-// Too long an answer is no answer Google gives; one still coming at the deadline is none at all.
-bool cameWhole(const BoundedReply *answer)
-{
-    return answer->end() == BoundedReply::End::Finished;
-}
-
 QNetworkRequest requestFor(const QUrl &url)
 {
     QNetworkRequest request(url);
@@ -68,7 +62,8 @@ GoogleAuthService &GoogleAuthService::shared()
 }
 
 GoogleAuthService::GoogleAuthService(ServiceSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), AnswerLimits({kMaxAnswerBytes, kAnswerDeadline}), m_settings(settings),
+      m_network(new QNetworkAccessManager(this))
 {
     m_signInTimeout.setSingleShot(true);
     m_signInTimeout.setInterval(kSignInTimeoutMs);
@@ -271,7 +266,7 @@ BoundedReply *GoogleAuthService::postForm(const QUrl &url, const QList<QPair<QSt
 {
     QNetworkRequest request = requestFor(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    return BoundedReply::post(*m_network, request, formEncoded(pairs), {kMaxAnswerBytes, m_answerDeadline});
+    return BoundedReply::post(*m_network, request, formEncoded(pairs), answerLimits());
 }
 
 void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending)
@@ -294,11 +289,12 @@ void GoogleAuthService::exchangeCode(const QString &code, const Pending &pending
     connect(answer, &BoundedReply::finished, this, [this, answer] {
         m_answer = nullptr;
         const QByteArray body = answer->body();
-        if (answer->end() == BoundedReply::End::TooLarge) {
+        // Too long an answer is no answer Google gives; one still coming at the deadline is none at all.
+        if (answer->outcome() == BoundedReply::Outcome::TooLarge) {
             finishSignIn(badReply());
             return;
         }
-        if (!cameWhole(answer) || (answer->reply()->error() != QNetworkReply::NoError && answer->status() == 0)) {
+        if (answer->outcome() == BoundedReply::Outcome::Unheard) {
             finishSignIn(unanswered(answer));
             return;
         }
@@ -326,14 +322,14 @@ void GoogleAuthService::fetchUserEmail(const TokenResponse &tokens)
     }
     QNetworkRequest request = requestFor(url);
     request.setRawHeader("Authorization", "Bearer " + tokens.accessToken.toUtf8());
-    BoundedReply *answer = BoundedReply::get(*m_network, request, {kMaxAnswerBytes, m_answerDeadline});
+    BoundedReply *answer = BoundedReply::get(*m_network, request, answerLimits());
     m_answer = answer;
     connect(answer, &BoundedReply::finished, this, [this, answer, tokens] {
         m_answer = nullptr;
         const QJsonDocument document = QJsonDocument::fromJson(answer->body());
         const QJsonValue email = document.object().value(QStringLiteral("email"));
-        if (!cameWhole(answer) || answer->status() != 200 || !email.isString()) {
-            const bool unheard = answer->status() == 0 || answer->end() == BoundedReply::End::TooSlow;
+        if (answer->outcome() != BoundedReply::Outcome::Answered || answer->status() != 200 || !email.isString()) {
+            const bool unheard = answer->outcome() == BoundedReply::Outcome::Unheard;
             finishSignIn(unheard ? unanswered(answer) : badReply());
             return;
         }
@@ -366,7 +362,7 @@ void GoogleAuthService::refreshAccessToken(const QString &refreshToken, QObject 
                                         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                     });
     connect(answer, &BoundedReply::finished, context, [answer, done = std::move(done)] {
-        if (!cameWhole(answer) || answer->status() != 200) {
+        if (answer->outcome() != BoundedReply::Outcome::Answered || answer->status() != 200) {
             // What the caller does then is its own affair; the log says why no token came (never the tokens).
             qCWarning(lcGoogle).nospace() << "Token refresh failed (HTTP " << answer->status() << ", "
                                           << answer->reply()->error() << ", " << int(answer->end()) << ")";

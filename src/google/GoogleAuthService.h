@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TokenResponse.h"
+#include "platform/AnswerLimits.h"
 
 #include <QList>
 #include <QObject>
@@ -30,7 +31,7 @@ class ServiceSettings;
 // Google's answers are read up to kMaxAnswerBytes and for kAnswerDeadline at
 // most; past either a request fails.
 // No token, code, verifier or secret is ever logged. Main thread only.
-class GoogleAuthService : public QObject
+class GoogleAuthService : public QObject, public AnswerLimits
 {
     Q_OBJECT
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY stateChanged)
@@ -57,8 +58,6 @@ public:
     // browser the desktop names by default.
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
     void setSignInTimeout(int milliseconds) { m_signInTimeout.setInterval(milliseconds); }
-    // The whole-answer limit of requests sent from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // A client id is configured.
     bool isConfigured() const;
@@ -126,7 +125,6 @@ private:
     UrlOpener m_openUrl;
     std::optional<Pending> m_pending;
     QPointer<BoundedReply> m_answer;
-    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
     bool m_isAuthenticated = false;
     std::optional<QString> m_userEmail;
     bool m_isAuthenticating = false;

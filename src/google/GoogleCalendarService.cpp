@@ -20,12 +20,12 @@ const QByteArray kPathKept = "!$&'()*+,-.:=_~";
 // The error of an answer that is not a whole 200, or none.
 GoogleError failureOf(const BoundedReply *answer)
 {
-    if (answer->end() == BoundedReply::End::TooLarge)
-        return GoogleError::BadReply;
-    const int status = answer->status();
-    if (status == 0 || answer->end() == BoundedReply::End::TooSlow)
-        return GoogleError::Transport;
-    return status == 200 ? GoogleError::None : GoogleError::ApiError;
+    switch (answer->outcome()) {
+    case BoundedReply::Outcome::TooLarge: return GoogleError::BadReply;
+    case BoundedReply::Outcome::Unheard: return GoogleError::Transport;
+    case BoundedReply::Outcome::Answered: break;
+    }
+    return answer->status() == 200 ? GoogleError::None : GoogleError::ApiError;
 }
 
 template<typename T> void callLater(QObject *context, const GoogleCalendarService::Done<T> &done, GoogleError error)
@@ -43,8 +43,8 @@ GoogleCalendarService &GoogleCalendarService::shared()
 }
 
 GoogleCalendarService::GoogleCalendarService(ServiceSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings), m_network(new QNetworkAccessManager(this)),
-      m_clock([] { return QDateTime::currentDateTime(); })
+    : QObject(parent), AnswerLimits({kMaxAnswerBytes, kAnswerDeadline}), m_settings(settings),
+      m_network(new QNetworkAccessManager(this)), m_clock([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -68,7 +68,7 @@ BoundedReply *GoogleCalendarService::get(const QUrl &url, const QString &accessT
     request.setTransferTimeout(kRequestTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    return BoundedReply::get(*m_network, request, {kMaxAnswerBytes, m_answerDeadline});
+    return BoundedReply::get(*m_network, request, answerLimits());
 }
 
 void GoogleCalendarService::listEvents(int days, const QString &accessToken, QObject *context,

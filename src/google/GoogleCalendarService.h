@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GoogleCalendarEvent.h"
+#include "platform/AnswerLimits.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -22,7 +23,7 @@ enum class GoogleError { None, InvalidUrl, ApiError, Transport, BadReply };
 // (at most 50 events, 100 attendees each). An answer longer than
 // kMaxAnswerBytes is a bad reply; one still coming kAnswerDeadline after its
 // request fails like one that never came.
-class GoogleCalendarService : public QObject
+class GoogleCalendarService : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -40,8 +41,6 @@ public:
 
     // The current moment (tests use a fixed clock).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-    // The whole-answer limit of requests sent from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     // From local midnight today to `days` calendar days later; 1 or fewer
     // ends at the start of the day that holds the moment 24 hours from now.
@@ -62,5 +61,4 @@ private:
     ServiceSettings &m_settings;
     QNetworkAccessManager *m_network;
     std::function<QDateTime()> m_clock;
-    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
 };

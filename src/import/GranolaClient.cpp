@@ -56,7 +56,8 @@ struct GranolaClient::NoteListing
 };
 
 GranolaClient::GranolaClient(ServiceSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), AnswerLimits({kMaxAnswerBytes, kAnswerDeadline}), m_settings(settings),
+      m_network(new QNetworkAccessManager(this))
 {
 }
 
@@ -219,7 +220,7 @@ void GranolaClient::request(const QByteArray &pathAndQuery, const QString &apiKe
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
-    BoundedReply *answer = BoundedReply::get(*m_network, request, {kMaxAnswerBytes, m_answerDeadline});
+    BoundedReply *answer = BoundedReply::get(*m_network, request, answerLimits());
     connect(answer, &BoundedReply::finished, this,
             [this, answer, urlText, typeName, read, done] { replyFinished(answer, urlText, typeName, read, done); });
 }
@@ -229,14 +230,14 @@ void GranolaClient::replyFinished(const BoundedReply *answer, const QString &url
 {
     const QNetworkReply *reply = answer->reply();
     const QByteArray &body = answer->body();
-    if (answer->end() == BoundedReply::End::TooLarge) {
+    if (answer->outcome() == BoundedReply::Outcome::TooLarge) {
         granolaDiagnose(QStringLiteral("✗ Answer longer than %1 bytes for %2").arg(kMaxAnswerBytes).arg(urlText));
         done(
             {GranolaError::Kind::Decode, qtTrId("granola.import.error.tooLarge").arg(kMaxAnswerBytes / (1024 * 1024))});
         return;
     }
     // The HTTP status decides first: Qt also flags 401, 404 or 429 as network errors.
-    if (answer->status() == 0 || answer->end() == BoundedReply::End::TooSlow) {
+    if (answer->outcome() == BoundedReply::Outcome::Unheard) {
         granolaDiagnose(QStringLiteral("✗ Network/transport error for %1: %2").arg(urlText, reply->errorString()));
         done({GranolaError::Kind::Transport, NetworkErrorText::describe(reply->error())});
         return;

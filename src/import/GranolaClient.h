@@ -2,6 +2,7 @@
 
 #include "GranolaError.h"
 #include "GranolaRecords.h"
+#include "platform/AnswerLimits.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -23,7 +24,7 @@ class ServiceSettings;
 // call and is never stored or logged: diagnostics show only maskedKey(). The
 // base address is the GRANOLA_API_URL service setting; when it is empty or not
 // allowed every call fails with a "not configured" error and sends nothing.
-class GranolaClient : public QObject
+class GranolaClient : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -43,7 +44,6 @@ public:
 
     void setPageDelay(std::chrono::milliseconds delay) { m_pageDelay = delay; }
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
 
     void fetchAllFolders(const QString &apiKey, Callback<QList<GranolaFolder>> done);
     void fetchAllNotes(const QString &apiKey, const std::optional<QDateTime> &createdAfter,
@@ -77,5 +77,4 @@ private:
     QNetworkAccessManager *m_network;
     std::chrono::milliseconds m_pageDelay = kPageDelay;
     int m_transferTimeoutMs = kTransferTimeoutMs;
-    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
 };

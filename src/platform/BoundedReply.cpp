@@ -1,5 +1,7 @@
 #include "BoundedReply.h"
 
+#include "ContentDecoder.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,9 +12,12 @@ namespace {
 constexpr qint64 kLeastReadAhead = 16 * 1024;
 constexpr qint64 kMostReadAhead = 1024 * 1024;
 
-QNetworkRequest overHttp1(QNetworkRequest request)
+// Over HTTP/1.1, offering only the encodings the reader expands itself: Qt expands none of an answer whose
+// request names its own Accept-Encoding.
+QNetworkRequest prepared(QNetworkRequest request)
 {
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), ContentDecoder::offered());
     return request;
 }
 
@@ -20,13 +25,13 @@ QNetworkRequest overHttp1(QNetworkRequest request)
 
 BoundedReply *BoundedReply::get(QNetworkAccessManager &network, QNetworkRequest request, const Limits &limits)
 {
-    return new BoundedReply(network.get(overHttp1(std::move(request))), limits);
+    return new BoundedReply(network.get(prepared(std::move(request))), limits);
 }
 
 BoundedReply *BoundedReply::post(QNetworkAccessManager &network, QNetworkRequest request, const QByteArray &data,
                                  const Limits &limits)
 {
-    return new BoundedReply(network.post(overHttp1(std::move(request)), data), limits);
+    return new BoundedReply(network.post(prepared(std::move(request)), data), limits);
 }
 
 qint64 BoundedReply::readAheadFor(qint64 maxBytes)
@@ -35,9 +40,9 @@ qint64 BoundedReply::readAheadFor(qint64 maxBytes)
 }
 
 BoundedReply::BoundedReply(QNetworkReply *reply, const Limits &limits)
-    : QObject(reply), m_reply(reply), m_limits(limits)
+    : QObject(reply), m_reply(reply), m_limits(limits), m_decoder(std::make_unique<ContentDecoder>(QByteArray()))
 {
-    connect(reply, &QNetworkReply::metaDataChanged, this, &BoundedReply::checkAnnouncedLength);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &BoundedReply::readHead);
     connect(reply, &QNetworkReply::readyRead, this, &BoundedReply::read);
     connect(reply, &QNetworkReply::finished, this, &BoundedReply::finish);
     m_deadline.setSingleShot(true);
@@ -62,15 +67,30 @@ int BoundedReply::status() const
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+BoundedReply::Outcome BoundedReply::outcome() const
+{
+    if (m_end == End::TooLarge)
+        return Outcome::TooLarge;
+    if (m_end == End::TooSlow || status() == 0)
+        return Outcome::Unheard;
+    return Outcome::Answered;
+}
+
 void BoundedReply::abort()
 {
     m_reply->abort();
 }
 
-void BoundedReply::checkAnnouncedLength()
+BoundedReply::~BoundedReply() = default;
+
+void BoundedReply::readHead()
 {
+    const QByteArray encoding = m_reply->rawHeader(QByteArrayLiteral("Content-Encoding"));
+    m_decoder = std::make_unique<ContentDecoder>(encoding);
+    // The length announced is that of the bytes sent: of a compressed body, not of what it expands to.
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (m_limits.longer == Longer::Refused && length.isValid() && length.toLongLong() > m_limits.maxBytes)
+    if (m_limits.longer == Longer::Refused && encoding.isEmpty() && length.isValid()
+        && length.toLongLong() > m_limits.maxBytes)
         stop(End::TooLarge);
 }
 
@@ -78,16 +98,12 @@ void BoundedReply::read()
 {
     while (m_end == End::Finished && m_reply->bytesAvailable() > 0) {
         const qint64 room = m_limits.maxBytes - m_body.size();
-        const QByteArray part = m_reply->read(std::min(m_reply->bytesAvailable(), room + 1));
-        if (part.size() <= room) {
-            m_body += part;
-            continue;
-        }
-        if (m_limits.longer == Longer::StartKept) {
-            m_body += part.left(room);
-            stop(End::Cut);
-        } else {
-            stop(End::TooLarge);
+        // What the bytes expand to is counted, one byte past the room at most.
+        if (!m_decoder->expand(m_reply->read(m_reply->bytesAvailable()), room + 1, m_body)) {
+            stop(End::Undecodable);
+        } else if (m_body.size() > m_limits.maxBytes) {
+            m_body.truncate(m_limits.maxBytes);
+            stop(m_limits.longer == Longer::StartKept ? End::Cut : End::TooLarge);
         }
     }
 }
@@ -97,7 +113,7 @@ void BoundedReply::stop(End end)
     if (m_end != End::Finished || m_finished)
         return;
     m_end = end;
-    if (end == End::TooLarge) {
+    if (end == End::TooLarge || end == End::Undecodable) {
         m_body.clear();
         m_body.squeeze();
     }
@@ -109,6 +125,11 @@ void BoundedReply::finish()
     if (m_finished)
         return;
     read(); // what came last
+    // A compressed body cut short ends as its encoding says it cannot.
+    if (m_end == End::Finished && m_reply->error() == QNetworkReply::NoError && !m_decoder->isWhole()) {
+        m_end = End::Undecodable;
+        m_body.clear();
+    }
     m_finished = true;
     m_deadline.stop();
     Q_EMIT finished();

@@ -64,8 +64,9 @@ NotificationFeed &NotificationFeed::shared()
 
 NotificationFeed::NotificationFeed(NotificationService &notifications, Preferences &preferences,
                                    ServiceSettings &settings, QObject *parent)
-    : QObject(parent), m_notifications(notifications), m_preferences(preferences), m_settings(settings),
-      m_network(new QNetworkAccessManager(this)), m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    : QObject(parent), AnswerLimits({kMaxAnswerBytes, kAnswerDeadline}), m_notifications(notifications),
+      m_preferences(preferences), m_settings(settings), m_network(new QNetworkAccessManager(this)),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     m_pollTimer.setInterval(kPollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &NotificationFeed::syncServerNotifications);
@@ -142,13 +143,13 @@ void NotificationFeed::send()
     request.setRawHeader("x-app-secret", m_settings.value(ServiceSettings::Setting::NotificationsAppSecret).toUtf8());
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("device_hash"), deviceHash()}}).toJson(QJsonDocument::Compact);
-    BoundedReply *answer = BoundedReply::post(*m_network, request, body, {kMaxAnswerBytes, m_answerDeadline});
+    BoundedReply *answer = BoundedReply::post(*m_network, request, body, answerLimits());
     connect(answer, &BoundedReply::finished, this, [this, answer] { replyFinished(answer); });
 }
 
 void NotificationFeed::replyFinished(BoundedReply *answer)
 {
-    if (answer->status() == 0 || answer->end() != BoundedReply::End::Finished) {
+    if (answer->outcome() != BoundedReply::Outcome::Answered) {
         qCDebug(lcNotificationFeed) << "The feed did not answer whole:" << answer->reply()->error();
         finish();
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AnswerLimits.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -21,7 +23,7 @@ class ServiceSettings;
 // NOTIFICATIONS_URL, NOTIFICATIONS_ANON_KEY and NOTIFICATIONS_APP_SECRET name
 // the backend; while any is empty nothing is sent. The user switches the feed
 // off with the preference "newsNotificationsEnabled". Main thread only.
-class NotificationFeed : public QObject
+class NotificationFeed : public QObject, public AnswerLimits
 {
     Q_OBJECT
 
@@ -47,8 +49,6 @@ public:
     ~NotificationFeed() override;
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    // The whole-answer limit of passes started from now on.
-    void setAnswerDeadline(std::chrono::milliseconds deadline) { m_answerDeadline = deadline; }
     bool isConfigured() const;
     bool isSyncing() const { return m_isSyncing; }
     // A pass is under way: asking whether it may post, or fetching and posting.
@@ -92,7 +92,6 @@ private:
     bool m_didObserveActivation = false;
     std::optional<QDateTime> m_lastActivateSync;
     Clock m_clock;
-    std::chrono::milliseconds m_answerDeadline = kAnswerDeadline;
     std::optional<QStringList> m_delivered; // oldest first; read from the preferences at the first delivery
     QThreadPool m_writer;                   // one thread, so the writes land in order
 };

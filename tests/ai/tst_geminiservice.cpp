@@ -1,5 +1,7 @@
+#include "EventsUntil.h"
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
+#include "Gzip.h"
 #include "LocalHttpServerThread.h"
 #include "ProcessMemory.h"
 #include "RequestsEnded.h"
@@ -54,9 +56,9 @@ public:
         return errors;
     }
 
-    template<typename T> static GeminiResult<T> await(QFuture<GeminiResult<T>> future, int timeoutMs = 5000)
+    template<typename T> static GeminiResult<T> await(QFuture<GeminiResult<T>> future)
     {
-        if (!QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs))
+        if (!eventsUntil([&future] { return future.isFinished(); }))
             return GeminiError::invalidResponse();
         return future.result();
     }
@@ -538,12 +540,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<HttpReply>("reply");
         QTest::addColumn<bool>("read");
-        const QByteArray chunk(64 * 1024, 'a');
-        QTest::newRow("endless") << HttpReply::endless(200, chunk, std::chrono::milliseconds(0)) << false;
+        // Without end: a whole answer, then spaces, ending after four times the limit (a reader without a limit
+        // would take it).
+        QTest::newRow("endless") << HttpReply::endless(200, {"{\"text\":\"hi\"}", QByteArray(64 * 1024, ' ')}, 0ms)
+                                        .endingAfter(4 * GeminiService::MaxAnswerBytes)
+                                 << false;
         QTest::newRow("announced")
             << HttpReply::json(200, QByteArray(GeminiService::MaxAnswerBytes + 1, ' ')).cutAfter(1024) << false;
         QTest::newRow("within the limit")
             << HttpReply::json(200, "{\"text\":\"" + QByteArray(1024 * 1024, 'a') + "\"}") << true;
+        // Compressed, an answer is as long as what it expands to.
+        const auto gzipped = [](const QByteArray &text) {
+            return HttpReply::json(200, Gzip::compressed("{\"text\":\"" + text + "\"}"))
+                .withHeader("Content-Encoding", "gzip");
+        };
+        QTest::newRow("compressed, expanding past the limit")
+            << gzipped(QByteArray(GeminiService::MaxAnswerBytes + 1024, 'a')) << false;
+        QTest::newRow("compressed, within the limit") << gzipped(QByteArray(1024 * 1024, 'a')) << true;
     }
     void aHugeAnswerIsDroppedAsItComes()
     {
@@ -553,7 +566,7 @@ private Q_SLOTS:
         proxy.answerChat(reply);
         Gateway gateway;
         QFuture<GeminiResult<QString>> answer = gateway.service.generateText(QStringLiteral("Go"));
-        QVERIFY2(QTest::qWaitFor([&answer] { return answer.isFinished(); }, 60000), "the answer is read on and on");
+        QVERIFY(eventsUntil([&answer] { return answer.isFinished(); }));
         const GeminiResult<QString> result = answer.result();
         if (read) {
             QVERIFY(result.isOk());
@@ -568,19 +581,21 @@ private Q_SLOTS:
 
     // An answer without end, sent faster than the interface's thread takes it in (the proxy on a thread of its
     // own, as a proxy elsewhere is): dropped at the limit and told as an answer that was not right, while the
-    // process's memory grows by a few times the limit at most. (The server stops at eight times the limit.)
+    // process's memory grows by a few times the limit at most. (The answer, a whole one followed by spaces, ends
+    // at eight times the limit.)
     void anEndlessAnswerTakesAFewTimesTheLimit()
     {
         constexpr qint64 limit = GeminiService::MaxAnswerBytes;
         LocalHttpServerThread fast([](LocalHttpServer &http) {
-            http.setFallback(HttpReply::endless(200, QByteArray(64 * 1024, 'a'), 0ms).pausedAfter(8 * limit));
+            http.setFallback(
+                HttpReply::endless(200, {"{\"text\":\"hi\"}", QByteArray(64 * 1024, ' ')}, 0ms).endingAfter(8 * limit));
         });
         FakeAiProxy proxy;
         qputenv("QUILLET_AI_PROXY_URL", fast.url(QString()).toString().toUtf8());
         Gateway gateway;
         const qint64 before = ProcessMemory::residentBytes();
         QVERIFY2(before > 0 && ProcessMemory::resetPeak(), "the process's memory cannot be read");
-        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")), 300000);
+        const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
         const qint64 grown = ProcessMemory::peakResidentBytes() - before;
         QVERIFY(!result.isOk());
         QCOMPARE(result.error().kind(), GeminiError::Kind::InvalidResponse);
@@ -595,7 +610,7 @@ private Q_SLOTS:
         FakeAiProxy proxy;
         proxy.answerChat(HttpReply::endless(200, "{", 20ms));
         Gateway gateway;
-        gateway.service.setAnswerDeadline(deadline);
+        gateway.service.setAnswerDeadline(std::chrono::milliseconds(deadline));
         QElapsedTimer timer;
         timer.start();
         const GeminiResult<QString> result = Gateway::await(gateway.service.generateText(QStringLiteral("Go")));
@@ -606,7 +621,7 @@ private Q_SLOTS:
         QCOMPARE(gateway.errorEvents(), QStringList());
         QCOMPARE(described(result.error(), "en_US"), QStringLiteral("The server did not answer in time."));
         QCOMPARE(described(result.error(), "es_ES"), QStringLiteral("El servidor no respondió a tiempo."));
-        QTRY_COMPARE(proxy.server().openConnections(), 0);
+        QVERIFY(eventsUntil([&] { return proxy.server().openConnections() == 0; }));
     }
 
     // The user reads why in the interface's language, never Qt's English text ("Connection refused").

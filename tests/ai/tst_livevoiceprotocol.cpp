@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "FakeAiProxy.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceProxy.h"
@@ -36,7 +37,7 @@ TokenOutcome fetchToken(LiveVoiceProxy &proxy)
     std::optional<LiveVoiceProxy::TokenResult> result;
     QObject context;
     proxy.fetchToken(&context, [&result](LiveVoiceProxy::TokenResult r) { result = std::move(r); });
-    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 5000))
+    if (!eventsUntil([&result] { return result.has_value(); }))
         return {QStringLiteral("no answer"), {}, false};
     if (const LiveToken *token = std::get_if<LiveToken>(&*result))
         return {token->token, token->model, true};
@@ -115,7 +116,10 @@ private Q_SLOTS:
         QTest::addColumn<HttpReply>("reply");
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0))
+        // A whole token, then spaces, ending after four times the limit: read on, it would give the token.
+        QTest::newRow("without end") << HttpReply::endless(200, {R"({"token":"t1"})", QByteArray(4096, ' ')},
+                                                           std::chrono::milliseconds(0))
+                                            .endingAfter(4 * LiveVoiceProxy::MaxAnswerBytes)
                                      << int(LiveVoiceProxy::AnswerDeadline.count()) << qtTrId("voice.error.token");
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
                                    << NetworkErrorText::describe(QNetworkReply::OperationCanceledError);
@@ -135,7 +139,7 @@ private Q_SLOTS:
         const TokenOutcome outcome = fetchToken(proxy);
         QVERIFY(!outcome.ok);
         QCOMPARE(outcome.tokenOrError, expected);
-        QTRY_COMPARE(fake.server().openConnections(), 0);
+        QVERIFY(eventsUntil([&fake] { return fake.server().openConnections() == 0; }));
     }
 
     // Without the proxy settings the start sends nothing and fails with the text that no AI service is set up,

@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "LocalHttpServer.h"
 #include "app/AppUpdater.h"
 #include "app/SupportPage.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
         QVERIFY(updater.isChecking());
-        QVERIFY(finished.wait());
+        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, outcome);
         QVERIFY(result.userInitiated);
@@ -138,7 +139,7 @@ private Q_SLOTS:
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
-        const bool answered = finished.wait();
+        const bool answered = eventsUntil([&finished] { return !finished.isEmpty(); });
         Translations::install(QLocale(QLocale::English));
         QVERIFY(answered);
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
@@ -154,6 +155,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<QString>("error");
         QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0))
+                                            .endingAfter(4 * AppUpdater::kMaximumFeedSize)
                                      << int(AppUpdater::kAnswerDeadline.count()) << "The update feed is too large.";
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
                                    << "The server did not answer in time.";
@@ -172,12 +174,12 @@ private Q_SLOTS:
         updater.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
-        QVERIFY(finished.wait());
+        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, Outcome::Failed);
         QCOMPARE(result.error, error);
         QVERIFY(!updater.isChecking());
-        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
     }
 
     void automaticChecksAnnounceANewVersionOnce()
@@ -188,20 +190,20 @@ private Q_SLOTS:
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(false);
-        QVERIFY(finished.wait());
+        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
         QVERIFY(!finished.constFirst().constFirst().value<UpdateCheckResult>().userInitiated);
         updater.checkForUpdates(false);
-        QTRY_COMPARE(server.requestLines().size(), 2);
-        QTRY_VERIFY(!updater.isChecking());
+        QVERIFY(eventsUntil([&] { return server.requestLines().size() == 2; }));
+        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
         QCOMPARE(finished.size(), 1);
 
         // Nothing new, or a failure: automatic checks stay quiet.
         server.setResponse(200, "{\"version\":\"0.5.0\"}");
         updater.checkForUpdates(false);
-        QTRY_VERIFY(!updater.isChecking());
+        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
         server.setResponse(500, "");
         updater.checkForUpdates(false);
-        QTRY_VERIFY(!updater.isChecking());
+        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
         QCOMPARE(finished.size(), 1);
     }
 

@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "FakeVideoSite.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
@@ -201,9 +202,15 @@ private Q_SLOTS:
         server.on("GET", "/api/timedtext", HttpReply::with(200, captionDocument, "text/xml"));
         server.on("GET", "/vi/" + videoId + "/mqdefault.jpg",
                   HttpReply::with(200, FakeVideoSite::jpegBytes(), "image/jpeg"));
+        // Without end: the whole answer, then spaces, ending after four times the limit (read on, it would give
+        // the details, the transcript or the thumbnail).
+        const QByteArray whole = path.startsWith(QLatin1String("/youtubei/"))
+            ? FakeVideoSite::playerReply(QStringLiteral("Demo"), QString(), captions)
+            : (path == u"/api/timedtext" ? captionDocument : FakeVideoSite::jpegBytes());
         server.on(path.startsWith(QLatin1String("/youtubei/")) ? "POST" : "GET", path,
                   trickling ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
-                            : HttpReply::endless(200, QByteArray(64 * 1024, ' '), std::chrono::milliseconds(0)));
+                            : HttpReply::endless(200, {whole, QByteArray(64 * 1024, ' ')}, std::chrono::milliseconds(0))
+                                  .endingAfter(4 * YouTubeService::MaxReplyBytes));
         FakeVideoSite::pointAt(server);
         YouTubeService service(ServiceSettings::shared());
         service.setAnswerDeadline(std::chrono::milliseconds(trickling ? 300 : 60000));
@@ -226,10 +233,10 @@ private Q_SLOTS:
                 done = true;
             });
         }
-        QVERIFY(QTest::qWaitFor([&done] { return done; }, 60000));
+        QVERIFY(eventsUntil([&done] { return done; }));
         QVERIFY(!found);
         QVERIFY(requestsEnded(service));
-        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
     }
 
     // Without the web key, a video address is pasted as an ordinary link and nothing is sent.

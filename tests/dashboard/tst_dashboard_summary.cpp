@@ -408,7 +408,7 @@ private Q_SLOTS:
     {
         SummaryFixture fixture;
         fixture.addTwoNotes();
-        fixture.gateway.setAnswerDeadline(300);
+        fixture.gateway.setAnswerDeadline(std::chrono::milliseconds(300));
         fixture.proxy->answerChat(HttpReply::endless(200, "{", std::chrono::milliseconds(20)));
         fixture.summary.appear();
         QVERIFY(fixture.summary.isLoading());

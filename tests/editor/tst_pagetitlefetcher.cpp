@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "LocalHttpServer.h"
 #include "editor/PageTitleFetcher.h"
 
@@ -14,7 +15,7 @@ QString fetchTitle(const QUrl &url)
     PageTitleFetcher fetcher;
     std::optional<std::optional<QString>> answer;
     fetcher.fetch(url, [&](const std::optional<QString> &title) { answer = title; });
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 20000))
+    if (!eventsUntil([&] { return answer.has_value(); }))
         return QStringLiteral("<no answer>");
     return answer->value_or(QStringLiteral("<none>"));
 }
@@ -68,12 +69,14 @@ private Q_SLOTS:
         QCOMPARE(request.header("accept"), QByteArray("text/html"));
     }
 
-    // An endless page is stopped at the byte limit, long before the transfer limit.
+    // An endless page is stopped at the byte limit, long before the transfer limit. (The page ends after four
+    // times the limit with a title, which a fetcher that reads on would show.)
     void endlessBodyIsStopped()
     {
         LocalHttpServer server;
         server.on("GET", "/endless",
                   HttpReply::endless(200, filler(4096), std::chrono::milliseconds(1))
+                      .endingAfter(4 * PageTitleFetcher::MaxBodyBytes, "<title>Far</title>")
                       .withHeader("Content-Type", "text/html"));
         PageTitleFetcher fetcher;
         bool answered = false;
@@ -81,8 +84,8 @@ private Q_SLOTS:
             answered = true;
             QVERIFY(!title);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, PageTitleFetcher::TransferTimeoutMs / 2);
-        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(eventsUntil([&answered] { return answered; }));
+        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
     }
 
     // A page that trickles in without end, each part well within the transfer limit, is stopped at the whole
@@ -106,9 +109,9 @@ private Q_SLOTS:
         std::optional<std::optional<QString>> answer;
         fetcher.fetch(server.url(QStringLiteral("/slow")),
                       [&](const std::optional<QString> &found) { answer = found; });
-        QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        QVERIFY(eventsUntil([&] { return answer.has_value(); }));
         QCOMPARE(answer->value_or(QStringLiteral("<none>")), title);
-        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY(eventsUntil([&] { return server.openConnections() == 0; }));
     }
 
     void redirectIsFollowed()

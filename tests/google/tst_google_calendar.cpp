@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "FakeGoogle.h"
 #include "GoogleTestClock.h"
 #include "google/GoogleCalendarService.h"
@@ -38,7 +39,7 @@ private:
             service.listEvents(days, token, &context, [&](const QList<GoogleCalendarEvent> &events, GoogleError e) {
                 result = {events, e};
             });
-            (void)QTest::qWaitFor([&] { return result.has_value(); }, 5000);
+            (void)eventsUntil([&] { return result.has_value(); });
             return result.value_or(std::pair{QList<GoogleCalendarEvent>(), GoogleError::Transport});
         }
     };
@@ -133,9 +134,10 @@ private Q_SLOTS:
         QTest::addColumn<HttpReply>("reply");
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<int>("error");
-        const QByteArray start = R"({"items":[)";
-        QTest::newRow("without end") << HttpReply::endless(200, start + QByteArray(4096, ' '),
+        // A whole (empty) listing, then spaces, ending after four times the limit: read on, it would be no error.
+        QTest::newRow("without end") << HttpReply::endless(200, {R"({"items":[]})", QByteArray(4096, ' ')},
                                                            std::chrono::milliseconds(0))
+                                            .endingAfter(4 * GoogleCalendarService::kMaxAnswerBytes)
                                      << int(GoogleCalendarService::kAnswerDeadline.count())
                                      << int(GoogleError::BadReply);
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
@@ -152,7 +154,7 @@ private Q_SLOTS:
         const auto [events, result] = client.list(2);
         QCOMPARE(int(result), error);
         QVERIFY(events.isEmpty());
-        QTRY_COMPARE(client.google.server().openConnections(), 0);
+        QVERIFY(eventsUntil([&client] { return client.google.server().openConnections() == 0; }));
     }
 
     void onlyTheFirstPageIsRead()
@@ -181,7 +183,7 @@ private Q_SLOTS:
             error = err;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&] { return done; }));
         QCOMPARE(error, GoogleError::None);
         QCOMPARE(event->id, QStringLiteral("a/b@c_d-e"));
         const QByteArray target = client.google.server().requests().first().target;
@@ -192,7 +194,7 @@ private Q_SLOTS:
             error = err;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&] { return done; }));
         QCOMPARE(error, GoogleError::ApiError);
     }
 

@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "FakeGoogle.h"
 #include "TestStore.h"
 #include "google/GoogleAuthService.h"
@@ -60,8 +61,7 @@ struct SignIn
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *reply = browser.get(request);
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(5000);
+        eventsUntil([reply] { return reply->isFinished(); });
         reply->deleteLater();
         return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                 reply->header(QNetworkRequest::LocationHeader).toUrl()};
@@ -73,8 +73,7 @@ struct SignIn
         QUrl redirect(QUrlQuery(opened.last()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
         redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
         QNetworkReply *reply = browser.get(QNetworkRequest(redirect));
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        finished.wait(5000);
+        eventsUntil([reply] { return reply->isFinished(); });
         reply->deleteLater();
         return QString::fromUtf8(reply->readAll());
     }
@@ -95,7 +94,7 @@ struct SignIn
 
     bool waitUntilIdle()
     {
-        return QTest::qWaitFor([this] { return !auth.isAuthenticating(); }, 5000);
+        return eventsUntil([this] { return !auth.isAuthenticating(); });
     }
 };
 
@@ -311,10 +310,15 @@ private Q_SLOTS:
             const QString path = failure.left(space);
             const bool trickling = failure.endsWith(u"trickling");
             signIn.auth.setAnswerDeadline(std::chrono::milliseconds(trickling ? 300 : 60000));
-            signIn.google.failNext(path == u"/token" ? "POST" : "GET", path,
-                                   trickling
-                                       ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
-                                       : HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0)));
+            // Without end: a whole answer, then spaces, ending after four times the limit (read on, it would
+            // carry the sign-in on).
+            const QByteArray whole = path == u"/token" ? R"({"access_token":"ya29.far","expires_in":3600})"
+                                                       : R"({"email":"ada@example.com"})";
+            signIn.google.failNext(
+                path == u"/token" ? "POST" : "GET", path,
+                trickling ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
+                          : HttpReply::endless(200, {whole, QByteArray(4096, ' ')}, std::chrono::milliseconds(0))
+                                .endingAfter(4 * GoogleAuthService::kMaxAnswerBytes));
         }
         QSignalSpy completed(&NotificationBus::shared(), &NotificationBus::posted);
 
@@ -324,6 +328,8 @@ private Q_SLOTS:
         QVERIFY(!signIn.auth.isAuthenticated());
         QCOMPARE(signIn.auth.lastError().value_or(QString()), error);
         QCOMPARE(signIn.google.requests("POST", "/token").size(), tokenRequests);
+        if (failure == u"/token without end")
+            QVERIFY(signIn.google.requests("GET", "/oauth2/v2/userinfo").isEmpty());
         QCOMPARE(completed.size(), 0);
     }
 
@@ -356,7 +362,7 @@ private Q_SLOTS:
         // At the listener: the stray page, and still listening.
         redirect.setQuery(stray);
         QNetworkReply *reply = signIn.browser.get(QNetworkRequest(redirect));
-        QVERIFY(QSignalSpy(reply, &QNetworkReply::finished).wait(5000));
+        QVERIFY(eventsUntil([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
         const QString page = QString::fromUtf8(reply->readAll());
@@ -413,12 +419,10 @@ private Q_SLOTS:
             stray.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
             stray.write(request); // sent once connected
             QByteArray reply;
-            const bool answered = QTest::qWaitFor(
-                [&] {
-                    reply += stray.readAll();
-                    return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
-                },
-                5000);
+            const bool answered = eventsUntil([&] {
+                reply += stray.readAll();
+                return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
+            });
             return answered ? reply.left(reply.indexOf("\r\n")) : QByteArray();
         };
         QCOMPARE(statusOf("GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 404 Error"));
@@ -435,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(signIn.auth.isAuthenticated());
         QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
         // The spare connection goes with the listener, without a byte of answer.
-        QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(eventsUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(idle.readAll().isEmpty());
     }
 
@@ -517,7 +521,7 @@ private Q_SLOTS:
             reply = response;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&] { return done; }));
         QVERIFY(reply);
         const RecordedRequest request = signIn.google.requests("POST", "/token").first();
         QCOMPARE(request.form().queryItemValue("refresh_token", QUrl::FullyDecoded), value);
@@ -539,7 +543,9 @@ private Q_SLOTS:
         QTest::newRow("expires in -1") << json(R"({"access_token":"a","expires_in":-1})") << 60000;
         QTest::newRow("expires in 1.5") << json(R"({"access_token":"a","expires_in":1.5})") << 60000;
         QTest::newRow("without end") << std::optional(
-            HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0)))
+            HttpReply::endless(200, {R"({"access_token":"a","expires_in":3600})", QByteArray(4096, ' ')},
+                               std::chrono::milliseconds(0))
+                .endingAfter(4 * GoogleAuthService::kMaxAnswerBytes))
                                      << 60000;
         QTest::newRow("trickling") << std::optional(HttpReply::endless(200, " ", std::chrono::milliseconds(20))) << 300;
     }
@@ -562,9 +568,9 @@ private Q_SLOTS:
             reply = r;
             done = true;
         });
-        QTRY_VERIFY(done);
+        QVERIFY(eventsUntil([&done] { return done; }));
         QVERIFY(!reply);
-        QTRY_COMPARE(signIn.google.server().openConnections(), 0);
+        QVERIFY(eventsUntil([&signIn] { return signIn.google.server().openConnections() == 0; }));
     }
 
     void disconnectSignsOutAndTellsEveryone()

@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "GranolaTestSupport.h"
 #include "RequestsEnded.h"
 #include "import/GranolaClient.h"
@@ -112,7 +113,7 @@ private Q_SLOTS:
         if (listing == u"folders") {
             Outcome<QList<GranolaFolder>> outcome;
             m_client->fetchAllFolders(kApiKey, into(outcome));
-            QTRY_VERIFY(outcome.done);
+            QVERIFY(eventsUntil([&] { return outcome.done; }));
             received = outcome.value.size();
             error = outcome.error;
             done = true;
@@ -122,7 +123,7 @@ private Q_SLOTS:
             if (filtered)
                 after = QDateTime(QDate(2024, 3, 5), QTime(15, 30), QTimeZone(3600));
             m_client->fetchAllNotes(kApiKey, after, into(outcome));
-            QTRY_VERIFY(outcome.done);
+            QVERIFY(eventsUntil([&] { return outcome.done; }));
             received = outcome.value.size();
             error = outcome.error;
             done = true;
@@ -199,7 +200,7 @@ private Q_SLOTS:
         m_server->on("GET", "/v1/folders", HttpReply::json(status, body));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY(outcome.done);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         QCOMPARE(int(outcome.error.kind), kind);
         QVERIFY2(outcome.error.description().startsWith(description), qPrintable(outcome.error.description()));
         QCOMPARE(m_server->requests().size(), 1);
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(Translations::install(QLocale(language)));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY(outcome.done);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         const QString shown = outcome.error.description();
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         QCOMPARE(shown, description);
@@ -282,7 +283,7 @@ private Q_SLOTS:
         m_server->on("GET", "/v1/notes/n", HttpReply::json(status, body));
         Outcome<GranolaNoteDetail> outcome;
         m_client->fetchNoteDetail(kApiKey, QStringLiteral("n"), false, into(outcome));
-        QTRY_VERIFY(outcome.done);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         QLoggingCategory::setFilterRules(QString());
         QVERIFY(outcome.error.isError());
         QVERIFY(outputContains(QStringLiteral("Body: %1 bytes").arg(body.size())));
@@ -301,7 +302,7 @@ private Q_SLOTS:
         });
         Outcome<GranolaNoteDetail> outcome;
         m_client->fetchNoteDetail(kApiKey, QStringLiteral("x/y"), true, into(outcome));
-        QTRY_VERIFY(outcome.done);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         QVERIFY2(!outcome.error.isError(), qPrintable(outcome.error.description()));
         QCOMPARE(m_server->requests().constFirst().target, QByteArray("/v1/notes/x%2Fy?include=transcript"));
         const GranolaNoteDetail &note = outcome.value;
@@ -315,7 +316,7 @@ private Q_SLOTS:
 
         Outcome<GranolaNoteDetail> bare;
         m_client->fetchNoteDetail(kApiKey, QStringLiteral("x/y"), false, into(bare));
-        QTRY_VERIFY(bare.done);
+        QVERIFY(eventsUntil([&] { return bare.done; }));
         QCOMPARE(m_server->requests().last().target, QByteArray("/v1/notes/x%2Fy"));
     }
 
@@ -327,7 +328,7 @@ private Q_SLOTS:
                      HttpReply::text(302).withHeader("Location", other.url(QStringLiteral("/v1/folders")).toEncoded()));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY(outcome.done);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         QVERIFY(outcome.error.isError());
         QVERIFY(requestsEnded(*m_client));
         QVERIFY(other.requests().isEmpty());
@@ -339,7 +340,7 @@ private Q_SLOTS:
         m_client->setTransferTimeout(200);
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 5000);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         QCOMPARE(outcome.error.kind, GranolaError::Kind::Transport);
         QCOMPARE(outcome.error.description(), QStringLiteral("The server did not answer in time."));
         QVERIFY(outputContains(QStringLiteral("✗ Network/transport error for ")));
@@ -368,17 +369,18 @@ private Q_SLOTS:
         QFETCH(QString, description);
         m_server->on("GET", "/v1/folders",
                      trickling ? HttpReply::endless(200, " ", 20ms)
-                               : HttpReply::endless(200, "{\"folders\":[" + QByteArray(64 * 1024, ' '), 0ms));
+                               : HttpReply::endless(200, {"{\"folders\":[]}", QByteArray(64 * 1024, ' ')}, 0ms)
+                                     .endingAfter(4 * GranolaClient::kMaxAnswerBytes));
         m_client->setAnswerDeadline(trickling ? 300ms : GranolaClient::kAnswerDeadline);
         QVERIFY(Translations::install(QLocale(language)));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY_WITH_TIMEOUT(outcome.done, 60000);
+        QVERIFY(eventsUntil([&outcome] { return outcome.done; }));
         const QString shown = outcome.error.description();
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         QCOMPARE(outcome.error.kind, kind);
         QCOMPARE(shown, description);
-        QTRY_COMPARE(m_server->openConnections(), 0);
+        QVERIFY(eventsUntil([this] { return m_server->openConnections() == 0; }));
     }
 
     void anUnconfiguredAddressSendsNothing_data()
@@ -394,7 +396,7 @@ private Q_SLOTS:
         m_settings->settings().setValue(ServiceSettings::Setting::GranolaApiUrl, address);
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QTRY_VERIFY(outcome.done);
+        QVERIFY(eventsUntil([&] { return outcome.done; }));
         QCOMPARE(outcome.error.kind, GranolaError::Kind::NotConfigured);
         QVERIFY(requestsEnded(*m_client));
         QVERIFY(m_server->requests().isEmpty());

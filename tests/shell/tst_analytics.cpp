@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "LocalHttpServer.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
@@ -52,15 +53,14 @@ private:
     // one of the payloads it waits for, and when they are as many, none is still on its way.
     bool nothingOnItsWay()
     {
-        return QTest::qWaitFor(
-            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); },
-            5000);
+        return eventsUntil(
+            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); });
     }
     // The events that reached "/track" since the last call, at least `count`, once nothing more is on its way.
     QList<QJsonObject> sentEvents(int count)
     {
         const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
-        if (!QTest::qWaitFor([&] { return tracked().size() >= m_consumed + count; }, 5000) || !nothingOnItsWay())
+        if (!eventsUntil([&] { return tracked().size() >= m_consumed + count; }) || !nothingOnItsWay())
             return {};
         return takeEvents();
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QTRY_COMPARE(aliases().size(), 1);
+        QVERIFY(eventsUntil([&] { return aliases().size() == 1; }));
         // The alias waited for the profile's answer: the server had sent it when the alias came.
         const QList<RecordedRequest> &requests = m_server->requests();
         const auto isAlias = [](const RecordedRequest &request) {
@@ -368,7 +368,9 @@ private Q_SLOTS:
         QTest::addColumn<HttpReply>("reply");
         QTest::addColumn<int>("leastMs");
         constexpr int silenceMs = 200;
-        QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, '1'), 0ms) << 0;
+        QTest::newRow("without end")
+            << HttpReply::endless(200, QByteArray(4096, '1'), 0ms).endingAfter(4 * AnalyticsSender::kMaxAnswerBytes)
+            << 0;
         QTest::newRow("trickling") << HttpReply::endless(200, "1", 20ms) << 2 * silenceMs;
     }
     void anAnswerEndsAtItsLimits()
@@ -381,10 +383,10 @@ private Q_SLOTS:
         timer.start();
         sender.send(
             {{m_server->url(QStringLiteral("/track")), "data=1"}, {m_server->url(QStringLiteral("/track")), "data=2"}});
-        QVERIFY(QTest::qWaitFor([&sender] { return sender.pendingCount() == 0; }, 60000));
+        QVERIFY(eventsUntil([&sender] { return sender.pendingCount() == 0; }));
         QVERIFY(timer.elapsed() >= 2 * leastMs);
         QCOMPARE(m_server->requests().size(), 2);
-        QTRY_COMPARE(m_server->openConnections(), 0);
+        QVERIFY(eventsUntil([this] { return m_server->openConnections() == 0; }));
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "EventsUntil.h"
 #include "FakeNotificationServer.h"
 #include "LocalHttpServer.h"
 #include "platform/Preferences.h"
@@ -53,17 +54,15 @@ private:
     {
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->syncServerNotifications();
-        if (finished.isEmpty() && !finished.wait(5000))
-            return false;
+        eventsUntil([&finished] { return !finished.isEmpty(); });
         return postsAnswered() && !m_feed->isSyncing();
     }
     // Posts leave from later event-loop turns and then travel over the bus: waits until every post has been
     // handed to the server and has its answer.
     bool postsAnswered()
     {
-        return QTest::qWaitFor(
-            [this] { return m_notifications->queuedPosts() == 0 && m_notifications->postsAwaitingAnswer() == 0; },
-            5000);
+        return eventsUntil(
+            [this] { return m_notifications->queuedPosts() == 0 && m_notifications->postsAwaitingAnswer() == 0; });
     }
     QStringList delivered() const { return m_preferences->stringListValue(NotificationFeed::kDeliveredKey); }
 
@@ -119,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->notifyCalls().size(), 1);
         QCOMPARE(m_desktop->notifyCalls().constFirst().summary, QStringLiteral("Title n1"));
         QCOMPARE(m_desktop->notifyCalls().constFirst().body, QStringLiteral("Body n1"));
-        QTRY_COMPARE(delivered(), QStringList{"n1"});
+        QVERIFY(eventsUntil([this] { return delivered() == QStringList{"n1"}; }));
     }
 
     void noRequestUnlessEnabledAllowedAndConfigured_data()
@@ -194,7 +193,11 @@ private Q_SLOTS:
         QTest::addColumn<HttpReply>("reply");
         QTest::addColumn<int>("deadlineMs");
         const QByteArray start = R"({"notifications":[{"id":"n1","title_en":"T","body_en":"B"},)";
-        QTest::newRow("without end") << HttpReply::endless(200, start, std::chrono::milliseconds(0))
+        // A whole feed, then spaces, ending after four times the limit: a feed without a limit would post n1.
+        const QByteArray whole = R"({"notifications":[{"id":"n1","title_en":"T","body_en":"B"}]})";
+        QTest::newRow("without end") << HttpReply::endless(200, {whole, QByteArray(4096, ' ')},
+                                                           std::chrono::milliseconds(0))
+                                            .endingAfter(4 * NotificationFeed::kMaxAnswerBytes)
                                      << int(NotificationFeed::kAnswerDeadline.count());
         QTest::newRow("trickling") << HttpReply::endless(200, start, std::chrono::milliseconds(20)) << 300;
     }
@@ -209,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(m_backend->requests().size(), 1);
         QVERIFY(m_desktop->notifyCalls().isEmpty());
         QCOMPARE(delivered(), QStringList{"old1"});
-        QTRY_COMPARE(m_backend->openConnections(), 0);
+        QVERIFY(eventsUntil([this] { return m_backend->openConnections() == 0; }));
     }
 
     void languageOfTheTexts_data()
@@ -297,7 +300,7 @@ private Q_SLOTS:
         // A click answers with the item's category and link.
         QSignalSpy responses(m_notifications.get(), &NotificationService::responseReceived);
         m_desktop->emitActionInvoked(m_desktop->notifyCalls().constFirst().id, QStringLiteral("default"));
-        QVERIFY(responses.wait());
+        QVERIFY(eventsUntil([&responses] { return !responses.isEmpty(); }));
         const auto response = responses.constFirst().constFirst().value<NotificationResponse>();
         QCOMPARE(response.category, expectedCategory);
         QCOMPARE(response.userInfo.value(NotificationService::kNotificationIdKey).toString(), QStringLiteral("n1"));
@@ -312,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->notifyCalls().size(), 2);
         QVERIFY(pass());
         QCOMPARE(m_desktop->notifyCalls().size(), 2);
-        QTRY_COMPARE(delivered(), (QStringList{"a", "b"}));
+        QVERIFY(eventsUntil([this] { return delivered() == QStringList{"a", "b"}; }));
     }
 
     void aFullSetKeepsTheNewest()
@@ -328,7 +331,7 @@ private Q_SLOTS:
         answer(answerWith(items));
         QVERIFY(pass());
         QCOMPARE(m_desktop->notifyCalls().size(), 10);
-        QTRY_VERIFY(delivered().contains(QStringLiteral("new-9")));
+        QVERIFY(eventsUntil([this] { return delivered().contains(QStringLiteral("new-9")); }));
         const QStringList now = delivered();
         QCOMPARE(now.size(), 500);
         QCOMPARE(now.first(), QStringLiteral("old-5"));
@@ -347,7 +350,8 @@ private Q_SLOTS:
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->startPolling();
         QVERIFY(m_feed->isPolling());
-        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(eventsUntil([&finished] { return finished.size() >= 1; }));
+        QCOMPARE(finished.size(), 1);
         QCOMPARE(m_backend->requests().size(), 1);
 
         const QList<std::pair<int, int>> activations{{0, 2}, {60, 2}, {130, 3}, {200, 3}, {251, 4}};
@@ -357,7 +361,7 @@ private Q_SLOTS:
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
             // The activation has started a pass or not: one started has ended.
-            QTRY_VERIFY(!m_feed->isPassUnderWay());
+            QVERIFY(eventsUntil([this] { return !m_feed->isPassUnderWay(); }));
             QVERIFY(!m_feed->isSyncing());
             QVERIFY2(m_backend->requests().size() == requests, qPrintable(QString::number(seconds)));
         }

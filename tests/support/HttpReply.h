@@ -13,6 +13,8 @@
 //   HttpReply::endless(200, "data: tick\n\n", 50ms)
 //   HttpReply::endless(200, chunk, 0ms)        // without end, as fast as the client takes it
 //   HttpReply::endless(200, chunk, 0ms).pausedAfter(1 << 30)   // ... until 1 GiB went, then silent
+//   HttpReply::endless(200, {first, repeated}, 0ms)   // first once, then repeated without end
+//   HttpReply::endless(200, "[1,", 0ms).endingAfter(1 << 20, "1]")   // ... ending as a whole answer after 1 MiB
 //   HttpReply::json(200, big).cutAfter(10)     // announces the whole body, sends 10 bytes, drops the line
 //   HttpReply::noAnswer()                      // reads the request, keeps the line open, never answers
 //   HttpReply::json(200, "{}").held()          // answered once the server's releaseHeld() is called
@@ -21,7 +23,7 @@ struct HttpReply
     enum class Kind {
         Whole,    // Content-Length and the body at once
         Streamed, // chunked transfer, one chunk per interval, then the closing chunk
-        Endless,  // chunked transfer repeating the first chunk until the client goes away
+        Endless,  // chunked transfer: the chunks in order, then the last again and again until the client goes away
         NoAnswer, // no status line at all
     };
 
@@ -34,7 +36,9 @@ struct HttpReply
     std::chrono::milliseconds interval{0};
     qsizetype cutAfterBytes = -1;   // body bytes written before the connection is dropped; -1 never
     qsizetype pauseAfterBytes = -1; // body bytes written before the stream stops, its line kept open; -1 never
-    bool isHeld = false;            // answered only once the server releases its held answers
+    qsizetype endAfterBytes = -1;   // body bytes written before an endless stream sends `lastChunk` and ends; -1 never
+    QByteArray lastChunk;
+    bool isHeld = false; // answered only once the server releases its held answers
 
     static HttpReply with(int status, const QByteArray &body, const QByteArray &contentType)
     {
@@ -58,7 +62,11 @@ struct HttpReply
     }
     static HttpReply endless(int status, const QByteArray &chunk, std::chrono::milliseconds interval)
     {
-        HttpReply reply = streamed(status, {chunk}, interval);
+        return endless(status, QList<QByteArray>{chunk}, interval);
+    }
+    static HttpReply endless(int status, const QList<QByteArray> &chunks, std::chrono::milliseconds interval)
+    {
+        HttpReply reply = streamed(status, chunks, interval);
         reply.kind = Kind::Endless;
         return reply;
     }
@@ -99,6 +107,17 @@ struct HttpReply
     {
         HttpReply reply = *this;
         reply.pauseAfterBytes = bytes;
+        return reply;
+    }
+    // An endless stream that ends after about this many body bytes (whole chunks) with `last`, as an answer
+    // does: a client whose bound is broken reads it whole (well formed, given the right `last`) and tells it as
+    // an answer, within seconds and a few times the bound of memory, where an answer without end would take the
+    // machine's memory until the client's deadline.
+    HttpReply endingAfter(qsizetype bytes, const QByteArray &last = {}) const
+    {
+        HttpReply reply = *this;
+        reply.endAfterBytes = bytes;
+        reply.lastChunk = last;
         return reply;
     }
     HttpReply held() const

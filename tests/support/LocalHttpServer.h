@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventsUntil.h"
 #include "HttpReply.h"
 #include "RecordedRequest.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -114,6 +116,12 @@ public:
     // test of pauses between parts reads the pauses the server really kept (a busy machine can lengthen them).
     QList<qint64> partsSentAt() const { return *m_partsSentAt; }
 
+    // Whether the server now waits for its client, readable and awaitable from any thread: a streamed answer
+    // has filled the line (the client takes no more for now), paused (HttpReply::pausedAfter) or ended. It turns
+    // false when a stream goes on.
+    //   server.waitingForClient()->wait(false);   // blocks until the server waits
+    std::shared_ptr<std::atomic<bool>> waitingForClient() const { return m_waiting; }
+
     // Sends the answers held back so far (HttpReply::held()), in the order their requests came; the
     // delay of each counts from now.
     void releaseHeld()
@@ -125,8 +133,13 @@ public:
         }
     }
 
-    // Spins the event loop until at least `count` requests have arrived.
-    bool waitForRequests(qsizetype count, int timeoutMs = 5000)
+    // Runs the event loop until at least `count` requests have arrived, however long they take.
+    bool waitForRequests(qsizetype count)
+    {
+        return eventsUntil([this, count] { return m_requests.size() >= count; });
+    }
+    // The same within a time limit, for a caller that waits for a request which may rightly never come.
+    bool waitForRequests(qsizetype count, int timeoutMs)
     {
         return QTest::qWaitFor([this, count] { return m_requests.size() >= count; }, timeoutMs);
     }
@@ -323,34 +336,42 @@ private:
         auto sent = std::make_shared<qsizetype>(0);
         auto next = std::make_shared<qsizetype>(0);
         auto done = std::make_shared<bool>(false);
-        const auto step = [socket, timer, reply, sent, next, done, clock = m_clock, sentAt = m_partsSentAt] {
+        const auto step = [socket, timer, reply, sent, next, done, clock = m_clock, sentAt = m_partsSentAt,
+                           waiting = m_waiting] {
             if (*done || socket->bytesToWrite() > kMostUnsent)
                 return;
             if (reply.pauseAfterBytes >= 0 && *sent >= reply.pauseAfterBytes) {
                 *done = true;
                 timer->stop();
+                setWaiting(*waiting, true);
                 return;
             }
             const bool endless = reply.kind == HttpReply::Kind::Endless;
-            if (reply.chunks.isEmpty() || (!endless && *next >= reply.chunks.size())) {
+            const bool ending = reply.endAfterBytes >= 0 && *sent >= reply.endAfterBytes;
+            if (reply.chunks.isEmpty() || (!endless && *next >= reply.chunks.size()) || ending) {
                 *done = true;
                 timer->stop();
+                setWaiting(*waiting, true);
+                if (ending && !reply.lastChunk.isEmpty())
+                    socket->write(QByteArray::number(reply.lastChunk.size(), 16) + "\r\n" + reply.lastChunk + "\r\n");
                 socket->write("0\r\n\r\n");
                 socket->disconnectFromHost();
                 return;
             }
-            QByteArray chunk = reply.chunks.at(endless ? 0 : *next);
+            QByteArray chunk = reply.chunks.at(endless ? std::min(*next, reply.chunks.size() - 1) : *next);
             ++*next;
             const bool cut = reply.cutAfterBytes >= 0 && *sent + chunk.size() >= reply.cutAfterBytes;
             if (cut) {
                 // The size line announces the whole chunk; only part of it follows.
                 socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk.left(reply.cutAfterBytes - *sent));
                 *done = true;
+                setWaiting(*waiting, true);
                 timer->stop();
                 socket->disconnectFromHost();
                 return;
             }
             *sent += chunk.size();
+            setWaiting(*waiting, false);
             socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
             socket->flush();
             sentAt->append(clock.elapsed());
@@ -361,13 +382,21 @@ private:
             step();
             return;
         }
-        const auto pump = [socket, done, step] {
+        const auto pump = [socket, done, step, waiting = m_waiting] {
             while (!*done && socket->state() == QAbstractSocket::ConnectedState
                    && socket->bytesToWrite() <= kMostUnsent)
                 step();
+            if (socket->bytesToWrite() > kMostUnsent)
+                setWaiting(*waiting, true);
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, pump);
         pump();
+    }
+
+    static void setWaiting(std::atomic<bool> &waiting, bool now)
+    {
+        if (waiting.exchange(now) != now)
+            waiting.notify_all();
     }
 
     // The most a streaming answer leaves unsent before it waits for the line.
@@ -388,4 +417,5 @@ private:
     QList<qsizetype> m_answered;
     QElapsedTimer m_clock;
     std::shared_ptr<QList<qint64>> m_partsSentAt = std::make_shared<QList<qint64>>();
+    std::shared_ptr<std::atomic<bool>> m_waiting = std::make_shared<std::atomic<bool>>(false);
 };

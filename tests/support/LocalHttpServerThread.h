@@ -35,6 +35,8 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
     }
+    // See LocalHttpServer::waitingForClient.
+    std::shared_ptr<std::atomic<bool>> waitingForClient() const { return m_waiting; }
 
 private:
     void run() override
@@ -42,6 +44,7 @@ private:
         LocalHttpServer server;
         m_script(server);
         m_port = server.serverPort();
+        m_waiting = server.waitingForClient();
         m_ready.release();
         exec();
     }
@@ -49,4 +52,5 @@ private:
     std::function<void(LocalHttpServer &)> m_script;
     QSemaphore m_ready;
     quint16 m_port = 0;
+    std::shared_ptr<std::atomic<bool>> m_waiting;
 };

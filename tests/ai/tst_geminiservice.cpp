@@ -543,7 +543,7 @@ private Q_SLOTS:
         // Without end: a whole answer, then spaces, ending after four times the limit (a reader without a limit
         // would take it).
         QTest::newRow("endless") << HttpReply::endless(200, {"{\"text\":\"hi\"}", QByteArray(64 * 1024, ' ')}, 0ms)
-                                        .endingAfter(4 * GeminiService::MaxAnswerBytes)
+                                        .endingAfter(2 * GeminiService::MaxAnswerBytes)
                                  << false;
         QTest::newRow("announced")
             << HttpReply::json(200, QByteArray(GeminiService::MaxAnswerBytes + 1, ' ')).cutAfter(1024) << false;

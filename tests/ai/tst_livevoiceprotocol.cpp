@@ -119,7 +119,7 @@ private Q_SLOTS:
         // A whole token, then spaces, ending after four times the limit: read on, it would give the token.
         QTest::newRow("without end") << HttpReply::endless(200, {R"({"token":"t1"})", QByteArray(4096, ' ')},
                                                            std::chrono::milliseconds(0))
-                                            .endingAfter(4 * LiveVoiceProxy::MaxAnswerBytes)
+                                            .endingAfter(2 * LiveVoiceProxy::MaxAnswerBytes)
                                      << int(LiveVoiceProxy::AnswerDeadline.count()) << qtTrId("voice.error.token");
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
                                    << NetworkErrorText::describe(QNetworkReply::OperationCanceledError);

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("deadlineMs");
         QTest::addColumn<QString>("error");
         QTest::newRow("without end") << HttpReply::endless(200, QByteArray(4096, ' '), std::chrono::milliseconds(0))
-                                            .endingAfter(4 * AppUpdater::kMaximumFeedSize)
+                                            .endingAfter(2 * AppUpdater::kMaximumFeedSize)
                                      << int(AppUpdater::kAnswerDeadline.count()) << "The update feed is too large.";
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300
                                    << "The server did not answer in time.";

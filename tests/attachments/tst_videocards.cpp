@@ -210,7 +210,7 @@ private Q_SLOTS:
         server.on(path.startsWith(QLatin1String("/youtubei/")) ? "POST" : "GET", path,
                   trickling ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
                             : HttpReply::endless(200, {whole, QByteArray(64 * 1024, ' ')}, std::chrono::milliseconds(0))
-                                  .endingAfter(4 * YouTubeService::MaxReplyBytes));
+                                  .endingAfter(2 * YouTubeService::MaxReplyBytes));
         FakeVideoSite::pointAt(server);
         YouTubeService service(ServiceSettings::shared());
         service.setAnswerDeadline(std::chrono::milliseconds(trickling ? 300 : 60000));

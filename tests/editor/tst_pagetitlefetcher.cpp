@@ -76,7 +76,7 @@ private Q_SLOTS:
         LocalHttpServer server;
         server.on("GET", "/endless",
                   HttpReply::endless(200, filler(4096), std::chrono::milliseconds(1))
-                      .endingAfter(4 * PageTitleFetcher::MaxBodyBytes, "<title>Far</title>")
+                      .endingAfter(2 * PageTitleFetcher::MaxBodyBytes, "<title>Far</title>")
                       .withHeader("Content-Type", "text/html"));
         PageTitleFetcher fetcher;
         bool answered = false;

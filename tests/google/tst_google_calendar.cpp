@@ -137,7 +137,7 @@ private Q_SLOTS:
         // A whole (empty) listing, then spaces, ending after four times the limit: read on, it would be no error.
         QTest::newRow("without end") << HttpReply::endless(200, {R"({"items":[]})", QByteArray(4096, ' ')},
                                                            std::chrono::milliseconds(0))
-                                            .endingAfter(4 * GoogleCalendarService::kMaxAnswerBytes)
+                                            .endingAfter(2 * GoogleCalendarService::kMaxAnswerBytes)
                                      << int(GoogleCalendarService::kAnswerDeadline.count())
                                      << int(GoogleError::BadReply);
         QTest::newRow("trickling") << HttpReply::endless(200, " ", std::chrono::milliseconds(20)) << 300

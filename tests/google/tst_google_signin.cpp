@@ -318,7 +318,7 @@ private Q_SLOTS:
                 path == u"/token" ? "POST" : "GET", path,
                 trickling ? HttpReply::endless(200, " ", std::chrono::milliseconds(20))
                           : HttpReply::endless(200, {whole, QByteArray(4096, ' ')}, std::chrono::milliseconds(0))
-                                .endingAfter(4 * GoogleAuthService::kMaxAnswerBytes));
+                                .endingAfter(2 * GoogleAuthService::kMaxAnswerBytes));
         }
         QSignalSpy completed(&NotificationBus::shared(), &NotificationBus::posted);
 
@@ -545,7 +545,7 @@ private Q_SLOTS:
         QTest::newRow("without end") << std::optional(
             HttpReply::endless(200, {R"({"access_token":"a","expires_in":3600})", QByteArray(4096, ' ')},
                                std::chrono::milliseconds(0))
-                .endingAfter(4 * GoogleAuthService::kMaxAnswerBytes))
+                .endingAfter(2 * GoogleAuthService::kMaxAnswerBytes))
                                      << 60000;
         QTest::newRow("trickling") << std::optional(HttpReply::endless(200, " ", std::chrono::milliseconds(20))) << 300;
     }

@@ -370,7 +370,7 @@ private Q_SLOTS:
         m_server->on("GET", "/v1/folders",
                      trickling ? HttpReply::endless(200, " ", 20ms)
                                : HttpReply::endless(200, {"{\"folders\":[]}", QByteArray(64 * 1024, ' ')}, 0ms)
-                                     .endingAfter(4 * GranolaClient::kMaxAnswerBytes));
+                                     .endingAfter(2 * GranolaClient::kMaxAnswerBytes));
         m_client->setAnswerDeadline(trickling ? 300ms : GranolaClient::kAnswerDeadline);
         QVERIFY(Translations::install(QLocale(language)));
         Outcome<QList<GranolaFolder>> outcome;

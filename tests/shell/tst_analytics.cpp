@@ -369,7 +369,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("leastMs");
         constexpr int silenceMs = 200;
         QTest::newRow("without end")
-            << HttpReply::endless(200, QByteArray(4096, '1'), 0ms).endingAfter(4 * AnalyticsSender::kMaxAnswerBytes)
+            << HttpReply::endless(200, QByteArray(4096, '1'), 0ms).endingAfter(2 * AnalyticsSender::kMaxAnswerBytes)
             << 0;
         QTest::newRow("trickling") << HttpReply::endless(200, "1", 20ms) << 2 * silenceMs;
     }

@@ -197,7 +197,7 @@ private Q_SLOTS:
         const QByteArray whole = R"({"notifications":[{"id":"n1","title_en":"T","body_en":"B"}]})";
         QTest::newRow("without end") << HttpReply::endless(200, {whole, QByteArray(4096, ' ')},
                                                            std::chrono::milliseconds(0))
-                                            .endingAfter(4 * NotificationFeed::kMaxAnswerBytes)
+                                            .endingAfter(2 * NotificationFeed::kMaxAnswerBytes)
                                      << int(NotificationFeed::kAnswerDeadline.count());
         QTest::newRow("trickling") << HttpReply::endless(200, start, std::chrono::milliseconds(20)) << 300;
     }

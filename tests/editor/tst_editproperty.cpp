@@ -4869,6 +4869,17 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 229 - [x] eggs ops"), QStringLiteral("delete 235"),
                            QStringLiteral("bullet 24 76"), QStringLiteral("cut 221 253 key")}
             << QString();
+        // Typing over a selection that leaves a long line short below a table or a rule: the line is read again with
+        // the table, and the keys go on where the first went, before the line's rest as its reading shows it. (Below
+        // a rule, not mended yet.)
+        QTest::newRow("typing over a long line below a table")
+            << QStringLiteral(
+                   "| van78 |  | ops82 |\n|  | milk51 | deck96 |\n@@long 1@@\n- [ ] *plan plan* *ops Ana* @p(low)")
+            << QStringList{QStringLiteral("typeover 6808 10318 eggs ops")} << QString();
+        QTest::newRow("typing over a long line below a rule")
+            << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("typeover 15 5750  ")}
+            << QStringLiteral("a space typed over a long line's words below a rule joins the rest to the rule, the "
+                              "words before the selection lost");
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

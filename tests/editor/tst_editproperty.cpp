@@ -3777,6 +3777,12 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] ` @due(2026-09-10)\nend")
             << QStringList{QStringLiteral("type 4 `rent`"), QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Words dragged from a task's title through its date into the task below, before that task's date, dropped
+        // at the note's end: the date that gives way to the one the words bring stays as the title's text.
+        QTest::newRow("a drag from a task's title into the next task's, dropped beside its pills")
+            << QStringLiteral("[eggs](https://e.org/Ana)\n### tea95 a\u00f1o\n- [x] **rent63 milk** ~~deck63~~ "
+                              "deck\ra\u00f1o48 @due(2026-01-15)\n- [ ]  @p(high) @due(2026-03-12)")
+            << QStringList{QStringLiteral("drag 42 56 57")} << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

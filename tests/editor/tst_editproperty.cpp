@@ -4875,6 +4875,21 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 229 - [x] eggs ops"), QStringLiteral("delete 235"),
                            QStringLiteral("bullet 24 76"), QStringLiteral("cut 221 253 key")}
             << QString();
+        // Lines dragged from a task's title into a lower task, dropped into a task with a date of its own: the date
+        // that gives way to the one the dragged words bring stays as the title's text.
+        QTest::newRow("a drag into a task's title bringing a date") << QStringLiteral(
+            "ops75 **Ana ops** ``eggs96`tea``\n- a\u00f1o16 plan deck\n{{attachment:7D444840-9DC0-11D1-"
+            "B245-5FFDCE74FAD2}}\nplan78\n| plan76 |\n> `ops tea` eggs92 rent Ana76\n- eggs27 deck milk "
+            "*Ana milk*\n- [ ] ``van15`van`` **tea rent** ops plan deck @p(low) @due(2026-01-10)\n- [ ]  "
+            "@p(low) @due(2026-01-17)") << QStringList{QStringLiteral("drag 159 175 148")}
+                                                                    << QString();
+        QTest::newRow("two drags among dated tasks")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n``a\u00f1o`plan14`` a\u00f1o van\nops "
+                   "* ops\n- [x] ops36 a\u00f1o eggs **plan a\u00f1o** @p(high) @due(2026-09-18)\nmilk\ra\u00f1o\n-"
+                   "--\n- [ ] plan tea deck65 rent Ana11 ``rent`milk58`` @due(2026-09-14)\n- [x] \n- [x] tea "
+                   "tea74 @p(high) @due(2026-08-13)\n- [ ] a\u00f1o\reggs @due(2026-04-19)")
+            << QStringList{QStringLiteral("drag 180 183 171"), QStringLiteral("drag 146 187 78")} << QString();
         // Typing over a selection that leaves a long line short below a table or a rule: the line is read again with
         // the table, and the keys go on where the first went, before the line's rest as its reading shows it. (Below
         // a rule, not mended yet.)

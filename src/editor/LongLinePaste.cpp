@@ -65,21 +65,6 @@ std::optional<QChar> unusedCharacter(QStringView text)
     return std::nullopt;
 }
 
-// How many characters the rest of a line (its Markdown after the place where the line was cut) shows once the lines
-// (the last of them that line) are read: in a line left long, shown as it stands, its characters; in a styled one,
-// those that the line's reading shows of it (a code span shows no backticks; InlineMarkup::placeInReading), else
-// the rest's Markdown's.
-qsizetype shownRestSize(QStringView lines, QStringView rest)
-{
-    const QString line = lines.sliced(lines.lastIndexOf(u'\n') + 1).toString();
-    if (LongLineSlices::isLong(line) || rest.size() > line.size())
-        return rest.size();
-    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
-    const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
-    const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, line.size() - rest.size(), read);
-    return place ? read(line).size() - *place : rest.size();
-}
-
 // Copies the characters from..to of a document, with their character and
 // block formats, to the end of into: the first block goes on the block into
 // is in, each later one is a new block.
@@ -556,6 +541,19 @@ PasteInParts::Step LongLinePaste::readingStep(const NotesMarkdownReader::Context
             reading->placement = NotesMarkdownReader::Placement::NewBlock;
         });
     };
+}
+
+// In a line left long, shown as it stands, its characters; in a styled one, those that the line's reading shows of
+// it (a code span shows no backticks; InlineMarkup::placeInReading), else the rest's Markdown's.
+qsizetype LongLinePaste::shownRestSize(QStringView lines, QStringView rest)
+{
+    const QString line = lines.sliced(lines.lastIndexOf(u'\n') + 1).toString();
+    if (LongLineSlices::isLong(line) || rest.size() > line.size())
+        return rest.size();
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
+    const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, line.size() - rest.size(), read);
+    return place ? read(line).size() - *place : rest.size();
 }
 
 PasteInParts::Ending LongLinePaste::ending() const

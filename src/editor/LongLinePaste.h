@@ -68,6 +68,9 @@ public:
     static PasteInParts::Step readingStep(const NotesMarkdownReader::Context &context, const QString &markdown);
     // Leaves the cursor after the pasted text, before the rest of the end line.
     PasteInParts::Ending ending() const;
+    // How many characters the rest of a line (its Markdown after a place in it) shows once the lines (the last of
+    // them that line) are read.
+    static qsizetype shownRestSize(QStringView lines, QStringView rest);
 
     // The Markdown of the lines the paste leaves.
     const QString &lines() const { return m_lines; }

@@ -50,6 +50,16 @@ bool opensFence(QStringView markdown)
     return false;
 }
 
+// How many characters the rest of the caret's line, shown as it stands, shows once the line is read.
+qsizetype shownRestOfLine(const QTextCursor &caret)
+{
+    const QTextDocument *document = caret.document();
+    const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(caret.block()));
+    const QString line =
+        BodyLineMap::ofRange(document, BodyLineMap::lineStart(caret.block()).position(), lineEnd).text();
+    return LongLinePaste::shownRestSize(line, BodyLineMap::ofRange(document, caret.position(), lineEnd).text());
+}
+
 } // namespace
 
 bool LongLineTable::keepAsStored(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
@@ -104,6 +114,11 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     const std::optional<LinePlace> place = !caretInside ? std::nullopt
         : onFirstLine ? std::optional(LinePlace::beforeChange(document, caret.position()))
                       : std::optional(LinePlace::afterChange(document, caret.position()));
+    // On a line shown as it stands, which may read styled now, the caret goes before what the line's reading shows
+    // of its rest: a code span's backticks and a lone one's escape are no characters shown.
+    const std::optional<qsizetype> shownRest = caretInside && LongLineSlices::showsAsItStands(caret.block())
+        ? std::optional(shownRestOfLine(caret))
+        : std::nullopt;
     QTextCursor lines(document);
     lines.setPosition(start);
     lines.setPosition(end, QTextCursor::KeepAnchor);
@@ -112,5 +127,10 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     while (reading(lines, std::numeric_limits<qsizetype>::max())) {}
     if (place)
         caret.setPosition(place->position(document));
+    if (shownRest) {
+        const BodyLineMap shown = BodyLineMap::ofRange(document, BodyLineMap::lineStart(caret.block()).position(),
+                                                       EditorText::lineTextEnd(BodyLineMap::lineEnd(caret.block())));
+        caret.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - *shownRest)));
+    }
     return true;
 }

@@ -241,10 +241,24 @@ QString takeMarkers(QString &rest)
     return taken;
 }
 
+// Markers of a task line that give way to those the pasted text's first line brings stay in the note: text of the
+// title there, before the pasted markers, their parentheses escaped as the title writes them.
+void keepAsTitleText(QString &markdown, const QString &priority, const std::optional<QString> &dueDate)
+{
+    if (priority == u"none" && !dueDate)
+        return;
+    QString text = NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(7) + u' ';
+    text.replace(u'(', QStringLiteral("\\("));
+    const QList<std::pair<qsizetype, qsizetype>> markers =
+        NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString());
+    if (!markers.isEmpty())
+        markdown.insert(markers.constFirst().first, text);
+}
+
 // Lines pasted into a line that end with a task bringing markers of its own: that task keeps them, written after
-// the rest of the line it goes on. A task line's own markers stay the first task's, going on its line (those the
-// first pasted line brings of their kind giving way to them). What goes on the first line is given back; the pasted
-// last line and the rest are written so.
+// the rest of the line it goes on. A task line's own markers stay the first task's, going on its line, where those
+// the first pasted line brings of their kind take their place: the line's own stay there as its title's text. What
+// goes on the first line is given back; the pasted last line and the rest are written so.
 QString markersOfTwoTasks(QString &markdown, const QString &before, QString &rest)
 {
     const qsizetype lastStart = markdown.lastIndexOf(u'\n') + 1;
@@ -265,6 +279,8 @@ QString markersOfTwoTasks(QString &markdown, const QString &before, QString &res
     rest.replace(0, restBreak < 0 ? rest.size() : restBreak, restOfLine + brought);
     const QString priority = first.priority == u"none" ? own.priority : QStringLiteral("none");
     const std::optional<QString> dueDate = first.dueDate ? std::nullopt : own.dueDate;
+    keepAsTitleText(markdown, own.priority == priority ? QStringLiteral("none") : own.priority,
+                    own.dueDate == dueDate ? std::nullopt : own.dueDate);
     if (priority == u"none" && !dueDate)
         return {};
     return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);

@@ -2414,6 +2414,41 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // A selection from a task's title through its pills into the next task's title, before that task's date pill,
+    // moved to the note's end by a drag or by a cut and a paste there: the date the line keeps gives way to the one
+    // the moved text brings, and stays in the note as its title's text; the moved words go after a space.
+    void aDateThatGivesWayToMovedTextStays_data()
+    {
+        QTest::addColumn<bool>("dragged");
+        QTest::addColumn<QString>("moved");
+        const QString moved = QStringLiteral("- [ ] call Rosa @due\\(2026-03-12) @due(2026-01-15)\n- [ ] pay @p(high)");
+        QTest::newRow("dragged") << true << moved;
+        QTest::newRow("cut and pasted") << false << moved;
+    }
+    void aDateThatGivesWayToMovedTextStays()
+    {
+        QFETCH(bool, dragged);
+        QFETCH(QString, moved);
+        PasteScreen screen(QStringLiteral("- [ ] call Rosa @due(2026-01-15)\n- [ ] pay @p(high) @due(2026-03-12)"));
+        const QString stored = screen.writtenContent();
+        const QTextBlock second = screen.document()->lastBlock();
+        screen.select(positionOf(screen.document(), QStringLiteral("Rosa")), second.position() + second.length() - 2);
+        if (dragged) {
+            screen.view()->moveSelection(screen.document()->characterCount() - 1);
+        } else {
+            screen.view()->cut();
+            screen.placeCaret(screen.document()->characterCount() - 1);
+            screen.view()->paste();
+            screen.view()->finishPaste();
+        }
+        QCOMPARE(screen.writtenContent(), moved);
+        QCOMPARE(NotesMarkdownWriter::markdown(EditorTestSupport::read(moved).get()), moved);
+        screen.document()->undo();
+        if (!dragged)
+            screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), stored);
+    }
+
     // Lines dragged or pasted into a drawn table's cell leave its row whole: lines of text go into the cell as its
     // words on one line, and text that holds a line of its own kind (a task, an empty line) goes on a line of its own
     // below the table, or above it from the table's start; the line breaks at the text's ends are no lines. One undo

@@ -1935,28 +1935,38 @@ private Q_SLOTS:
 
     // Typing over a selection that takes a line of over 10,000 characters (holding code spans) under that length:
     // the line is shown styled at once, its code spans without their backticks, and the keys typed go on where the
-    // first went, the word typed whole; so over a selection that leaves it long.
+    // first went, the word typed whole; so over a selection that leaves it long, and below a table, which the line is
+    // read again with.
     void typingOverALongLineKeepsTheTypedWord_data()
     {
-        QTest::addColumn<int>("from"); // where the selection begins and ends in the long line
+        QTest::addColumn<QString>("top"); // the lines above the long line
+        QTest::addColumn<int>("from");    // where the selection begins and ends in the long line
         QTest::addColumn<int>("to");
-        QTest::newRow("left short, from the first piece into the second") << 2000 << 2500;
-        QTest::newRow("left short, near the line's end") << 9000 << 9600;
-        QTest::newRow("left short, within a piece") << 4100 << 4500;
-        QTest::newRow("left long") << 2000 << 2100;
+        const QString text = QStringLiteral("top");
+        QTest::newRow("left short, from the first piece into the second") << text << 2000 << 2500;
+        QTest::newRow("left short, near the line's end") << text << 9000 << 9600;
+        QTest::newRow("left short, within a piece") << text << 4100 << 4500;
+        QTest::newRow("left long") << text << 2000 << 2100;
+        const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
+        QTest::newRow("left short below a table") << table << 2000 << 2500;
+        QTest::newRow("left short within a piece below a table") << table << 4100 << 4500;
     }
     void typingOverALongLineKeepsTheTypedWord()
     {
+        QFETCH(QString, top);
         QFETCH(int, from);
         QFETCH(int, to);
         const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
-        const QString content = QStringLiteral("top\n") + longLine + QStringLiteral("\nbottom");
+        const QString content = top + u'\n' + longLine + QStringLiteral("\nbottom");
         Screen screen(content);
         screen.finishLoading();
-        screen.select(positionInLongLine(screen.document(), from), positionInLongLine(screen.document(), to));
-        screen.type(QStringLiteral("L2wq4x15"));
-        const QString written = QStringLiteral("top\n") + longLine.left(from) + QStringLiteral("L2wq4x15")
-            + longLine.mid(to) + QStringLiteral("\nbottom");
+        const int line = int(top.count(u'\n')) + 1;
+        screen.select(positionInLongLine(screen.document(), from, line),
+                      positionInLongLine(screen.document(), to, line));
+        const QString typed = QStringLiteral("L2wq4x15");
+        screen.type(typed);
+        const QString written =
+            top + u'\n' + longLine.left(from) + typed + longLine.mid(to) + QStringLiteral("\nbottom");
         QCOMPARE(screen.writtenContent(), written);
         drawsAndKeepsWhatItStores(screen, written);
         undoesAndRedoesExactly(screen, content, written);

@@ -3777,6 +3777,12 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] ` @due(2026-09-10)\nend")
             << QStringList{QStringLiteral("type 4 `rent`"), QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Words dragged from a task's title through its date into the task below, before that task's date, dropped
+        // at the note's end: the date that gives way to the one the words bring stays as the title's text.
+        QTest::newRow("a drag from a task's title into the next task's, dropped beside its pills")
+            << QStringLiteral("[eggs](https://e.org/Ana)\n### tea95 a\u00f1o\n- [x] **rent63 milk** ~~deck63~~ "
+                              "deck\ra\u00f1o48 @due(2026-01-15)\n- [ ]  @p(high) @due(2026-03-12)")
+            << QStringList{QStringLiteral("drag 42 56 57")} << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -4869,6 +4875,32 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 229 - [x] eggs ops"), QStringLiteral("delete 235"),
                            QStringLiteral("bullet 24 76"), QStringLiteral("cut 221 253 key")}
             << QString();
+        // Lines dragged from a task's title into a lower task, dropped into a task with a date of its own: the date
+        // that gives way to the one the dragged words bring stays as the title's text.
+        QTest::newRow("a drag into a task's title bringing a date") << QStringLiteral(
+            "ops75 **Ana ops** ``eggs96`tea``\n- a\u00f1o16 plan deck\n{{attachment:7D444840-9DC0-11D1-"
+            "B245-5FFDCE74FAD2}}\nplan78\n| plan76 |\n> `ops tea` eggs92 rent Ana76\n- eggs27 deck milk "
+            "*Ana milk*\n- [ ] ``van15`van`` **tea rent** ops plan deck @p(low) @due(2026-01-10)\n- [ ]  "
+            "@p(low) @due(2026-01-17)") << QStringList{QStringLiteral("drag 159 175 148")}
+                                                                    << QString();
+        QTest::newRow("two drags among dated tasks")
+            << QStringLiteral(
+                   "{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n``a\u00f1o`plan14`` a\u00f1o van\nops "
+                   "* ops\n- [x] ops36 a\u00f1o eggs **plan a\u00f1o** @p(high) @due(2026-09-18)\nmilk\ra\u00f1o\n-"
+                   "--\n- [ ] plan tea deck65 rent Ana11 ``rent`milk58`` @due(2026-09-14)\n- [x] \n- [x] tea "
+                   "tea74 @p(high) @due(2026-08-13)\n- [ ] a\u00f1o\reggs @due(2026-04-19)")
+            << QStringList{QStringLiteral("drag 180 183 171"), QStringLiteral("drag 146 187 78")} << QString();
+        // Typing over a selection that leaves a long line short below a table or a rule: the line is read again with
+        // the table, and the keys go on where the first went, before the line's rest as its reading shows it. (Below
+        // a rule, not mended yet.)
+        QTest::newRow("typing over a long line below a table")
+            << QStringLiteral(
+                   "| van78 |  | ops82 |\n|  | milk51 | deck96 |\n@@long 1@@\n- [ ] *plan plan* *ops Ana* @p(low)")
+            << QStringList{QStringLiteral("typeover 6808 10318 eggs ops")} << QString();
+        QTest::newRow("typing over a long line below a rule")
+            << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("typeover 15 5750  ")}
+            << QStringLiteral("a space typed over a long line's words below a rule joins the rest to the rule, the "
+                              "words before the selection lost");
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

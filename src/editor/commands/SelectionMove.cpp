@@ -117,6 +117,10 @@ void SelectionMove::moveSelection(int to)
         const QTextBlock block = document()->findBlock(position);
         return NotesMarkdownWriter::markdownLines(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block));
     };
+    // A drop after a task's first pill is one beside its pills, which the place read again puts at its title's end.
+    QTextCursor aimedAt(document());
+    aimedAt.setPosition(aimed);
+    const bool besidePills = TaskPills::moveBeforePills(aimedAt);
     const bool below = aimed > selection.selectionEnd();
     const bool onRemovalEnd = below
         && BodyLineMap::lineNumber(document()->findBlock(aimed))
@@ -187,6 +191,8 @@ void SelectionMove::moveSelection(int to)
     }
     if (restOfRow)
         caret.setPosition(restOfRow->placeOn(caret.block()).value_or(caret.position()));
+    if (besidePills)
+        moveAfterDrawnSpace(caret);
     // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
     // its title or text, as words typed there do.
     if (!withMediaApart(markdown, caret).contains(u'\n') && !TaskPills::moveIntoTitle(caret))
@@ -203,6 +209,21 @@ void SelectionMove::moveSelection(int to)
         readShortenedLineAgain(droppedAt);
     }
     step.endEditBlock();
+}
+
+// A place at a task's title's end, before the space drawn before its pills, goes after that space: words dropped
+// beside the pills go on the title after a space, as pasted there.
+void SelectionMove::moveAfterDrawnSpace(QTextCursor &caret)
+{
+    QTextCursor pills = caret;
+    pills.movePosition(QTextCursor::EndOfBlock);
+    if (!TaskPills::moveBeforePills(pills) || pills.position() <= caret.position())
+        return;
+    for (int at = caret.position(); at < pills.position(); ++at) {
+        if (caret.document()->characterAt(at) != u' ')
+            return;
+    }
+    caret.setPosition(pills.position());
 }
 
 // A picture's, a file's or a video's line dropped among words goes on a line of its own, as the note reads it: the

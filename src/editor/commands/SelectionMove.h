@@ -27,6 +27,7 @@ public:
 
 private:
     static QString withMediaApart(const QString &markdown, const QTextCursor &at);
+    static void moveAfterDrawnSpace(QTextCursor &caret);
     void readShortenedLineAgain(const QTextCursor &at);
 
     NotePaste &m_notePaste;

@@ -1272,6 +1272,9 @@ struct CaretPlace
     int line = -1;
     QString before;
     QString after;
+    // Whether the caret stands before the end of a list item's prefix, where what it stands beside depends on the
+    // line's kind (a number is the item's mark, and a heading's text).
+    bool inPrefix = false;
 
     bool operator==(const CaretPlace &other) const
     {
@@ -1296,6 +1299,7 @@ struct CaretPlace
         };
         CaretPlace place;
         place.line = BodyLineMap::lineNumber(block);
+        place.inPrefix = at < prefix;
         for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
             if (isWords(i))
                 place.before = text[i];
@@ -1369,7 +1373,10 @@ public:
         if (edit.kind == u"drag")
             addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
-        record(stepsBefore, placeBefore ? std::optional(std::pair{edit.kind, *placeBefore}) : std::nullopt);
+        // (A command over a selection changes looks over it: its undo puts the caret at the end of what it gives back.)
+        const QString placed = Edit::isCommand(edit.kind) && edit.from != edit.to ? edit.kind + QStringLiteral(" over a selection")
+                                                                                   : edit.kind;
+        record(stepsBefore, placeBefore ? std::optional(std::pair{placed, *placeBefore}) : std::nullopt);
         if (const QString astray = caretMovedByCommand(edit, placeBefore); !astray.isEmpty())
             return astray;
         const QHash<QString, int> words = wordCounts(m_body);
@@ -1928,7 +1935,7 @@ private:
     // caret) leaves it between the characters it stood between, where a letter typed next lands.
     QString caretMovedByCommand(const Edit &edit, const std::optional<CaretPlace> &before) const
     {
-        if (!Edit::isCommand(edit.kind) || !before || edit.from != edit.to)
+        if (!Edit::isCommand(edit.kind) || !before || edit.from != edit.to || before->inPrefix)
             return {};
         const CaretPlace after = CaretPlace::of(document(), view()->textCursor().position());
         if (after == *before)

@@ -2318,10 +2318,14 @@ private Q_SLOTS:
                                                 << "- wiser words";
         QTest::newRow("a heading on a quote") << "> wise words" << 0 << 6 << "" << "menu 2" << "r" << "### wiser words";
         // A task's pills written back as their markers go after the title's words, the caret before them.
-        QTest::newRow("list.bullet over a task's pills") << "- [ ] buy @p(high)" << 0 << 5 << "" << "list.bullet"
-                                                         << " milk" << "- buy milk @p(high)";
-        QTest::newRow("checklist off a task's pills") << "- [ ] buy @p(high)" << 0 << 5 << "" << "checklist"
-                                                      << " milk" << "buy milk @p(high)";
+        // (Column 6: after the space drawn before the pills, where the first marker is written.)
+        const QString task = QStringLiteral("- [ ] buy @p(medium) @due(2026-07-14)");
+        QTest::newRow("list.bullet over a task's pills") << task << 0 << 6 << "" << "list.bullet" << "milk "
+                                                         << "- buy milk @p(medium) @due(2026-07-14)";
+        QTest::newRow("checklist off a task's pills") << task << 0 << 6 << "" << "checklist" << "milk "
+                                                      << "buy milk @p(medium) @due(2026-07-14)";
+        QTest::newRow("list.number over a task's pills") << task << 0 << 6 << "" << "list.number" << "milk "
+                                                         << "1. buy milk @p(medium) @due(2026-07-14)";
         QTest::newRow("a checklist over a priority's marker")
             << "buy tea @p(high)" << 0 << 3 << "" << "checklist" << " milk" << "- [ ] buy milk tea @p(high)";
         QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << "" << "tripleclick" << "Plan"

@@ -1937,6 +1937,9 @@ private:
     {
         if (!Edit::isCommand(edit.kind) || !before || edit.from != edit.to || before->inPrefix)
             return {};
+        // A letter typed next replaces nothing: the command leaves no selection where there was none.
+        if (view()->textCursor().hasSelection())
+            return QStringLiteral("the %1 command left a selection at the caret: %2").arg(edit.kind, m_body.left(240));
         const CaretPlace after = CaretPlace::of(document(), view()->textCursor().position());
         if (after == *before)
             return {};

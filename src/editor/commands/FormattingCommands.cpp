@@ -551,17 +551,26 @@ std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool headi
 class CaretBeforeInsertions
 {
 public:
-    explicit CaretBeforeInsertions(QTextCursor &caret) : m_caret(caret), m_kept(caret.keepPositionOnInsert())
+    explicit CaretBeforeInsertions(QTextCursor &caret)
+        : m_caret(caret), m_kept(caret.keepPositionOnInsert()), m_selects(caret.hasSelection())
     {
         m_caret.setKeepPositionOnInsert(true);
     }
-    ~CaretBeforeInsertions() { m_caret.setKeepPositionOnInsert(m_kept); }
+    ~CaretBeforeInsertions()
+    {
+        m_caret.setKeepPositionOnInsert(m_kept);
+        // Qt keeps the position alone: the anchor went on past what was put in, which a caret without a selection
+        // would now select.
+        if (!m_selects)
+            m_caret.setPosition(m_caret.position());
+    }
     CaretBeforeInsertions(const CaretBeforeInsertions &) = delete;
     CaretBeforeInsertions &operator=(const CaretBeforeInsertions &) = delete;
 
 private:
     QTextCursor &m_caret;
     bool m_kept;
+    bool m_selects;
 };
 
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a

@@ -14,6 +14,10 @@ class QTextDocument;
 // JoinPrevious adds to the step before instead of making a new one (pill
 // upkeep undoes with the key that caused it).
 //
+// Undo puts the caret back where the block was opened: a block opens at the
+// view's caret, or at the place it edits, never at a place of no meaning (the
+// document's start), so the keys after an undo land where the undone edit was.
+//
 // Work that must happen after the block has closed goes after the guard's
 // scope, not after a hand-written end.
 class EditBlock
@@ -23,8 +27,18 @@ public:
 
     // Opens the block at the cursor's position (where undo puts the caret back).
     explicit EditBlock(const QTextCursor &cursor, Mode mode = New) : m_cursor(cursor) { open(mode); }
-    // Opens the block at the start of the document.
-    explicit EditBlock(QTextDocument *document, Mode mode = New) : m_cursor(document) { open(mode); }
+    // Opens the block at position of the document, the place the block edits.
+    EditBlock(QTextDocument *document, int position, Mode mode = New) : m_cursor(document)
+    {
+        m_cursor.setPosition(position);
+        open(mode);
+    }
+    // Joins the step before, which keeps the place it was opened at (JoinPrevious: a new step needs a place).
+    EditBlock(QTextDocument *document, Mode mode) : m_cursor(document)
+    {
+        Q_ASSERT(mode == JoinPrevious);
+        open(mode);
+    }
     ~EditBlock() { m_cursor.endEditBlock(); }
 
     EditBlock(const EditBlock &) = delete;

@@ -106,7 +106,7 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     if (opensFence(markdown)
         || LinesAsStored::readLines(markdown, context) == LinesAsStored::shownLines(document, start, end))
         return false;
-    const EditBlock step(document, EditBlock::JoinPrevious);
+    const EditBlock step(caret, EditBlock::JoinPrevious);
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     // The caret's line keeps its place from the lines' end, below a row that may now head a table of its own and
     // get its separator line; on the first line, from the start.

@@ -545,7 +545,7 @@ bool MediaLines::keepApart(QTextCursor &caret, int from, int to, const NotesMark
     }
     if (changes.isEmpty())
         return false;
-    const EditBlock step(document, EditBlock::JoinPrevious);
+    const EditBlock step(caret, EditBlock::JoinPrevious);
     for (auto change = changes.crbegin(); change != changes.crend(); ++change)
         putApart(document, document->findBlockByNumber(change->first), change->second, caret, context);
     return true;

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QTextDocument document;
         {
             // A step to join: Qt joins only to a step that was itself a block.
-            const EditBlock first(&document);
+            const EditBlock first(&document, 0);
             append(&document, QStringLiteral("a"));
         }
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTextDocument document;
         append(&document, QStringLiteral("a"));
         {
-            const EditBlock outer(&document);
+            const EditBlock outer(&document, 1);
             appendInBlock(&document, EditBlock::New, true);
             append(&document, QStringLiteral("d"));
         }

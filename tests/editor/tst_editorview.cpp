@@ -2284,6 +2284,104 @@ private Q_SLOTS:
         storedAsShown(screen, written);
     }
 
+    // Keys typed after a command land where the caret stood: a command changes only what it names (a line's prefix,
+    // its look), so the document's cursors keep their places among the words; undo puts the caret where the undone
+    // edit was; a line selected whole by a triple click and typed over keeps its kind and the line after it. Undo
+    // and redo of the typing give back the notes exactly.
+    void keysAfterACommandLandAtTheCaret_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<QString>("before"); // keys, as pressKeysAt presses them
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        const QString lines = QStringLiteral("one\ntwo\nthree");
+        QTest::newRow("undo of a Backspace") << lines << 2 << -1 << "\b" << "undo" << "Q" << "one\ntwo\nthreeQ";
+        QTest::newRow("undo of a Backspace inside a line")
+            << lines << 1 << 2 << "\b" << "undo" << "Q" << "one\ntwQo\nthree";
+        QTest::newRow("undo of a Ctrl+Backspace")
+            << lines << 2 << -1 << QString(QChar(0x03)) << "undo" << "Q" << "one\ntwo\nthreeQ";
+        QTest::newRow("undo of a Return") << lines << 2 << -1 << "\n" << "undo" << "Q" << "one\ntwo\nthreeQ";
+        QTest::newRow("undo of a Return, a line of text") << "abc" << 0 << -1 << "\n" << "undo" << "d" << "abcd";
+        QTest::newRow("undo of a Return, a bullet") << "- a" << 0 << -1 << "\n" << "undo" << "b" << "- ab";
+        QTest::newRow("undo of a Return, a numbered item")
+            << "1. one" << 0 << -1 << "\n" << "undo" << "x" << "1. onex";
+        QTest::newRow("undo of a Return, a task") << "- [ ] buy" << 0 << 5 << "\n" << "undo" << "s" << "- [ ] buys";
+        QTest::newRow("undo of a Return, a quote") << "> wise" << 0 << -1 << "\n" << "undo" << "r" << "> wiser";
+        QTest::newRow("undo of a Return inside a line") << "abc\nend" << 0 << 1 << "\n" << "undo" << "d"
+                                                        << "adbc\nend";
+        for (const auto &[command, written] : {std::pair{"checklist", "- [ ] buy milk"},
+                                               std::pair{"list.bullet", "- buy milk"},
+                                               std::pair{"list.number", "1. buy milk"}}) {
+            QTest::addRow("%s at a line's end", command) << "buy" << 0 << -1 << "" << command << " milk" << written;
+            QTest::addRow("%s inside a longer note", command)
+                << "tea\nbuy\nend" << 1 << -1 << "" << command << " milk" << QStringLiteral("tea\n%1\nend").arg(written);
+            QTest::addRow("%s inside the words", command)
+                << "buy tea" << 0 << 3 << "" << command << " milk"
+                << QString(written).replace(QStringLiteral("milk"), QStringLiteral("milk tea"));
+        }
+        QTest::newRow("typed at a task title's end") << "- [ ] buy" << 0 << 5 << "" << "none" << " milk"
+                                                     << "- [ ] buy milk";
+        QTest::newRow("list.bullet on a quote") << "> wise words" << 0 << 6 << "" << "list.bullet" << "r"
+                                                << "- wiser words";
+        QTest::newRow("a heading on a quote") << "> wise words" << 0 << 6 << "" << "menu 2" << "r" << "### wiser words";
+        // A task's pills written back as their markers go after the title's words, the caret before them.
+        // (Column 6: after the space drawn before the pills, where the first marker is written.)
+        const QString task = QStringLiteral("- [ ] buy @p(medium) @due(2026-07-14)");
+        QTest::newRow("list.bullet over a task's pills") << task << 0 << 6 << "" << "list.bullet" << "milk "
+                                                         << "- buy milk @p(medium) @due(2026-07-14)";
+        QTest::newRow("checklist off a task's pills") << task << 0 << 6 << "" << "checklist" << "milk "
+                                                      << "buy milk @p(medium) @due(2026-07-14)";
+        QTest::newRow("list.number over a task's pills") << task << 0 << 6 << "" << "list.number" << "milk "
+                                                         << "1. buy milk @p(medium) @due(2026-07-14)";
+        QTest::newRow("a checklist over a priority's marker")
+            << "buy tea @p(high)" << 0 << 3 << "" << "checklist" << " milk" << "- [ ] buy milk tea @p(high)";
+        QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << "" << "tripleclick" << "Plan"
+                                                  << "## Plan\nbody";
+        QTest::newRow("a triple-clicked line") << "milk tea\nbody" << 0 << 2 << "" << "tripleclick" << "Plan"
+                                               << "Plan\nbody";
+        QTest::newRow("a triple-clicked bullet") << "- milk tea\nbody" << 0 << 5 << "" << "tripleclick" << "Plan"
+                                                 << "- Plan\nbody";
+        QTest::newRow("a triple-clicked task") << "- [ ] call Rosa @p(high)\nbody" << 0 << 5 << "" << "tripleclick"
+                                               << "Plan" << "- [ ] Plan @p(high)\nbody";
+    }
+    void keysAfterACommandLandAtTheCaret()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(QString, before);
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Screen screen(content);
+        pressKeysAt(screen, line, column, before);
+        EditorToolbar *toolbar = screen.editor()->toolbar();
+        if (command == u"undo") {
+            QTest::keyClick(screen.view(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(screen.writtenContent(), content);
+        } else if (command == u"tripleclick") {
+            const QPoint point = screen.characterPoint(screen.caret());
+            screen.doubleClick(point);
+            screen.click(point);
+            QVERIFY(screen.view()->textCursor().hasSelection());
+        } else if (command == u"none") {
+        } else if (command.startsWith(u"menu ")) {
+            toolbar->styleMenu()->actions().at(command.section(u' ', 1).toInt())->trigger();
+        } else {
+            toolbar->button(command)->click();
+        }
+        const QString commanded = screen.writtenContent();
+        screen.type(typed);
+        storedAsShown(screen, written);
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), commanded);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // Typed text that its line then reads as something else (a pair of marks, a heading's or a quote's prefix)
     // undoes with that reading: one undo gives back the note before the typing, and the screen shows it.
     void typedMarkupUndoesWithItsReading_data()

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "PasteScreen.h"
+#include "editor/BodyLineMap.h"
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
@@ -1263,6 +1264,54 @@ QStringList comparableStyledLines(const QTextDocument &document)
     return lines;
 }
 
+// Where a caret stands among the words of its line: the line's number in the body and the nearest characters of
+// the note on each side of it on that line (the line's drawing, a list item's prefix, objects, a task's markers and
+// white space aside, which a command may change without moving the words). A letter typed there lands between those characters.
+struct CaretPlace
+{
+    int line = -1;
+    QString before;
+    QString after;
+    // Whether the caret stands before the end of a list item's prefix, where what it stands beside depends on the
+    // line's kind (a number is the item's mark, and a heading's text).
+    bool inPrefix = false;
+
+    bool operator==(const CaretPlace &other) const
+    {
+        return line == other.line && before == other.before && after == other.after;
+    }
+    QString told() const { return QStringLiteral("line %1, between \"%2\" and \"%3\"").arg(line).arg(before, after); }
+
+    static CaretPlace of(const QTextDocument *document, int position)
+    {
+        const QTextBlock block = document->findBlock(position);
+        const ShownLine shown = ShownLine::of(block);
+        const QString text = block.text();
+        const int at = position - block.position();
+        const int prefix = shown.prefixLength();
+        // A task's priority and due date, as a pill or as its marker's characters, are no words: a list command
+        // makes the one the other.
+        const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRanges(text);
+        const auto isWords = [&](int i) {
+            const bool marker = std::any_of(markers.cbegin(), markers.cend(),
+                                            [i](const auto &range) { return i >= range.first && i < range.second; });
+            return !marker && !text[i].isSpace() && text[i] != QChar::ObjectReplacementCharacter && !shown.isDrawn(i);
+        };
+        CaretPlace place;
+        place.line = BodyLineMap::lineNumber(block);
+        place.inPrefix = at < prefix;
+        for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
+            if (isWords(i))
+                place.before = text[i];
+        }
+        for (int i = std::max(at, prefix); i < text.size() && place.after.isEmpty(); ++i) {
+            if (isWords(i))
+                place.after = text[i];
+        }
+        return place;
+    }
+};
+
 // A note in the editor, edited step by step, with every check made after each step.
 class EditedNote
 {
@@ -1314,6 +1363,7 @@ public:
                 typedApart = typedApart && !over.contains(word);
         }
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
+        const std::optional<CaretPlace> placeBefore = caretPlaceOf(edit);
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
         else
@@ -1323,7 +1373,12 @@ public:
         if (edit.kind == u"drag")
             addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
-        record(stepsBefore);
+        // (A command over a selection changes looks over it: its undo puts the caret at the end of what it gives back.)
+        const QString placed = Edit::isCommand(edit.kind) && edit.from != edit.to ? edit.kind + QStringLiteral(" over a selection")
+                                                                                   : edit.kind;
+        record(stepsBefore, placeBefore ? std::optional(std::pair{placed, *placeBefore}) : std::nullopt);
+        if (const QString astray = caretMovedByCommand(edit, placeBefore); !astray.isEmpty())
+            return astray;
         const QHash<QString, int> words = wordCounts(m_body);
         for (const auto &[word, joined] : runOn)
             mayGo[word] += words.value(joined) > 0 ? 1 : 0;
@@ -1703,7 +1758,7 @@ private:
         view()->setTextCursor(end);
         const QString before = m_body;
         m_body = m_screen.writtenContent();
-        record(stepsBefore);
+        record(stepsBefore, std::nullopt);
         // The one line the normal form changes that the user did not touch: a line that was not in it (a
         // heading's marks), written in it once the note is written back.
         if (m_body != before + u'\n' && m_body != NotesMarkdownWriter::normalForm(before) + u'\n')
@@ -1768,6 +1823,7 @@ private:
     QString history(const Edit &edit)
     {
         const bool undo = edit.kind == u"undo";
+        const int undone = document()->availableUndoSteps();
         if (edit.byKey) {
             const QKeyCombination key = QKeySequence(undo ? QKeySequence::Undo : QKeySequence::Redo)[0];
             QTest::keyClick(view(), key.key(), key.keyboardModifiers());
@@ -1783,6 +1839,8 @@ private:
         if (step < m_bodies.size() && m_bodies[step] && m_body != *m_bodies[step])
             return QStringLiteral("%1 gave another body than the one stored at that step:\n%2")
                 .arg(edit.kind, difference(m_body, *m_bodies[step]));
+        if (const QString astray = undo ? caretAfterUndo(undone) : QString(); !astray.isEmpty())
+            return astray;
         return shownAsStored();
     }
 
@@ -1838,15 +1896,75 @@ private:
     // (an edit the stack keeps as several) are unknown. Typing that runs on where the last typing ended goes into
     // that typing's step, as a user expects of a run of keys: where the edit made steps after it (a Return typed
     // on), the body that step stands for is the one with the keys that ran on, which was never seen.
-    void record(int stepsBefore)
+    // With the body, the caret's place before the edit that made a step alone (place), which its undo gives back.
+    void record(int stepsBefore, const std::optional<std::pair<QString, CaretPlace>> &place)
     {
         const int steps = document()->availableUndoSteps();
         m_bodies.resize(steps + 1);
-        if (std::exchange(m_ranOn, false) && steps > stepsBefore)
+        m_places.resize(steps + 1);
+        const bool ranOn = std::exchange(m_ranOn, false);
+        if (ranOn && steps > stepsBefore) {
             m_bodies[stepsBefore].reset();
-        for (int step = stepsBefore + 1; step < steps; ++step)
+            m_places[stepsBefore].reset();
+        }
+        for (int step = stepsBefore + 1; step < steps; ++step) {
             m_bodies[step].reset();
+            m_places[step].reset();
+        }
         m_bodies[steps] = m_body;
+        // Typing that ran on into the step before keeps that step's place, where its first key went.
+        if (steps > stepsBefore)
+            m_places[steps] = steps == stepsBefore + 1 && !ranOn ? place : std::nullopt;
+    }
+
+    // Where the caret stands when the edit begins: at its place, or at the end of its selection (where the view's
+    // caret is); none for an edit that places no caret (a click on a task's object, a drag, a copy pasted below).
+    std::optional<CaretPlace> caretPlaceOf(const Edit &edit) const
+    {
+        static const QStringList atPlace = {"type", "return", "backspace", "delete", "wordbackspace", "worddelete",
+                                            "tab",  "backtab", "paste"};
+        static const QStringList atSelectionEnd = {"typeover", "cut", "pasteover", "link"};
+        if (atPlace.contains(edit.kind))
+            return CaretPlace::of(document(), edit.at);
+        if (atSelectionEnd.contains(edit.kind) || Edit::isCommand(edit.kind))
+            return CaretPlace::of(document(), edit.to);
+        return std::nullopt;
+    }
+
+    // A command that does not itself move the caret (a list button, the style menu, bold and the other styles at the
+    // caret) leaves it between the characters it stood between, where a letter typed next lands.
+    QString caretMovedByCommand(const Edit &edit, const std::optional<CaretPlace> &before) const
+    {
+        if (!Edit::isCommand(edit.kind) || !before || edit.from != edit.to || before->inPrefix)
+            return {};
+        // A letter typed next replaces nothing: the command leaves no selection where there was none.
+        if (view()->textCursor().hasSelection())
+            return QStringLiteral("the %1 command left a selection at the caret: %2").arg(edit.kind, m_body.left(240));
+        const CaretPlace after = CaretPlace::of(document(), view()->textCursor().position());
+        if (after == *before)
+            return {};
+        return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
+            .arg(edit.kind, before->told(), after.told(), m_body.left(240));
+    }
+
+    // Undo puts the caret where the undone edit was: on its line, and where the edit's first change is the caret's
+    // own (typing, Backspace, Return, a command), between the characters it stood between. (The document's undo puts
+    // it after what it gives back: after a Delete's line break, at the next line's start.)
+    QString caretAfterUndo(int undone) const
+    {
+        if (undone >= m_places.size() || !m_places[undone])
+            return {};
+        const auto &[kind, before] = *m_places[undone];
+        const CaretPlace after = CaretPlace::of(document(), view()->textCursor().position());
+        static const QStringList atCaret = {"type", "backspace", "wordbackspace", "return"};
+        const bool forward = kind == u"delete" || kind == u"worddelete";
+        const bool placed = atCaret.contains(kind) || Edit::isCommand(kind)
+            ? after == before
+            : after.line == before.line || (forward && after.line == before.line + 1);
+        if (placed)
+            return {};
+        return QStringLiteral("undo of the %1 put the caret at %2, the edit was at %3: %4")
+            .arg(kind, after.told(), before.told(), m_body.left(240));
     }
 
     // The words the edit may take: those its selection or key takes, and those it touches at its edges (a word
@@ -2249,6 +2367,8 @@ private:
     bool m_ranOn = false;
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
+    // The kind of the edit that made each step and the caret's place before it, as m_bodies; none where unknown.
+    QList<std::optional<std::pair<QString, CaretPlace>>> m_places;
 };
 
 // What an edit reaches in a document, for telling one fault from another: the kinds of the lines from its first

@@ -218,7 +218,8 @@ void DeletionRepair::removeLineBesideTable(QTextCursor caret, const TableEditing
         setTextCursor(caret);
         return;
     }
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     step.beginEditBlock();
     TableEditing::removeLine(caret, deletion);
     const std::optional<TableEditing::RowPlace> place = TableEditing::rowPlace(document(), caret.position(), true);

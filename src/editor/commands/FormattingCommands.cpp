@@ -515,7 +515,7 @@ void writePillsAsMarkers(QTextDocument *document, int from, int to, const Editor
 // hold no value: the line keeps its task's priority and due date, as their markers' text.
 void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)
 {
-    const EditBlock step(document);
+    const EditBlock step(document, index);
     const QTextBlock block = document->findBlock(index);
     // The checkbox's space goes with it, where the line still holds one: a Backspace after the checkbox may have
     // taken it, and the title's first character is no space of the checkbox's.
@@ -546,12 +546,41 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
 
 std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading);
 
+// While it lives, what a command puts in at the caret's place (a task's pills written back as their markers after
+// its title's words) goes after the caret, which stays beside the words it stood after.
+class CaretBeforeInsertions
+{
+public:
+    explicit CaretBeforeInsertions(QTextCursor &caret)
+        : m_caret(caret), m_kept(caret.keepPositionOnInsert()), m_selects(caret.hasSelection())
+    {
+        m_caret.setKeepPositionOnInsert(true);
+    }
+    ~CaretBeforeInsertions()
+    {
+        m_caret.setKeepPositionOnInsert(m_kept);
+        // Qt keeps the position alone: the anchor went on past what was put in, which a caret without a selection
+        // would now select.
+        if (!m_selects)
+            m_caret.setPosition(m_caret.position());
+    }
+    CaretBeforeInsertions(const CaretBeforeInsertions &) = delete;
+    CaretBeforeInsertions &operator=(const CaretBeforeInsertions &) = delete;
+
+private:
+    QTextCursor &m_caret;
+    bool m_kept;
+    bool m_selects;
+};
+
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
 // take the body's look, and so does what is typed on it (an emptied heading's line too), once its mark is gone.
-void removeOtherPrefix(QTextDocument *document, int index, int &shift, bool keepBullet, bool keepNumber,
+void removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
+    QTextDocument *document = caret.document();
+    const CaretBeforeInsertions kept(caret);
     const ShownLine shown = shownLineAt(document, index);
     if (shown.kind() == ShownLine::Kind::Heading
         || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark)) {
@@ -578,18 +607,23 @@ bool takesListPrefix(const QTextDocument *document, int index)
     return shownLineAt(document, index).takesListPrefix();
 }
 
-void putCaret(QTextCursor &caret, int position)
-{
-    caret.setPosition(qBound(0, position, EditorText::length(caret.document())));
-}
-
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
-// markers its pills. title: the line's Markdown before it became a task. The change in the document's length.
-int readMarkersAsPills(QTextDocument *document, int at, const QString &title, const EditorFormats &formats)
+// markers its pills. title: the line's Markdown before it became a task. The change in the document's length. The
+// title is read again in place of its words: the caret's ends among them keep their places in the title.
+int readMarkersAsPills(QTextCursor &caret, int at, const QString &title, const EditorFormats &formats)
 {
     if (NoteBodyFormat::markerRangesOutsideCode(title).isEmpty())
         return 0;
+    QTextDocument *document = caret.document();
     const int before = EditorText::length(document);
+    const int titleStart = at + 2;
+    const int lineEnd = EditorText::lineTextEnd(document->findBlock(at));
+    const auto inTitle = [&](int position) {
+        return position >= titleStart && position <= lineEnd ? std::optional<int>(position - titleStart)
+                                                             : std::nullopt;
+    };
+    const std::optional<int> anchor = inTitle(caret.anchor());
+    const std::optional<int> position = inTitle(caret.position());
     NotesMarkdownReader::Context context;
     context.baseFontSize = formats.fontSize();
     context.resolveMedia = false;
@@ -598,9 +632,25 @@ int readMarkersAsPills(QTextDocument *document, int at, const QString &title, co
     text.setPosition(at + 2);
     text.setPosition(EditorText::lineTextEnd(document->findBlock(at)), QTextCursor::KeepAnchor);
     text.removeSelectedText();
-    // The checkbox and its space stand on the line already.
-    for (qsizetype run = 2; run < task.runs.size(); ++run)
+    // The checkbox and its space stand on the line already; the title's words are the runs before its first pill.
+    QString words;
+    bool pills = false;
+    for (qsizetype run = 2; run < task.runs.size(); ++run) {
         TextStandIns::insert(text, task.runs[run].text, task.runs[run].format);
+        pills = pills || task.runs[run].format.objectType() != QTextFormat::NoObject;
+        if (!pills)
+            words += task.runs[run].text;
+    }
+    while (!words.isEmpty() && words.back().isSpace())
+        words.chop(1);
+    const int titleEnd = titleStart + int(words.size());
+    const auto place = [&](const std::optional<int> &offset, int otherwise) {
+        return offset ? std::min(titleStart + *offset, titleEnd) : otherwise;
+    };
+    const int newAnchor = place(anchor, caret.anchor());
+    const int newPosition = place(position, caret.position());
+    caret.setPosition(newAnchor);
+    caret.setPosition(newPosition, QTextCursor::KeepAnchor);
     return EditorText::length(document) - before;
 }
 
@@ -779,18 +829,18 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
         // The task's priority and due date stay on the line, as its markers.
         if (ListEditing::lineHasCheckbox(document, at)) {
             const int before = EditorText::length(document);
+            const CaretBeforeInsertions kept(caret);
             takeCheckbox(document, at, formats);
             shift -= before - EditorText::length(document);
             continue;
         }
-        removeOtherPrefix(document, at, shift, false, false, formats);
+        removeOtherPrefix(caret, at, shift, false, false, formats);
         const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);
         shift += 2;
-        shift += readMarkersAsPills(document, at, title, formats);
-        putCaret(caret, at + 2);
+        shift += readMarkersAsPills(caret, at, title, formats);
     }
 }
 
@@ -811,12 +861,11 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        removeOtherPrefix(document, at, shift, true, false, formats);
+        removeOtherPrefix(caret, at, shift, true, false, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertBulletPrefix(prefix, formats);
         shift += 3;
-        putCaret(caret, at + 3);
     }
 }
 
@@ -836,13 +885,12 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
             shift -= count;
             continue;
         }
-        removeOtherPrefix(document, at, shift, false, true, formats);
+        removeOtherPrefix(caret, at, shift, false, true, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertNumberPrefix(prefix, number, formats);
         const int inserted = prefix.position() - at;
         shift += inserted;
-        putCaret(caret, at + inserted);
         ++number;
     }
 }

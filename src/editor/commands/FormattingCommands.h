@@ -66,7 +66,8 @@ void setHeadingLook(QTextDocument *document, int start, int end, std::optional<i
 // checkbox goes, its priority and due date stay as its markers; a quote's mark
 // goes with its look). A table's line, a rule and a picture's, file's or
 // video's line stay as they are. The caret's line is the line acted on, at the
-// note's very end too.
+// note's very end too. A toggle changes a line's prefix, not its words: the
+// caret keeps its place among them (one at a line's start goes after the prefix).
 void toggleChecklist(QTextCursor &caret, const EditorFormats &formats);
 void toggleBulletList(QTextCursor &caret, const EditorFormats &formats);
 // New numbers count 1, 2, 3 over the lines that get one.

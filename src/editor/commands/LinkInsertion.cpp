@@ -289,7 +289,8 @@ bool LinkInsertion::insertLink(const QString &text, const QString &url)
     const QString href = address.toString(QUrl::FullyEncoded);
     const QTextCursor selection = textCursor();
     const QList<Words> words = wordsInSelection(selection);
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     step.beginEditBlock();
     if (!words.isEmpty() && text == wordsOf(selection)) {
         linkWordsWhereTheyStand(words, href);

@@ -419,7 +419,8 @@ bool deleteWithRepair(QTextCursor &caret, bool backward, const std::function<QTe
                       const EditorFormats &formats)
 {
     const ListKind before = kindBeforeDeletion(caret, backward);
-    const EditBlock step(caret.document());
+    // Opened at the caret: undo puts the caret back where the key was pressed.
+    const EditBlock step(caret);
     caret = deleteText();
     return repairAfterDeletion(caret, before, formats);
 }
@@ -468,7 +469,7 @@ bool toggleCheckbox(QTextDocument *document, int index)
     if (!CheckboxAttachment::isCheckbox(format) || document->characterAt(index) != ObjectCharacter)
         return false;
     const bool checked = !CheckboxAttachment::isChecked(format);
-    const EditBlock step(document);
+    const EditBlock step(document, index);
     EditorText::changeFormats(document, index, index + 1,
                               [&](QTextCharFormat &box) { box.setProperty(EditorAttribute::IsChecked, checked); });
     // The title begins after the checkbox's space, where the line still holds one (a Backspace may have taken it,
@@ -747,12 +748,41 @@ QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &fo
     return typing;
 }
 
+namespace {
+
+// A quote's words that read again as the characters the line shows: only the mark goes and the words take the look
+// of their reading, so the document's cursors among them (the caret) keep their places. False, and nothing done,
+// where the reading brings other characters (escapes, objects, stand-ins).
+bool restyleQuoteWords(QTextCursor &cursor, const QTextBlock &block, int markLength, const StyledLine &read,
+                       const EditorFormats &formats)
+{
+    QString readText;
+    for (const StyledRun &run : read.runs)
+        readText += run.text;
+    const QString shown = block.text().mid(markLength);
+    if (readText != shown || shown.contains(ObjectCharacter) || TextStandIns::holdsAny(shown))
+        return false;
+    cursor.setPosition(block.position() + markLength, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(formats.bodyBlock());
+    cursor.setBlockCharFormat(formats.body());
+    QTextCursor words(block);
+    for (const StyledRun &run : read.runs) {
+        words.setPosition(words.position() + int(run.text.size()), QTextCursor::KeepAnchor);
+        words.setCharFormat(run.format);
+        words.clearSelection();
+    }
+    return true;
+}
+
+} // namespace
+
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)
 {
     const ShownLine line = ShownLine::of(block);
     if (line.markLength() == 0 && line.kind() != ShownLine::Kind::Numbered)
         return false;
-    const EditBlock step(document);
+    const EditBlock step(document, block.position());
     QTextCursor cursor(document);
     cursor.setPosition(block.position());
     if (line.kind() != ShownLine::Kind::Quote) {
@@ -769,6 +799,8 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
     context.baseFontSize = formats.fontSize();
     context.resolveMedia = false;
     const StyledLine read = NotesMarkdownReader(context).textLine(words);
+    if (restyleQuoteWords(cursor, block, line.prefixLength(), read, formats))
+        return true;
     cursor.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.setBlockFormat(formats.bodyBlock());
@@ -799,6 +831,7 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
     if (const std::optional<QTextBlock> beyond = LineBreakEditing::markedItemBeyondBreak(caret, backward)) {
         // The caret stays where the key found it, at the item's start or the end of the line above.
         const int at = caret.position();
+        const EditBlock step(caret);
         takeItemMark(caret.document(), *beyond, formats);
         caret.setPosition(at);
         return true;
@@ -811,7 +844,7 @@ bool takeMarkOfKey(QTextCursor &caret, bool backward, const EditorFormats &forma
     const int at = caret.positionInBlock();
     if (mark > 0 ? backward ? at < 1 || at > mark : at >= mark : !keyBreaksNumber(caret, line, backward))
         return false;
-    const EditBlock step(caret.document());
+    const EditBlock step(caret);
     takeItemMark(caret.document(), block, formats);
     caret.setPosition(block.position());
     repairLineStyle(caret, block.position(), formats);

@@ -693,7 +693,8 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown)
         // kept, as a cut that joins them keeps them.
         if (const QTextCursor selection = textCursor(); selection.hasSelection() && pastesAsItStands()
             && !LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))) {
-            QTextCursor step(document());
+            // Opened at the caret: undo puts the caret back where the edit was made.
+            QTextCursor step = textCursor();
             step.beginEditBlock();
             removeAsTheNoteWrites(selection);
             finishPaste();
@@ -778,7 +779,8 @@ bool NotePaste::goesOverLines() const
 
 void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)
 {
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     step.beginEditBlock();
     // What replaces the selection, or a key that removes it, takes a lower task's checkbox that it reaches into
     // whole, as the Delete key does: the box is never left as text of the joined line.

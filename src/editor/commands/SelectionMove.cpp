@@ -143,7 +143,8 @@ void SelectionMove::moveSelection(int to)
     const std::optional<RestOfRow> restOfRow =
         inTable && onRemovalEnd ? RestOfRow::of(document(), selection.selectionEnd(), aimed) : std::nullopt;
     // One step on the undo stack: the removal and the paste.
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     step.beginEditBlock();
     const auto inPieces = [](const QTextBlock &block) {
         return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);

@@ -46,7 +46,7 @@ bool replacePill(const PillReference &pill, const QTextCharFormat &object)
         return false;
     QTextDocument *document = pill.document();
     const int position = pill.position();
-    const EditBlock step(document);
+    const EditBlock step(document, position);
     EditorText::changeFormats(document, position, position + 1, [&](QTextCharFormat &format) { format.merge(object); });
     return true;
 }

@@ -17,6 +17,7 @@
 #include "editor/FileThumbnails.h"
 #include "editor/FindReplaceController.h"
 #include "editor/LinesAsStored.h"
+#include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
@@ -24,6 +25,7 @@
 #include "editor/PasteInParts.h"
 #include "editor/SchemeOverlay.h"
 #include "editor/SelectionMarkdown.h"
+#include "editor/ShownLine.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskLineCopy.h"
 #include "editor/TextStandIns.h"
@@ -44,6 +46,7 @@
 #include "platform/style/NamedColors.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -298,7 +301,8 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
     const ControlEdit edit(this);
     const ClipboardPaste::Decision paste = ClipboardPaste::decide(source);
     // The selection of a table's lines goes as a cut takes it, in the paste's step.
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     const bool inTable = TableEditing::touchesTable(textCursor());
     if (inTable) {
         step.beginEditBlock();
@@ -797,6 +801,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     if (types)
         updateTypingFormat();
     if (types && !isReadOnly()) {
+        narrowLineTypedOver();
         {
             const EditBlock step(textCursor(), typingStep());
             const bool overSelection = textCursor().hasSelection();
@@ -837,6 +842,7 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
     if (!event->commitString().isEmpty() && !isReadOnly()) {
         {
             const EditBlock step(textCursor(), typingStep());
+            narrowLineTypedOver();
             if (m_deletionRepair->mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
             replaceSelectionAsTyped();
@@ -846,6 +852,39 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
         return;
     }
     QTextEdit::inputMethodEvent(event);
+}
+
+// A line selected whole with its line break by a triple click and typed over: the text replaces the line's words,
+// and the line (its kind, its prefix, a task's pills) and the line after it stay as they were. A table's row, a piece
+// of a long line and a line of drawing or media alone keep the selection as it is.
+void NotesEditorView::narrowLineTypedOver()
+{
+    QTextCursor selection = textCursor();
+    if (m_clickedLine != std::pair{selection.anchor(), selection.position()})
+        return;
+    const QTextBlock block = document()->findBlock(selection.selectionStart());
+    const QTextBlock next = block.next();
+    if (!selection.hasSelection() || selection.selectionStart() != block.position() || !next.isValid()
+        || selection.selectionEnd() != next.position() || LongLineSlices::continuesLine(next))
+        return;
+    const ShownLine line = ShownLine::of(block);
+    if (line.kind() == ShownLine::Kind::TableRow || line.kind() == ShownLine::Kind::TableSeparator
+        || line.kind() == ShownLine::Kind::Rule || line.kind() == ShownLine::Kind::Media)
+        return;
+    const int start = block.position() + line.prefixLength();
+    int end = EditorText::lineTextEnd(block);
+    // A task's pills and the spaces drawn before them are no words of its title.
+    if (line.kind() == ShownLine::Kind::Task) {
+        while (end > start
+               && (document()->characterAt(end - 1) == EditorText::ObjectCharacter
+                   || document()->characterAt(end - 1).isSpace()))
+            --end;
+    }
+    if (start >= end)
+        return;
+    selection.setPosition(start);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
 }
 
 // Typed over a selection, text replaces what a cut would take there: a rule's drawing whole, a fence's backticks
@@ -991,7 +1030,8 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
         QTextEdit::keyPressEvent(event);
         return;
     }
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     step.beginEditBlock();
     m_notePaste->removeTableSelection();
     // The removal may leave the caret on a separator line (it took the rows below it), which holds no text.
@@ -1007,7 +1047,8 @@ void NotesEditorView::typeBesideTables(QKeyEvent *event)
 // the cell it stands in.
 void NotesEditorView::insertNewlineBesideTables()
 {
-    QTextCursor step(document());
+    // Opened at the caret: undo puts the caret back where the edit was made.
+    QTextCursor step = textCursor();
     step.beginEditBlock();
     m_notePaste->removeTableSelection();
     // A selection over lines, or one that takes a task's box or a part of a drawn mark, goes as a cut takes it: a
@@ -1071,6 +1112,12 @@ void NotesEditorView::mousePressEvent(QMouseEvent *event)
     }
     m_pressedAnchor = event->button() == Qt::LeftButton ? linkAt(point) : QString();
     QTextEdit::mousePressEvent(event);
+    // A press soon after a double click is Qt's triple click, which selects the line with its line break.
+    m_clickedLine.reset();
+    const QTextCursor selection = textCursor();
+    if (event->button() == Qt::LeftButton && m_doubleClicked.isValid()
+        && m_doubleClicked.elapsed() < QApplication::doubleClickInterval() && selection.hasSelection())
+        m_clickedLine = std::pair{selection.anchor(), selection.position()};
 }
 
 void NotesEditorView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1084,6 +1131,7 @@ void NotesEditorView::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
+    m_doubleClicked.start();
     QTextEdit::mouseDoubleClickEvent(event);
 }
 
@@ -1313,6 +1361,9 @@ void NotesEditorView::runLineUpkeep()
 void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &command)
 {
     QTextCursor caret = textCursor();
+    // The upkeep the change calls for (a new task's pills) runs once the view's caret is the command's: it keeps the
+    // caret's place, where a cursor of the command's own would go on past what the upkeep puts in beside it.
+    const EditBlock step(caret);
     command(caret);
     setTextCursor(caret);
 }

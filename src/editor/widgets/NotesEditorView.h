@@ -15,6 +15,7 @@
 #include "platform/UriSchemeHandler.h"
 #include "platform/style/Appearance.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTextEdit>
 #include <QUrl>
@@ -254,6 +255,7 @@ private:
     // Puts the caret of a task line where no title text stands into the title.
     void typeIntoTitle();
     // Widens a selection typed over to what a cut would take (a rule whole, a fence's backticks).
+    void narrowLineTypedOver();
     void widenSelectionTypedOver();
     void replaceSelectionAsTyped();
     void typeOverDoneTitle();
@@ -328,6 +330,8 @@ private:
         int headingMarkAt = -1; // the line's start where the last key typed a heading's mark
     };
     std::optional<TypingRun> m_typingRun; // the run of typing the next key goes on with
+    QElapsedTimer m_doubleClicked;                    // since the last double click
+    std::optional<std::pair<int, int>> m_clickedLine; // the selection a triple click made: anchor and position
     bool m_lineUpkeepPending = false;
     bool m_keepingLines = false;
     std::optional<std::pair<int, int>> m_editedStretch; // document positions edited since the last line upkeep

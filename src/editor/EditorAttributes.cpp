@@ -54,8 +54,9 @@ QTextCharFormat typingFormat(const QTextCharFormat &format)
         typing.clearProperty(value);
     // A line break typed after it is an ordinary one.
     typing.clearProperty(ContinuesLine);
-    // Nor is text typed after a rule's drawing any of it.
+    // Nor is text typed after a rule's drawing any of it, nor a number typed anew a number of text.
     typing.clearProperty(RuleDrawing);
+    typing.clearProperty(NumberAsText);
     return typing;
 }
 

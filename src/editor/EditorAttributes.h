@@ -69,6 +69,10 @@ enum Mark : int {
     // Block format: the line was read with markup characters escaped ("\\*"): the markup characters of its text
     // are text, and the writer writes them so however they would read.
     EscapedMarks,
+    // Character format: the "." after the number a line of text begins with ("2. tea", read from "2\\. tea" or left
+    // by a command that took the line's kind): the number is the line's text, not a numbered item's, and the writer
+    // escapes the "." (typed text never takes it: a number typed anew makes an item).
+    NumberAsText,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

@@ -2,8 +2,38 @@
 
 #include "editor/BodyLineMap.h"
 #include "editor/EditBlock.h"
+#include "editor/EditorAttributes.h"
+#include "editor/ShownLine.h"
 
 #include <QTextDocument>
+#include <algorithm>
+
+namespace {
+
+// Whether a replacement holds characters Markdown could read as a mark (ASCII punctuation).
+bool holdsMarks(QStringView replacement)
+{
+    return std::any_of(replacement.cbegin(), replacement.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isPunct(); });
+}
+
+// What a replace puts in is the characters the user wrote: a styled line it lands on keeps its markup characters
+// text (EscapedMarks), so that a "*" or a "#" never turns words into a style or the line into another kind.
+// Lines written as their characters (code, a table's, a long line) need nothing. Part of the replace's edit.
+void keepReplacedAsText(QTextCursor &replaced, QStringView replacement)
+{
+    if (!holdsMarks(replacement))
+        return;
+    const ShownLine::Kind kind = ShownLine::of(replaced.block()).kind();
+    if (kind == ShownLine::Kind::Code || kind == ShownLine::Kind::LongLine || kind == ShownLine::Kind::TableRow
+        || kind == ShownLine::Kind::TableSeparator || kind == ShownLine::Kind::Media)
+        return;
+    QTextBlockFormat escaped;
+    escaped.setProperty(EditorAttribute::EscapedMarks, true);
+    replaced.mergeBlockFormat(escaped);
+}
+
+} // namespace
 
 FindReplaceController &FindReplaceController::shared()
 {
@@ -147,6 +177,7 @@ void FindReplaceController::replaceCurrent()
         {
             const EditBlock step(selection);
             selection.insertText(m_replacement);
+            keepReplacedAsText(selection, m_replacement);
         }
         selection.clearSelection();
         editor->showFoundMatch(selection);
@@ -174,6 +205,7 @@ void FindReplaceController::replaceAll()
             cursor.setPosition(shown.toDocument(*it));
             cursor.setPosition(shown.toDocumentEnd(*it + m_query.size()), QTextCursor::KeepAnchor);
             cursor.insertText(m_replacement);
+            keepReplacedAsText(cursor, m_replacement);
         }
     }
     setStatusText(qtTrId("findReplace.replacedCount", int(found.size())));

@@ -369,7 +369,25 @@ StyledLine NotesMarkdownReader::renderLine(const QString &line, int kind)
     // Marks read as text from escapes stay text when the line is written again (EscapedMarks).
     if (kind != int(LineKind::CodeFence) && InlineMarkup::holdsEscape(line))
         styled.blockFormat.setProperty(EditorAttribute::EscapedMarks, true);
+    if (kind == int(LineKind::Text))
+        markNumberAsText(styled);
     return styled;
+}
+
+void NotesMarkdownReader::markNumberAsText(StyledLine &line)
+{
+    // A line of text that shows a number first ("2\\. tea" read): its "." says the number is text (NumberAsText).
+    if (line.runs.isEmpty())
+        return;
+    const qsizetype number = NoteBodyFormat::numberedPrefixLength(line.runs.first().text);
+    if (number == 0)
+        return;
+    StyledRun first = line.runs.takeFirst();
+    QTextCharFormat dot = first.format;
+    dot.setProperty(EditorAttribute::NumberAsText, true);
+    line.runs.insert(0, {first.text.mid(number - 1), first.format});
+    line.runs.insert(0, {first.text.mid(number - 2, 1), dot});
+    line.runs.insert(0, {first.text.left(number - 2), first.format});
 }
 
 StyledLine NotesMarkdownReader::lineOfKind(const QString &line, int kind)

@@ -179,6 +179,8 @@ private:
     template<typename Make> const QTextCharFormat &pillFormat(PillFormats &cache, const QString &key, Make make) const;
     StyledLine renderLine(const QString &line, int kind);
     StyledLine lineOfKind(const QString &line, int kind);
+    // The "." of the number a line of text shows first marked as the line's text (EditorAttribute::NumberAsText).
+    static void markNumberAsText(StyledLine &line);
     // The character format of a block whose first run has firstRun: an object's without the object.
     QTextCharFormat blockCharFormat(const QTextCharFormat &firstRun) const;
     QTextCharFormat runFormat(const InlineMarkup::Run &run, const QTextCharFormat &base) const;

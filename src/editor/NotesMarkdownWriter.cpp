@@ -94,6 +94,7 @@ struct FormatInfo
     bool columnBreak = false;
     bool doneStrike = false;          // struck through because its task is done
     bool ruleDrawing = false;         // a rule's drawing, not the user's text
+    bool numberAsText = false;        // the "." of a number that is a line's text (EditorAttribute::NumberAsText)
     InlineMarkup::CodeForm codeForm;  // how code's span was read, written so again
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
@@ -116,6 +117,7 @@ struct FormatInfo
         headingMark = mark(format, HeadingMark);
         standIn = mark(format, StandIn);
         ruleDrawing = mark(format, RuleDrawing);
+        numberAsText = mark(format, NumberAsText);
         columnBreak = mark(format, TableColumnBreak);
         doneStrike = mark(format, DoneStrike);
         codeForm = {format.intProperty(CodeTicks), mark(format, PaddedCode)};
@@ -373,8 +375,9 @@ struct LineScan
     QString inlineMarkdown(InlineMarkup::Keep keep = InlineMarkup::Keep::AllStyles, qsizetype from = 0) const
     {
         // Plain text is written as it stands, without the characters that are never written; a backslash that
-        // would escape what follows it is the writer's to double.
-        if (allPlain && !escapedMarks && !text.contains(u'\\')) {
+        // would escape what follows it is the writer's to double, and brackets that may open a link over the words
+        // after them ("[tea](" typed before "call me)") are the writer's to weigh.
+        if (allPlain && !escapedMarks && !text.contains(u'\\') && !text.contains(u"](")) {
             const QStringView rest = text.sliced(qMin(from, text.size()));
             if (!facts->objects && !facts->breaks)
                 return rest.toString();
@@ -462,6 +465,21 @@ struct LineScan
     }
 
     // Whether the line holds a rule's drawing: box-drawing characters the user put among words are text.
+    // Whether the number the line's text begins with is its text: its "." carries EditorAttribute::NumberAsText.
+    bool holdsNumberAsText(QStringView plain) const
+    {
+        const qsizetype number = NoteBodyFormat::numberedPrefixLength(plain);
+        if (number == 0 || facts->objects)
+            return false;
+        qsizetype at = 0;
+        for (const Piece &piece : pieces) {
+            if (number - 2 < at + piece.text.size())
+                return piece.info->numberAsText;
+            at += piece.text.size();
+        }
+        return false;
+    }
+
     bool drawsRule() const
     {
         return std::any_of(pieces.cbegin(), pieces.cend(), [](const Piece &piece) { return piece.info->ruleDrawing; });
@@ -609,7 +627,7 @@ QString asTextLine(const QString &written)
 
 // A line's text that would read as another kind of line ("- tea", "# tea", "```", "| a |") written with its first
 // mark escaped, so that it reads back as the text it is; none where that is not enough. (A numbered item shows its
-// number as text: a line of text that begins like one shows the same either way.)
+// number as text: a line of text that begins like one says so by its "." (holdsNumberAsText).)
 std::optional<QString> withLineMarkEscaped(const QString &written)
 {
     QString escaped = written;
@@ -758,6 +776,9 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     // prefix behind; a prefix typed as plain text is kept.
     const QString written = line.inlineMarkdown();
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    // A number that is the line's text ("2. tea") is written with its "." escaped: a line of text, not an item.
+    if (kind == NoteBodyFormat::LineKind::Numbered && line.holdsNumberAsText(plain))
+        return QString(written).insert(NoteBodyFormat::numberedPrefixLength(written) - 2, u'\\');
     // A line read from escaped marks shows them as its text ("\- tea" shows "- tea"): it keeps the escape before the
     // mark that would make it another line, or a table's row.
     if (line.escapedMarks && (kind != NoteBodyFormat::LineKind::Text || NoteBodyFormat::readsAsTableLine(written))) {

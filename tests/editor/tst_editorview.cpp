@@ -13,6 +13,7 @@
 #include "editor/FindReplaceController.h"
 #include "editor/LinePlace.h"
 #include "editor/LinesAsStored.h"
+#include "editor/ShownLine.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteImageAttachment.h"
@@ -381,7 +382,8 @@ void keyColumns()
 }
 
 // The caret on line at column (-1: the line's end), then the keys pressed: "\b" Backspace, "\x7f" Delete, "\n"
-// Return, "\x01" Left, others typed.
+// Return, "\x01" Left, "\x02" Ctrl+I, "\x03" Ctrl+Backspace, "\x04" Ctrl+Delete, "\x05" Ctrl+Left, "\x06" Home,
+// "\x0e" End, others typed.
 void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
 {
     if (column < 0)
@@ -403,6 +405,12 @@ void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
             QTest::keyClick(screen.view(), Qt::Key_Backspace, Qt::ControlModifier);
         else if (c == QChar(0x04))
             QTest::keyClick(screen.view(), Qt::Key_Delete, Qt::ControlModifier);
+        else if (c == QChar(0x05))
+            QTest::keyClick(screen.view(), Qt::Key_Left, Qt::ControlModifier);
+        else if (c == QChar(0x06))
+            screen.key(Qt::Key_Home);
+        else if (c == QChar(0x0e))
+            screen.key(Qt::Key_End);
         else
             screen.type(QString(c));
     }
@@ -759,7 +767,7 @@ private Q_SLOTS:
 
     // Keys typed into a new note, as a user types them on the first day: the note stores what the keys write, the
     // screen draws what it stores, undo takes every key back and redo gives the stored body again, and the note
-    // opened again stores it as it is. Keys: "\n" Return, "\b" Backspace, "\x7f" Delete, others typed.
+    // opened again stores it as it is. Keys: "\n" Return, "\b" Backspace, "\x7f" Delete, others typed (pressKeysAt).
     void keysTypedIntoANewNote_data()
     {
         QTest::addColumn<QString>("keys");
@@ -792,6 +800,11 @@ private Q_SLOTS:
                                                    << "# Plan\nbody";
         QTest::newRow("a rule of stars, then words") << "***\nx"
                                                      << "---\nx";
+        // The caret stays at the end of the rule typed, where the next key goes on: its words on a line of their own.
+        QTest::newRow("a rule of stars, then a letter on its line") << "top\n***x"
+                                                                    << "top\n---\nx";
+        QTest::newRow("a rule of stars at a note's start, then a letter") << "***x"
+                                                                          << "---\nx";
         // Tables typed row by row, each drawn once Return ends it.
         QTest::newRow("a table of tabs") << "a\tb\nc\td\n\ntail"
                                          << "| a | b |\n| --- | --- |\n| c | d |\n\ntail";
@@ -851,6 +864,140 @@ private Q_SLOTS:
         while (screen.document()->isRedoAvailable())
             screen.view()->redo();
         QCOMPARE(screen.writtenContent(), body);
+    }
+
+    // Characters typed beside what the editor draws or styles are stored as typed, and shown as stored: a letter
+    // at a task's end joins its title's last word (the space before the pills is the drawing's), words typed after
+    // a link stay outside it, and a link's brackets typed before words stay text until the link is closed. Keys:
+    // as pressKeysAt reads them.
+    void typedCharactersAreStoredAsTyped_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("column"); // on the first line; -1: its end
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a letter at a task's end") << QStringLiteral("- [ ] buy milk") << -1 << QStringLiteral("Q")
+                                                  << QStringLiteral("- [ ] buy milkQ");
+        QTest::newRow("a letter after End on a task with pills")
+            << QStringLiteral("- [ ] buy milk @p(high) @due(2026-03-12)") << 0 << QStringLiteral("\x0eQ")
+            << QStringLiteral("- [ ] buy milkQ @p(high) @due(2026-03-12)");
+        QTest::newRow("a letter after End, Ctrl+Left on a task with pills")
+            << QStringLiteral("- [ ] buy milk @p(high) @due(2026-03-12)") << 0 << QStringLiteral("\x0e\x05Q")
+            << QStringLiteral("- [ ] buy milkQ @p(high) @due(2026-03-12)");
+        QTest::newRow("a space and a word at a task's end") << QStringLiteral("- [ ] buy milk") << -1
+                                                            << QStringLiteral(" now")
+                                                            << QStringLiteral("- [ ] buy milk now");
+        QTest::newRow("words after a link that ends the line")
+            << QStringLiteral("read [docs](https://e.org/d)") << 0 << QStringLiteral("\x0e now")
+            << QStringLiteral("read [docs](https://e.org/d) now");
+        QTest::newRow("words after a link before words") << QStringLiteral("read [docs](https://e.org/d), then")
+                                                         << 9 << QStringLiteral(" now")
+                                                         << QStringLiteral("read [docs](https://e.org/d) now, then");
+        QTest::newRow("a letter at a link's end goes on with it")
+            << QStringLiteral("read [doc](https://e.org/d)") << -1 << QStringLiteral("s")
+            << QStringLiteral("read [docs](https://e.org/d)");
+        QTest::newRow("a link's opening typed before words with a parenthesis")
+            << QStringLiteral("call me) later") << 0 << QStringLiteral("[tea](")
+            << QStringLiteral("\\[tea\\](call me) later");
+    }
+    void typedCharactersAreStoredAsTyped()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        Screen screen(body);
+        pressKeysAt(screen, 0, column, keys);
+        storedAsShown(screen, written);
+        while (screen.document()->isUndoAvailable())
+            screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        while (screen.document()->isRedoAvailable())
+            screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
+    // Find and Replace puts in the characters the user wrote: Markdown's marks among them are stored escaped and
+    // shown as written, never as a style or another kind of line; one undo gives the note back.
+    void replacedTextIsTheCharactersWritten_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("a star for a letter") << QStringLiteral("tea set") << QStringLiteral("e")
+                                             << QStringLiteral("*") << QStringLiteral("t\\*a s\\*t");
+        QTest::newRow("two stars for a letter") << QStringLiteral("tea set") << QStringLiteral("e")
+                                                << QStringLiteral("**") << QStringLiteral("t\\*\\*a s\\*\\*t");
+        QTest::newRow("a heading's mark at a line's start") << QStringLiteral("top\nx tea") << QStringLiteral("x ")
+                                                            << QStringLiteral("# ") << QStringLiteral("top\n\\# tea");
+        QTest::newRow("stars in a bullet") << QStringLiteral("- tea set") << QStringLiteral("e")
+                                           << QStringLiteral("*") << QStringLiteral("- t\\*a s\\*t");
+        QTest::newRow("words without marks") << QStringLiteral("tea set") << QStringLiteral("e")
+                                             << QStringLiteral("o") << QStringLiteral("toa sot");
+    }
+    void replacedTextIsTheCharactersWritten()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, query);
+        QFETCH(QString, replacement);
+        QFETCH(QString, written);
+        for (const bool all : {true, false}) {
+            Screen screen(body);
+            FindReplaceController finder(nullptr, screen.queue());
+            finder.setActiveEditor(screen.view());
+            screen.queue().runPending();
+            finder.setQuery(query);
+            finder.setReplacement(replacement);
+            if (all) {
+                finder.replaceAll();
+            } else {
+                screen.placeCaret(0);
+                while (screen.document()->toPlainText().contains(query)) {
+                    const int before = int(screen.document()->toPlainText().size());
+                    finder.find(true);
+                    finder.replaceCurrent();
+                    QVERIFY(screen.document()->toPlainText().size() != before || query.size() == replacement.size());
+                }
+            }
+            storedAsShown(screen, written);
+            if (all) {
+                screen.view()->undo();
+                QCOMPARE(screen.writtenContent(), body);
+                screen.view()->redo();
+                QCOMPARE(screen.writtenContent(), written);
+            }
+        }
+    }
+
+    // A cut of only the line break before a bullet or a task takes the item's mark or box with it, as Delete does:
+    // the drawn mark never becomes the joined line's text. Pasted back where it was, the cut gives the note again.
+    void aCutOfALineBreakTakesTheMarkBelow_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("before a bullet") << QStringLiteral("see docs\n- guide more")
+                                         << QStringLiteral("see docsguide more");
+        QTest::newRow("before a task") << QStringLiteral("see docs\n- [ ] guide more")
+                                       << QStringLiteral("see docsguide more");
+    }
+    void aCutOfALineBreakTakesTheMarkBelow()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, written);
+        Screen screen(body);
+        screen.placeCaretAtEndOfLine(0);
+        QTest::keyClick(screen.view(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+        storedAsShown(screen, written);
+        screen.view()->paste();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), written);
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
     }
 
     // Keys typed on a closing fence that they break stay on its line, where the caret stands, however the lines
@@ -1123,6 +1270,66 @@ private Q_SLOTS:
         QCOMPARE(shownWithStyles(screen.document()) != before, applied);
         const Screen again(written);
         QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
+    }
+
+    // A command that turns a line's kind off leaves a line of text holding the words the user sees: words that begin
+    // like another kind of line ("# tea", "2. tea", "> tea", "- [ ] tea") are stored escaped, so that the line reads
+    // back as the text it shows, now and when the note is read again; undo and redo give back each body exactly.
+    void aKindTurnedOffLeavesTheWordsAsText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("bullet of a heading's mark") << QStringLiteral("- # milk tea") << QStringLiteral("bullet")
+                                                    << QStringLiteral("\\# milk tea");
+        QTest::newRow("bullet of a number") << QStringLiteral("- 2. milk tea") << QStringLiteral("bullet")
+                                            << QStringLiteral("2\\. milk tea");
+        QTest::newRow("bullet of a quote's mark") << QStringLiteral("- > wise") << QStringLiteral("bullet")
+                                                  << QStringLiteral("\\> wise");
+        QTest::newRow("bullet of a task's box") << QStringLiteral("- - [ ] buy") << QStringLiteral("bullet")
+                                                << QStringLiteral("\\- [ ] buy");
+        QTest::newRow("task of a number") << QStringLiteral("- [ ] 2. pay") << QStringLiteral("checklist")
+                                          << QStringLiteral("2\\. pay");
+        QTest::newRow("heading of a number") << QStringLiteral("## 2. Plan") << QStringLiteral("body")
+                                             << QStringLiteral("2\\. Plan");
+        QTest::newRow("numbered item of a number") << QStringLiteral("1. 1. tea") << QStringLiteral("numbered")
+                                                   << QStringLiteral("1\\. tea");
+        QTest::newRow("quote of a heading's mark") << QStringLiteral("> # wise") << QStringLiteral("bullet")
+                                                   << QStringLiteral("- # wise");
+        QTest::newRow("words of no other kind") << QStringLiteral("- milk tea") << QStringLiteral("bullet")
+                                                << QStringLiteral("milk tea");
+    }
+    void aKindTurnedOffLeavesTheWordsAsText()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, command);
+        QFETCH(QString, written);
+        Screen screen(QStringLiteral("Start\n") + content);
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + content);
+        screen.placeCaretAtEndOfLine(1);
+        if (command == u"bullet")
+            screen.view()->toggleBulletList();
+        else if (command == u"numbered")
+            screen.view()->toggleNumberedList();
+        else if (command == u"checklist")
+            screen.view()->toggleChecklist();
+        else
+            screen.view()->applyBodyStyle();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
+        const auto shown = [](const QTextDocument *document) {
+            return LinesAsStored::shownLines(document, 0, EditorText::length(document));
+        };
+        const Screen again(QStringLiteral("Start\n") + written);
+        QCOMPARE(shown(screen.document()), shown(again.document()));
+        const auto kind = [](const QTextDocument *document) {
+            return ShownLine::of(document->findBlockByNumber(1)).kind();
+        };
+        QCOMPARE(kind(screen.document()), kind(again.document()));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + content);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
+        QCOMPARE(shown(screen.document()), shown(Screen(QStringLiteral("Start\n") + written).document()));
     }
 
     // Marks pasted from another program are shown as the note keeps them: what the note cannot keep (bold
@@ -1852,7 +2059,7 @@ private Q_SLOTS:
                                                         << "Rosa$"
                                                         << "Zq1x"
                                                         << "- [ ] call Rosa @p(high)\nnext line"
-                                                        << "- [ ] call Rosa Zq1x @p(high)\nnext line";
+                                                        << "- [ ] call RosaZq1x @p(high)\nnext line";
         QTest::newRow("a word over a task's pills") << task << "+Rosa"
                                                     << "Rosa$"
                                                     << "Zq1x"

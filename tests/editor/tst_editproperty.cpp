@@ -4,6 +4,7 @@
 #include "editor/ClipboardPaste.h"
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
+#include "editor/FindReplaceController.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -816,7 +817,9 @@ QString withTaskMarkersAfterTitles(const QString &lines)
 // button on the selection, the address typed into its sheet; "link 5 5 https://e.org/a tea" types the link's text
 // too, into the sheet's empty field), "checkbox 7" (a click on the task's box at 7), "priority 12 high" (a click on
 // the priority pill at 12, then on the menu's row), "date 14 2026-03-04" (a click on the date pill at 14, the day
-// picked in its calendar and OK; "date 14 none" its Remove button), and "undoall" (undo to the note as it was opened).
+// picked in its calendar and OK; "date 14 none" its Remove button), "replaceall tea *" (Find and Replace's Replace
+// All of "tea" by "*"), and "undoall" (undo to the note as it was opened). The wider mix's cuts take a lone line
+// break now and then.
 struct Edit
 {
     QString kind;
@@ -841,6 +844,8 @@ struct Edit
                 .arg(value, text.isEmpty() ? QString() : u' ' + text);
         if (kind == u"checkbox")
             return QStringLiteral("checkbox %1").arg(at);
+        if (kind == u"replaceall")
+            return QStringLiteral("replaceall %1 %2").arg(text, value);
         if (kind == u"priority" || kind == u"date")
             return QStringLiteral("%1 %2 %3").arg(kind).arg(at).arg(value);
         if (takesPlace(kind))
@@ -885,6 +890,9 @@ struct Edit
             edit.text = line.section(u' ', 4);
         } else if (edit.kind == u"checkbox") {
             edit.at = number(1);
+        } else if (edit.kind == u"replaceall") {
+            edit.text = parts.value(1);
+            edit.value = parts.value(2);
         } else if (edit.kind == u"priority" || edit.kind == u"date") {
             edit.at = number(1);
             edit.value = parts.value(2);
@@ -962,7 +970,8 @@ public:
             edit.at = place(document);
         } else if (roll < 57) {
             edit.kind = QStringLiteral("cut");
-            selection();
+            if (!m_wide || pick(4) > 0 || !loneLineBreak(document, edit))
+                selection();
         } else if (roll < 65) {
             edit.kind = QStringLiteral("copy");
             selection();
@@ -989,6 +998,22 @@ public:
 
 private:
     int pick(int n) { return int(m_random.bounded(n)); }
+
+    // A selection of one line break alone, between two lines that both hold something (not the screen's cut of a
+    // long line). False where the note has none.
+    bool loneLineBreak(const QTextDocument *document, Edit &edit)
+    {
+        QList<int> breaks;
+        for (QTextBlock block = document->begin(); block.next().isValid(); block = block.next()) {
+            if (block.length() > 1 && block.next().length() > 1 && !LongLineSlices::continuesLine(block.next()))
+                breaks << block.position() + block.length() - 1;
+        }
+        if (breaks.isEmpty())
+            return false;
+        edit.from = breaks[pick(int(breaks.size()))];
+        edit.to = edit.from + 1;
+        return true;
+    }
 
     // Of the wider mix: a key that deletes or indents, mostly at a line's edge or an object's, or a command over a
     // selection or at the caret.
@@ -1031,6 +1056,16 @@ private:
             return true;
         };
         switch (pick(12)) {
+        case 7: {
+            // Find and Replace: a word replaced by Markdown's marks, which go in as the characters written.
+            static const QStringList queries = {"tea", "milk", "plan"};
+            static const QStringList replacements = {"*", "**", "_", "~~", "`", "#", "[", "](", "\\"};
+            edit.kind = QStringLiteral("replaceall");
+            edit.text = queries[pick(int(queries.size()))];
+            edit.value = replacements[pick(int(replacements.size()))];
+            edit.from = edit.to = -1;
+            return;
+        }
         case 0:
         case 1:
         case 2: {
@@ -1364,6 +1399,9 @@ public:
         }
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         const std::optional<CaretPlace> placeBefore = caretPlaceOf(edit);
+        const QString shownBeforeReplace = edit.kind == u"replaceall" ? shownText(document()) : QString();
+        const QList<int> turnedOff = linesTurnedOff(edit);
+        const std::optional<std::pair<QString, QString>> joinedItem = itemJoinedByCut(edit);
         if (edit.kind == u"copy")
             failure = copyToANewLine(edit);
         else
@@ -1388,6 +1426,13 @@ public:
             return drawn;
         if (const QString pills = pillsLostByTyping(edit, before); !pills.isEmpty())
             return pills;
+        if (const QString replaced = replacedAsWritten(edit, shownBeforeReplace); !replaced.isEmpty())
+            return replaced;
+        if (const QString kinds = kindsLeftOn(edit, turnedOff); !kinds.isEmpty())
+            return kinds;
+        if (joinedItem && m_body.contains(joinedItem->first + joinedItem->second))
+            return QStringLiteral("a cut of the line break before an item left its mark as text: \"%1\"")
+                .arg(joinedItem->first + joinedItem->second);
         if (QString shown = shownAsStored(); !shown.isEmpty() || !m_wide)
             return shown;
         return wideChecks(edit, before, typedApart);
@@ -1395,6 +1440,98 @@ public:
 
 private:
     NotesEditorView *view() const { return m_screen.view(); }
+
+    // The kind of line a command turns off on the lines of that kind it takes: a bullet, a numbered item, a task, a
+    // heading (the body style).
+    static std::optional<ShownLine::Kind> kindTurnedOff(const QString &command)
+    {
+        if (command == u"bullet")
+            return ShownLine::Kind::Bullet;
+        if (command == u"numbered")
+            return ShownLine::Kind::Numbered;
+        if (command == u"checklist")
+            return ShownLine::Kind::Task;
+        if (command == u"body")
+            return ShownLine::Kind::Heading;
+        return std::nullopt;
+    }
+
+    // The lines (by block) of the selection that a command turns off: those of the kind it turns off.
+    QList<int> linesTurnedOff(const Edit &edit) const
+    {
+        const std::optional<ShownLine::Kind> kind = kindTurnedOff(edit.kind);
+        QList<int> lines;
+        if (!kind)
+            return lines;
+        const QTextBlock last = document()->findBlock(edit.to);
+        for (QTextBlock block = document()->findBlock(edit.from); block.isValid(); block = block.next()) {
+            if (ShownLine::of(block).kind() == *kind)
+                lines << block.blockNumber();
+            if (block == last)
+                break;
+        }
+        return lines;
+    }
+
+    // After a command that turned a kind of line off: no such line is a heading, a quote or a list item, as the screen
+    // shows it and as the stored body reads it (its words that begin like one stored escaped; a marker among them is
+    // its picture, file or video).
+    QString kindsLeftOn(const Edit &edit, const QList<int> &lines) const
+    {
+        static const QList<ShownLine::Kind> items = {ShownLine::Kind::Heading, ShownLine::Kind::Quote,
+                                                     ShownLine::Kind::Bullet, ShownLine::Kind::Numbered,
+                                                     ShownLine::Kind::Task};
+        for (const int line : lines) {
+            const QTextBlock block = document()->findBlockByNumber(line);
+            if (const ShownLine::Kind kind = ShownLine::of(block).kind(); items.contains(kind))
+                return QStringLiteral("\"%1\" left line %2 a line of kind %3: \"%4\"")
+                    .arg(edit.kind)
+                    .arg(line)
+                    .arg(int(kind))
+                    .arg(NotesMarkdownWriter::markdownLine(block));
+        }
+        return {};
+    }
+
+    // A cut of the line break alone before a bullet, a quote or a task, below a line that holds words: the upper
+    // line's Markdown and the lower's, which the stored body must not hold glued (the item's mark as text).
+    std::optional<std::pair<QString, QString>> itemJoinedByCut(const Edit &edit) const
+    {
+        if (edit.kind != u"cut" || edit.to != edit.from + 1
+            || document()->characterAt(edit.from) != QChar::ParagraphSeparator)
+            return std::nullopt;
+        const QTextBlock upper = document()->findBlock(edit.from);
+        const QTextBlock lower = upper.next();
+        const ShownLine::Kind kind = ShownLine::of(lower).kind();
+        if (kind != ShownLine::Kind::Bullet && kind != ShownLine::Kind::Quote && kind != ShownLine::Kind::Task)
+            return std::nullopt;
+        const ShownLine::Kind upperKind = ShownLine::of(upper).kind();
+        if (upperKind == ShownLine::Kind::Code || upperKind == ShownLine::Kind::LongLine)
+            return std::nullopt;
+        const QString above = NotesMarkdownWriter::markdownLine(upper);
+        if (above.trimmed().isEmpty())
+            return std::nullopt;
+        return std::pair(above, NotesMarkdownWriter::markdownLine(lower));
+    }
+
+    // After Replace All: the screen shows the characters it showed with every match replaced by the characters
+    // written (white space aside, which a drawn row pads anew): no mark put in becomes a style or another kind of line.
+    QString replacedAsWritten(const Edit &edit, const QString &shownBefore) const
+    {
+        if (edit.kind != u"replaceall")
+            return {};
+        // (A picture's, file's or video's marker is an object to find and replace: its words are not found.)
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        static const QRegularExpression marker(QStringLiteral("\\{\\{[^}]*\\}\\}"));
+        const QString expected = QString(shownBefore)
+                                     .replace(marker, QStringLiteral(" "))
+                                     .replace(edit.text, edit.value, Qt::CaseInsensitive)
+                                     .remove(space);
+        const QString shown = shownText(document()).replace(marker, QStringLiteral(" ")).remove(space);
+        if (shown == expected)
+            return {};
+        return QStringLiteral("Replace All shows other characters than it put in:\n") + difference(shown, expected);
+    }
 
     // Return, Backspace and Delete bring no text: a bullet's drawing ("\u2022") the note did not hold before the
     // key is one the key left inside a line as its characters (the line break before a bullet joined as it stood).
@@ -1549,6 +1686,14 @@ private:
         } else if (Edit::isCommand(edit.kind)) {
             m_screen.select(edit.from, edit.to);
             command(edit);
+            settle();
+        } else if (edit.kind == u"replaceall") {
+            FindReplaceController finder(nullptr, m_screen.queue());
+            finder.setActiveEditor(view());
+            m_screen.queue().runPending();
+            finder.setQuery(edit.text);
+            finder.setReplacement(edit.value);
+            finder.replaceAll();
             settle();
         } else if (edit.kind == u"outside") {
             auto *data = new QMimeData;
@@ -1972,6 +2117,16 @@ private:
     QHash<QString, int> removable(const Edit &edit) const
     {
         QHash<QString, int> words;
+        // Replace All takes the words holding the query, wherever they stand.
+        if (edit.kind == u"replaceall") {
+            for (const QString &text : {shownText(document()), m_body}) {
+                for (auto [word, count] : wordCounts(text).asKeyValueRange()) {
+                    if (word.contains(edit.text, Qt::CaseInsensitive))
+                        words[word] = std::max(words.value(word), count);
+                }
+            }
+            return words;
+        }
         const auto touched = [&](int from, int to) {
             const QTextDocument *document = this->document();
             const int end = document->characterCount() - 1;
@@ -3183,7 +3338,7 @@ private Q_SLOTS:
                            QStringLiteral("delete 11"),          QStringLiteral("type 71 \t"),
                            QStringLiteral("type 207 tea\tmilk"), QStringLiteral("copy 22 25"),
                            QStringLiteral("type 161 ```"),       QStringLiteral("cut 188 221 key"),
-                           QStringLiteral("undo menu"),          QStringLiteral("copy 204 223")}
+                           QStringLiteral("undo menu"),          QStringLiteral("copy 204 222")}
             << QString();
         // A copy ending after a space inside a bullet, pasted on a new line: the note writes the bullet trimmed.
         QTest::newRow("a copy ending after a space inside a bullet")

@@ -140,11 +140,14 @@ QStringList wordsOfBody(const QString &body)
 
 // The words of the document outside [from, to), with `inserted` at from: its objects (checkbox, pills) stand
 // between words as its spaces do.
-QStringList wordsOutside(const QTextDocument *document, int from, int to, const QString &inserted)
+QStringList wordsOutside(const QTextDocument *document, int from, int to, const QString &inserted,
+                         const std::pair<int, QString> &typedBefore = {})
 {
     QString text = document->toRawText();
     if (from >= 0)
         text.replace(from, to - from, inserted);
+    if (!typedBefore.second.isEmpty())
+        text.insert(typedBefore.first, typedBefore.second);
     text.replace(QChar::ObjectReplacementCharacter, u' ');
     return wordsOfBody(text);
 }
@@ -346,8 +349,13 @@ private Q_SLOTS:
         QVERIFY(from >= 0 && to > from);
         const auto [selectedMarkers, otherMarkers] = pillMarkers(task, document, from, to);
         const QString put = putIn(command);
-        const QStringList expectedWords = removesSelection(command) ? wordsOutside(document, from, to, put)
-                                                                    : wordsOutside(document, -1, -1, QString());
+        // Typed after the first pill, within the task's line, the keys go on at the title's end, joined to its last
+        // word.
+        const QStringList expectedWords =
+            command == Command::Type && from > placeOf(document, u's') && to <= placeOf(document, u'$')
+            ? wordsOutside(document, from, to, QString(), {placeOf(document, u'e'), put})
+            : removesSelection(command) ? wordsOutside(document, from, to, put)
+                                        : wordsOutside(document, -1, -1, QString());
         QGuiApplication::clipboard()->clear();
         if (command == Command::PasteOwn) {
             screen.select(above.indexOf(put), above.indexOf(put) + put.size());

@@ -542,6 +542,7 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
     }
     QTextCursor line(document->findBlock(index));
     line.setBlockFormat(formats.bodyBlock());
+    ListEditing::keepWordsAsText(line.block());
 }
 
 std::function<void(QTextCharFormat &)> headingLook(const QFont &font, bool heading);
@@ -772,7 +773,15 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     const auto takes = [](const ShownLine &line) {
         return line.takesLineStyle() && line.kind() != ShownLine::Kind::Quote;
     };
+    QList<QTextBlock> headings;
+    for (const Range &line : selectedLines(caret)) {
+        if (const ShownLine shown = shownLineAt(caret.document(), line.position); shown.kind() == ShownLine::Kind::Heading)
+            headings.append(shown.block());
+    }
+    const EditBlock step(caret);
     setLineFonts(caret, takes, headingLook(formats.body().font(), false));
+    for (const QTextBlock &heading : headings)
+        ListEditing::keepWordsAsText(heading);
 }
 
 bool deepenTypedHeading(QTextCursor &caret, QStringView typed)
@@ -882,6 +891,7 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
             continue;
         if (const int count = numberPrefixLength(document, at); count > 0) {
             removeAt(document, at, count);
+            ListEditing::keepWordsAsText(document->findBlock(at));
             shift -= count;
             continue;
         }

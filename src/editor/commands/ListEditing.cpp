@@ -664,6 +664,23 @@ void widenOverPrefixes(QTextCursor &selection)
     selection.setPosition(end, QTextCursor::KeepAnchor);
 }
 
+void widenOverLowerMark(QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    const QTextBlock first = document->findBlock(start);
+    const QTextBlock last = document->findBlock(end);
+    const ShownLine lower = ShownLine::of(last);
+    const bool marked = lower.kind() == ShownLine::Kind::Bullet || lower.kind() == ShownLine::Kind::Quote
+        || lower.kind() == ShownLine::Kind::Task;
+    if (!marked || last != first.next() || end != last.position() || start != EditorText::lineTextEnd(first)
+        || start <= BodyLineMap::lineStart(first).position())
+        return;
+    selection.setPosition(start);
+    selection.setPosition(end + lower.prefixLength(), QTextCursor::KeepAnchor);
+}
+
 bool moveToItemText(QTextCursor &caret)
 {
     const QTextBlock block = caret.block();
@@ -730,14 +747,26 @@ bool atWordsStart(const QTextCursor &caret)
     return start && caret.positionInBlock() == *start;
 }
 
+// Whether white space is typed at the end of the link the typing format holds: no character of the same link after
+// the caret.
+bool spaceAtLinkEnd(const QTextCursor &caret, const QTextCharFormat &typing, QStringView typed)
+{
+    if (typed.isEmpty() || !typed.front().isSpace() || caret.hasSelection())
+        return false;
+    const QTextCharFormat next = EditorText::charFormatAt(caret.block(), caret.position());
+    return caret.atBlockEnd() || !next.isAnchor() || next.anchorHref() != typing.anchorHref();
+}
+
 } // namespace
 
-QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats)
+QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats, QStringView typed)
 {
     QTextCharFormat typing = EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
     // Words that begin with a link: what is typed before them goes before the link, not into it (a list's or a
     // task's Markdown typed there makes the line an item, as on any line). A heading's start keeps its own rule.
-    if (typing.isAnchor() && atWordsStart(caret) && !LineKinds::isHeading(caret.block())) {
+    // Words typed after a link, a space first, stay outside it.
+    if (typing.isAnchor()
+        && ((atWordsStart(caret) && !LineKinds::isHeading(caret.block())) || spaceAtLinkEnd(caret, typing, typed))) {
         typing.setAnchor(false);
         typing.clearProperty(QTextFormat::AnchorHref);
         typing.clearProperty(QTextFormat::AnchorName);
@@ -777,6 +806,31 @@ bool restyleQuoteWords(QTextCursor &cursor, const QTextBlock &block, int markLen
 
 } // namespace
 
+void keepWordsAsText(const QTextBlock &block)
+{
+    const QString written = NotesMarkdownWriter::markdownLine(block);
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
+    if (kind == NoteBodyFormat::LineKind::Numbered) {
+        // The number is the line's text: its "." says so.
+        const int dot = block.position() + int(NoteBodyFormat::numberedPrefixLength(block.text())) - 2;
+        if (dot < block.position())
+            return;
+        QTextCursor number(block);
+        number.setPosition(dot);
+        number.setPosition(dot + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat text;
+        text.setProperty(EditorAttribute::NumberAsText, true);
+        number.mergeCharFormat(text);
+        return;
+    }
+    if ((kind == NoteBodyFormat::LineKind::Text && !NoteBodyFormat::readsAsTableLine(written))
+        || block.blockFormat().boolProperty(EditorAttribute::EscapedMarks))
+        return;
+    QTextBlockFormat escaped;
+    escaped.setProperty(EditorAttribute::EscapedMarks, true);
+    QTextCursor(block).mergeBlockFormat(escaped);
+}
+
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)
 {
     const ShownLine line = ShownLine::of(block);
@@ -789,6 +843,7 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
         cursor.setPosition(block.position() + line.prefixLength(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         cursor.setBlockFormat(formats.bodyBlock());
+        keepWordsAsText(cursor.block());
         return true;
     }
     // A quote's words are read again as a line of text from what the note stores of them: its look (italic, dimmed)
@@ -799,14 +854,17 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
     context.baseFontSize = formats.fontSize();
     context.resolveMedia = false;
     const StyledLine read = NotesMarkdownReader(context).textLine(words);
-    if (restyleQuoteWords(cursor, block, line.prefixLength(), read, formats))
+    if (restyleQuoteWords(cursor, block, line.prefixLength(), read, formats)) {
+        keepWordsAsText(cursor.block());
         return true;
+    }
     cursor.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.setBlockFormat(formats.bodyBlock());
     cursor.setBlockCharFormat(formats.body());
     for (const StyledRun &run : read.runs)
         TextStandIns::insert(cursor, run.text, run.format);
+    keepWordsAsText(cursor.block());
     return true;
 }
 

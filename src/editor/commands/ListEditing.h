@@ -111,9 +111,17 @@ bool moveToItemText(QTextCursor &caret);
 // takes that line's place whole); one that begins inside a number takes all of it, as a key does
 // (ShownLine::breaksNumber), the number never glued to what the removal joins to it.
 void widenOverPrefixes(QTextCursor &selection);
+// A selection of only the line break before a bullet, a quote or a task, below a line that holds something, widened
+// over the item's drawn mark or box, which its removal would leave as the joined line's text.
+void widenOverLowerMark(QTextCursor &selection);
+// A line a command made a line of text (a list item's mark, a task's box or a heading taken): where its words would
+// read as another kind of line ("# tea", "2. tea", "> tea", "- [ ] tea"), they are marked to be written with their
+// marks escaped (EditorAttribute::EscapedMarks), so that the line reads back as the text it shows. Part of the
+// command's edit.
+void keepWordsAsText(const QTextBlock &block);
 // Takes a bullet's or a quote's drawn mark or a numbered item's number from its line, in one edit block: the line
-// becomes a body line of the item's words as the note stores them (a quote's keep only their links and code, and
-// lose the quote's look). False, and nothing done, for any other line.
+// becomes a body line of the item's words as the note stores them and as the user sees them (keepWordsAsText; a
+// quote's keep only their links and code, and lose the quote's look). False, and nothing done, for any other line.
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats);
 // Backspace (backward) or Delete with the caret (no selection) where it would take the line break before a bullet,
 // a quote or a numbered item, both lines holding something (LineBreakEditing::markedItemBeyondBreak), a character
@@ -136,8 +144,9 @@ std::optional<QTextCharFormat> itemTextFormat(const QTextCursor &caret, const Ed
 // and dimmed. None elsewhere.
 std::optional<QTextCharFormat> doneTitleFormatOver(const QTextCursor &selection);
 // The format what is typed at a caret (without a selection) takes by its place, before any style is chosen there:
-// itemTextFormat where there is one, else the caret's own, without the objects and marks typed text never takes.
-QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats);
+// itemTextFormat where there is one, else the caret's own, without the objects and marks typed text never takes; no
+// link's before words that begin with it, nor where typed (when known) begins with white space at a link's end.
+QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats, QStringView typed = {});
 // Gives a format the look of a quote's words: italic and dimmed, as the note reads them.
 void lookAsQuoteWords(QTextCharFormat &text);
 // Gives a format the look of a done task's title: struck through and dimmed, as the note reads it (text struck

@@ -203,14 +203,20 @@ std::pair<int, int> boxAndFirstPill(const QTextBlock &block)
 
 } // namespace
 
-bool moveBeforePills(QTextCursor &caret)
+bool moveBeforePills(QTextCursor &caret, bool beforeDrawnSpace)
 {
     if (caret.hasSelection())
         return false;
     const auto [box, firstPill] = boxAndFirstPill(caret.block());
     if (box < 0 || firstPill < 0 || caret.position() <= firstPill)
         return false;
-    caret.setPosition(firstPill);
+    // The space before the first pill is the drawing's: the title ends before it.
+    const int titleEnd =
+        beforeDrawnSpace && firstPill - 1 > box && caret.document()->characterAt(firstPill - 1) == u' ' ? firstPill - 1
+                                                                                                         : firstPill;
+    if (caret.position() <= titleEnd)
+        return false;
+    caret.setPosition(titleEnd);
     return true;
 }
 

@@ -52,12 +52,13 @@ namespace TaskPills {
 bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats);
 
 // A caret of a task line where no title text stands (after its first pill, before its checkbox) goes to its
-// title's end (before the first pill) or start, so that what is typed there is the title's, as the note stores it. False when
+// title's end (before the space drawn before the first pill) or start, so that what is typed there is the title's, as the note stores it. False when
 // it stays.
 bool moveIntoTitle(QTextCursor &caret);
-// A caret of a task line after its first pill goes before it, to the title's end: text put there is the title's.
-// False when it stays.
-bool moveBeforePills(QTextCursor &caret);
+// A caret of a task line after its first pill goes to the title's end, before the space drawn before the pill: text
+// put there is the title's, joined to its last word as typed (beforeDrawnSpace false: right before the pill, where
+// a cut that joined the title's words to the pills left them). False when it stays.
+bool moveBeforePills(QTextCursor &caret, bool beforeDrawnSpace = true);
 
 // The pills of the task line at position, when the line has no title (what a
 // cut of the whole title left, pills pasted onto a task without one), become

@@ -365,6 +365,11 @@ void NotesEditorView::cut()
     QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
     if (isReadOnly() || !selection.hasSelection())
         return;
+    // A cut that ends before a lower item's mark or a task's box takes it whole, as Delete does: a drawn mark is never
+    // left as the joined line's text.
+    ListEditing::widenOverLowerMark(selection);
+    const bool afterSpace =
+        selection.selectionStart() > 0 && document()->characterAt(selection.selectionStart() - 1) == u' ';
     const ControlEdit edit(this);
     // A task whose whole title is cut keeps its pills for the title pasted back.
     const QScopedValueRollback keepPills(m_isManagingPills, true);
@@ -373,6 +378,10 @@ void NotesEditorView::cut()
     ClipboardPaste::setNoteMarkdown(data, markdown);
     QGuiApplication::clipboard()->setMimeData(data);
     m_notePaste->removeAsTheNoteWrites(selection, markdown, true);
+    // Where the cut left a task's words ending in a space before its pills, the next keys go on after that space (the
+    // one drawn before the pills now), not at the title's last word.
+    if (QTextCursor caret = textCursor(); afterSpace && TaskPills::moveBeforePills(caret, false))
+        setTextCursor(caret);
 }
 
 void NotesEditorView::contextMenuEvent(QContextMenuEvent *event)
@@ -799,7 +808,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
     // A key that moved the caret nowhere (End at the line's end) gives it the format of the character before
     // again, an object's or a pill's included: typed text takes none of theirs.
     if (types)
-        updateTypingFormat();
+        updateTypingFormatFor(event->text());
     if (types && !isReadOnly()) {
         narrowLineTypedOver();
         {
@@ -1454,12 +1463,17 @@ void NotesEditorView::showFoundMatch(const QTextCursor &match)
 // Typing after a pill, a checkbox or a card makes ordinary text.
 void NotesEditorView::updateTypingFormat()
 {
+    updateTypingFormatFor({});
+}
+
+void NotesEditorView::updateTypingFormatFor(QStringView typed)
+{
     const QTextCursor caret = textCursor();
     if (caret.hasSelection())
         return;
     // At the start of a bullet's or a quote's text, typing goes on in the text's format, not the mark's.
     const QTextCharFormat current = caret.charFormat();
-    const QTextCharFormat typing = ListEditing::typingFormatAt(caret, m_formats);
+    const QTextCharFormat typing = ListEditing::typingFormatAt(caret, m_formats, typed);
     if (typing != current)
         setCurrentCharFormat(typing);
 }

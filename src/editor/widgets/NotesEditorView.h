@@ -284,6 +284,8 @@ private:
     void openFile(const QUrl &file, const QString &shownName);
     void updatePointer(const QPoint &viewportPoint);
     void updateTypingFormat() override;
+    // The typing format for the text a key is about to type (a space at a link's end leaves the link).
+    void updateTypingFormatFor(QStringView typed);
     void runCommand(const std::function<void(QTextCursor &)> &command);
     QPointF documentPoint(const QPoint &viewportPoint) const;
     // Scrolls so that the place's top is `top` in the viewport, as far as the text reaches.

@@ -226,7 +226,7 @@ private Q_SLOTS:
                 done = true;
             });
         }
-        QVERIFY(QTest::qWaitFor([&done] { return done; }, 60000));
+        QVERIFY(TestWaits::until([&done] { return done; }));
         QVERIFY(!found);
         QVERIFY(requestsEnded(service));
         QTRY_COMPARE(server.openConnections(), 0);

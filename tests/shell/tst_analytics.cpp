@@ -52,15 +52,14 @@ private:
     // one of the payloads it waits for, and when they are as many, none is still on its way.
     bool nothingOnItsWay()
     {
-        return QTest::qWaitFor(
-            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); },
-            5000);
+        return TestWaits::until(
+            [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); });
     }
     // The events that reached "/track" since the last call, at least `count`, once nothing more is on its way.
     QList<QJsonObject> sentEvents(int count)
     {
         const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
-        if (!QTest::qWaitFor([&] { return tracked().size() >= m_consumed + count; }, 5000) || !nothingOnItsWay())
+        if (!TestWaits::until([&] { return tracked().size() >= m_consumed + count; }) || !nothingOnItsWay())
             return {};
         return takeEvents();
     }
@@ -381,7 +380,7 @@ private Q_SLOTS:
         timer.start();
         sender.send(
             {{m_server->url(QStringLiteral("/track")), "data=1"}, {m_server->url(QStringLiteral("/track")), "data=2"}});
-        QVERIFY(QTest::qWaitFor([&sender] { return sender.pendingCount() == 0; }, 60000));
+        QVERIFY(TestWaits::until([&sender] { return sender.pendingCount() == 0; }));
         QVERIFY(timer.elapsed() >= 2 * leastMs);
         QCOMPARE(m_server->requests().size(), 2);
         QTRY_COMPARE(m_server->openConnections(), 0);

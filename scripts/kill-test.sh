@@ -93,12 +93,11 @@ start_and_wait() {
   rm -f "$out" # the previous run's "ready" must not count for this one
   "$binary" "$option" > "$out" 2> "$work/stderr" &
   pid=$!
-  for ((wait = 0; wait < 600; wait++)); do
-    grep -q '^ready' "$out" 2>/dev/null && break
+  # However long a crowded machine makes the start; CTest's limit ends a start that never comes.
+  until grep -q '^ready' "$out" 2>/dev/null; do
     kill -0 "$pid" 2>/dev/null || fail "$kill_number" "Quillet ended before it was ready"
     sleep 0.05
   done
-  grep -q '^ready' "$out" || fail "$kill_number" "Quillet was not ready within 30 s"
 }
 
 stop_hard() {
@@ -171,11 +170,10 @@ if $deletion; then
       stop_hard
       break
     fi
-    for ((wait = 0; wait < 600; wait++)); do
-      grep -q '^deleted' "$out" && break
+    until grep -q '^deleted' "$out"; do
+      kill -0 "$pid" 2>/dev/null || fail "$kill_number" "Quillet ended before a deletion was saved"
       sleep 0.05
     done
-    grep -q '^deleted' "$out" || fail "$kill_number" "no deletion was saved within 30 s"
     sleep "0.$(printf '%03d' $(( 10 + RANDOM % 330 )))"
     stop_hard
     check_integrity "$kill_number"

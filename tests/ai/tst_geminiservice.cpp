@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "EveryEventPrepared.h"
 #include "FakeAiProxy.h"
 #include "Gzip.h"
@@ -58,7 +58,7 @@ public:
 
     template<typename T> static GeminiResult<T> await(QFuture<GeminiResult<T>> future)
     {
-        if (!eventsUntil([&future] { return future.isFinished(); }))
+        if (!TestWaits::until([&future] { return future.isFinished(); }))
             return GeminiError::invalidResponse();
         return future.result();
     }
@@ -566,7 +566,7 @@ private Q_SLOTS:
         proxy.answerChat(reply);
         Gateway gateway;
         QFuture<GeminiResult<QString>> answer = gateway.service.generateText(QStringLiteral("Go"));
-        QVERIFY(eventsUntil([&answer] { return answer.isFinished(); }));
+        QVERIFY(TestWaits::until([&answer] { return answer.isFinished(); }));
         const GeminiResult<QString> result = answer.result();
         if (read) {
             QVERIFY(result.isOk());
@@ -621,7 +621,7 @@ private Q_SLOTS:
         QCOMPARE(gateway.errorEvents(), QStringList());
         QCOMPARE(described(result.error(), "en_US"), QStringLiteral("The server did not answer in time."));
         QCOMPARE(described(result.error(), "es_ES"), QStringLiteral("El servidor no respondió a tiempo."));
-        QVERIFY(eventsUntil([&] { return proxy.server().openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&] { return proxy.server().openConnections() == 0; }));
     }
 
     // The user reads why in the interface's language, never Qt's English text ("Connection refused").

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "FakeAiProxy.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceProxy.h"
@@ -37,7 +37,7 @@ TokenOutcome fetchToken(LiveVoiceProxy &proxy)
     std::optional<LiveVoiceProxy::TokenResult> result;
     QObject context;
     proxy.fetchToken(&context, [&result](LiveVoiceProxy::TokenResult r) { result = std::move(r); });
-    if (!eventsUntil([&result] { return result.has_value(); }))
+    if (!TestWaits::until([&result] { return result.has_value(); }))
         return {QStringLiteral("no answer"), {}, false};
     if (const LiveToken *token = std::get_if<LiveToken>(&*result))
         return {token->token, token->model, true};
@@ -139,7 +139,7 @@ private Q_SLOTS:
         const TokenOutcome outcome = fetchToken(proxy);
         QVERIFY(!outcome.ok);
         QCOMPARE(outcome.tokenOrError, expected);
-        QVERIFY(eventsUntil([&fake] { return fake.server().openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&fake] { return fake.server().openConnections() == 0; }));
     }
 
     // Without the proxy settings the start sends nothing and fails with the text that no AI service is set up,

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
 #include "FutureSettled.h"
@@ -90,7 +90,7 @@ public:
     }
     bool waitForStatus(LiveVoiceService::Status status)
     {
-        return eventsUntil([&] { return service.status() == status; });
+        return TestWaits::until([&] { return service.status() == status; });
     }
     bool startListening(bool mute = false)
     {
@@ -117,12 +117,12 @@ public:
         QVERIFY(!sockets.isEmpty());
         QSignalSpy handled(sockets.constLast(), &QWebSocket::textMessageReceived);
         live.sendText(json);
-        QVERIFY(eventsUntil([&handled] { return !handled.isEmpty(); }));
+        QVERIFY(TestWaits::until([&handled] { return !handled.isEmpty(); }));
     }
     // Waits until the sockets of ended conversations are gone: nothing more can come from them.
     bool socketsGone()
     {
-        return eventsUntil([this] { return service.findChildren<QWebSocket *>().isEmpty(); });
+        return TestWaits::until([this] { return service.findChildren<QWebSocket *>().isEmpty(); });
     }
     // Sends a block of quiet sound (too quiet to count as speech) and waits until it reaches the server: one
     // socket keeps its order, so whatever the service sent before it has arrived. The microphone must be open.
@@ -131,7 +131,7 @@ public:
         const auto markers = [this] { return live.messages(QStringLiteral("realtimeInput")).size() - sound().size(); };
         const qsizetype before = markers();
         audio.capture(0, kMarkerSample);
-        return eventsUntil([&] { return markers() > before; });
+        return TestWaits::until([&] { return markers() > before; });
     }
     // The blocks of sound the server got, the quiet markers left out.
     QList<QJsonObject> sound() const
@@ -313,7 +313,7 @@ private Q_SLOTS:
             QVERIFY(rig.live.waitForMessages(QStringLiteral("setup"), 1));
             rig.live.closeLatest();
         }
-        QVERIFY(eventsUntil([&] { return !rig.closes.isEmpty(); }));
+        QVERIFY(TestWaits::until([&] { return !rig.closes.isEmpty(); }));
         QVERIFY(requestsEnded(rig.service));
         QVERIFY(rig.socketsGone());
         QCOMPARE(rig.closes, (QList<std::optional<QString>>{error}));
@@ -529,7 +529,7 @@ private Q_SLOTS:
         QVERIFY(rig.everythingSentArrived());
         QCOMPARE(rig.sound().size(), sentWhileSpeaking ? 1 : 0);
         rig.audio.capture(20);
-        QVERIFY(eventsUntil([&] { return rig.sound().size() == (sentWhileSpeaking ? 2 : 1); }));
+        QVERIFY(TestWaits::until([&] { return rig.sound().size() == (sentWhileSpeaking ? 2 : 1); }));
     }
 
     // A quick stop and start: the first conversation's late token opens no

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     auto *buttons = new NoteQuickActionButtons(&window);
     buttons->move(600, 220);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()))
         return 1;
 
     NoticeStrip *alert = PermissionAlert::present(
@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
             notice->setGeometry(0, 0, window.width(), notice->sizeHint().height());
             notice->show();
         });
-    ok &= QTest::qWaitForWindowExposed(&window)
+    ok &= QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs())
         && Screenshots::write(*alert, out.filePath(QStringLiteral("launch-permission-alert-%1.png").arg(appearance)),
                               300);
     alert->dismiss();
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
         QuilletApp quillet(store.container(), &state);
         quillet.start({});
         MainWindow *main = quillet.mainWindow();
-        if (!QTest::qWaitForWindowExposed(main))
+        if (!QTest::qWaitForWindowExposed(main, TestWaits::untilDoneMs()))
             return 1;
         state.selectNote(note);
         ok &= Screenshots::write(*main, out.filePath(QStringLiteral("launch-docked-assistant-%1.png").arg(appearance)),

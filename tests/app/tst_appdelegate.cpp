@@ -334,7 +334,7 @@ private Q_SLOTS:
         std::optional<bool> delivered;
         service.post(QStringLiteral("Title"), QString(), QStringLiteral("Body"), category, userInfo, this,
                      [&delivered](bool taken) { delivered = taken; });
-        QVERIFY(QTest::qWaitFor([&delivered] { return delivered.has_value(); }, 5000));
+        QVERIFY(TestWaits::until([&delivered] { return delivered.has_value(); }));
         QVERIFY(*delivered);
         const uint id = server.notifyCalls().constLast().id;
         if (action.isEmpty())

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "LocalHttpServer.h"
 #include "app/AppUpdater.h"
 #include "app/SupportPage.h"
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
         QVERIFY(updater.isChecking());
-        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
+        QVERIFY(TestWaits::until([&finished] { return !finished.isEmpty(); }));
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, outcome);
         QVERIFY(result.userInitiated);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
-        const bool answered = eventsUntil([&finished] { return !finished.isEmpty(); });
+        const bool answered = TestWaits::until([&finished] { return !finished.isEmpty(); });
         Translations::install(QLocale(QLocale::English));
         QVERIFY(answered);
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
@@ -174,12 +174,12 @@ private Q_SLOTS:
         updater.setAnswerDeadline(std::chrono::milliseconds(deadlineMs));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(true);
-        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
+        QVERIFY(TestWaits::until([&finished] { return !finished.isEmpty(); }));
         const auto result = finished.constFirst().constFirst().value<UpdateCheckResult>();
         QCOMPARE(result.outcome, Outcome::Failed);
         QCOMPARE(result.error, error);
         QVERIFY(!updater.isChecking());
-        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&server] { return server.openConnections() == 0; }));
     }
 
     void automaticChecksAnnounceANewVersionOnce()
@@ -190,20 +190,20 @@ private Q_SLOTS:
         AppUpdater updater(*m_settings, QStringLiteral("0.5.0"));
         QSignalSpy finished(&updater, &AppUpdater::checkFinished);
         updater.checkForUpdates(false);
-        QVERIFY(eventsUntil([&finished] { return !finished.isEmpty(); }));
+        QVERIFY(TestWaits::until([&finished] { return !finished.isEmpty(); }));
         QVERIFY(!finished.constFirst().constFirst().value<UpdateCheckResult>().userInitiated);
         updater.checkForUpdates(false);
-        QVERIFY(eventsUntil([&] { return server.requestLines().size() == 2; }));
-        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
+        QVERIFY(TestWaits::until([&] { return server.requestLines().size() == 2; }));
+        QVERIFY(TestWaits::until([&] { return !updater.isChecking(); }));
         QCOMPARE(finished.size(), 1);
 
         // Nothing new, or a failure: automatic checks stay quiet.
         server.setResponse(200, "{\"version\":\"0.5.0\"}");
         updater.checkForUpdates(false);
-        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
+        QVERIFY(TestWaits::until([&] { return !updater.isChecking(); }));
         server.setResponse(500, "");
         updater.checkForUpdates(false);
-        QVERIFY(eventsUntil([&] { return !updater.isChecking(); }));
+        QVERIFY(TestWaits::until([&] { return !updater.isChecking(); }));
         QCOMPARE(finished.size(), 1);
     }
 

@@ -80,7 +80,7 @@ private Q_SLOTS:
     void showsCentredAboveTheAnchor()
     {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window, TestWaits::untilDoneMs()));
         HoverTooltip *tooltip = HoverTooltip::attach(w.button, QStringLiteral("New note"));
         enter(w.button);
         HoverTooltipBubble *bubble = tooltip->bubble();
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void disabledShowsNothing()
     {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window, TestWaits::untilDoneMs()));
         HoverTooltip *tooltip = HoverTooltip::attach(w.button, QStringLiteral("Record"), false);
         enter(w.button);
         QVERIFY(!tooltip->bubble());
@@ -128,14 +128,14 @@ private Q_SLOTS:
     void focusStaysWhereItWas()
     {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window, TestWaits::untilDoneMs()));
         QTRY_COMPARE(QApplication::focusWidget(), w.field);
         QWidget *activeBefore = QApplication::activeWindow();
         HoverTooltip *tooltip = HoverTooltip::attach(w.button, QStringLiteral("New note"));
         enter(w.button);
         QVERIFY(tooltip->bubble());
         // The window system has shown the bubble: whatever showing it does to the active window has been done.
-        QVERIFY(QTest::qWaitForWindowExposed(tooltip->bubble()));
+        QVERIFY(QTest::qWaitForWindowExposed(tooltip->bubble(), TestWaits::untilDoneMs()));
         QCOMPARE(QApplication::focusWidget(), w.field);
         QCOMPARE(QApplication::activeWindow(), activeBefore);
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
     void hidingOrDeletingTheAnchorHidesTheBubble()
     {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window, TestWaits::untilDoneMs()));
         HoverTooltip *tooltip = HoverTooltip::attach(w.button, QStringLiteral("New note"));
         enter(w.button);
         QPointer<HoverTooltipBubble> bubble(tooltip->bubble());

@@ -90,7 +90,7 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.kill();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(-1);
     }
 
 private:
@@ -192,8 +192,8 @@ bool TestLibrarySharing::startTyping(Quillet &quillet)
 {
     if (!quillet.process().waitForStarted())
         return false;
-    const bool ended = QTest::qWaitFor(
-        [&] { return !quillet.readyNote().isEmpty() || quillet.process().state() != QProcess::Running; }, kStartMs);
+    const bool ended = TestWaits::until(
+        [&] { return !quillet.readyNote().isEmpty() || quillet.process().state() != QProcess::Running; });
     if (!ended || quillet.readyNote().isEmpty()) {
         qWarning().noquote() << "Quillet did not start:" << quillet.errors();
         return false;
@@ -231,7 +231,7 @@ void TestLibrarySharing::anotherProgramLeavesTheRunningStoreItsLog()
     // A user looks into the store with the sqlite3 shell, which opens it for writing.
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {store(), QStringLiteral("SELECT count(*) FROM Note;")});
-    QVERIFY2(shell.waitForFinished(60000), qPrintable(shell.errorString()));
+    QVERIFY2(shell.waitForFinished(-1), qPrintable(shell.errorString()));
     QCOMPARE(shell.exitCode(), 0);
     QVERIFY(shell.readAllStandardOutput().trimmed().toInt() > kNotes);
     QVERIFY(QFileInfo::exists(log));

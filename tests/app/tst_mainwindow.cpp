@@ -120,9 +120,9 @@ private:
     void showWindow()
     {
         m_app->start({});
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), TestWaits::untilDoneMs()));
         window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), TestWaits::untilDoneMs()));
     }
     // Names posted on the shared bus while the spy lives.
     QStringList postedNames(const QSignalSpy &spy) const
@@ -257,12 +257,10 @@ private Q_SLOTS:
         QTest::keyClicks(search, QStringLiteral("mi"));
 
         QPointer<NoticeStrip> notice;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                notice = view()->findChild<NoticeStrip *>(QStringLiteral("permissionAlert"));
-                return notice && notice->isVisible();
-            },
-            15000));
+        QVERIFY(TestWaits::until([&] {
+            notice = view()->findChild<NoticeStrip *>(QStringLiteral("permissionAlert"));
+            return notice && notice->isVisible();
+        }));
         QCOMPARE(notice->window(), window());
         QCOMPARE(notice->title(), qtTrId("onboarding.permissions.title"));
         // Without a sound server there is neither a microphone nor the computer's sound, and the notice says so.
@@ -378,7 +376,7 @@ private Q_SLOTS:
         const QString file = out.filePath(QStringLiteral("library.quillet"));
         QSignalSpy exported(jobs, &BackupJobs::exportFinished);
         jobs->exportBackup(file);
-        QVERIFY(exported.wait(20000));
+        QVERIFY(TestWaits::another(exported));
         notices.clear();
 
         m_app->showSettingsWindow();
@@ -391,7 +389,7 @@ private Q_SLOTS:
         advanced->importBackup();
         settings->close();
         QTRY_VERIFY(!settings);
-        QVERIFY(imported.count() == 1 || imported.wait(20000));
+        QVERIFY(imported.count() == 1 || TestWaits::another(imported));
         QCOMPARE(imported.constFirst().constFirst().toString(), QString());
         QCOMPARE(notices, QStringList{qtTrId("settings.backup.notice.imported")});
         jobs->setNotify({});
@@ -435,7 +433,7 @@ private Q_SLOTS:
         const QString file = out.filePath(QStringLiteral("library.quillet"));
         QSignalSpy exported(jobs, &BackupJobs::exportFinished);
         jobs->exportBackup(file);
-        QVERIFY(exported.wait(20000));
+        QVERIFY(TestWaits::another(exported));
         QCOMPARE(exported.constFirst().constFirst().toString(), QString());
         context()->remove(extra);
         if (!noteInBackup)
@@ -628,7 +626,7 @@ private Q_SLOTS:
         QVERIFY(m_store->container()->putOffRebuild());
         m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
         window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), TestWaits::untilDoneMs()));
         const auto strips = window()->findChildren<NoticeStrip *>(QStringLiteral("storeRebuildPutOff"));
         QCOMPARE(strips.size(), 1);
         NoticeStrip *strip = strips.constFirst();
@@ -1470,7 +1468,7 @@ private Q_SLOTS:
         };
         QSignalSpy importing(window()->controller(), &MainWindowController::importingChanged);
         QVERIFY(window()->controller()->importFolder(fixture.path()));
-        const QDeadlineTimer patience(20'000);
+        const QDeadlineTimer &patience = TestWaits::limit(); // the work's end shows it, however long it takes
         while (importing.size() < 2 && !patience.hasExpired()) {
             type(QStringLiteral(" x"));
             QTest::qWait(10); // a typist's pace, while the import runs

@@ -465,7 +465,7 @@ private Q_SLOTS:
         QVERIFY(controller->importFolder(fixture.path()));
         QVERIFY(controller->isImporting());
         QVERIFY(!controller->importFolder(fixture.path())); // one at a time
-        QVERIFY(succeeded.wait(60'000));
+        QVERIFY(TestWaits::another(succeeded));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), 3);
         QCOMPARE(succeeded.constFirst().at(1).toInt(), 3); // bad.md, pipe.md, Sub/loop
         QVERIFY(!controller->isImporting());
@@ -507,7 +507,7 @@ private Q_SLOTS:
         QSignalSpy batches(&import, &FolderImport::batchInserted);
         QSignalSpy succeeded(&import, &FolderImport::succeeded);
         import.start(dir.path(), std::nullopt);
-        QVERIFY(succeeded.wait(60'000));
+        QVERIFY(TestWaits::another(succeeded));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), count);
         QCOMPARE(all<Note>().size(), count);
         QCOMPARE(batches.size(), 3);
@@ -529,7 +529,7 @@ private Q_SLOTS:
         auto controller = makeController();
         QSignalSpy succeeded(controller.get(), &MainWindowController::importSucceeded);
         controller->importFolder(exists ? dir.path() : dir.filePath(QStringLiteral("missing")));
-        QVERIFY(succeeded.wait(60'000));
+        QVERIFY(TestWaits::another(succeeded));
         QCOMPARE(succeeded.constFirst().constFirst().toInt(), 0);
         QCOMPARE(all<Folder>().size(), exists ? 2 : 0);
         QVERIFY(all<Note>().isEmpty());
@@ -548,7 +548,7 @@ private Q_SLOTS:
         QSignalSpy succeeded(&controller, &MainWindowController::importSucceeded);
         QSignalSpy failed(&controller, &MainWindowController::importFailed);
         controller.importFolder(fixture.path());
-        QVERIFY(failed.wait(60'000));
+        QVERIFY(TestWaits::another(failed));
         QCOMPARE(succeeded.size(), 0);
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::ReadOnly);
     }
@@ -580,7 +580,7 @@ private Q_SLOTS:
         });
         QSignalSpy failed(&import, &FolderImport::failed);
         import.start(dir.path(), std::nullopt);
-        QVERIFY(failed.wait(60'000));
+        QVERIFY(TestWaits::another(failed));
         QVERIFY(lock);
         QCOMPARE(failed.constFirst().constFirst().value<StoreError>().kind, StoreError::Kind::SaveFailed);
         QVERIFY2(failed.constFirst().constFirst().value<StoreError>().description().contains(

@@ -192,7 +192,7 @@ class TestNoteDeletion : public QObject
     bool openTheDoomedNote()
     {
         window()->show();
-        if (!QTest::qWaitForWindowExposed(window()))
+        if (!QTest::qWaitForWindowExposed(window(), TestWaits::untilDoneMs()))
             return false;
         m_typing = std::make_unique<WindowTyping>(window(), m_state.get());
         return m_typing->openForTyping(m_doomed);
@@ -237,7 +237,7 @@ class TestNoteDeletion : public QObject
             return false;
         QTest::mouseClick(trashOf(screen), Qt::LeftButton);
         QMessageBox *box = screen->deleteConfirmation();
-        if (!box || !QTest::qWaitForWindowExposed(box))
+        if (!box || !QTest::qWaitForWindowExposed(box, TestWaits::untilDoneMs()))
             return false;
         seeQuestion(box);
         QTest::mouseClick(NoteDeleteConfirmation::deleteButton(box), Qt::LeftButton);
@@ -247,10 +247,10 @@ class TestNoteDeletion : public QObject
     bool confirmInTheList()
     {
         NoteListView *list = view()->findChild<NoteListView *>();
-        if (!list || !QTest::qWaitFor([list] { return list->deleteConfirmation(); }))
+        if (!list || !TestWaits::until([list] { return list->deleteConfirmation(); }))
             return false;
         QMessageBox *box = list->deleteConfirmation();
-        if (!QTest::qWaitForWindowExposed(box))
+        if (!QTest::qWaitForWindowExposed(box, TestWaits::untilDoneMs()))
             return false;
         seeQuestion(box);
         QTest::mouseClick(NoteDeleteConfirmation::deleteButton(box), Qt::LeftButton);
@@ -269,10 +269,10 @@ class TestNoteDeletion : public QObject
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, row, rows->mapToGlobal(row));
         QApplication::sendEvent(rows, &menuEvent);
         QMenu *menu = nullptr;
-        if (!QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }))
+        if (!TestWaits::until([&menu] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }))
             return false;
         QAction *remove = menu->findChild<QAction *>(QStringLiteral("deleteAction"));
-        if (!remove || !QTest::qWaitForWindowExposed(menu))
+        if (!remove || !QTest::qWaitForWindowExposed(menu, TestWaits::untilDoneMs()))
             return false;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
         return confirmInTheList();
@@ -283,7 +283,7 @@ class TestNoteDeletion : public QObject
         if (!rows)
             return false;
         rows->setFocus(Qt::OtherFocusReason);
-        if (!QTest::qWaitFor([rows] { return QApplication::focusWidget() == rows; }))
+        if (!TestWaits::until([rows] { return QApplication::focusWidget() == rows; }))
             return false;
         QTest::keyClick(rows, Qt::Key_Delete);
         return confirmInTheList();
@@ -306,10 +306,10 @@ class TestNoteDeletion : public QObject
         if (!panel || !panel->state()->sendMessage(QStringLiteral("Delete the note ") + title))
             return false;
         QMessageBox *box = nullptr;
-        if (!QTest::qWaitFor(
-                [&] { return (box = panel->findChild<QMessageBox *>(QStringLiteral("deleteNotesAlert"))); }, 10'000))
+        if (!TestWaits::until(
+                [&] { return (box = panel->findChild<QMessageBox *>(QStringLiteral("deleteNotesAlert"))); }))
             return false;
-        if (!QTest::qWaitForWindowExposed(box))
+        if (!QTest::qWaitForWindowExposed(box, TestWaits::untilDoneMs()))
             return false;
         seeQuestion(box);
         QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("confirmDelete")), Qt::LeftButton);
@@ -319,7 +319,7 @@ class TestNoteDeletion : public QObject
     {
         QTest::keySequence(window(), QKeySequence(QStringLiteral("Ctrl+,")));
         SettingsWindow *settings = m_app->settingsWindow();
-        if (!settings || !QTest::qWaitForWindowExposed(settings))
+        if (!settings || !QTest::qWaitForWindowExposed(settings, TestWaits::untilDoneMs()))
             return nullptr;
         settings->setSelectedTab(QStringLiteral("advanced"));
         return settings->findChild<AdvancedSettingsView *>();
@@ -441,7 +441,7 @@ private Q_SLOTS:
         } else if (way == u"settings open") {
             QVERIFY(openAdvancedSettings());
             window()->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window()));
+            QVERIFY(QTest::qWaitForWindowActive(window(), TestWaits::untilDoneMs()));
         } else if (way == u"file being read") {
             QVERIFY(startAnImportThatIsStillReading(proxy, outside.path()));
         }
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QTest::mouseClick(trashOf(screen), Qt::LeftButton);
         const QPointer<QMessageBox> box = screen->deleteConfirmation();
         QVERIFY(box);
-        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(QTest::qWaitForWindowActive(box, TestWaits::untilDoneMs()));
         const QString defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         QSignalSpy deletePressed(NoteDeleteConfirmation::deleteButton(box), &QAbstractButton::clicked);
         QSignalSpy answered(box.data(), &QDialog::finished);
@@ -672,10 +672,10 @@ private Q_SLOTS:
 
         QSignalSpy painted(window(), &MainWindow::firstPainted);
         window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), TestWaits::untilDoneMs()));
         QTRY_COMPARE(painted.size(), 1);
         // The sweep was handed to the index's worker at the first paint: work handed over now ends after it.
-        QVERIFY(futureSettled(index().runInOrder([] {}), 10'000));
+        QVERIFY(futureSettled(index().runInOrder([] {})));
         QCOMPARE(index().chunkCount(leftBehind), 0);
         QCOMPARE(index().chunkCount(keptFile), 1);
         QCOMPARE(index().chunkCount(m_doomed->attachments().constFirst()->id()), 1);
@@ -751,7 +751,7 @@ private Q_SLOTS:
 
         const QFuture<std::optional<int>> sweep =
             AttachmentFileSweep::run(m_store->path(), AppPaths::documentsFolder(), runStart);
-        QVERIFY(futureSettled(sweep, 30'000));
+        QVERIFY(futureSettled(sweep));
         QCOMPARE(sweep.result(), std::optional<int>(2));
         QStringList expected = earlier;
         expected.removeAll(QStringLiteral("doomed.txt"));
@@ -767,7 +767,7 @@ private Q_SLOTS:
         QVERIFY(AttachmentFileSweep::runStart() < QDateTime::currentDateTime());
         const QFuture<std::optional<int>> again =
             AttachmentFileSweep::run(m_store->path(), AppPaths::documentsFolder(), AttachmentFileSweep::runStart());
-        QVERIFY(futureSettled(again, 30'000));
+        QVERIFY(futureSettled(again));
         QCOMPARE(again.result(), std::optional<int>(0));
     }
 

@@ -85,12 +85,10 @@ private:
     {
         QSignalSpy finished(&prompt, &PermissionPrompt::finished);
         prompt.requestInitialPermissionsIfNeeded();
-        return QTest::qWaitFor(
-            [&] {
-                queue.advance(PermissionPrompt::kAlertDelayMs);
-                return !finished.isEmpty();
-            },
-            15000);
+        return TestWaits::until([&] {
+            queue.advance(PermissionPrompt::kAlertDelayMs);
+            return !finished.isEmpty();
+        });
     }
 
     void requireRig() { QUILLET_REQUIRE_RIG(audioRig(), "no PulseAudio test server (scripts/test.sh starts one)"); }
@@ -146,12 +144,10 @@ private Q_SLOTS:
         QSignalSpy finished(&prompt, &PermissionPrompt::finished);
         prompt.requestInitialPermissionsIfNeeded();
         QVERIFY2(timer.elapsed() < 500, "the check never waits on the interface thread");
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                queue.advance(PermissionPrompt::kAlertDelayMs);
-                return !finished.isEmpty();
-            },
-            10000));
+        QVERIFY(TestWaits::until([&] {
+            queue.advance(PermissionPrompt::kAlertDelayMs);
+            return !finished.isEmpty();
+        }));
         QCOMPARE(m_log, QStringList({"alert"}));
         QVERIFY2(timer.elapsed() < 5000, "each check gives up after 2 s");
         QCOMPARE(prefs->value(PermissionPrompt::kRequestedKey).toBool(), true);

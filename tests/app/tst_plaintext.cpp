@@ -65,7 +65,7 @@ struct PanelBar : PanelFixture
     void show()
     {
         bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(QTest::qWaitForWindowExposed(&bar, TestWaits::untilDoneMs()));
     }
     InlineChatBar bar;
 };
@@ -80,7 +80,7 @@ QStringList assistantAlert(const std::function<void(PanelBar &)> &raise)
             return b.bar.alert();
         return b.bar.notice();
     };
-    if (!QTest::qWaitFor([&] { return shownOne() != nullptr; }))
+    if (!TestWaits::until([&] { return shownOne() != nullptr; }))
         return {};
     return shownTexts(shownOne());
 }

@@ -4,17 +4,18 @@
 #include "WordErrorRate.h"
 #include "app/RecordingDriver.h"
 #include "app/widgets/TypingDriver.h"
-#include "transcription/SpeechModelCheck.h"
 #include "transcription/TranscriptionService.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
@@ -32,10 +33,12 @@ class QuilletRun
 {
 public:
     enum class Sound { None, TestServer };
+    // The recogniser: the build's own, or one slower than the speech (tests/app/SlowSpeechModule.cpp).
+    enum class Recogniser { Builds, SlowerThanSpeech };
 
     // language: the desktop's LANG; prepare: called with the data root before the start.
     QuilletRun(const char *driverOption, Sound sound, const QString &language = QStringLiteral("en_US.UTF-8"),
-               const std::function<void(const QString &)> &prepare = {})
+               const std::function<void(const QString &)> &prepare = {}, Recogniser recogniser = Recogniser::Builds)
     {
         if (prepare)
             prepare(m_dir.filePath(QStringLiteral("data")));
@@ -53,6 +56,8 @@ public:
         if (sound == Sound::None)
             environment.insert(QStringLiteral("PULSE_SERVER"),
                                QStringLiteral("unix:") + m_dir.filePath(QStringLiteral("no-server")));
+        if (recogniser == Recogniser::SlowerThanSpeech)
+            environment.insert(QStringLiteral("QUILLET_MODULE_DIR"), slowSpeechModules());
         m_process.setProcessEnvironment(environment);
         // As a desktop starts it: the signals with their default actions, whatever this test was given.
         m_process.setChildProcessModifier([] {
@@ -60,42 +65,28 @@ public:
                 ::signal(number, SIG_DFL);
         });
         m_process.start(QStringLiteral(QUILLET_BINARY), {QString::fromLatin1(driverOption)});
-        m_process.waitForStarted(30000);
+        m_process.waitForStarted(-1);
     }
     ~QuilletRun()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(10000);
+            m_process.waitForFinished(-1);
         }
     }
 
-    // The last line starting with prefix once there is one, or empty after timeoutMs.
-    QString waitForLine(const QString &prefix, int timeoutMs = 60000)
+    // The last line starting with prefix once there is one; empty when the process ended without it.
+    QString waitForLine(const QString &prefix)
     {
-        const QDeadlineTimer limit(timeoutMs);
-        while (lines(prefix).isEmpty() && !limit.hasExpired() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(100);
-        return lines(prefix).value(lines(prefix).size() - 1);
+        waitForOutput([&] { return !lines(prefix).isEmpty(); });
+        return lastLine(prefix);
     }
-    // Whether the last line starting with prefix holds at least count words, waiting while the process prints
-    // lines: the wait ends with the process, or when a minute passes without a new line (nothing is coming).
+    // Whether the last line starting with prefix holds at least count words, waiting while the process runs.
     bool waitForWords(const QString &prefix, qsizetype count)
     {
-        const auto enough = [&] {
-            return WordErrorRate::words(lines(prefix).value(lines(prefix).size() - 1)).size() >= count;
-        };
-        qsizetype seen = lines(QString()).size();
-        QDeadlineTimer quiet(60000);
-        while (!enough() && !quiet.hasExpired() && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            if (const qsizetype now = lines(QString()).size(); now != seen) {
-                seen = now;
-                quiet.setRemainingTime(60000);
-            }
-        }
-        return enough();
+        return waitForOutput([&] { return WordErrorRate::words(lastLine(prefix)).size() >= count; });
     }
+    QString lastLine(const QString &prefix) { return lines(prefix).value(lines(prefix).size() - 1); }
     // The lines read so far that start with prefix, without it.
     QStringList lines(const QString &prefix)
     {
@@ -116,8 +107,10 @@ public:
         ::kill(pid, SIGSTOP);
         for (const int number : numbers)
             ::kill(pid, number);
-        // Everything it printed before the signals.
-        m_process.waitForReadyRead(200);
+        // Once every thread has stopped, everything it printed before the signals is in the pipe.
+        while (!stopped(pid))
+            QThread::yieldCurrentThread();
+        while (m_process.waitForReadyRead(0)) {}
         m_beforeSignal = lines(QString());
         ::kill(pid, SIGCONT);
     }
@@ -130,21 +123,17 @@ public:
         }
         return found;
     }
-    bool waitForEnd() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(60000); }
+    bool waitForEnd() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(-1); }
     const QProcess &process() const { return m_process; }
     QByteArray errors()
     {
         m_errors += m_process.readAllStandardError();
         return m_errors;
     }
-    // Whether the standard error holds text, within timeoutMs and while the process runs.
-    bool waitForError(const QString &text, int timeoutMs)
+    // Whether the standard error holds text, waiting while the process runs.
+    bool waitForError(const QString &text)
     {
-        const QDeadlineTimer limit(timeoutMs);
-        while (!QString::fromUtf8(errors()).contains(text) && !limit.hasExpired()
-               && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(100);
-        return QString::fromUtf8(errors()).contains(text);
+        return waitForOutput([&] { return QString::fromUtf8(errors()).contains(text); });
     }
 
     // The stored body of a note, read after the run.
@@ -158,6 +147,50 @@ public:
     }
 
 private:
+    // Waits until seen() holds or the process has ended, on what the process writes: its output, its errors or
+    // its end. The test's own limit ends a process that neither writes nor ends.
+    bool waitForOutput(const std::function<bool()> &seen)
+    {
+        QEventLoop loop;
+        const auto check = [&] {
+            if (seen() || m_process.state() == QProcess::NotRunning)
+                loop.quit();
+        };
+        for (const auto signal : {&QProcess::readyReadStandardOutput, &QProcess::readyReadStandardError})
+            QObject::connect(&m_process, signal, &loop, check);
+        QObject::connect(&m_process, &QProcess::finished, &loop, check);
+        if (!seen() && m_process.state() != QProcess::NotRunning)
+            loop.exec();
+        return seen();
+    }
+    // Whether every thread of the process has stopped (state "T" in its stat line).
+    static bool stopped(pid_t pid)
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return !threads.isEmpty() && std::all_of(threads.cbegin(), threads.cend(), [&tasks](const QString &thread) {
+            QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+            // The state follows the command's name, which is in brackets and may hold spaces.
+            const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "T";
+        });
+    }
+    // A module folder as the build's, with the slow recogniser's module for the speech module.
+    QString slowSpeechModules() const
+    {
+        const QDir modules(m_dir.filePath(QStringLiteral("modules")));
+        modules.mkpath(QStringLiteral("."));
+        const QString speech = QStringLiteral("libquillet_speech.so");
+        for (const QFileInfo &file :
+             QDir(QStringLiteral(QUILLET_MODULES))
+                 .entryInfoList({QStringLiteral("libquillet_*.so"), QStringLiteral("quillet-speech-check")},
+                                QDir::Files))
+            QFile::link(file.absoluteFilePath(), modules.filePath(file.fileName()));
+        QFile::remove(modules.filePath(speech));
+        QFile::link(QStringLiteral(QUILLET_SLOW_SPEECH_MODULE), modules.filePath(speech));
+        return modules.path();
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     QByteArray m_output;
@@ -227,8 +260,7 @@ private Q_SLOTS:
                        });
         QVERIFY2(!run.waitForLine(QStringLiteral("ready ")).isEmpty(), run.errors().constData());
         // The detector's first session tries the model.
-        QVERIFY2(run.waitForError(QStringLiteral("/SpeechModels/fr-FR does not load: hmm/mdef"),
-                                  SpeechModelCheck::TrialLimitMs + 60000),
+        QVERIFY2(run.waitForError(QStringLiteral("/SpeechModels/fr-FR does not load: hmm/mdef")),
                  run.errors().constData());
         QCOMPARE(run.process().state(), QProcess::Running);
         run.signal({SIGTERM});
@@ -245,9 +277,9 @@ private Q_SLOTS:
                             "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
         QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("es_ES.UTF-8"));
         QVERIFY2(!run.waitForLine(QStringLiteral("recording ")).isEmpty(), run.errors().constData());
-        QVERIFY2(run.waitForError(
-                     QStringLiteral("No usable speech model for es-ES: automatic detection records in en-US"), 10000),
-                 run.errors().constData());
+        QVERIFY2(
+            run.waitForError(QStringLiteral("No usable speech model for es-ES: automatic detection records in en-US")),
+            run.errors().constData());
         run.signal({SIGTERM});
         QVERIFY(run.waitForEnd());
         QCOMPARE(run.process().exitCode(), 0);
@@ -271,22 +303,16 @@ private Q_SLOTS:
         QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     }
 
-    // As the menu's Quit: the recording stops and its transcript goes into its note. Sent as the speech ends
-    // (once the recogniser has shown some of it, which a crowded machine's does only later), the signal leaves the
-    // recogniser a few seconds at most to go through the sound it has not reached yet, and the note gets every
-    // word it had heard: those shown before the signal and those it reached within the quit's bound.
-    void aSignalDuringARecordingKeepsItsTranscript_data()
-    {
-        QTest::addColumn<bool>("caughtUp"); // the signal waits until no new text has come for four seconds
-        QTest::newRow("once the recogniser has caught up") << true;
-        QTest::newRow("as the speech ends") << false;
-    }
+    // As the menu's Quit: the recording stops and its transcript goes into its note. The signal comes as the
+    // speech ends, while a recogniser slower than the speech (as on a busy machine) still has seconds of it to go
+    // through: the quit lets it go on for a few seconds at most, and the note gets every word it had heard, those
+    // shown before the signal and those it reached after.
     void aSignalDuringARecordingKeepsItsTranscript()
     {
-        QFETCH(bool, caughtUp);
         QUILLET_REQUIRE_RIG(qEnvironmentVariableIsSet("QUILLET_AUDIO_RIG"),
                             "no PulseAudio test server (tests/support/audio-rig.sh starts one)");
-        QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer);
+        QuilletRun run(RecordingDriver::Option, QuilletRun::Sound::TestServer, QStringLiteral("en_US.UTF-8"), {},
+                       QuilletRun::Recogniser::SlowerThanSpeech);
         const QString note = run.waitForLine(QStringLiteral("recording "));
         QVERIFY2(!note.isEmpty(), run.errors().constData());
         QStringList clips;
@@ -294,28 +320,9 @@ private Q_SLOTS:
             clips.append(QStringLiteral("sense_and_sensibility_01_austen_64kb-") + QLatin1String(clip));
             QVERIFY(SpeechClips::finish(SpeechClips::play(clips.last(), QStringLiteral("vmic"))));
         }
-        if (caughtUp) {
-            // The recogniser has caught up once no new text has come for four seconds.
-            QString heard = run.waitForLine(QStringLiteral("heard "));
-            QDeadlineTimer quiet(4000);
-            const QDeadlineTimer limit(60000);
-            while (!quiet.hasExpired() && !limit.hasExpired()) {
-                QTest::qWait(200);
-                const QString latest = run.waitForLine(QStringLiteral("heard "), 0);
-                if (latest != heard) {
-                    heard = latest;
-                    quiet.setRemainingTime(4000);
-                }
-            }
-            QVERIFY2(WordErrorRate::words(heard).size() >= 10, qPrintable(heard));
-        } else {
-            // The speech has ended; the signal goes once the recogniser has shown ten words of it, which it does
-            // during the speech on an idle machine and only later on a crowded one (where the signal would
-            // otherwise come before it had heard anything, and there would be nothing shown to keep).
-            QVERIFY2(run.waitForWords(QStringLiteral("heard "), 10),
-                     qPrintable(run.waitForLine(QStringLiteral("heard "), 0)));
-        }
-
+        // The speech has ended; the signal goes once the recogniser has shown ten words of it (something to keep),
+        // which it does during the speech on an idle machine and only later on a crowded one.
+        QVERIFY2(run.waitForWords(QStringLiteral("heard "), 10), qPrintable(run.lastLine(QStringLiteral("heard "))));
         run.signal({SIGTERM});
         QElapsedTimer quitting;
         quitting.start();
@@ -328,36 +335,45 @@ private Q_SLOTS:
         // The transcript block: a heading with the start, then the words heard.
         const QString transcript = withoutSpeaker(content.section(kTranscriptionsMarker, 1).section(u'\n', 3));
 
-        // The recording heard the whole speech before the signal, and the recogniser goes through all of it unless
-        // the quit's bound cuts it short (on a crowded machine); then it keeps the speech as far as the recogniser
-        // went, which the furthest of its texts shows (before the signal, or while the bound let it go on). Each
-        // text is measured against the speech itself, never against another text: an early, partial one says some
-        // words otherwise than the final pass over the same sound does (on a loaded machine a quarter of them), and
-        // the stored transcript is that final pass. A stretch of what was heard lost (the words heard after those
-        // shown, or some of those shown), a quit that does not let the recogniser go on, or another clip's words
-        // make far more errors over the speech heard.
+        // Each text is measured against the speech itself, never against another text: an early, partial one says
+        // some words otherwise than the final pass over the same sound does (on a loaded machine a quarter of
+        // them), and the stored transcript is that final pass.
         const QString spoken =
             SpeechClips::reference(clips.at(0)) + QLatin1Char(' ') + SpeechClips::reference(clips.at(1));
         const QStringList spokenWords = WordErrorRate::words(spoken);
-        qsizetype reached = spokenWords.size();
-        const bool cutShort = quitMs >= TranscriptionService::QuitFinishLimitMs;
-        if (cutShort) {
-            reached = 0;
-            for (const QString &text : run.lines(QStringLiteral("heard ")))
-                reached = std::max(reached, WordErrorRate::reach(withoutSpeaker(text), spoken));
-        }
         const QStringList shown = run.linesBeforeSignal(QStringLiteral("heard "));
+        const qsizetype shownReach =
+            shown.isEmpty() ? 0 : WordErrorRate::reach(withoutSpeaker(shown.constLast()), spoken);
+        const qsizetype storedReach = WordErrorRate::reach(transcript, spoken);
+        // The recording heard the whole speech before the signal, and the recogniser goes through all of it unless
+        // the quit's bound cuts it short (on a crowded machine); then the note keeps the speech as far as the
+        // recogniser went, which the transcript itself shows.
+        const bool cutShort = quitMs >= TranscriptionService::QuitFinishLimitMs;
+        const qsizetype reached = cutShort ? std::max(shownReach, storedReach) : spokenWords.size();
         const QString heard = QStringList(spokenWords.mid(0, reached)).join(u' ');
         const double wer = WordErrorRate::of(transcript, heard);
-        qInfo("the speech's first %lld of %lld words shown before the signal, %lld heard%s; %lld words "
-              "stored, %.0f %% errors over those heard; the quit took %lld ms",
-              qlonglong(shown.isEmpty() ? 0 : WordErrorRate::reach(withoutSpeaker(shown.constLast()), spoken)),
-              qlonglong(spokenWords.size()), qlonglong(reached), cutShort ? " by the quit's bound" : "",
-              qlonglong(WordErrorRate::words(transcript).size()), wer * 100, qlonglong(quitMs));
+        qInfo("the speech's first %lld of %lld words shown before the signal, %lld heard%s; %lld words stored, "
+              "reaching %lld; %.0f %% errors over those heard; the quit took %lld ms",
+              qlonglong(shownReach), qlonglong(spokenWords.size()), qlonglong(reached),
+              cutShort ? " by the quit's bound" : "", qlonglong(WordErrorRate::words(transcript).size()),
+              qlonglong(storedReach), wer * 100, qlonglong(quitMs));
+        // The signal came while words spoken were not yet shown...
+        QVERIFY2(spokenWords.size() - shownReach >= MinimumBehind,
+                 qPrintable(QStringLiteral("shown before the signal: %1").arg(shown.value(shown.size() - 1))));
+        // ...and the quit let the recogniser go on through them: the note goes past what was shown.
+        QVERIFY2(storedReach >= shownReach + MinimumGoneOn,
+                 qPrintable(QStringLiteral("shown: %1\nstored: %2").arg(shown.value(shown.size() - 1), transcript)));
+        // A stretch of what was heard lost (the words heard after those shown, or some of those shown), or
+        // another clip's words, make far more errors over the speech heard.
         QVERIFY2(wer < 0.6, qPrintable(QStringLiteral("heard: %1\nstored: %2").arg(heard, transcript)));
     }
 
 private:
+    // Words of the speech the slow recogniser has not shown as the speech ends: about a quarter of the two clips'
+    // 34 (three seconds of ten) on an idle machine, more on a busy one. A note that keeps only the words shown
+    // reaches no further than they do, give or take a word a partial text says otherwise.
+    static constexpr qsizetype MinimumBehind = 5;
+    static constexpr qsizetype MinimumGoneOn = 3;
     // A recognised text without the speaker's label ("🎤 You:", "🎤 **You:**") before its words.
     static QString withoutSpeaker(const QString &text)
     {

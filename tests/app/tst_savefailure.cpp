@@ -122,7 +122,7 @@ class TestSaveFailure : public QObject
         const QString file = m_out.filePath(QStringLiteral("library.quillet"));
         QSignalSpy exported(jobs, &BackupJobs::exportFinished);
         jobs->exportBackup(file);
-        if (!exported.wait(20000) || !exported.constFirst().constFirst().toString().isEmpty())
+        if (!TestWaits::another(exported) || !exported.constFirst().constFirst().toString().isEmpty())
             return {};
         m_notices.clear();
         return file;
@@ -154,7 +154,7 @@ private Q_SLOTS:
         m_notices.clear();
         // The window alone, without the launch: its permission alert would take the keys typed here.
         m_app->mainWindow()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_app->mainWindow(), TestWaits::untilDoneMs()));
         m_typing = std::make_unique<WindowTyping>(m_app->mainWindow(), m_state.get());
         AnalyticsService::shared().initialize();
     }
@@ -221,7 +221,7 @@ private Q_SLOTS:
         block.start();
 
         QString typed;
-        const QDeadlineTimer patience(20000);
+        const QDeadlineTimer &patience = TestWaits::limit(); // the work's end shows it, however long it takes
         while (!prompts()->message() && !patience.hasExpired()) {
             m_typing->type(QStringLiteral(" x"));
             typed += QStringLiteral(" x");
@@ -255,7 +255,7 @@ private Q_SLOTS:
     {
         QLineEdit *search = window()->mainView()->searchField();
         window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), TestWaits::untilDoneMs()));
         search->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), search);
         WriteBlock block(m_store->path(), QStringLiteral("fault"));
@@ -329,7 +329,7 @@ private Q_SLOTS:
         BackupJobs *jobs = m_app->backupJobs();
         QSignalSpy restored(jobs, &BackupJobs::importFinished);
         jobs->importBackup(file, mode);
-        QVERIFY(restored.wait(20000));
+        QVERIFY(TestWaits::another(restored));
         const QString error = restored.constFirst().constFirst().toString();
         QCOMPARE(
             error,
@@ -379,7 +379,7 @@ private Q_SLOTS:
         BackupJobs *jobs = m_app->backupJobs();
         QSignalSpy restored(jobs, &BackupJobs::importFinished);
         jobs->importBackup(file, mode);
-        QVERIFY(restored.wait(20000));
+        QVERIFY(TestWaits::another(restored));
         QCOMPARE(restored.constFirst().constFirst().toString(), error);
         QCOMPARE(m_notices, QStringList{qtTrId("settings.backup.notice.importFailed") + u'|' + error});
 
@@ -443,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(controller->importFolder(folder.path()));
         if (typing)
             m_typing->type(QStringLiteral(" typed"));
-        QVERIFY(failed.wait(20000));
+        QVERIFY(TestWaits::another(failed));
         QCOMPARE(alerts, (QList<Alert>{Alert{Alert::Style::Warning, title, message}}));
         QVERIFY(!prompts()->message());
         QCOMPARE(saveErrorsIn(analytics), 0);
@@ -652,7 +652,7 @@ private Q_SLOTS:
         QTRY_VERIFY(prompts()->monitor()->isFailing());
         QString asked;
         QTimer::singleShot(0, this, [&] {
-            QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            QVERIFY(TestWaits::until([] { return QApplication::activeModalWidget() != nullptr; }));
             asked = QApplication::activeModalWidget()->objectName();
             block.stop();
             m_app->quitUnattended();

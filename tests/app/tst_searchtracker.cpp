@@ -30,7 +30,7 @@ private:
     // Waits until every check the tracker scheduled has run.
     static bool settled(const SearchTracker &tracker)
     {
-        return QTest::qWaitFor([&tracker] { return tracker.pendingChecks() == 0; }, 5000);
+        return TestWaits::until([&tracker] { return tracker.pendingChecks() == 0; });
     }
 
 private Q_SLOTS:

@@ -119,7 +119,7 @@ private Q_SLOTS:
             auto *column = static_cast<QVBoxLayout *>(shown.scroll()->widget()->layout());
             column->insertWidget(1, box);
         }
-        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window, TestWaits::untilDoneMs()));
         auto *target = shown.page()->findChild<QWidget *>(control);
         QVERIFY(target);
         // A click or Tab chooses it; the wheel itself does not.
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QSignalSpy microphone(transcription, &TranscriptionSettingsView::microphoneAnswered);
         QSignalSpy systemSound(&AudioRecordingPermission::shared(), &AudioRecordingPermission::answered);
         shown.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         if (tab == u"transcription")
             QTRY_VERIFY_WITH_TIMEOUT(!microphone.isEmpty() && !systemSound.isEmpty(), 30'000);
         QScrollArea *scroll = shown.scroll();

@@ -167,7 +167,7 @@ QStringList settingsWindow(const QString &tab, const std::function<void(ModelCon
     SettingsWindow window(store.context(), &jobs);
     window.setSelectedTab(tab);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()))
         return {};
     return everyText(window.tabs()->currentWidget())
         << window.windowTitle() << window.tabs()->tabText(window.tabs()->currentIndex());
@@ -184,7 +184,7 @@ QStringList granolaSheet(GranolaImportMethod method)
     GranolaImportSheet sheet(run);
     sheet.setMethod(method);
     sheet.show();
-    return QTest::qWaitForWindowExposed(&sheet) ? everyText(&sheet) : QStringList();
+    return QTest::qWaitForWindowExposed(&sheet, TestWaits::untilDoneMs()) ? everyText(&sheet) : QStringList();
 }
 
 // A save dialog as the application opens one, over a folder holding "Foto.png".
@@ -216,11 +216,12 @@ QStringList assistantFailure(const GeminiError &error)
     InlineChatBar bar(&p.state);
     bar.resize(700, 400);
     bar.show();
-    if (!QTest::qWaitForWindowExposed(&bar) || !p.state.sendMessage(QStringLiteral("¿Qué falta?")))
+    if (!QTest::qWaitForWindowExposed(&bar, TestWaits::untilDoneMs())
+        || !p.state.sendMessage(QStringLiteral("¿Qué falta?")))
         return {};
     p.gateway.promise->addResult(GeminiResult<ChatReply>(error));
     p.gateway.promise->finish();
-    if (!QTest::qWaitFor([&bar] { return everyText(&bar).join(u' ').contains(u"⚠️"); }))
+    if (!TestWaits::until([&bar] { return everyText(&bar).join(u' ').contains(u"⚠️"); }))
         return {QStringLiteral("the failure was never shown")};
     return everyText(&bar);
 }
@@ -235,7 +236,7 @@ QStringList recordingPanel()
     InlineChatBar bar(&p.state);
     bar.resize(700, 500);
     bar.show();
-    if (!QTest::qWaitForWindowExposed(&bar))
+    if (!QTest::qWaitForWindowExposed(&bar, TestWaits::untilDoneMs()))
         return {};
     p.state.toggleTranscription();
     p.runQueue();
@@ -267,7 +268,7 @@ QStringList noSoundServerNotice()
         },
         {}, SystemAudioPermission::Problem::NoSoundServer);
     window.show();
-    return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
+    return QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()) ? everyText(&window) : QStringList();
 }
 
 // The launch's notice of what recording lacks, and the one after "Check Again" naming what is still missing.
@@ -283,7 +284,7 @@ QStringList launchPermissionNotices()
         {false, false, true}, QStringLiteral("es-ES"), [](bool) {}, place);
     PermissionAlert::tellStillMissing({false, true, false}, QStringLiteral("es-ES"), place);
     window.show();
-    return QTest::qWaitForWindowExposed(&window) ? everyText(&window) : QStringList();
+    return QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()) ? everyText(&window) : QStringList();
 }
 
 // The assistant panel while a stopped recording's last words are recognised.
@@ -293,7 +294,7 @@ QStringList finishingRecording()
     InlineChatBar bar(&p.state);
     bar.resize(700, 400);
     bar.show();
-    if (!QTest::qWaitForWindowExposed(&bar))
+    if (!QTest::qWaitForWindowExposed(&bar, TestWaits::untilDoneMs()))
         return {};
     p.state.startTranscription();
     p.runQueue();
@@ -382,7 +383,8 @@ private Q_SLOTS:
         QTest::newRow("file dialog") << Place([] {
             SaveDialog save;
             save.dialog.show();
-            return QTest::qWaitForWindowExposed(&save.dialog) ? everyText(&save.dialog) : QStringList();
+            return QTest::qWaitForWindowExposed(&save.dialog, TestWaits::untilDoneMs()) ? everyText(&save.dialog)
+                                                                                        : QStringList();
         });
         QTest::newRow("replacing a file") << Place([] {
             SaveDialog save;
@@ -416,7 +418,7 @@ private Q_SLOTS:
         QTest::newRow("library being updated") << Place([] {
             StoreRebuildNotice notice;
             notice.show();
-            return QTest::qWaitForWindowExposed(&notice) ? everyText(&notice) : QStringList();
+            return QTest::qWaitForWindowExposed(&notice, TestWaits::untilDoneMs()) ? everyText(&notice) : QStringList();
         });
         QTest::newRow("library update put off") << Place([] {
             QTemporaryDir dir;

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QSignalSpy tokensChanged(settings, &AppSettings::googleAccessTokenChanged);
 
         app.start({});
-        QVERIFY(painted.wait(5000));
+        QVERIFY(TestWaits::another(painted));
         QTRY_COMPARE(keychain->waiting(), 1); // asked after the first paint, and still silent
         QVERIFY(!GoogleTokenStore::shared().isLoaded());
         QVERIFY(!settings->isGoogleConnected());

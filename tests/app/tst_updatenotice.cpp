@@ -74,7 +74,7 @@ private Q_SLOTS:
         m_app = std::make_unique<QuilletApp>(m_store->container(), m_state.get());
         // The window alone, without the launch: its permission alert would take the keys typed here.
         window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), TestWaits::untilDoneMs()));
         m_typing = std::make_unique<WindowTyping>(window(), m_state.get());
     }
     void cleanup()
@@ -97,7 +97,7 @@ private Q_SLOTS:
         AppUpdater::shared().checkForUpdates(false);
 
         QString typed;
-        const QDeadlineTimer patience(20000);
+        const QDeadlineTimer &patience = TestWaits::limit(); // the work's end shows it, however long it takes
         while (checked.isEmpty() && !patience.hasExpired()) {
             m_typing->type(QStringLiteral(" x"));
             typed += QStringLiteral(" x");
@@ -172,7 +172,7 @@ private Q_SLOTS:
         PageOpener browser;
         QSignalSpy checked(&AppUpdater::shared(), &AppUpdater::checkFinished);
         AppUpdater::shared().checkForUpdates(true);
-        QVERIFY(checked.wait(20000));
+        QVERIFY(TestWaits::another(checked));
         QVERIFY(!strip());
         auto *box = qobject_cast<QMessageBox *>(m_app->updateNotice()->currentNotice());
         QVERIFY(box && box->isVisible());

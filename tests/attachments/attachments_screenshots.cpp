@@ -120,17 +120,14 @@ int main(int argc, char *argv[])
     store.context()->save();
     quillet.start({});
     MainWindow *window = quillet.mainWindow();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window, TestWaits::untilDoneMs()))
         return 1;
     state.selectNote(note);
     NoteDetailView *screen = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                screen = window->findChild<NoteDetailView *>();
-                return screen && screen->isVisible() && screen->editor()
-                    && !screen->editor()->editorView()->isReadOnly();
-            },
-            5000))
+    if (!TestWaits::until([&] {
+            screen = window->findChild<NoteDetailView *>();
+            return screen && screen->isVisible() && screen->editor() && !screen->editor()->editorView()->isReadOnly();
+        }))
         return 1;
     QTest::qWait(500);
 
@@ -146,14 +143,12 @@ int main(int argc, char *argv[])
         ok &= save(*screen->refusedFilesAlert(), picture("alert"));
         screen->refusedFilesAlert()->dismiss();
     }
-    ok &= QTest::qWaitFor(
-        [&] {
-            const std::optional<AttachmentImportProgress> progress = state.attachmentImportProgress();
-            return progress && progress->completed >= 2;
-        },
-        60000);
+    ok &= TestWaits::until([&] {
+        const std::optional<AttachmentImportProgress> progress = state.attachmentImportProgress();
+        return progress && progress->completed >= 2;
+    });
     ok &= save(*window, picture("importing"));
     state.setCancelAttachmentImportRequested(true);
-    ok &= QTest::qWaitFor([&] { return !state.attachmentImportProgress(); }, 30000);
+    ok &= TestWaits::until([&] { return !state.attachmentImportProgress(); });
     return ok ? 0 : 1;
 }

@@ -250,7 +250,7 @@ private Q_SLOTS:
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         const QUuid note = QUuid::createUuid();
         const QUuid ticket = f.importer.start(note, source);
-        QVERIFY(importedSpy.wait(180'000));
+        QVERIFY(TestWaits::another(importedSpy));
         QCOMPARE(importedSpy.first().at(0).toUuid(), ticket);
         QCOMPARE(importedSpy.first().at(1).toUuid(), note);
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
@@ -308,7 +308,7 @@ private Q_SLOTS:
         }
         QSignalSpy failedSpy(&f.importer, &AttachmentImporter::failed);
         f.importer.start(QUuid::createUuid(), source);
-        QVERIFY(failedSpy.wait());
+        QVERIFY(TestWaits::another(failedSpy));
         QCOMPARE(failedSpy.first().at(2).toString(), name);
         QCOMPARE(failedSpy.first().at(3).toString(), QStringLiteral("The file cannot be read (%1)").arg(reason));
         // A folder past the caps says so, so that the note screen can tell why.
@@ -362,7 +362,7 @@ private Q_SLOTS:
         }
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         f.importer.start(QUuid::createUuid(), source);
-        QVERIFY(importedSpy.wait(120'000));
+        QVERIFY(TestWaits::another(importedSpy));
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
         QCOMPARE(draft.fileName, fileName);
         QVERIFY2(draft.localPath.endsWith(copySuffix), qPrintable(draft.localPath));
@@ -403,7 +403,7 @@ private Q_SLOTS:
         // The descriptions asked for are called off (no answer can come), and what the imports had queued on
         // the worker has run and answered.
         QVERIFY(requestsEnded(GeminiService::shared()));
-        QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
+        QVERIFY(futureSettled(f.importer.afterQueuedWork()));
         QCOMPARE(importedSpy.size(), 0);
         QCOMPARE(cancelledSpy.size(), 3);
     }
@@ -423,13 +423,13 @@ private Q_SLOTS:
         for (int i = 0; i < 150000; ++i)
             text += QStringLiteral("word%1 ").arg(i);
         f.importer.indexText(id, QUuid::createUuid(), QStringLiteral("report.txt"), text);
-        QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
+        QVERIFY(futureSettled(f.importer.afterQueuedWork()));
         const QString indexPath = f.dir.filePath(QStringLiteral("AttachmentIndex.sqlite"));
         const qint64 full = QFileInfo(indexPath).size();
         QVERIFY(full > 2'000'000);
 
         f.importer.removeFiles(id, localPath);
-        QVERIFY(futureSettled(f.importer.afterQueuedWork(), 30'000));
+        QVERIFY(futureSettled(f.importer.afterQueuedWork()));
         f.index.runInOrder([] {}).waitForFinished();
         QCOMPARE(f.copies(), QStringList());
         QCOMPARE(f.index.chunkCount(id), 0);
@@ -460,7 +460,7 @@ private Q_SLOTS:
         file.close();
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         f.importer.start(QUuid::createUuid(), text);
-        QVERIFY(importedSpy.wait(120'000));
+        QVERIFY(TestWaits::another(importedSpy));
         QCOMPARE(f.copies().size(), 1); // the text file's; the scan's copy is gone
         // A preset flag stops the reading before any page is recognised.
         FileExtractionService service;
@@ -513,7 +513,7 @@ private Q_SLOTS:
         }
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         f.importer.start(QUuid::createUuid(), source);
-        QVERIFY(importedSpy.wait(120'000));
+        QVERIFY(TestWaits::another(importedSpy));
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
         QVERIFY(draft.tooLargeToRead);
         QVERIFY(!draft.extractedText);
@@ -600,7 +600,7 @@ private Q_SLOTS:
         write(source, bytes);
         QSignalSpy importedSpy(&f.importer, &AttachmentImporter::imported);
         f.importer.start(QUuid::createUuid(), source);
-        QVERIFY(importedSpy.wait(30'000));
+        QVERIFY(TestWaits::another(importedSpy));
         const auto draft = importedSpy.first().at(2).value<AttachmentDraft>();
         QCOMPARE(draft.readError ? draft.readError->description() : QString(), said);
         QCOMPARE(draft.readError, readError);

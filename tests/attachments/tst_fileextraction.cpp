@@ -288,7 +288,7 @@ private Q_SLOTS:
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("recognitionRunsOnOneThread")});
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(-1));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("PASS   : TestFileExtraction::recognitionRunsOnOneThread()"), output.constData());

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "FakeVideoSite.h"
 #include "LocalHttpServer.h"
 #include "ManualMainQueue.h"
@@ -233,10 +233,10 @@ private Q_SLOTS:
                 done = true;
             });
         }
-        QVERIFY(eventsUntil([&done] { return done; }));
+        QVERIFY(TestWaits::until([&done] { return done; }));
         QVERIFY(!found);
         QVERIFY(requestsEnded(service));
-        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&server] { return server.openConnections() == 0; }));
     }
 
     // Without the web key, a video address is pasted as an ordinary link and nothing is sent.

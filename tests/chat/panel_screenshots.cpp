@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     screen.resize(800, 560);
     bar->setParent(&screen);
     screen.show();
-    if (!QTest::qWaitForWindowExposed(&screen))
+    if (!QTest::qWaitForWindowExposed(&screen, TestWaits::untilDoneMs()))
         return 1;
     p.recorder.savesText = true;
     p.state.stopTranscription();

@@ -56,7 +56,7 @@ struct Calendar
     QString run(const QString &name, const QHash<QString, QString> &arguments = {})
     {
         QFuture<QString> answer = tool.execute(name, arguments.isEmpty() ? ToolArgumentMap() : arguments);
-        if (!QTest::qWaitFor([&] { return answer.isFinished(); }, 5000))
+        if (!TestWaits::until([&] { return answer.isFinished(); }))
             return QStringLiteral("(no answer)");
         return answer.result();
     }
@@ -280,7 +280,7 @@ private Q_SLOTS:
                                    call("create_task", {{"title", "Prepare standup"}})}));
         proxy.server().once("POST", FakeAiProxy::ChatPath, reply("You have a standup at 9:30."));
         QVERIFY(engine.send("What is on today?"));
-        QVERIFY(QTest::qWaitFor([&] { return !engine.isLoading(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return !engine.isLoading(); }));
 
         QCOMPARE(proxy.chatRequests().size(), 2);
         const QString pass = "chat.tool.done calendar_events (2026-12-11):\n"

@@ -64,12 +64,12 @@ private Q_SLOTS:
         QSignalSpy finished(&backfill, &AttachmentBackfill::finished);
         QVERIFY(backfill.start());
         QVERIFY(!backfill.start()); // one run at a time
-        QVERIFY(finished.wait());
+        QVERIFY(TestWaits::another(finished));
         QCOMPARE(good->extractedText(), QString("  Hello file  "));
         QCOMPARE(blank->extractedText(), std::nullopt);
         QCOMPARE(missing->extractedText(), std::nullopt);
         QCOMPARE(done->extractedText(), QString("already"));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(TestWaits::until([&] {
             QMutexLocker lock(&mutex);
             return !indexed.isEmpty();
         }));

@@ -44,7 +44,7 @@ private:
         QString createDraft(const ToolArgumentMap &arguments = std::nullopt)
         {
             const QFuture<ToolExecutor::DraftResult> draft = executor.createEmailDraft(arguments);
-            if (!QTest::qWaitFor([&draft] { return draft.isFinished(); }, 20000) || draft.resultCount() == 0)
+            if (!TestWaits::until([&draft] { return draft.isFinished(); }) || draft.resultCount() == 0)
                 return QStringLiteral("<no line>");
             return draft.result().line;
         }
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(portal.drafts.first().files, QList<QByteArray>{"agenda"});
         QVERIFY(ended.isEmpty());
         portal.respond(2);
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(desktop.linksOnceThere(1).size(), 1);
     }
 

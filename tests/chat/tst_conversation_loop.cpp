@@ -63,9 +63,9 @@ struct Chat
         engine.setPanelNote(note);
     }
 
-    bool answered(int timeoutMs = 5000)
+    bool answered()
     {
-        return QTest::qWaitFor([this] { return !engine.isLoading(); }, timeoutMs);
+        return TestWaits::until([this] { return !engine.isLoading(); });
     }
 
     QList<ChatMessage *> messages() const { return const_cast<ChatEngine &>(engine).currentMessages(); }
@@ -226,7 +226,7 @@ private Q_SLOTS:
         chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("", {call("list_calendar_events")}));
         chat.proxy.server().once("POST", FakeAiProxy::ChatPath, reply("Your day."));
         chat.engine.send("agenda?");
-        QVERIFY(QTest::qWaitFor([&] { return chat.calendar.calls == 1; }));
+        QVERIFY(TestWaits::until([&] { return chat.calendar.calls == 1; }));
         chat.calendar.answer("calendar_events (none)");
         QVERIFY(chat.answered());
         QVERIFY(chat.lastTurn(1).startsWith("Tool results:\ncalendar_events (none)\n\n"));
@@ -238,7 +238,7 @@ private Q_SLOTS:
         Chat chat;
         chat.proxy.answerChat(reply("Looking", {call("list_notes")}));
         chat.engine.send("find everything");
-        QVERIFY(chat.answered(20000));
+        QVERIFY(chat.answered());
         QCOMPARE(chat.proxy.chatRequests().size(), 10);
         QCOMPARE(chat.lastReply(), "Looking");
         QCOMPARE(chat.lastTurn(0), "find everything");
@@ -273,7 +273,7 @@ private Q_SLOTS:
         chat.proxy.server().once("POST", FakeAiProxy::ChatPath,
                                  reply("", {call("create_task", {{"title", "Eggs"}}), call("list_calendar_events")}));
         chat.engine.send("plan");
-        QVERIFY(QTest::qWaitFor([&] { return chat.calendar.calls == 1; }));
+        QVERIFY(TestWaits::until([&] { return chat.calendar.calls == 1; }));
         chat.engine.stop();
         QVERIFY(chat.engine.isLoading()); // the pass finishes first
         chat.calendar.answer("calendar_events (none)");
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(chat.lastReply(), "chat.generationStopped");
         // The request's answer has ended (called off, or come late) and the loop has had it.
         QCOMPARE(chat.gateway.answers.size(), 1);
-        QVERIFY(futureSettled(chat.gateway.answers.constFirst(), 5000));
+        QVERIFY(futureSettled(chat.gateway.answers.constFirst()));
         QCOMPARE(chat.messages().size(), 2);
         QCOMPARE(chat.note->content(), "- [ ] Buy milk");
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QElapsedTimer timer;
         timer.start();
         chat.gateway.abort();
-        QVERIFY(QTest::qWaitFor([&] { return answer.isFinished(); }, 2000));
+        QVERIFY(TestWaits::until([&] { return answer.isFinished(); }));
         QVERIFY(timer.elapsed() < 2000);
         QVERIFY(answer.isCanceled());
         QCOMPARE(answer.resultCount(), 0);
@@ -385,23 +385,23 @@ private Q_SLOTS:
         QFuture<QString> text =
             chat.engine.handleVoiceToolCalls({{"create_task", QHash<QString, QString>{{"title", "Eggs"}}},
                                               {"mark_task_complete", QHash<QString, QString>{{"title", "milk"}}}});
-        QVERIFY(QTest::qWaitFor([&] { return text.isFinished(); }));
+        QVERIFY(TestWaits::until([&] { return text.isFinished(); }));
         QCOMPARE(text.result(), "chat.tool.done chat.tool.taskCreated Eggs chat.tool.taskCompleted milk");
         QCOMPARE(chat.note->content(), "- [x] Buy milk\n- [ ] Eggs");
         QCOMPARE(chat.messages().size(), 0); // nothing stored but the changes
         QFuture<QString> none = chat.engine.handleVoiceToolCalls({{"list_calendar_event", std::nullopt}});
-        QVERIFY(QTest::qWaitFor([&] { return none.isFinished(); }));
+        QVERIFY(TestWaits::until([&] { return none.isFinished(); }));
         QCOMPARE(none.result(), QString());
         // A draft that nothing opens is reported as failed, once that is known, and the calls after it still run.
         chat.email.opens = false;
         QFuture<QString> failed =
             chat.engine.handleVoiceToolCalls({{"create_email_draft", QHash<QString, QString>{{"to", "a@b.co"}}},
                                               {"create_task", QHash<QString, QString>{{"title", "Ham"}}}});
-        QVERIFY(QTest::qWaitFor([&] { return failed.isFinished(); }));
+        QVERIFY(TestWaits::until([&] { return failed.isFinished(); }));
         QCOMPARE(failed.result(), "chat.tool.done chat.tool.emailDraftFailed chat.tool.taskCreated Ham");
         QFuture<QString> refused =
             chat.engine.handleVoiceToolCalls({{"create_email_draft", QHash<QString, QString>{{"to", "a@b.co"}}}});
-        QVERIFY(QTest::qWaitFor([&] { return refused.isFinished(); }));
+        QVERIFY(TestWaits::until([&] { return refused.isFinished(); }));
         QCOMPARE(refused.result(), "chat.tool.notDone chat.tool.emailDraftFailed");
     }
 
@@ -429,7 +429,7 @@ private Q_SLOTS:
         chat.email.outcome = outcome;
         QFuture<QString> result =
             chat.engine.handleVoiceToolCalls({{"create_email_draft", QHash<QString, QString>{{"to", "a@b.co"}}}});
-        QVERIFY(QTest::qWaitFor([&] { return result.isFinished(); }));
+        QVERIFY(TestWaits::until([&] { return result.isFinished(); }));
         QCOMPARE(result.result(), text);
     }
 

@@ -68,7 +68,7 @@ struct Bar : PanelFixture
     void show()
     {
         column.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QVERIFY(QTest::qWaitForWindowExposed(&column, TestWaits::untilDoneMs()));
     }
     // A stored conversation of the given messages (user and assistant in turn), opened in the panel.
     void openConversation(const QStringList &texts)
@@ -423,7 +423,7 @@ private Q_SLOTS:
         button->setRingHost(&host);
         button->move(45, 25);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, TestWaits::untilDoneMs()));
         button->setState(80, false, false);
         QTRY_COMPARE(button->coreScale(), 1.12);
         QCOMPARE(button->tint(), NamedColors::color(NamedColor::SystemGreen));
@@ -678,7 +678,7 @@ private Q_SLOTS:
         for (int i = 30; i < 36; ++i)
             turns.append(turn(i, QStringLiteral("A new line of the meeting, number %1").arg(i), true));
         b.recorder.setTurns(turns);
-        QVERIFY(finished.wait(2000));
+        QVERIFY(TestWaits::another(finished));
         QCOMPARE(bar->value(), bar->maximum());
         QCOMPARE(follow->endValue().toInt(), bar->maximum());
         QVERIFY(b.state.transcriptShouldAutoScroll());
@@ -695,7 +695,7 @@ private Q_SLOTS:
     {
         LiveWaveformView view;
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
         const int before = view.repaintCount();
         QElapsedTimer clock;
         clock.start();
@@ -909,7 +909,7 @@ private Q_SLOTS:
         Bar b;
         b.show();
         b.column.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&b.column));
+        QVERIFY(QTest::qWaitForWindowActive(&b.column, TestWaits::untilDoneMs()));
         QPlainTextEdit *field = b.bar.inputBar()->field();
         field->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), field);
@@ -1037,7 +1037,7 @@ private Q_SLOTS:
         Bar b;
         b.show();
         b.column.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&b.column));
+        QVERIFY(QTest::qWaitForWindowActive(&b.column, TestWaits::untilDoneMs()));
         b.state.toggleTranscription();
         b.runQueue();
         QVERIFY(b.recorder.isRecording());

@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(documents(QStringLiteral("Attachments/report.pdf"))));
         QVERIFY(QFile::exists(documents(QStringLiteral("victim.txt"))));
         QVERIFY(!p.fixture.state.selectedNote());
-        QVERIFY(indexDone.wait(5000));
+        QVERIFY(TestWaits::another(indexDone));
         QCOMPARE(p.index.chunkCount(kept->id()), 0);
         int deletedEvents = 0;
         for (const QList<QVariant> &event : events)

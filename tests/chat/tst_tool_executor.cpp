@@ -35,7 +35,7 @@ struct Run
         outcome = ToolOutcome::Nothing;
         if (name == u"create_email_draft") {
             const QFuture<ToolExecutor::DraftResult> draft = executor.createEmailDraft(arguments);
-            if (QTest::qWaitFor([&draft] { return draft.isFinished(); }) && draft.resultCount() > 0) {
+            if (TestWaits::until([&draft] { return draft.isFinished(); }) && draft.resultCount() > 0) {
                 results.append(draft.result().line);
                 outcome = draft.result().outcome;
             }

@@ -116,7 +116,7 @@ int main(int argc, char *argv[])
     DashboardView view(environment);
     view.resize(1200, 860);
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
+    if (!QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()))
         return 1;
     bool ok = save(view, out.filePath(QStringLiteral("dashboard-%1.png").arg(appearance)));
 
@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
     view.hideWidget(WidgetType::QuickStats);
     view.openAddWidgetSheet();
     AddWidgetSheet *sheet = view.addWidgetSheet();
-    if (!sheet || !QTest::qWaitForWindowExposed(sheet))
+    if (!sheet || !QTest::qWaitForWindowExposed(sheet, TestWaits::untilDoneMs()))
         return 1;
     ok &= save(*sheet, out.filePath(QStringLiteral("dashboard-add-widget-%1.png").arg(appearance)));
     return ok ? 0 : 1;

@@ -414,7 +414,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.figures().recentNotes, notes.first(5));
         notes.last()->setUpdatedAt(Date::fromDateTime(fixture.now.addSecs(60)));
         QSignalSpy changed(&fixture.model, &DashboardModel::figuresChanged);
-        QVERIFY(changed.wait());
+        QVERIFY(TestWaits::another(changed));
         QCOMPARE(fixture.model.figures().recentNotes,
                  (QList<Note *>{notes.at(6), notes.at(0), notes.at(1), notes.at(2), notes.at(3)}));
     }
@@ -427,12 +427,12 @@ private Q_SLOTS:
         note->setContent(QStringLiteral("- [x] a\n- [ ] b\n- [ ] c"));
         QVERIFY(fixture.model.isStale());
         QSignalSpy changed(&fixture.model, &DashboardModel::figuresChanged);
-        QVERIFY(changed.wait());
+        QVERIFY(TestWaits::another(changed));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(fixture.model.figures().openTasks, 2);
         QCOMPARE(fixture.model.figures().completedTasks, 1);
         fixture.store.context()->remove(note);
-        QVERIFY(changed.wait());
+        QVERIFY(TestWaits::another(changed));
         QCOMPARE(fixture.model.figures().openTasks, 0);
         QCOMPARE(fixture.model.figures().noteCount, 0);
     }

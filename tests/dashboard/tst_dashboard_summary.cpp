@@ -48,7 +48,7 @@ public:
     qsizetype requests() const { return proxy ? proxy->chatRequests().size() : 0; }
     bool finished()
     {
-        return QTest::qWaitFor([this] { return !summary.isLoading(); }, 5000);
+        return TestWaits::until([this] { return !summary.isLoading(); });
     }
 
     std::unique_ptr<FakeAiProxy> proxy;
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.summary.text(), DashboardSummary::welcomeText(spanish));
 
         fixture.addTwoNotes(); // the library changes while Home shows
-        QVERIFY(QTest::qWaitFor([&] { return fixture.requests() == 1 && !fixture.summary.isLoading(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return fixture.requests() == 1 && !fixture.summary.isLoading(); }));
         QCOMPARE(fixture.summary.text(), shown);
         QCOMPARE(fixture.summary.showsFooter(), replies);
         QCOMPARE(fixture.summary.updatedText().isEmpty(), !replies);
@@ -331,8 +331,7 @@ private Q_SLOTS:
 
         // Delete all: the welcome again, with no footer and no request.
         fixture.store.context()->remove(QList<Record *>{fixture.recent, fixture.old});
-        QVERIFY(
-            QTest::qWaitFor([&] { return fixture.summary.text() == DashboardSummary::welcomeText(spanish); }, 5000));
+        QVERIFY(TestWaits::until([&] { return fixture.summary.text() == DashboardSummary::welcomeText(spanish); }));
         QVERIFY(!fixture.summary.showsFooter());
         QVERIFY(requestsEnded(fixture.gateway));
         QCOMPARE(fixture.requests(), 1);
@@ -389,7 +388,7 @@ private Q_SLOTS:
         if (when == u"stored")
             fixture.summary.appear();
         const qsizetype asked = when == u"stored" ? 1 : 2;
-        QVERIFY(QTest::qWaitFor([&] { return fixture.requests() == asked && !fixture.summary.isLoading(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return fixture.requests() == asked && !fixture.summary.isLoading(); }));
         QCOMPARE(fixture.summary.text(), failure);
         QVERIFY(!fixture.summary.showsFooter());
         QVERIFY(!fixture.preferences.contains(DashboardSummary::kTextKey));
@@ -397,7 +396,7 @@ private Q_SLOTS:
         // After a restart: the same preferences, a new summary.
         DashboardSummary restarted(&fixture.model, fixture.preferences, fixture.gateway);
         restarted.appear();
-        QVERIFY(QTest::qWaitFor([&] { return fixture.requests() == asked + 1 && !restarted.isLoading(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return fixture.requests() == asked + 1 && !restarted.isLoading(); }));
         QCOMPARE(restarted.text(), failure);
         QVERIFY(!restarted.showsFooter());
     }

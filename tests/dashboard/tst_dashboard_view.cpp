@@ -79,7 +79,7 @@ public:
         view = std::make_unique<DashboardView>(environment);
         view->resize(1200, 900);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()))
+        if (!QTest::qWaitForWindowExposed(view.get(), TestWaits::untilDoneMs()))
             return nullptr;
         return view.get();
     }
@@ -206,7 +206,7 @@ private Q_SLOTS:
         auto *frame = new WidgetContainer(WidgetType::QuickActions, card, &host);
         frame->setGeometry(100, 50, 800, 300);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(QTest::qWaitForWindowExposed(&host, TestWaits::untilDoneMs()));
         // The first and last dark column across the block's middle row.
         const auto blockSpan = [&host, block] {
             const QImage image = host.grab().toImage();
@@ -270,7 +270,7 @@ private Q_SLOTS:
         DashboardView again(fixture.environment);
         again.resize(1200, 900);
         again.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QVERIFY(QTest::qWaitForWindowExposed(&again, TestWaits::untilDoneMs()));
         QCOMPARE(raws(again.visibleContainers()),
                  (QStringList{"quickStats", "aiSummary", "quickActions", "calendar", "recentNotes", "pendingTasks"}));
         QVERIFY(again.container(WidgetType::Activity)->isHidden());
@@ -467,7 +467,7 @@ private Q_SLOTS:
         AISummaryWidget card(&fixture.summary);
         QVERIFY(card.footerText().isEmpty()); // nothing asked yet: the card waits
         fixture.summary.generate();
-        QVERIFY(QTest::qWaitFor([&] { return !fixture.summary.isLoading(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return !fixture.summary.isLoading(); }));
         QCOMPARE(fixture.summary.text(), QString());
         QVERIFY(card.findChild<QWidget *>(QStringLiteral("summaryText")));
         QCOMPARE(card.shownText(), QString());
@@ -500,7 +500,7 @@ private Q_SLOTS:
             auto *text = fixture.card<AISummaryWidget>(WidgetType::AiSummary)->findChild<SummaryTextView *>();
             return text ? text->document()->characterCount() : -1;
         };
-        QVERIFY(QTest::qWaitFor([&] { return !fixture.summary.isLoading() && laidOut() > 1; }, 5000));
+        QVERIFY(TestWaits::until([&] { return !fixture.summary.isLoading() && laidOut() > 1; }));
         QCOMPARE(proxy.chatRequests().size(), stored ? 0 : 1);
         for (int showing = 0; showing < 2; ++showing) {
             QVERIFY2(laidOut() <= SummaryText::kShownLength + 1, qPrintable(QString::number(laidOut())));
@@ -510,7 +510,7 @@ private Q_SLOTS:
             // Home shown again reads the stored summary again.
             fixture.view->hide();
             fixture.view->show();
-            QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(fixture.view.get(), TestWaits::untilDoneMs()));
         }
     }
 

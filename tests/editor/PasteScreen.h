@@ -34,7 +34,7 @@ public:
         m_editor = std::make_unique<RichTextEditor>(m_note, m_store.context(), nullptr, m_queue);
         m_editor->resize(800, 600);
         m_editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_editor.get(), TestWaits::untilDoneMs()));
         m_editor->onFilesDropped = [this](const QList<QUrl> &files, std::optional<int> offset) {
             dropped = files;
             dropOffset = offset;
@@ -74,7 +74,7 @@ public:
         m_queue.advance(NotesTextEditor::DebounceInterval);
         // A write-back due while lines of a long paste are still unwritten lands once they are written.
         // (A long paste's lines are written a slice a turn: a sanitizer build on a busy machine takes seconds.)
-        if (!QTest::qWaitFor([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }, 60000))
+        if (!TestWaits::until([this] { return !m_editor->textEditor()->hasPendingWriteBack(); }))
             qWarning("the write-back did not land");
         return m_note->content();
     }

@@ -600,7 +600,7 @@ private Q_SLOTS:
         }
         QVERIFY(editing.bridge->hasPendingWriteBack());
         QVERIFY(editing.note->content() == body);
-        QVERIFY(room.wait());
+        QVERIFY(TestWaits::another(room));
         QVERIFY(!editing.bridge->hasPendingWriteBack());
         QVERIFY(editing.note->content() == body + u'!');
 
@@ -610,7 +610,7 @@ private Q_SLOTS:
             editing.type(typed);
             editing.queue.advance(NotesTextEditor::DebounceInterval);
             if (editing.bridge->hasPendingWriteBack())
-                QVERIFY(room.wait());
+                QVERIFY(TestWaits::another(room));
         }
         QCOMPARE(room.count(), 2);
         editing.type(QStringLiteral("$"));

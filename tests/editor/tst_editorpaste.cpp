@@ -462,7 +462,7 @@ private Q_SLOTS:
         QVERIFY(paste.isPasting());
         QCOMPARE(changes, 1); // the first part
         changes = 0;
-        QVERIFY(finished.wait(60000));
+        QVERIFY(TestWaits::another(finished));
         QCOMPARE(parts, lines);
         QVERIFY2(changesPerSlice.size() < lines - 1, "no slice took more than one part");
         QCOMPARE(changesPerSlice, QList<int>(changesPerSlice.size(), 1));

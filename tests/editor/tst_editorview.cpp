@@ -2965,7 +2965,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), screen.view());
         for (const char key : QByteArrayLiteral(" and after"))
             QTest::keyClick(QApplication::focusWidget(), key);
-        QVERIFY(placed.count() == 1 || placed.wait(20000));
+        QVERIFY(placed.count() == 1 || TestWaits::another(placed));
         QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
         QCOMPARE(dialogUpWhenPlaced, std::optional<bool>(false));
         const QString text = screen.document()->toPlainText();
@@ -2999,7 +2999,7 @@ private Q_SLOTS:
         QTest::keyClicks(screen.view(), QStringLiteral(" d01 d02 d03")); // before the read can end: no turn of the loop
         if (changeFromElsewhere)
             screen.note()->setContent(QStringLiteral("## Minutes\n\nsaid\n\nzeta"));
-        QVERIFY(placed.wait(20000));
+        QVERIFY(TestWaits::another(placed));
         QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
         QTest::keyClicks(screen.view(), QStringLiteral(" d04"));
         screen.queue().advance(NotesTextEditor::DebounceInterval);
@@ -3045,7 +3045,7 @@ private Q_SLOTS:
         QSignalSpy placed(screen.view(), &NotesEditorView::chosenImagesInserted);
         screen.view()->insertImageFilesLater({path});
         QTest::keyClicks(screen.view(), typed); // before the read can end: no turn of the loop
-        QVERIFY(placed.wait(20000));
+        QVERIFY(TestWaits::another(placed));
         QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
         QVERIFY(!screen.view()->textCursor().hasSelection());
         QTest::keyClicks(screen.view(), after);

@@ -1977,7 +1977,7 @@ private:
         } else {
             view()->redo();
         }
-        if (!QTest::qWaitFor([this] { return !view()->isPasting(); }, 60000))
+        if (!TestWaits::until([this] { return !view()->isPasting(); }))
             return QStringLiteral("the undo or redo did not end");
         m_body = m_screen.writtenContent();
         const int step = document()->availableUndoSteps();
@@ -2504,7 +2504,7 @@ private:
     {
         for (int n = 0; document()->isUndoAvailable() && n < 1000; ++n) {
             view()->undo();
-            if (!QTest::qWaitFor([this] { return !view()->isPasting(); }, 60000))
+            if (!TestWaits::until([this] { return !view()->isPasting(); }))
                 return QStringLiteral("the undo did not end");
         }
         m_body = m_screen.writtenContent();

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "LocalHttpServer.h"
 #include "editor/PageTitleFetcher.h"
 
@@ -15,7 +15,7 @@ QString fetchTitle(const QUrl &url)
     PageTitleFetcher fetcher;
     std::optional<std::optional<QString>> answer;
     fetcher.fetch(url, [&](const std::optional<QString> &title) { answer = title; });
-    if (!eventsUntil([&] { return answer.has_value(); }))
+    if (!TestWaits::until([&] { return answer.has_value(); }))
         return QStringLiteral("<no answer>");
     return answer->value_or(QStringLiteral("<none>"));
 }
@@ -84,8 +84,8 @@ private Q_SLOTS:
             answered = true;
             QVERIFY(!title);
         });
-        QVERIFY(eventsUntil([&answered] { return answered; }));
-        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&answered] { return answered; }));
+        QVERIFY(TestWaits::until([&server] { return server.openConnections() == 0; }));
     }
 
     // A page that trickles in without end, each part well within the transfer limit, is stopped at the whole
@@ -109,9 +109,9 @@ private Q_SLOTS:
         std::optional<std::optional<QString>> answer;
         fetcher.fetch(server.url(QStringLiteral("/slow")),
                       [&](const std::optional<QString> &found) { answer = found; });
-        QVERIFY(eventsUntil([&] { return answer.has_value(); }));
+        QVERIFY(TestWaits::until([&] { return answer.has_value(); }));
         QCOMPARE(answer->value_or(QStringLiteral("<none>")), title);
-        QVERIFY(eventsUntil([&] { return server.openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&] { return server.openConnections() == 0; }));
     }
 
     void redirectIsFollowed()

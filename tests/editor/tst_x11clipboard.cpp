@@ -126,7 +126,7 @@ private Q_SLOTS:
         m_editor->resize(800, 500);
         m_editor->show();
         m_editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get(), TestWaits::untilDoneMs()));
         view()->setFocus();
     }
     void cleanup()
@@ -230,7 +230,7 @@ private Q_SLOTS:
             other.kill();
             other.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([&other] { return other.readAllStandardOutput().contains("ready"); }, 30000));
+        QVERIFY(TestWaits::until([&other] { return other.readAllStandardOutput().contains("ready"); }));
         // The clipboard is the other program's once the application has been told it lost it.
         QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
         QTRY_VERIFY(
@@ -257,7 +257,7 @@ private Q_SLOTS:
         RichTextEditor editor(note, m_store->context());
         editor.resize(800, 500);
         editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor, TestWaits::untilDoneMs()));
         QTRY_VERIFY_WITH_TIMEOUT(!editor.textEditor()->isLoading(), 120000);
         editor.editorView()->selectAll();
         editor.editorView()->copy();

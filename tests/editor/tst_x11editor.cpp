@@ -48,7 +48,7 @@ public:
         window.setGeometry(100, 100, 760, 520);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, TestWaits::untilDoneMs()));
         view()->setFocus();
     }
 
@@ -108,12 +108,10 @@ public:
     }
     bool shown()
     {
-        return QTest::qWaitFor(
-                   [this] {
-                       return m_process.readAllStandardOutput().contains("ready")
-                           || m_process.state() == QProcess::NotRunning;
-                   },
-                   30000)
+        return TestWaits::until([this] {
+                   return m_process.readAllStandardOutput().contains("ready")
+                       || m_process.state() == QProcess::NotRunning;
+               })
             && m_process.state() == QProcess::Running;
     }
 
@@ -227,7 +225,7 @@ private Q_SLOTS:
             QVERIFY(pill);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *pill);
             QVERIFY(QApplication::activePopupWidget());
-            QVERIFY(QTest::qWaitForWindowExposed(QApplication::activePopupWidget()));
+            QVERIFY(QTest::qWaitForWindowExposed(QApplication::activePopupWidget(), TestWaits::untilDoneMs()));
         };
         const auto pressedPassedOn = [] {
             // The popup closes on the press; what it passes on is posted for the turn after.

@@ -31,7 +31,7 @@ public:
         m_editor->setGeometry(100, 100, 760, 520);
         m_editor->show();
         m_editor->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get(), TestWaits::untilDoneMs()));
         view()->setFocus();
     }
 

@@ -23,14 +23,14 @@ int main(int argc, char **argv)
         window.setGeometry(arguments[2].toInt(), arguments[3].toInt(), arguments[4].toInt(), arguments[5].toInt());
         window.setStyleSheet(QStringLiteral("background: #804000"));
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()))
             return 1;
     } else if (arguments.value(1) == QLatin1String("copy") && arguments.size() == 4) {
         auto *data = new QMimeData;
         data->setText(arguments[3]);
         ClipboardPaste::setNoteMarkdown(data, arguments[2]);
         QGuiApplication::clipboard()->setMimeData(data);
-        if (!QTest::qWaitFor([] { return QGuiApplication::clipboard()->ownsClipboard(); }))
+        if (!TestWaits::until([] { return QGuiApplication::clipboard()->ownsClipboard(); }))
             return 1;
     } else {
         std::fputs("usage: x11_other_program window X Y WIDTH HEIGHT | copy MARKDOWN TEXT\n", stderr);

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "FakeGoogle.h"
 #include "GoogleTestClock.h"
 #include "google/GoogleCalendarService.h"
@@ -39,7 +39,7 @@ private:
             service.listEvents(days, token, &context, [&](const QList<GoogleCalendarEvent> &events, GoogleError e) {
                 result = {events, e};
             });
-            (void)eventsUntil([&] { return result.has_value(); });
+            (void)TestWaits::until([&] { return result.has_value(); });
             return result.value_or(std::pair{QList<GoogleCalendarEvent>(), GoogleError::Transport});
         }
     };
@@ -154,7 +154,7 @@ private Q_SLOTS:
         const auto [events, result] = client.list(2);
         QCOMPARE(int(result), error);
         QVERIFY(events.isEmpty());
-        QVERIFY(eventsUntil([&client] { return client.google.server().openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&client] { return client.google.server().openConnections() == 0; }));
     }
 
     void onlyTheFirstPageIsRead()
@@ -183,7 +183,7 @@ private Q_SLOTS:
             error = err;
             done = true;
         });
-        QVERIFY(eventsUntil([&] { return done; }));
+        QVERIFY(TestWaits::until([&] { return done; }));
         QCOMPARE(error, GoogleError::None);
         QCOMPARE(event->id, QStringLiteral("a/b@c_d-e"));
         const QByteArray target = client.google.server().requests().first().target;
@@ -194,7 +194,7 @@ private Q_SLOTS:
             error = err;
             done = true;
         });
-        QVERIFY(eventsUntil([&] { return done; }));
+        QVERIFY(TestWaits::until([&] { return done; }));
         QCOMPARE(error, GoogleError::ApiError);
     }
 

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "FakeGoogle.h"
 #include "TestStore.h"
 #include "google/GoogleAuthService.h"
@@ -61,7 +61,7 @@ struct SignIn
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *reply = browser.get(request);
-        eventsUntil([reply] { return reply->isFinished(); });
+        TestWaits::until([reply] { return reply->isFinished(); });
         reply->deleteLater();
         return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                 reply->header(QNetworkRequest::LocationHeader).toUrl()};
@@ -73,7 +73,7 @@ struct SignIn
         QUrl redirect(QUrlQuery(opened.last()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
         redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
         QNetworkReply *reply = browser.get(QNetworkRequest(redirect));
-        eventsUntil([reply] { return reply->isFinished(); });
+        TestWaits::until([reply] { return reply->isFinished(); });
         reply->deleteLater();
         return QString::fromUtf8(reply->readAll());
     }
@@ -94,7 +94,7 @@ struct SignIn
 
     bool waitUntilIdle()
     {
-        return eventsUntil([this] { return !auth.isAuthenticating(); });
+        return TestWaits::until([this] { return !auth.isAuthenticating(); });
     }
 };
 
@@ -362,7 +362,7 @@ private Q_SLOTS:
         // At the listener: the stray page, and still listening.
         redirect.setQuery(stray);
         QNetworkReply *reply = signIn.browser.get(QNetworkRequest(redirect));
-        QVERIFY(eventsUntil([reply] { return reply->isFinished(); }));
+        QVERIFY(TestWaits::until([reply] { return reply->isFinished(); }));
         reply->deleteLater();
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
         const QString page = QString::fromUtf8(reply->readAll());
@@ -419,7 +419,7 @@ private Q_SLOTS:
             stray.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
             stray.write(request); // sent once connected
             QByteArray reply;
-            const bool answered = eventsUntil([&] {
+            const bool answered = TestWaits::until([&] {
                 reply += stray.readAll();
                 return reply.contains("\r\n\r\n") || stray.state() == QAbstractSocket::UnconnectedState;
             });
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QVERIFY(signIn.auth.isAuthenticated());
         QCOMPARE(signIn.google.requests("POST", "/token").size(), 1);
         // The spare connection goes with the listener, without a byte of answer.
-        QVERIFY(eventsUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
+        QVERIFY(TestWaits::until([&] { return idle.state() == QAbstractSocket::UnconnectedState; }));
         QVERIFY(idle.readAll().isEmpty());
     }
 
@@ -521,7 +521,7 @@ private Q_SLOTS:
             reply = response;
             done = true;
         });
-        QVERIFY(eventsUntil([&] { return done; }));
+        QVERIFY(TestWaits::until([&] { return done; }));
         QVERIFY(reply);
         const RecordedRequest request = signIn.google.requests("POST", "/token").first();
         QCOMPARE(request.form().queryItemValue("refresh_token", QUrl::FullyDecoded), value);
@@ -568,9 +568,9 @@ private Q_SLOTS:
             reply = r;
             done = true;
         });
-        QVERIFY(eventsUntil([&done] { return done; }));
+        QVERIFY(TestWaits::until([&done] { return done; }));
         QVERIFY(!reply);
-        QVERIFY(eventsUntil([&signIn] { return signIn.google.server().openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&signIn] { return signIn.google.server().openConnections() == 0; }));
     }
 
     void disconnectSignsOutAndTellsEveryone()

@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
         GranolaImportRun *run = newRun();
         GranolaImportSheet sheet(run);
         sheet.show();
-        if (!QTest::qWaitForWindowExposed(&sheet))
+        if (!QTest::qWaitForWindowExposed(&sheet, TestWaits::untilDoneMs()))
             return 1;
         QTest::keyClicks(sheet.apiKeyField(), kApiKey);
         ok &= save(sheet, picture("api"));
@@ -71,19 +71,19 @@ int main(int argc, char *argv[])
         QTest::qWait(1200);
         ok &= save(sheet, picture("running"));
         sheet.cancelButton()->click();
-        ok &= QTest::qWaitFor([&] { return !run->isRunning(); }, 20000);
+        ok &= TestWaits::until([&] { return !run->isRunning(); });
     }
     GranolaImportSheet sheet(newRun());
     sheet.setCsvPicker([](QWidget *) { return QStringLiteral(QUILLET_IMPORT_TEST_DATA "/short.csv"); });
     sheet.setMethod(GranolaImportMethod::Csv);
     sheet.show();
-    if (!QTest::qWaitForWindowExposed(&sheet))
+    if (!QTest::qWaitForWindowExposed(&sheet, TestWaits::untilDoneMs()))
         return 1;
     sheet.fileButton()->click();
-    ok &= QTest::qWaitFor([&] { return sheet.importButton()->isEnabled(); }, 5000);
+    ok &= TestWaits::until([&] { return sheet.importButton()->isEnabled(); });
     ok &= save(sheet, picture("csv"));
     sheet.importButton()->click();
-    ok &= QTest::qWaitFor([&] { return sheet.doneButton()->isVisible(); }, 10000);
+    ok &= TestWaits::until([&] { return sheet.doneButton()->isVisible(); });
     ok &= save(sheet, picture("done"));
     return ok ? 0 : 1;
 }

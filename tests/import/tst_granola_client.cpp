@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "GranolaTestSupport.h"
 #include "RequestsEnded.h"
 #include "import/GranolaClient.h"
@@ -113,7 +113,7 @@ private Q_SLOTS:
         if (listing == u"folders") {
             Outcome<QList<GranolaFolder>> outcome;
             m_client->fetchAllFolders(kApiKey, into(outcome));
-            QVERIFY(eventsUntil([&] { return outcome.done; }));
+            QVERIFY(TestWaits::until([&] { return outcome.done; }));
             received = outcome.value.size();
             error = outcome.error;
             done = true;
@@ -123,7 +123,7 @@ private Q_SLOTS:
             if (filtered)
                 after = QDateTime(QDate(2024, 3, 5), QTime(15, 30), QTimeZone(3600));
             m_client->fetchAllNotes(kApiKey, after, into(outcome));
-            QVERIFY(eventsUntil([&] { return outcome.done; }));
+            QVERIFY(TestWaits::until([&] { return outcome.done; }));
             received = outcome.value.size();
             error = outcome.error;
             done = true;
@@ -200,7 +200,7 @@ private Q_SLOTS:
         m_server->on("GET", "/v1/folders", HttpReply::json(status, body));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         QCOMPARE(int(outcome.error.kind), kind);
         QVERIFY2(outcome.error.description().startsWith(description), qPrintable(outcome.error.description()));
         QCOMPARE(m_server->requests().size(), 1);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(Translations::install(QLocale(language)));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         const QString shown = outcome.error.description();
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         QCOMPARE(shown, description);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         m_server->on("GET", "/v1/notes/n", HttpReply::json(status, body));
         Outcome<GranolaNoteDetail> outcome;
         m_client->fetchNoteDetail(kApiKey, QStringLiteral("n"), false, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         QLoggingCategory::setFilterRules(QString());
         QVERIFY(outcome.error.isError());
         QVERIFY(outputContains(QStringLiteral("Body: %1 bytes").arg(body.size())));
@@ -302,7 +302,7 @@ private Q_SLOTS:
         });
         Outcome<GranolaNoteDetail> outcome;
         m_client->fetchNoteDetail(kApiKey, QStringLiteral("x/y"), true, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         QVERIFY2(!outcome.error.isError(), qPrintable(outcome.error.description()));
         QCOMPARE(m_server->requests().constFirst().target, QByteArray("/v1/notes/x%2Fy?include=transcript"));
         const GranolaNoteDetail &note = outcome.value;
@@ -316,7 +316,7 @@ private Q_SLOTS:
 
         Outcome<GranolaNoteDetail> bare;
         m_client->fetchNoteDetail(kApiKey, QStringLiteral("x/y"), false, into(bare));
-        QVERIFY(eventsUntil([&] { return bare.done; }));
+        QVERIFY(TestWaits::until([&] { return bare.done; }));
         QCOMPARE(m_server->requests().last().target, QByteArray("/v1/notes/x%2Fy"));
     }
 
@@ -328,7 +328,7 @@ private Q_SLOTS:
                      HttpReply::text(302).withHeader("Location", other.url(QStringLiteral("/v1/folders")).toEncoded()));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         QVERIFY(outcome.error.isError());
         QVERIFY(requestsEnded(*m_client));
         QVERIFY(other.requests().isEmpty());
@@ -340,7 +340,7 @@ private Q_SLOTS:
         m_client->setTransferTimeout(200);
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         QCOMPARE(outcome.error.kind, GranolaError::Kind::Transport);
         QCOMPARE(outcome.error.description(), QStringLiteral("The server did not answer in time."));
         QVERIFY(outputContains(QStringLiteral("✗ Network/transport error for ")));
@@ -375,12 +375,12 @@ private Q_SLOTS:
         QVERIFY(Translations::install(QLocale(language)));
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QVERIFY(eventsUntil([&outcome] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&outcome] { return outcome.done; }));
         const QString shown = outcome.error.description();
         QVERIFY(Translations::install(QLocale(QStringLiteral("en_US"))));
         QCOMPARE(outcome.error.kind, kind);
         QCOMPARE(shown, description);
-        QVERIFY(eventsUntil([this] { return m_server->openConnections() == 0; }));
+        QVERIFY(TestWaits::until([this] { return m_server->openConnections() == 0; }));
     }
 
     void anUnconfiguredAddressSendsNothing_data()
@@ -396,7 +396,7 @@ private Q_SLOTS:
         m_settings->settings().setValue(ServiceSettings::Setting::GranolaApiUrl, address);
         Outcome<QList<GranolaFolder>> outcome;
         m_client->fetchAllFolders(kApiKey, into(outcome));
-        QVERIFY(eventsUntil([&] { return outcome.done; }));
+        QVERIFY(TestWaits::until([&] { return outcome.done; }));
         QCOMPARE(outcome.error.kind, GranolaError::Kind::NotConfigured);
         QVERIFY(requestsEnded(*m_client));
         QVERIFY(m_server->requests().isEmpty());

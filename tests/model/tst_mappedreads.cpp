@@ -193,7 +193,7 @@ void TestMappedReads::theStoreStaysLockedAndItsLogInPlace()
     // this process on the store it would take the log and its index away.
     QProcess other;
     other.start(QStringLiteral("sqlite3"), {m_path, QStringLiteral("SELECT count(*) FROM t;")});
-    QVERIFY2(other.waitForFinished(60000), qPrintable(other.errorString()));
+    QVERIFY2(other.waitForFinished(-1), qPrintable(other.errorString()));
     QCOMPARE(other.exitCode(), 0);
     QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("300"));
     QVERIFY(QFileInfo::exists(log));

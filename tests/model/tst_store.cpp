@@ -117,7 +117,7 @@ bool queuedWorkRan(ModelContext *context)
     auto ran = std::make_shared<bool>(false);
     QMetaObject::invokeMethod(
         context, [ran] { *ran = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([ran] { return *ran; }, 5000);
+    return TestWaits::until([ran] { return *ran; });
 }
 
 } // namespace
@@ -600,14 +600,12 @@ void TestStoreBehaviour::aDeletedNoteGivesItsSpaceBack()
     QVERIFY(vacuum->isWorking());
     int saved = 0;
     bool allSaved = true;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            ctx->insert(new Note(QStringLiteral("Meanwhile %1").arg(saved), QStringLiteral("text"), std::nullopt));
-            allSaved = ctx->save() && allSaved;
-            ++saved;
-            return !finished.isEmpty();
-        },
-        20000));
+    QVERIFY(TestWaits::until([&] {
+        ctx->insert(new Note(QStringLiteral("Meanwhile %1").arg(saved), QStringLiteral("text"), std::nullopt));
+        allSaved = ctx->save() && allSaved;
+        ++saved;
+        return !finished.isEmpty();
+    }));
     QVERIFY(allSaved);
     QCOMPARE(finished.size(), 1);
     QVERIFY(!vacuum->isWorking());

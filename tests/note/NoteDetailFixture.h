@@ -45,7 +45,7 @@ public:
         screen = new NoteDetailView(context(), &m_appState, &work, &window, queue);
         layout->addWidget(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()));
     }
     ~NoteDetailFixture()
     {

@@ -29,7 +29,7 @@ public:
         screen = new NoteDetailView(m_store.context(), &m_appState, &work, &window, queue);
         layout->addWidget(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()));
     }
 
     bool saved() const { return !m_store.context()->hasChanges(); }

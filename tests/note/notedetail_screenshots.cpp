@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     screen.setNote(note);
     screen.resize(900, 520);
     screen.show();
-    if (!QTest::qWaitForWindowExposed(&screen))
+    if (!QTest::qWaitForWindowExposed(&screen, TestWaits::untilDoneMs()))
         return 1;
     QTest::qWait(300);
     bool ok = save(screen, out.filePath(QStringLiteral("notedetail-screen-%1.png").arg(appearance)));

@@ -143,7 +143,7 @@ bool workerDrained(AttachmentImporter &importer)
     const QUuid id = QUuid::createUuid();
     QSignalSpy read(&importer, &AttachmentImporter::textRead);
     importer.reread(id, path);
-    return QTest::qWaitFor([&] { return readAgain(read, id); }, 30'000);
+    return TestWaits::until([&] { return readAgain(read, id); });
 }
 
 QString token(const Attachment *attachment)
@@ -540,7 +540,7 @@ private Q_SLOTS:
     {
         ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha"));
         shown.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window, TestWaits::untilDoneMs()));
         shown.queue.advance(1000); // the editor has loaded the note
         NotesEditorView *view = shown.screen->editor()->editorView();
         view->setFocus();
@@ -557,7 +557,7 @@ private Q_SLOTS:
             typeWhereTheKeyboardIs(&shown.window, keys);
             typed += keys;
         };
-        const QDeadlineTimer patience(30'000);
+        const QDeadlineTimer &patience = TestWaits::limit(); // the work's end shows it, however long it takes
         while (!shown.screen->failedFilesAlert() && !patience.hasExpired()) {
             type(QStringLiteral(" x"));
             QTest::qWait(10); // a typist's pace, while the file is copied
@@ -644,7 +644,7 @@ private Q_SLOTS:
         FakeAiProxy fake;
         fake.answerChatJson(QJsonObject{{QStringLiteral("text"), QStringLiteral("a blue chart")}});
         ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta"));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         TestStore &store = shown.store;
         AppState &appState = shown.appState;
         Note *note = shown.note;
@@ -726,7 +726,7 @@ private Q_SLOTS:
         FakeAiProxy fake;
         fake.answerChat(HttpReply::json(200, R"({"text":"Acta breve"})"));
         ShownNote shown(QStringLiteral("Trip"), QStringLiteral("alpha\nbeta\ngamma"));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         shown.queue.advance(1000); // the editor has loaded the note
         NotesEditorView *view = shown.screen->editor()->editorView();
         QTextCursor caret(view->document()->findBlockByNumber(1));
@@ -802,7 +802,7 @@ private Q_SLOTS:
         QFETCH(int, block);
         QFETCH(QString, table);
         ShownNote shown(QStringLiteral("Table"), content);
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         shown.queue.advance(1000); // the editor has loaded the note
         NotesEditorView *view = shown.screen->editor()->editorView();
         if (!typed.isEmpty()) {
@@ -833,7 +833,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         ShownNote shown(QStringLiteral("Trip"), line + QStringLiteral("\nbeta"));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         shown.queue.advance(1000); // the editor has loaded the note
         NotesEditorView *view = shown.screen->editor()->editorView();
         QTemporaryDir files;
@@ -883,7 +883,7 @@ private Q_SLOTS:
         const QStringList lines{QStringLiteral("lorem ipsum dolor sit amet ").repeated(1000), QStringLiteral("line2"),
                                 QStringLiteral("line3"), QStringLiteral("end")};
         ShownNote shown(QStringLiteral("Trip"), lines.join(u'\n'));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         shown.queue.advance(1000); // the editor has loaded the note
         NotesEditorView *view = shown.screen->editor()->editorView();
         QVERIFY(view->document()->blockCount() > 10);
@@ -974,7 +974,7 @@ private Q_SLOTS:
     void theAttachButtonImportsPickedFiles()
     {
         ShownNote shown(QStringLiteral("Notes"), QStringLiteral("alpha\nbeta"));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window, TestWaits::untilDoneMs()));
         AppState &appState = shown.appState;
         Note *note = shown.note;
         ManualMainQueue &queue = shown.queue;
@@ -1208,7 +1208,7 @@ private Q_SLOTS:
         NotesEditorView *view = shown.screen->editor()->editorView();
         QSignalSpy placed(view, &NotesEditorView::chosenImagesInserted);
         view->insertImageFilesLater(paths);
-        QVERIFY(placed.wait(20'000));
+        QVERIFY(TestWaits::another(placed));
         QCOMPARE(placed.constFirst().constFirst().toInt(), 1);
         NoticeStrip *alert = shown.screen->unreadPicturesAlert();
         QVERIFY(alert);
@@ -1286,7 +1286,7 @@ private Q_SLOTS:
             QCOMPARE(shown.appState.attachmentImportProgress()->activeCount, 0);
             QTRY_VERIFY(!shown.appState.attachmentImportProgress());
         } else if (work == u"reread") {
-            QVERIFY(textRead.wait(30'000));
+            QVERIFY(TestWaits::another(textRead));
             QVERIFY(!readAgain->extractedText());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!shown.appState.isGeneratingSummary(), 30'000);

@@ -100,7 +100,7 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.open(fixture.first);
         fixture.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+        QVERIFY(QTest::qWaitForWindowActive(&fixture.window, TestWaits::untilDoneMs()));
         QLineEdit *field = fixture.screen->titleField();
         QTest::mouseClick(fixture.screen->header()->titleLabel(), Qt::LeftButton);
         fixture.queue.advance(0);

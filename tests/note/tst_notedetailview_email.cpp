@@ -62,7 +62,7 @@ private Q_SLOTS:
         f.open();
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QVERIFY(ended.wait(ComposeEmailService::ReplyTimeout + 5000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(portal.drafts.size(), 1);
         const FakeEmailPortal::Draft &draft = portal.drafts.first();
         QCOMPARE(draft.addresses, QStringList{QStringLiteral("ana@example.com")});
@@ -81,7 +81,7 @@ private Q_SLOTS:
         f.open();
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QVERIFY(ended.wait(ComposeEmailService::ReplyTimeout + 5000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         QVERIFY(
             desktop.links().first().toString().startsWith(QStringLiteral("mailto:ana@example.com?subject=Plan&body=")));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         f.open();
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         const QUrlQuery query(desktop.links().first());
         QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), body.left(6000));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         f.open();
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         const QUrlQuery query(desktop.links().first());
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
@@ -201,7 +201,7 @@ private Q_SLOTS:
         f.open();
         QSignalSpy ended(&EmailDraftService::shared(), &EmailDraftService::draftEnded);
         f.screen->createEmailDraft();
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         NoticeStrip *alert = f.screen->emailAlert();
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("E-mail Draft Not Confirmed"));

@@ -142,7 +142,7 @@ private Q_SLOTS:
         f.open();
         f.m_appState.setShowSummarizeButton(true);
         f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window, TestWaits::untilDoneMs()));
         NotesEditorView *view = f.screen->editor()->editorView();
         view->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), view);
@@ -155,7 +155,7 @@ private Q_SLOTS:
             typed += keys;
         };
         start(f);
-        const QDeadlineTimer patience(30'000);
+        const QDeadlineTimer &patience = TestWaits::limit(); // the work's end shows it, however long it takes
         while (!shown(f.screen) && !patience.hasExpired()) {
             type(QStringLiteral(" x"));
             QTest::qWait(10); // a typist's pace, while the work runs
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(hoverTip(f.header()->deleteButton()), qtTrId("lock.unlockToDelete"));
         QCOMPARE(hoverTip(f.header()->shareButton()), qtTrId("lock.unlockToShare"));
         // The dimmed button still says why, in the bubble, when the pointer comes over it.
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, TestWaits::untilDoneMs()));
         QTest::mouseMove(f.header()->deleteButton(), f.header()->deleteButton()->rect().center());
         QTRY_VERIFY(HoverTooltip::of(f.header()->deleteButton())->bubble());
         QCOMPARE(HoverTooltip::of(f.header()->deleteButton())->bubble()->text(), qtTrId("lock.unlockToDelete"));
@@ -607,7 +607,7 @@ private Q_SLOTS:
             - QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, card);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, card);
-        QVERIFY(futureSettled(launched, 30'000));
+        QVERIFY(futureSettled(launched));
 
         if (opens) {
             // The application is started with the file's path.
@@ -643,7 +643,7 @@ private Q_SLOTS:
         Fixture f;
         f.m_appState.setIsNoteMaximized(maximised);
         f.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, TestWaits::untilDoneMs()));
         QAbstractButton *button = f.header()->maximizeButton();
         QCOMPARE(hoverTip(button), qtTrId(qPrintable(before)));
         QTest::mouseMove(button, button->rect().center());
@@ -902,7 +902,7 @@ private Q_SLOTS:
         minutes.start(f.note);
         QVERIFY(minutes.isGenerating(f.note));
         NoteLockService::shared().relock(f.note);
-        QVERIFY(failed.wait(10'000));
+        QVERIFY(TestWaits::another(failed));
         QCOMPARE(failed.first().at(1).toString(), qtTrId("summary.error.noteLocked"));
         QCOMPARE(inserted.size(), 0);
         QVERIFY(!minutes.isGenerating(f.note));
@@ -935,7 +935,7 @@ private Q_SLOTS:
         auto *layer = new ForceCursorView(Qt::ArrowCursor, &window);
         layer->setGeometry(button->geometry());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()));
         const auto move = [&](QPoint local) {
             QMouseEvent event(QEvent::MouseMove, QPointF(local), QPointF(window.mapToGlobal(local)), Qt::NoButton,
                               Qt::NoButton, Qt::NoModifier);
@@ -978,7 +978,7 @@ private Q_SLOTS:
         QFETCH(bool, saves);
         Fixture f{QString()}; // no text: a blank title becomes "Untitled" at once
         f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window, TestWaits::untilDoneMs()));
         f.open();
         NoteHeaderView *header = f.header();
         QLineEdit *field = header->titleField();
@@ -1028,7 +1028,7 @@ private Q_SLOTS:
         Fixture f(content);
         f.note->setCreatedAt(Date::now().addingTimeInterval(-age));
         f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window, TestWaits::untilDoneMs()));
         f.open();
         QWidget *body = f.screen->editor()->editorView();
         // The focus moves on the screen's next turn, which opening it has run: at once, or never.

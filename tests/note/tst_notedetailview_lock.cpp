@@ -72,7 +72,7 @@ public:
         screen = new NoteDetailView(m_store.context(), &m_appState, &work, &window, queue);
         layout->addWidget(screen);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()));
         screen->setNote(note);
         queue.advance(NoteAutosave::ReadyDelay);
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QFETCH(bool, relock);
         Fixture f;
         f.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window, TestWaits::untilDoneMs()));
         f.screen->editor()->editorView()->setFocus(Qt::MouseFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), f.screen->editor()->editorView());
         f.screen->editor()->editorView()->moveCursor(QTextCursor::End);

@@ -52,7 +52,7 @@ public:
         window.activateWindow();
     }
 
-    bool ready() { return QTest::qWaitForWindowActive(&window); }
+    bool ready() { return QTest::qWaitForWindowActive(&window, TestWaits::untilDoneMs()); }
     NoteRowsView *list() const { return view->listView(); }
     QRect rowRect(int row) const { return list()->visualRect(list()->model()->index(row, 0)); }
     void settle()
@@ -515,7 +515,7 @@ private Q_SLOTS:
         view.setSelectionMode(QAbstractItemView::SingleSelection);
         view.resize(300, 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
         const int height = view.rowHeight();
         QVERIFY(height > 1);
         QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, rows * height - view.viewport()->height()));
@@ -569,7 +569,7 @@ private Q_SLOTS:
         view.setModel(&model);
         view.resize(300, 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
         QCoreApplication::processEvents();
         PaintCounter painted(view.viewport());
         if (insert)

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "Gzip.h"
 #include "LocalHttpServer.h"
 #include "LocalHttpServerThread.h"
@@ -54,7 +54,7 @@ public:
     // Waits for the end of the reading.
     bool finished()
     {
-        return eventsUntil([this] { return outcome.has_value(); });
+        return TestWaits::until([this] { return outcome.has_value(); });
     }
 
     QNetworkAccessManager network;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(reading.outcome->body, body);
         QCOMPARE(reading.finishedCount, 1);
         // The reply goes with its reader once it has been told.
-        QVERIFY(eventsUntil([&reading] { return reading.answer.isNull(); }));
+        QVERIFY(TestWaits::until([&reading] { return reading.answer.isNull(); }));
     }
 
     // Longer than the limit, announced or sent, with an end or without: the request ends there, with nothing
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(reading.outcome->body.size(), kept.size());
         QCOMPARE(reading.outcome->body, kept);
         QCOMPARE(reading.finishedCount, 1);
-        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&server] { return server.openConnections() == 0; }));
     }
 
     // An answer without end from a server that sends as fast as the line takes it, read by a client that falls
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(reading.elapsedMs >= deadline);
         QCOMPARE(!reading.outcome->body.isEmpty(), someCame);
         QVERIFY(reading.outcome->body.size() < kLimit);
-        QVERIFY(eventsUntil([&server] { return server.openConnections() == 0; }));
+        QVERIFY(TestWaits::until([&server] { return server.openConnections() == 0; }));
     }
 
     // A body that does not expand as its encoding says, or sent in an encoding that was not offered, is no

@@ -49,7 +49,7 @@ QStringList neededHeavyLibraries(const QString &file)
 {
     QProcess readelf;
     readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral("-W"), file});
-    if (!readelf.waitForFinished(30000) || readelf.exitCode() != 0)
+    if (!readelf.waitForFinished(-1) || readelf.exitCode() != 0)
         return {QStringLiteral("readelf failed: ") + QString::fromLocal8Bit(readelf.readAllStandardError())};
     static const QRegularExpression needed(QStringLiteral(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])"));
     QStringList heavy;

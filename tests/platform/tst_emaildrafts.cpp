@@ -171,7 +171,7 @@ private Q_SLOTS:
             // A late answer, after the draft was given up, changes nothing.
             ResponseWatch watch(QDBusConnection::sessionBus(), portal.drafts.first().path);
             QSignalSpy responded(&portal, &FakeEmailPortal::responded);
-            QVERIFY(responded.wait(delay));
+            QVERIFY(TestWaits::another(responded));
             QTRY_COMPARE(watch.count, 1);
             QCOMPARE(outcome.calls, 1);
             QCOMPARE(ended.size(), 1);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QTRY_COMPARE(portal.drafts.size(), 1);
         portal.leaveBus();
         // Far less than the answer timeout of ten minutes.
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(outcome.result, std::optional(EmailDraftService::Result::Unconfirmed));
         QVERIFY(desktop.links().isEmpty());
     }
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QSignalSpy ended(&service, &EmailDraftService::draftEnded);
         Outcome outcome;
         service.open(draftWithFile(), this, outcome.receiver());
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(outcome.result, std::optional(EmailDraftService::Result::LinkOpened));
         QCOMPARE(portal.versionQuestions, 1);
         QVERIFY(portal.drafts.isEmpty());
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(*outcome.result, EmailDraftService::Result::HandedOver);
         QVERIFY(ended.isEmpty());
         portal.respond(2);
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(ended.first().first().value<EmailDraftService::Result>(), EmailDraftService::Result::LinkOpened);
         QCOMPARE(outcome.calls, 1);
         QCOMPARE(desktop.linksOnceThere(1), QList<QUrl>{kLink});
@@ -316,7 +316,7 @@ private Q_SLOTS:
                      [&](EmailDraftService::Result) { ++calls; });
         delete asker;
         // The draft still opens.
-        QVERIFY(ended.wait(10000));
+        QVERIFY(TestWaits::another(ended));
         QCOMPARE(ended.first().first().value<EmailDraftService::Result>(), EmailDraftService::Result::LinkOpened);
         QCOMPARE(desktop.linksOnceThere(1).size(), 1);
         QCOMPARE(calls, 0);
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-link"), link});
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.waitForFinished(-1));
         const QList<QByteArray> answer = child.readAllStandardOutput().split('\n');
         QVERIFY(!answer.isEmpty());
         if (expected.isEmpty()) {

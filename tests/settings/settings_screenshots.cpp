@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         advanced->exportBackup();
         ok &=
             Screenshots::write(window, out.filePath(QStringLiteral("settings-backup-working-%1.png").arg(appearance)));
-        ok &= exported.wait(20000);
+        ok &= TestWaits::another(exported);
     } else {
         ok = false;
     }

@@ -110,7 +110,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
 
     QSignalSpy exported(&view, &AdvancedSettingsView::exportFinished);
     view.findChild<QPushButton *>(u"exportBackup"_s)->click();
-    QVERIFY(exported.wait(20000));
+    QVERIFY(TestWaits::another(exported));
     QVERIFY(suggested.startsWith(u"Quillet_Backup_"_s) && suggested.endsWith(u".quillet"_s));
     QVERIFY(view.findChild<QLabel *>(u"exportError"_s)->isHidden());
     QCOMPARE(modeOf(file), 0600u);
@@ -127,7 +127,7 @@ void TestAdvancedSettings::exportDeleteAllAndReplaceGiveTheLibraryBack()
 
     QSignalSpy imported(&view, &AdvancedSettingsView::importFinished);
     view.findChild<QPushButton *>(u"importBackup"_s)->click();
-    QVERIFY(imported.wait(20000));
+    QVERIFY(TestWaits::another(imported));
     auto *message = view.findChild<QLabel *>(u"importMessage"_s);
     QVERIFY2(!message->property("isError").toBool(), qPrintable(message->text()));
     QCOMPARE(message->text(), qtTrId("settings.backup.importSuccess") + u" 2 folders, 3 notes"_s);
@@ -152,7 +152,7 @@ void TestAdvancedSettings::newerVersionShowsTheSpanishTextAndChangesNothing()
     view.chooseImportMode = [] { return std::optional(ImportMode::Replace); };
     QSignalSpy imported(&view, &AdvancedSettingsView::importFinished);
     view.importBackup();
-    QVERIFY(imported.wait(20000));
+    QVERIFY(TestWaits::another(imported));
     auto *message = view.findChild<QLabel *>(u"importMessage"_s);
     QVERIFY(message->property("isError").toBool());
     QCOMPARE(message->textFormat(), Qt::PlainText);
@@ -256,7 +256,7 @@ void TestAdvancedSettings::storageCountsANoteInTheStore()
     StorageUsage usage(m_store->path());
     QSignalSpy measured(&usage, &StorageUsage::measured);
     usage.refresh();
-    QVERIFY(measured.wait(20000));
+    QVERIFY(TestWaits::another(measured));
     QVERIFY2(usage.bytes() >= 98000, qPrintable(QString::number(usage.bytes())));
     QVERIFY2(usage.bytes() < 2'000'000, qPrintable(QString::number(usage.bytes())));
 }
@@ -277,11 +277,11 @@ void TestAdvancedSettings::storageFallsWhenAttachmentsAreDeleted()
     StorageUsage usage(m_store->path());
     QSignalSpy measured(&usage, &StorageUsage::measured);
     usage.refresh();
-    QVERIFY(measured.wait(20000));
+    QVERIFY(TestWaits::another(measured));
     const qint64 before = usage.bytes();
     NoteDeletion::removeIndexRows(attachments, index);
     usage.refresh();
-    QVERIFY(measured.wait(20000));
+    QVERIFY(TestWaits::another(measured));
     QVERIFY2(before - usage.bytes() > 4'000'000,
              qPrintable(u"%1 bytes before, %2 after"_s.arg(before).arg(usage.bytes())));
 }
@@ -303,7 +303,7 @@ void TestAdvancedSettings::storageFallsWhenANoteIsDeleted()
     QSignalSpy finished(StoreVacuum::of(ctx), &StoreVacuum::finished);
     ctx->remove(note);
     QVERIFY(ctx->save());
-    QVERIFY(finished.wait(20000));
+    QVERIFY(TestWaits::another(finished));
     QTRY_VERIFY2_WITH_TIMEOUT(before - usage->bytes() > 4'000'000,
                               qPrintable(u"%1 bytes before, %2 after"_s.arg(before).arg(usage->bytes())), 20000);
 }
@@ -397,7 +397,7 @@ void TestAdvancedSettings::deleteConfirmationShowsItsWholeQuestion()
     AdvancedSettingsView view(m_jobs.get(), m_store->context());
     std::unique_ptr<QMessageBox> box(view.deleteConfirmation());
     box->show();
-    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(box.get(), TestWaits::untilDoneMs()));
     auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
     QVERIFY(label);
     QCOMPARE(label->text(), qtTrId("settings.deleteConfirmMessage"));
@@ -419,7 +419,7 @@ void TestAdvancedSettings::importModeSheetShowsBothDescriptionsWhole()
     Translations::install(QLocale(language));
     ImportModeSheet sheet;
     sheet.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet, TestWaits::untilDoneMs()));
     for (const QString &name : {u"merge"_s, u"replace"_s}) {
         auto *card = sheet.findChild<QPushButton *>(name);
         auto *description = card->findChild<QLabel *>(u"description"_s);
@@ -459,11 +459,11 @@ void TestAdvancedSettings::aProgressIndicatorStandsInForTheButtonWhileABackupRun
     if (button == u"importBackup") {
         QSignalSpy exported(&view, &AdvancedSettingsView::exportFinished);
         view.exportBackup();
-        QVERIFY(exported.wait(20000));
+        QVERIFY(TestWaits::another(exported));
     }
     view.resize(520, 700);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
     auto *start = view.findChild<QPushButton *>(button);
     auto *progress = view.findChild<QProgressBar *>(indicator);
     QVERIFY(progress);
@@ -508,7 +508,7 @@ void TestAdvancedSettings::theDeleteButtonsTextStandsOutFromTheButton()
         AdvancedSettingsView view(m_jobs.get(), m_store->context());
         view.resize(520, 700);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
         auto *button = view.findChild<QPushButton *>(u"deleteAll"_s);
         const QImage image = button->grab().toImage();
         // The ground: the commonest colour inside the button's edge.
@@ -551,7 +551,7 @@ bool TestAdvancedSettings::writeBackup(const QString &file)
 {
     QSignalSpy written(m_jobs.get(), &BackupJobs::exportFinished);
     m_jobs->exportBackup(file);
-    const bool ok = written.wait(20000) && written.constFirst().constFirst().toString().isEmpty();
+    const bool ok = TestWaits::another(written) && written.constFirst().constFirst().toString().isEmpty();
     m_notices.clear();
     return ok;
 }
@@ -602,7 +602,7 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
     view->chooseExportFolder = [&] { return markdownFolder.path(); };
     if (tab == u"shown") {
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), TestWaits::untilDoneMs()));
     }
     QSignalSpy exported(m_jobs.get(), &BackupJobs::exportFinished);
     QSignalSpy imported(m_jobs.get(), &BackupJobs::importFinished);
@@ -628,7 +628,7 @@ void TestAdvancedSettings::jobsOutliveTheSettingsWindow()
         }
     }
     QSignalSpy &ended = job == u"import" ? imported : job == u"markdown" ? written : exported;
-    QVERIFY(ended.wait(20000));
+    QVERIFY(TestWaits::another(ended));
 
     // The job's work is done whole.
     QString expected; // the row's message once it ended

@@ -137,7 +137,7 @@ void TestAISettings::connectionTest()
     button->click();
     QVERIFY(!button->isEnabled());
     QCOMPARE(view.connectionStatus(), AISettingsView::ConnectionStatus::Testing);
-    QVERIFY(tested.wait(10000));
+    QVERIFY(TestWaits::another(tested));
     QVERIFY(button->isEnabled());
     auto *label = view.findChild<QLabel *>(u"connectionStatus"_s);
     QCOMPARE(view.connectionStatus(),

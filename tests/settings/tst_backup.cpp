@@ -132,7 +132,7 @@ QString TestBackup::exportTo(ModelContext *ctx, const QString &path)
     BackupExport exporter(ctx);
     QSignalSpy done(&exporter, &BackupExport::finished);
     exporter.start(path);
-    if (!done.wait(20000))
+    if (!TestWaits::another(done))
         return u"timed out"_s;
     return done.first().first().toString();
 }
@@ -143,10 +143,10 @@ QString TestBackup::restore(ModelContext *ctx, const QString &path, ImportMode m
     QSignalSpy done(&restorer, &BackupRestore::finished);
     QSignalSpy indexed(&restorer, &BackupRestore::indexed);
     restorer.start(path, mode);
-    if (!done.wait(20000))
+    if (!TestWaits::another(done))
         return u"timed out"_s;
     const QString error = done.first().at(0).toString();
-    if (error.isEmpty() && !indexed.size() && !indexed.wait(20000))
+    if (error.isEmpty() && !indexed.size() && !TestWaits::another(indexed))
         return u"index timed out"_s;
     if (summary)
         *summary = done.first().at(1).toString();
@@ -660,10 +660,10 @@ void TestBackup::aStagingFolderSwappedForALinkReachesNothingOutside()
     QSignalSpy done(&restorer, &BackupRestore::finished);
     QSignalSpy indexed(&restorer, &BackupRestore::indexed);
     restorer.start(file, mode);
-    QVERIFY(done.wait(20000));
+    QVERIFY(TestWaits::another(done));
     QVERIFY(swapped);
     QCOMPARE(done.first().at(0).toString().isEmpty(), afterTheSave);
-    QVERIFY(!afterTheSave || !indexed.isEmpty() || indexed.wait(20000));
+    QVERIFY(!afterTheSave || !indexed.isEmpty() || TestWaits::another(indexed));
     QCOMPARE(outsideState(), before);
 }
 

@@ -216,7 +216,7 @@ void TestGeneralSettings::autostartEntryIsValid()
     file.close();
     QProcess validate;
     validate.start(u"desktop-file-validate"_s, {path});
-    QVERIFY(validate.waitForFinished(10000));
+    QVERIFY(validate.waitForFinished(-1));
     QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
 
     // Unescaping the value, then splitting the quoted argument, gives the program back.

@@ -113,7 +113,7 @@ void TestMarkdownExport::exportThroughTheTabWritesEveryNote()
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.findChild<QPushButton *>(u"exportMarkdown"_s)->click();
-    QVERIFY(done.wait(10000));
+    QVERIFY(TestWaits::another(done));
     QVERIFY(view.findChild<QLabel *>(u"markdownErrors"_s)->isHidden());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name),
              (QStringList{u"Minutes (2).md"_s, u"Minutes.md"_s, u"Plan 2024-25.md"_s}));
@@ -136,7 +136,7 @@ void TestMarkdownExport::failedFilesAreListedAndTheRestWritten()
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.exportAllNotesAsMarkdown();
-    QVERIFY(done.wait(10000));
+    QVERIFY(TestWaits::another(done));
     auto *errors = view.findChild<QLabel *>(u"markdownErrors"_s);
     QVERIFY(!errors->isHidden());
     QVERIFY(errors->property("isError").toBool());
@@ -157,7 +157,7 @@ void TestMarkdownExport::noNotesWritesNothing()
     view.chooseExportFolder = [&] { return out.path(); };
     QSignalSpy done(&view, &AdvancedSettingsView::markdownExportFinished);
     view.exportAllNotesAsMarkdown();
-    QVERIFY(done.wait(10000));
+    QVERIFY(TestWaits::another(done));
     QVERIFY(QDir(out.path()).isEmpty());
 }
 

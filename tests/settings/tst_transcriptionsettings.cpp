@@ -270,7 +270,7 @@ void TestTranscriptionSettings::permissionRows()
     auto view = makeView(permission, microphone);
     QSignalSpy mic(view.get(), &TranscriptionSettingsView::microphoneAnswered);
     view->show();
-    QVERIFY(mic.wait(5000));
+    QVERIFY(TestWaits::another(mic));
     QTRY_COMPARE(permission.status() == AudioRecordingPermission::Status::Authorized, systemSound);
     auto *micRow = view->findChild<PermissionRow *>(u"microphonePermission"_s);
     auto *systemRow = view->findChild<PermissionRow *>(u"systemAudioPermission"_s);
@@ -306,7 +306,7 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
 {
     qputenv("PULSE_SERVER", "unix:/nonexistent/quillet-no-server");
     ProbedView probed(m_store->context());
-    QVERIFY(probed.mic.wait(10000));
+    QVERIFY(TestWaits::another(probed.mic));
     AudioRecordingPermission &permission = probed.permission;
     TranscriptionSettingsView &view = probed.view;
     QSignalSpy &mic = probed.mic;
@@ -317,10 +317,10 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
     QCOMPARE(micRow->finding(), QString());
     micRow->findChild<QPushButton *>(u"request"_s)->click();
-    QVERIFY(mic.wait(10000));
+    QVERIFY(TestWaits::another(mic));
     QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     // The computer's sound row names the same cause once its probe has answered, and its Request says it.
-    QVERIFY(system.count() > 0 || system.wait(10000));
+    QVERIFY(system.count() > 0 || TestWaits::another(system));
     QCOMPARE(permission.status(), AudioRecordingPermission::Status::Unknown);
     auto *systemRow = view.findChild<PermissionRow *>(u"systemAudioPermission"_s);
     QVERIFY(!systemRow->isGranted());
@@ -328,7 +328,7 @@ void TestTranscriptionSettings::refusedWithNoSoundServer()
     QCOMPARE(systemRow->finding(), QString());
     system.clear();
     systemRow->findChild<QPushButton *>(u"request"_s)->click();
-    QVERIFY(system.wait(10000));
+    QVERIFY(TestWaits::another(system));
     QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
     QCOMPARE(systemRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     // The launch's wider request ("Check Again"): nobody answered, so nothing was refused; its notice names the
@@ -415,19 +415,19 @@ void TestTranscriptionSettings::theMicrophoneRowNamesWhatItFound()
     view->probeMicrophone = [&found] { return found; };
     QSignalSpy mic(view.get(), &TranscriptionSettingsView::microphoneAnswered);
     view->show();
-    QVERIFY(mic.wait(5000));
+    QVERIFY(TestWaits::another(mic));
     auto *micRow = view->findChild<PermissionRow *>(u"microphonePermission"_s);
     QCOMPARE(micRow->finding(), QString()); // nothing asked yet
     found = problem;
     view->requestMicrophonePermission();
-    QVERIFY(mic.wait(5000));
+    QVERIFY(TestWaits::another(mic));
     QCOMPARE(micRow->isGranted(), !problem);
     QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), badge);
     QCOMPARE(micRow->finding(), finding);
     // The next probe finds the sound server gone: what is said below the row follows.
     found = MicrophoneProblem::NoSoundServer;
     view->checkPermissions();
-    QVERIFY(mic.wait(5000));
+    QVERIFY(TestWaits::another(mic));
     QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     QVERIFY(Translations::install(QLocale(QLocale::English)));
 }
@@ -485,12 +485,12 @@ void TestTranscriptionSettings::theSystemSoundRowNamesWhatItFound()
     QSignalSpy system(&permission, &AudioRecordingPermission::answered);
     answer = 1;
     view->show();
-    QVERIFY(system.wait(5000));
+    QVERIFY(TestWaits::another(system));
     QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.systemAudioDoesNotOpen"));
     QCOMPARE(systemRow->finding(), QString()); // nothing asked yet
     answer = toAnswer(opens);
     view->requestSystemAudio();
-    QVERIFY(system.wait(5000));
+    QVERIFY(TestWaits::another(system));
     QCOMPARE(systemRow->isGranted(), opens.value_or(false));
     QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), badge);
     QCOMPARE(systemRow->finding(), finding);
@@ -498,7 +498,7 @@ void TestTranscriptionSettings::theSystemSoundRowNamesWhatItFound()
     // The next probe finds the sound server gone: what is said below the row follows.
     answer = 0;
     view->checkPermissions();
-    QVERIFY(system.wait(5000));
+    QVERIFY(TestWaits::another(system));
     QCOMPARE(systemRow->findChild<QLabel *>(u"badge"_s)->text(), qtTrId("settings.permissions.noSoundServer"));
     QCOMPARE(systemRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoSoundServer));
     QVERIFY(Translations::install(QLocale(QLocale::English)));
@@ -511,14 +511,14 @@ void TestTranscriptionSettings::rowsOnSpeakersWithoutAMicrophone()
     SpeakersOnlySoundServer speakers;
     QUILLET_REQUIRE_RIG(speakers.isRunning(), "pulseaudio did not start");
     ProbedView probed(m_store->context());
-    QVERIFY(probed.mic.wait(10000));
+    QVERIFY(TestWaits::another(probed.mic));
     auto *micRow = probed.view.findChild<PermissionRow *>(u"microphonePermission"_s);
     QVERIFY(!micRow->isGranted());
     QCOMPARE(micRow->findChild<QLabel *>(u"badge"_s)->text(), u"No microphone"_s);
     micRow->findChild<QPushButton *>(u"request"_s)->click();
-    QVERIFY(probed.mic.wait(10000));
+    QVERIFY(TestWaits::another(probed.mic));
     QCOMPARE(micRow->finding(), TranscriptionService::microphoneProblemText(MicrophoneProblem::NoMicrophone));
-    QVERIFY(probed.system.count() > 0 || probed.system.wait(10000));
+    QVERIFY(probed.system.count() > 0 || TestWaits::another(probed.system));
     QCOMPARE(probed.permission.status(), AudioRecordingPermission::Status::Authorized);
     QVERIFY(probed.view.findChild<PermissionRow *>(u"systemAudioPermission"_s)->isGranted());
 }
@@ -530,12 +530,12 @@ void TestTranscriptionSettings::theSystemSoundRowWithoutAnOutput()
     MicrophoneOnlySoundServer microphone;
     QUILLET_REQUIRE_RIG(microphone.isRunning(), "pulseaudio did not start");
     ProbedView probed(m_store->context());
-    QVERIFY(probed.system.count() > 0 || probed.system.wait(10000));
+    QVERIFY(probed.system.count() > 0 || TestWaits::another(probed.system));
     auto *systemRow = probed.view.findChild<PermissionRow *>(u"systemAudioPermission"_s);
     QVERIFY(!systemRow->isGranted());
     probed.system.clear();
     probed.view.requestSystemAudio();
-    QVERIFY(probed.system.wait(10000));
+    QVERIFY(TestWaits::another(probed.system));
     QCOMPARE(probed.permission.status(), AudioRecordingPermission::Status::Denied);
     QTRY_COMPARE_WITH_TIMEOUT(systemRow->finding(), TranscriptionService::noSoundOutputText(), 10000);
 }

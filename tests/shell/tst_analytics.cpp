@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "LocalHttpServer.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
@@ -53,14 +53,14 @@ private:
     // one of the payloads it waits for, and when they are as many, none is still on its way.
     bool nothingOnItsWay()
     {
-        return eventsUntil(
+        return TestWaits::until(
             [this] { return m_service->pendingCount() == m_server->requests().size() - m_server->answered().size(); });
     }
     // The events that reached "/track" since the last call, at least `count`, once nothing more is on its way.
     QList<QJsonObject> sentEvents(int count)
     {
         const auto tracked = [this] { return m_server->requests("POST", QStringLiteral("/track")); };
-        if (!eventsUntil([&] { return tracked().size() >= m_consumed + count; }) || !nothingOnItsWay())
+        if (!TestWaits::until([&] { return tracked().size() >= m_consumed + count; }) || !nothingOnItsWay())
             return {};
         return takeEvents();
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
             }
             return out;
         };
-        QVERIFY(eventsUntil([&] { return aliases().size() == 1; }));
+        QVERIFY(TestWaits::until([&] { return aliases().size() == 1; }));
         // The alias waited for the profile's answer: the server had sent it when the alias came.
         const QList<RecordedRequest> &requests = m_server->requests();
         const auto isAlias = [](const RecordedRequest &request) {
@@ -383,10 +383,10 @@ private Q_SLOTS:
         timer.start();
         sender.send(
             {{m_server->url(QStringLiteral("/track")), "data=1"}, {m_server->url(QStringLiteral("/track")), "data=2"}});
-        QVERIFY(eventsUntil([&sender] { return sender.pendingCount() == 0; }));
+        QVERIFY(TestWaits::until([&sender] { return sender.pendingCount() == 0; }));
         QVERIFY(timer.elapsed() >= 2 * leastMs);
         QCOMPARE(m_server->requests().size(), 2);
-        QVERIFY(eventsUntil([this] { return m_server->openConnections() == 0; }));
+        QVERIFY(TestWaits::until([this] { return m_server->openConnections() == 0; }));
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "FakeNotificationServer.h"
 #include "LocalHttpServer.h"
 #include "platform/Preferences.h"
@@ -54,14 +54,14 @@ private:
     {
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->syncServerNotifications();
-        eventsUntil([&finished] { return !finished.isEmpty(); });
+        TestWaits::until([&finished] { return !finished.isEmpty(); });
         return postsAnswered() && !m_feed->isSyncing();
     }
     // Posts leave from later event-loop turns and then travel over the bus: waits until every post has been
     // handed to the server and has its answer.
     bool postsAnswered()
     {
-        return eventsUntil(
+        return TestWaits::until(
             [this] { return m_notifications->queuedPosts() == 0 && m_notifications->postsAwaitingAnswer() == 0; });
     }
     QStringList delivered() const { return m_preferences->stringListValue(NotificationFeed::kDeliveredKey); }
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->notifyCalls().size(), 1);
         QCOMPARE(m_desktop->notifyCalls().constFirst().summary, QStringLiteral("Title n1"));
         QCOMPARE(m_desktop->notifyCalls().constFirst().body, QStringLiteral("Body n1"));
-        QVERIFY(eventsUntil([this] { return delivered() == QStringList{"n1"}; }));
+        QVERIFY(TestWaits::until([this] { return delivered() == QStringList{"n1"}; }));
     }
 
     void noRequestUnlessEnabledAllowedAndConfigured_data()
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(m_backend->requests().size(), 1);
         QVERIFY(m_desktop->notifyCalls().isEmpty());
         QCOMPARE(delivered(), QStringList{"old1"});
-        QVERIFY(eventsUntil([this] { return m_backend->openConnections() == 0; }));
+        QVERIFY(TestWaits::until([this] { return m_backend->openConnections() == 0; }));
     }
 
     void languageOfTheTexts_data()
@@ -300,7 +300,7 @@ private Q_SLOTS:
         // A click answers with the item's category and link.
         QSignalSpy responses(m_notifications.get(), &NotificationService::responseReceived);
         m_desktop->emitActionInvoked(m_desktop->notifyCalls().constFirst().id, QStringLiteral("default"));
-        QVERIFY(eventsUntil([&responses] { return !responses.isEmpty(); }));
+        QVERIFY(TestWaits::until([&responses] { return !responses.isEmpty(); }));
         const auto response = responses.constFirst().constFirst().value<NotificationResponse>();
         QCOMPARE(response.category, expectedCategory);
         QCOMPARE(response.userInfo.value(NotificationService::kNotificationIdKey).toString(), QStringLiteral("n1"));
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->notifyCalls().size(), 2);
         QVERIFY(pass());
         QCOMPARE(m_desktop->notifyCalls().size(), 2);
-        QVERIFY(eventsUntil([this] { return delivered() == QStringList{"a", "b"}; }));
+        QVERIFY(TestWaits::until([this] { return delivered() == QStringList{"a", "b"}; }));
     }
 
     void aFullSetKeepsTheNewest()
@@ -331,7 +331,7 @@ private Q_SLOTS:
         answer(answerWith(items));
         QVERIFY(pass());
         QCOMPARE(m_desktop->notifyCalls().size(), 10);
-        QVERIFY(eventsUntil([this] { return delivered().contains(QStringLiteral("new-9")); }));
+        QVERIFY(TestWaits::until([this] { return delivered().contains(QStringLiteral("new-9")); }));
         const QStringList now = delivered();
         QCOMPARE(now.size(), 500);
         QCOMPARE(now.first(), QStringLiteral("old-5"));
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->startPolling();
         QVERIFY(m_feed->isPolling());
-        QVERIFY(eventsUntil([&finished] { return finished.size() >= 1; }));
+        QVERIFY(TestWaits::until([&finished] { return finished.size() >= 1; }));
         QCOMPARE(finished.size(), 1);
         QCOMPARE(m_backend->requests().size(), 1);
 
@@ -361,7 +361,7 @@ private Q_SLOTS:
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
             Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
             // The activation has started a pass or not: one started has ended.
-            QVERIFY(eventsUntil([this] { return !m_feed->isPassUnderWay(); }));
+            QVERIFY(TestWaits::until([this] { return !m_feed->isPassUnderWay(); }));
             QVERIFY(!m_feed->isSyncing());
             QVERIFY2(m_backend->requests().size() == requests, qPrintable(QString::number(seconds)));
         }

@@ -23,7 +23,7 @@ private:
     {
         std::optional<NotificationSettings> answer;
         service.currentSettings(this, [&answer](const NotificationSettings &settings) { answer = settings; });
-        if (!QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000))
+        if (!TestWaits::until([&answer] { return answer.has_value(); }))
             return std::nullopt;
         return answer;
     }
@@ -34,7 +34,7 @@ private:
         std::optional<bool> delivered;
         service.post(QStringLiteral("Title"), QString(), QStringLiteral("Body"), category, userInfo, this,
                      [&delivered](bool taken) { delivered = taken; });
-        if (!QTest::qWaitFor([&delivered] { return delivered.has_value(); }, 5000) || !*delivered)
+        if (!TestWaits::until([&delivered] { return delivered.has_value(); }) || !*delivered)
             return 0;
         return server.notifyCalls().constLast().id;
     }
@@ -47,8 +47,8 @@ private:
     // Waits until every post has been handed to the server and the server has answered each.
     static bool postsAnswered(NotificationService &service)
     {
-        return QTest::qWaitFor([&service] { return service.queuedPosts() == 0 && service.postsAwaitingAnswer() == 0; },
-                               5000);
+        return TestWaits::until(
+            [&service] { return service.queuedPosts() == 0 && service.postsAwaitingAnswer() == 0; });
     }
 
 private Q_SLOTS:
@@ -139,7 +139,7 @@ private Q_SLOTS:
         service->post(QStringLiteral("Standup"), QString(), QStringLiteral("B"),
                       NotificationService::kMeetingReminderCategory, {}, this,
                       [&delivered](bool taken) { delivered = taken; });
-        QVERIFY(QTest::qWaitFor([&delivered] { return delivered.has_value(); }, 5000));
+        QVERIFY(TestWaits::until([&delivered] { return delivered.has_value(); }));
         QCOMPARE(*delivered, !refused);
     }
 

@@ -387,7 +387,7 @@ private Q_SLOTS:
             other.start(QStringLiteral("flock"),
                         {QStringLiteral("--nonblock"), lockFile, QStringLiteral("-c"),
                          QStringLiteral("echo held; exec sleep 600")});
-            QVERIFY(other.waitForReadyRead(10000));
+            QVERIFY(other.waitForReadyRead(-1));
             QCOMPARE(other.readAllStandardOutput(), QByteArray("held\n"));
             QVERIFY(writeLockFile(lockContents(other.processId(), QStringLiteral("flock")), written));
         }

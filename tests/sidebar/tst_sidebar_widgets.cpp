@@ -43,7 +43,7 @@ void showActive(QWidget *widget)
 {
     widget->show();
     widget->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(widget));
+    QVERIFY(QTest::qWaitForWindowActive(widget, TestWaits::untilDoneMs()));
 }
 
 void confirmWithKeys(FolderSheet *sheet)

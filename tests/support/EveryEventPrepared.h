@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestWaits.h"
 #include "shell/AnalyticsService.h"
 
 #include <QSignalSpy>
@@ -17,5 +18,5 @@ inline bool everyEventPrepared(AnalyticsService &analytics, const QSignalSpy &pr
     };
     const qsizetype before = std::count_if(prepared.cbegin(), prepared.cend(), marker);
     analytics.trackSearch(-1, -1);
-    return QTest::qWaitFor([&] { return std::count_if(prepared.cbegin(), prepared.cend(), marker) > before; });
+    return TestWaits::until([&] { return std::count_if(prepared.cbegin(), prepared.cend(), marker) > before; });
 }

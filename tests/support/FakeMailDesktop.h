@@ -96,7 +96,7 @@ public:
     // them (it runs on its own once started).
     QList<QUrl> linksOnceThere(qsizetype count) const
     {
-        if (!QTest::qWaitFor([this, count] { return links().size() >= count; }, 10000))
+        if (!TestWaits::until([this, count] { return links().size() >= count; }))
             qWarning("The mail application did not record the links in time");
         return links();
     }

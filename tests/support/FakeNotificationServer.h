@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestWaits.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 
 #include <QDBusArgument>
@@ -68,9 +69,9 @@ public:
     const QList<NotifyCall> &notifyCalls() const { return m_notifyCalls; }
     int capabilityCalls() const { return m_capabilityCalls; }
     const QList<uint> &closeCalls() const { return m_closeCalls; }
-    bool waitForNotifyCalls(qsizetype count, int timeoutMs = 5000)
+    bool waitForNotifyCalls(qsizetype count)
     {
-        return QTest::qWaitFor([this, count] { return m_notifyCalls.size() >= count; }, timeoutMs);
+        return TestWaits::until([this, count] { return m_notifyCalls.size() >= count; });
     }
 
     // An id the server never hands out.
@@ -78,7 +79,7 @@ public:
     // Waits until client has had every signal sent before this call, the impostor's too: a click on a bubble
     // the server never showed, sent now, reaches it after them (the bus passes messages on in the order it
     // takes them in, and it has taken in the impostor's before the impostor's send returns).
-    bool signalsReached(FreedesktopNotifications &client, int timeoutMs = 5000)
+    bool signalsReached(FreedesktopNotifications &client)
     {
         bool reached = false;
         const QMetaObject::Connection seen = QObject::connect(&client, &FreedesktopNotifications::actionInvoked,
@@ -87,7 +88,7 @@ public:
                                                                       reached = true;
                                                               });
         emitActionInvoked(kUnknownId, QStringLiteral("default"));
-        const bool ok = QTest::qWaitFor([&reached] { return reached; }, timeoutMs);
+        const bool ok = TestWaits::until([&reached] { return reached; });
         QObject::disconnect(seen);
         return ok;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventsUntil.h"
+#include "TestWaits.h"
 #include "HttpReply.h"
 #include "RecordedRequest.h"
 
@@ -136,7 +136,7 @@ public:
     // Runs the event loop until at least `count` requests have arrived, however long they take.
     bool waitForRequests(qsizetype count)
     {
-        return eventsUntil([this, count] { return m_requests.size() >= count; });
+        return TestWaits::until([this, count] { return m_requests.size() >= count; });
     }
     // The same within a time limit, for a caller that waits for a request which may rightly never come.
     bool waitForRequests(qsizetype count, int timeoutMs)

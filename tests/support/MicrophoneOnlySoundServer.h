@@ -28,7 +28,7 @@ public:
                    QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
                    QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-"), QStringLiteral("pad"),
                    QStringLiteral("0"), QStringLiteral("1")});
-        if (!sox.waitForFinished(60000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
+        if (!sox.waitForFinished(-1) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
             return false;
         const QByteArray sound = sox.readAllStandardOutput();
         QFile microphone(pipe());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestWaits.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -29,8 +31,7 @@ public:
         if (m_pid <= 0)
             return;
         ::kill(m_pid, SIGTERM);
-        const QDeadlineTimer deadline(10000);
-        while (::kill(m_pid, 0) == 0 && !deadline.hasExpired())
+        while (::kill(m_pid, 0) == 0 && !TestWaits::limit().hasExpired())
             QThread::msleep(20);
     }
 
@@ -74,7 +75,7 @@ protected:
         daemon.setProcessEnvironment(environment);
         // -D returns once the daemon listens.
         daemon.start(QStringLiteral("pulseaudio"), arguments);
-        if (!daemon.waitForFinished(20000) || daemon.exitStatus() != QProcess::NormalExit || daemon.exitCode() != 0)
+        if (!daemon.waitForFinished(-1) || daemon.exitStatus() != QProcess::NormalExit || daemon.exitCode() != 0)
             return;
         m_pid = readPid();
         if (m_pid <= 0)

@@ -48,7 +48,7 @@ inline bool write(QWidget &widget, const QString &path, int settleMs = 0)
 inline bool showAndWrite(QWidget &widget, const QString &path, int settleMs)
 {
     widget.show();
-    if (!QTest::qWaitForWindowExposed(&widget))
+    if (!QTest::qWaitForWindowExposed(&widget, TestWaits::untilDoneMs()))
         return false;
     return write(widget, path, settleMs);
 }

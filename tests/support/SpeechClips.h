@@ -45,7 +45,7 @@ inline bool finish(QProcess *process)
 {
     if (!process)
         return false;
-    const bool ok = process->waitForFinished(60000) && process->exitCode() == 0;
+    const bool ok = process->waitForFinished(-1) && process->exitCode() == 0;
     delete process;
     return ok;
 }

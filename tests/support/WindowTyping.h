@@ -25,15 +25,15 @@ public:
     QWidget *openForTyping(Note *note)
     {
         m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window))
+        if (!QTest::qWaitForWindowActive(m_window, TestWaits::untilDoneMs()))
             return nullptr;
         m_state->selectNote(note);
         DetailColumnView *column = m_window->mainView()->detailColumn();
-        if (!QTest::qWaitFor([column] { return column->editorView() && column->editorView()->isVisible(); }))
+        if (!TestWaits::until([column] { return column->editorView() && column->editorView()->isVisible(); }))
             return nullptr;
         QWidget *editor = column->editorView();
         editor->setFocus();
-        if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor; }))
+        if (!TestWaits::until([editor] { return QApplication::focusWidget() == editor; }))
             return nullptr;
         QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
         return editor;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestWaits.h"
+
 #include <QEnterEvent>
 #include <QProcess>
 #include <QTest>
@@ -26,7 +28,7 @@ inline bool xEventsHandled(const QPoint &at)
     Probe probe;
     probe.setGeometry(at.x(), at.y(), 40, 40);
     probe.show();
-    if (!QTest::qWaitForWindowExposed(&probe))
+    if (!QTest::qWaitForWindowExposed(&probe, TestWaits::untilDoneMs()))
         return false;
     const QPoint outside = at - QPoint(10, 10);
     const QPoint inside = at + QPoint(20, 20);
@@ -35,5 +37,5 @@ inline bool xEventsHandled(const QPoint &at)
                            QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())})
         != 0)
         return false;
-    return QTest::qWaitFor([&probe] { return probe.entered; }, 10000);
+    return TestWaits::until([&probe] { return probe.entered; });
 }

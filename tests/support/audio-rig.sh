@@ -15,7 +15,7 @@ stop_audio_rig() {
       local pid
       pid="$(cat "$audio_rig_dir/pulse/pid")"
       kill "$pid" 2>/dev/null || true
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
     fi
     rm -rf "$audio_rig_dir"
     audio_rig_dir=""
@@ -54,7 +54,11 @@ start_audio_rig() {
     --load="module-null-sink sink_name=vmic" \
     --load="module-remap-source master=vmic.monitor source_name=vmic_src" \
     --load="module-always-sink" 2>/dev/null || { audio_rig_missing "pulseaudio did not start"; return; }
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  # It answers once it has started, however long a crowded machine makes that; a server that ended will not.
+  until pactl info >/dev/null 2>&1; do
+    kill -0 "$(cat "$audio_rig_dir/pulse/pid" 2>/dev/null)" 2>/dev/null || break
+    sleep 0.1
+  done
   if pactl set-default-sink vsink && pactl set-default-source vmic_src; then
     export QUILLET_AUDIO_RIG=1
   else

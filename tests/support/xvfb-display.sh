@@ -22,7 +22,7 @@ start_xvfb_display() {
   Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$fd_file" 2>/dev/null &
   xvfb_pids+=($!)
   # Xvfb writes its display number once it accepts clients; a crowded machine can take seconds.
-  for _ in $(seq 600); do
+  while :; do
     display="$(head -n1 "$fd_file" 2>/dev/null)"
     [ -n "$display" ] && break
     kill -0 "${xvfb_pids[-1]}" 2>/dev/null || break

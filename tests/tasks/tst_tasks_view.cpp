@@ -52,7 +52,7 @@ public:
         view->allTasks()->refresh();
         view->resize(560, height);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()))
+        if (!QTest::qWaitForWindowExposed(view.get(), TestWaits::untilDoneMs()))
             return nullptr;
         return view.get();
     }

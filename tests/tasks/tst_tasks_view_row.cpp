@@ -196,7 +196,7 @@ private Q_SLOTS:
         const QString before = stored.note->content();
         TaskDatePopover popover(stored.task(), stored.note, stored.store.context());
         popover.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&popover));
+        QVERIFY(QTest::qWaitForWindowExposed(&popover, TestWaits::untilDoneMs()));
         QCOMPARE(popover.selectedDate(), dayStart(due));
         QCOMPARE(popover.datePicker()->calendar()->selectedDate(), due);
         QVERIFY(popover.removeDateButton()->isVisible());
@@ -279,7 +279,7 @@ private Q_SLOTS:
         const Date shown = Date::fromDateTime(QDateTime(QDate(2025, 7, 14), QTime(9, 30)));
         picker.setSelection(shown);
         picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QVERIFY(QTest::qWaitForWindowExposed(&picker, TestWaits::untilDoneMs()));
         QSignalSpy picked(&picker, &FocuslessGraphicalDatePicker::datePicked);
         clickDay(&picker, 18);
         QCOMPARE(picked.count(), 1);
@@ -326,7 +326,7 @@ private Q_SLOTS:
         picker->move(0, 40);
         window.resize(400, 400);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, TestWaits::untilDoneMs()));
         picker->setSelection(dayStart(QDate(2025, 7, 14)));
         for (QWidget *child : picker->findChildren<QWidget *>())
             QCOMPARE(child->focusPolicy(), Qt::NoFocus);

@@ -70,7 +70,7 @@ private Q_SLOTS:
         main.setObjectName(QStringLiteral("main"));
         main.show();
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QVERIFY(QTest::qWaitForWindowActive(&main, TestWaits::untilDoneMs()));
         Rig rig(*m_preferences);
         rig.offer();
         QWidget *window = rig.banner.window();

@@ -268,7 +268,7 @@ private Q_SLOTS:
         const auto recognizer = std::make_shared<PocketSphinxRecognizer>(QStringLiteral("fr-FR"));
         SessionEnd end;
         std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(end.callbacks());
-        QVERIFY(QTest::qWaitFor([&end] { return end.ended(); }, kSessionEndMs));
+        QVERIFY(TestWaits::until([&end] { return end.ended(); }));
         QCOMPARE(end.errorCode(), int(TranscriptionError::RecognizerNotAvailable));
         if (atOnce)
             QCOMPARE(SpeechModelCheck::shared().trialsRun(), trialsBefore);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         const int trials = SpeechModelCheck::shared().trialsRun();
         SessionEnd again;
         task = recognizer->startTask(again.callbacks());
-        QVERIFY(QTest::qWaitFor([&again] { return again.ended(); }, kSessionEndMs));
+        QVERIFY(TestWaits::until([&again] { return again.ended(); }));
         QCOMPARE(again.errorCode(), int(TranscriptionError::RecognizerNotAvailable));
         QCOMPARE(SpeechModelCheck::shared().trialsRun(), trials);
     }
@@ -341,14 +341,14 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < half; ++i)
             task->append(speech.at(i));
         // Words heard: the model is loaded and decoding.
-        QVERIFY(QTest::qWaitFor([&end] { return !end.heard().isEmpty() || end.ended(); }, kSessionEndMs));
+        QVERIFY(TestWaits::until([&end] { return !end.heard().isEmpty() || end.ended(); }));
         QVERIFY(!end.ended());
 
         QVERIFY(QFile::resize(sendump, 0));
         for (qsizetype i = half; i < speech.size(); ++i)
             task->append(speech.at(i));
         task->endAudio();
-        QVERIFY(QTest::qWaitFor([&end] { return end.ended(); }, kSessionEndMs));
+        QVERIFY(TestWaits::until([&end] { return end.ended(); }));
         QVERIFY2(end.finalResult, qPrintable(QString::number(end.errorCode())));
         QVERIFY(end.heard().split(u' ').size() > 10);
     }
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QVERIFY(handle >= 0);
         // Its watch on its parent set up (the thread that reads its input is its last step): a parent gone before
         // would be seen by the program's own first look at it.
-        QVERIFY(QTest::qWaitFor([check] { return threadsOf(check) == 2; }, kSessionEndMs));
+        QVERIFY(TestWaits::until([check] { return threadsOf(check) == 2; }));
 
         ::kill(pid_t(parent.processId()), SIGKILL);
         QVERIFY(parent.waitForFinished());
@@ -485,7 +485,7 @@ private Q_SLOTS:
             task->endAudio();
         }
         for (SessionEnd *end : {&first, &second, &packaged}) {
-            QVERIFY(QTest::qWaitFor([end] { return end->ended(); }, kSessionEndMs));
+            QVERIFY(TestWaits::until([end] { return end->ended(); }));
             QCOMPARE(end->errorCode(), RecognitionError::NothingHeard); // loaded, and heard the silence
         }
         QCOMPARE(SpeechModelCheck::shared().trialsRun(), trials + 1);
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QVERIFY(recognizer);
         SessionEnd end;
         std::unique_ptr<SpeechRecognitionTask> task = recognizer->startTask(end.callbacks());
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(told) || end.ended(); }, kSessionEndMs));
+        QVERIFY(TestWaits::until([&] { return QFile::exists(told) || end.ended(); }));
         QVERIFY2(QFile::exists(told), "the session ended without trying its model");
         QFile pidFile(told);
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
@@ -620,12 +620,12 @@ private Q_SLOTS:
         QVERIFY(!english->finishing); // it records on
         Q_EMIT english->textRecognized(TranscriptionCapture::Microphone, QStringLiteral("still heard"));
         if (loads) {
-            QVERIFY(QTest::qWaitFor([&engine, &picked] { return engine.currentLanguage() == picked; }, kSessionEndMs));
+            QVERIFY(TestWaits::until([&engine, &picked] { return engine.currentLanguage() == picked; }));
             rig.queue.runPending();
             QCOMPARE(fake->capturesMade, captures + 1);
             QCOMPARE(refused.size(), 0);
         } else {
-            QVERIFY(refused.wait(kSessionEndMs));
+            QVERIFY(TestWaits::another(refused));
             QVERIFY2(refused.at(0).at(0).toString().contains(damaged), qPrintable(refused.at(0).at(0).toString()));
             QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
             QCOMPARE(fake->capturesMade, captures);

@@ -50,7 +50,7 @@ private Q_SLOTS:
         layout->addWidget(m_typing);
         m_parent->show();
         m_parent->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_parent.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_parent.get(), TestWaits::untilDoneMs()));
         m_typing->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), m_typing);
         SystemAudioPermissionAlert::install(

@@ -86,7 +86,7 @@ QStringList sourceOutputs()
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     pactl.setProcessEnvironment(environment);
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("source-outputs")});
-    pactl.waitForFinished(5000);
+    pactl.waitForFinished(-1);
     const QString ownPid = QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
     QStringList ours;
     const QStringList blocks =
@@ -406,12 +406,10 @@ QString recognisedAtLeisure(const QString &file)
     // one that has said nothing new for a minute has stopped.
     int seen = -1;
     for (;;) {
-        const bool progressed = QTest::qWaitFor(
-            [&] {
-                std::lock_guard lock(outcome->mutex);
-                return outcome->ended || outcome->results != seen;
-            },
-            60000);
+        const bool progressed = TestWaits::until([&] {
+            std::lock_guard lock(outcome->mutex);
+            return outcome->ended || outcome->results != seen;
+        });
         std::lock_guard lock(outcome->mutex);
         if (outcome->ended)
             return outcome->text;
@@ -427,7 +425,7 @@ bool playFile(const QString &file, const QString &sink)
 {
     QProcess player;
     player.start(QStringLiteral("paplay"), {QStringLiteral("--device=") + sink, file});
-    return QTest::qWaitFor([&player] { return player.state() == QProcess::NotRunning; }, 60000)
+    return TestWaits::until([&player] { return player.state() == QProcess::NotRunning; })
         && player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0;
 }
 
@@ -435,7 +433,7 @@ bool playFile(const QString &file, const QString &sink)
 bool stopAndFinish(TranscriptionService &engine)
 {
     engine.stopRecording();
-    return QTest::qWaitFor([&engine] { return !engine.isRecording(); }, TranscriptionService::FinishLimitMs + 10000);
+    return TestWaits::until([&engine] { return !engine.isRecording(); });
 }
 
 // The same through the recording controls: how the stop came out for the note.
@@ -445,7 +443,7 @@ std::optional<RecordingStop> stopAndSave(RecordingController &controls)
     const RecordingStop outcome = controls.stopTranscription();
     if (outcome != RecordingStop::Finishing)
         return outcome;
-    if (!stopped.wait(TranscriptionService::FinishLimitMs + 10000))
+    if (!TestWaits::another(stopped))
         return std::nullopt;
     return stopped.first().first().value<RecordingStop>();
 }
@@ -480,10 +478,10 @@ struct NoteRecording
 bool caughtUp(RecognizerSessions &sessions)
 {
     const long long played = sessions.framesHeard;
-    if (!QTest::qWaitFor([&] { return sessions.framesHeard >= played + 16000; }, 30000))
+    if (!TestWaits::until([&] { return sessions.framesHeard >= played + 16000; }))
         return false;
     const int started = sessions.started;
-    if (!sessions.endRunning() || !QTest::qWaitFor([&] { return sessions.started > started; }, 120000))
+    if (!sessions.endRunning() || !TestWaits::until([&] { return sessions.started > started; }))
         return false;
     QCoreApplication::processEvents();
     return true;
@@ -627,7 +625,7 @@ private Q_SLOTS:
         QCOMPARE(engine.audioLevel(), 0.0F);
         QCOMPARE(sourceOutputs(), m_rigOutputs); // the sound has stopped
         QVERIFY(note->transcriptions().isEmpty());
-        QVERIFY(stopped.wait(TranscriptionService::FinishLimitMs));
+        QVERIFY(TestWaits::another(stopped));
         QCOMPARE(stopped.first().first().value<RecordingStop>(), RecordingStop::Saved);
         QVERIFY(!engine.isRecording());
         Transcription *record = engine.currentTranscription();
@@ -666,7 +664,7 @@ private Q_SLOTS:
         engine.stopRecording();
         if (engine.isRecording()) { // both sides: the pipelines' worker threads answer first
             QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
-            QVERIFY(finished.wait(5000));
+            QVERIFY(TestWaits::another(finished));
         }
         QVERIFY(!engine.isRecording());
         QCOMPARE(sourceOutputs(), m_rigOutputs);
@@ -984,7 +982,7 @@ private Q_SLOTS:
         const std::optional<QString> toldAtOnce = engine.changeLanguage(QStringLiteral("de-DE"));
         QCOMPARE(bool(toldAtOnce), atOnce); // or, not tried yet, the switch begins
         if (!atOnce)
-            QVERIFY(!refused.isEmpty() || refused.wait(SpeechModelCheck::TrialLimitMs + 60000));
+            QVERIFY(!refused.isEmpty() || TestWaits::another(refused));
         const QString why = atOnce ? *toldAtOnce : refused.first().first().toString();
         QVERIFY2(why.contains(QDir::toNativeSeparators(folder + u'/')) && why.contains(damaged), qPrintable(why));
         QCOMPARE(engine.currentLanguage(), QStringLiteral("en-US"));
@@ -1026,8 +1024,7 @@ private Q_SLOTS:
         monitor.startMonitoring();
         QVERIFY(monitor.isMonitoring());
         const SpeechModels::Files files = *SpeechModels::filesFor(QStringLiteral("it-IT"));
-        QVERIFY(QTest::qWaitFor([&files] { return SpeechModelCheck::shared().knownProblem(files).has_value(); },
-                                SpeechModelCheck::TrialLimitMs + 60000));
+        QVERIFY(TestWaits::until([&files] { return SpeechModelCheck::shared().knownProblem(files).has_value(); }));
         QVERIFY2(SpeechModelCheck::shared().knownProblem(files)->contains(QStringLiteral("hmm/mdef")),
                  qPrintable(*SpeechModelCheck::shared().knownProblem(files)));
         QVERIFY(monitor.isMonitoring());

@@ -480,7 +480,7 @@ private Q_SLOTS:
             QSignalSpy finished(&engine, &TranscriptionService::recordingFinished);
             engine.stopRecording();
             // The real capture's recogniser goes through what it heard, and the stop comes to its end.
-            QVERIFY(!finished.isEmpty() || finished.wait(60000));
+            QVERIFY(!finished.isEmpty() || TestWaits::another(finished));
             QVERIFY(!engine.isRecording());
         }
         const QByteArray rig = qgetenv("PULSE_SERVER");
@@ -1119,7 +1119,7 @@ private Q_SLOTS:
         QVERIFY(!monitor.isMonitoring());
         QCOMPARE(window.count(), 1);
         QCOMPARE(posted.count(), 0); // a moment later
-        QVERIFY(posted.wait(5000));
+        QVERIFY(TestWaits::another(posted));
         QCOMPARE(posted.at(0).at(0).toString(), QStringLiteral("CreateNoteAndStartTranscription"));
     }
 

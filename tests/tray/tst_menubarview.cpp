@@ -170,7 +170,7 @@ private Q_SLOTS:
     {
         MenuBarView view(m_f->controller.get());
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
         QVERIFY(!view.banner()->isVisible());
         QCOMPARE(view.recordButton()->title(), qtTrId("menubar.newTranscription"));
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
                                       {}});
         MenuBarView view(&controller);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, TestWaits::untilDoneMs()));
         QVERIFY(!engine.startRecording(QStringLiteral("en-US"), TranscriptionSource::Microphone, nullptr));
         QVERIFY(view.banner()->isVisible());
         QCOMPARE(view.banner()->titleLabel()->text(), qtTrId("menubar.recording"));

@@ -113,7 +113,7 @@ private Q_SLOTS:
                                                  .arg(tray.systemTrayIcon()->geometry().width())
                                                  .arg(tray.systemTrayIcon()->geometry().height())),
                                   10000);
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, TestWaits::untilDoneMs()));
         const QRect screen = panel->screen()->availableGeometry();
         QCOMPARE(panel->pos(), MenuBarPanel::placement(icon, panel->size(), screen));
         QVERIFY(panel->geometry().top() >= icon.bottom());
@@ -131,7 +131,7 @@ private Q_SLOTS:
         // A second click on the icon closes it, and it stays closed.
         QVERIFY(clickAt(icon.center()));
         QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 10000);
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, TestWaits::untilDoneMs()));
         QVERIFY(clickAt(icon.center()));
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), 10000);
         // Every event of that click has been handled.
@@ -156,9 +156,9 @@ private Q_SLOTS:
         MenuCommands menus(window.menuBar());
         menus.setNotificationBus(m_f->bus.get());
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, TestWaits::untilDoneMs()));
         window.activateWindow(); // there is no window manager to do it
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, TestWaits::untilDoneMs()));
         QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
         m_f->queue->advance(MenuBarController::kNewTranscriptionDelayMs + MenuBarController::kAutoTranscriptionDelayMs);
         QVERIFY(m_f->appState->selectedNote());
@@ -183,11 +183,11 @@ private Q_SLOTS:
         auto app = std::make_unique<QuilletApp>(store.container(), &state);
         app->start({});
         MainWindow *window = app->mainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, TestWaits::untilDoneMs()));
         QTRY_VERIFY(app->menuBarController());
         QCOMPARE(app->trayIcon() != nullptr, expectsTray());
         window->activateWindow(); // there is no window manager to do it
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, TestWaits::untilDoneMs()));
 
         QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+R")));
         TranscriptionService &engine = TranscriptionService::shared();

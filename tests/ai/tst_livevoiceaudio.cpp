@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "MainWithoutGlobalTeardown.h"
 #include "MissingRig.h"
 #include "PcmSignal.h"
@@ -56,7 +57,7 @@ bool run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000)
+    return TestWaits::until([&] { return process.state() == QProcess::NotRunning; })
         && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -110,10 +111,10 @@ private Q_SLOTS:
         };
         QVERIFY(audio.start(handlers));
         // The capture runs once its first block has come; the tone is played into it then.
-        QVERIFY(QTest::qWaitFor([&] { return !captured.isEmpty(); }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return !captured.isEmpty(); }));
         QVERIFY(run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), tone}));
         // What the sound server still holds of the tone comes before the stop.
-        QVERIFY2(QTest::qWaitFor([&] { return heardToItsEnd(samples(captured), 1.9, 16000); }, kSoundLimitMs),
+        QVERIFY2(TestWaits::until([&] { return heardToItsEnd(samples(captured), 1.9, 16000); }),
                  "the tone was not captured to its end");
         audio.stop();
 
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(recorder.waitForStarted());
         QFile file(recording);
         // The recorder records once its file grows.
-        QVERIFY(QTest::qWaitFor([&] { return file.size() > 0; }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return file.size() > 0; }));
         QtLiveVoiceAudio audio;
         QVERIFY(audio.start({}));
         QByteArray speech;
@@ -153,12 +154,11 @@ private Q_SLOTS:
         // The null sink starts a new stream late (about 1.6 s here), so the whole reply is awaited.
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray recorded;
-        QVERIFY2(QTest::qWaitFor(
+        QVERIFY2(TestWaits::until(
                      [&] {
                          recorded += file.readAll();
                          return heardToItsEnd(samples(recorded), 0.95, 24000);
-                     },
-                     kSoundLimitMs),
+                     }),
                  "the reply was not heard to its end");
         audio.stop();
         recorder.terminate();

@@ -2,6 +2,7 @@
 // tests/support/audio-rig.sh: the real microphone and speaker path (Qt
 // Multimedia, libsoxr, the libpulse route and default-device subscription)
 // between the fake AI proxy and the fake realtime server, on real time.
+#include "TestWaits.h"
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
 #include "MainWithoutGlobalTeardown.h"
@@ -210,8 +211,8 @@ public:
                         {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + monitor,
                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=24000"),
                          QStringLiteral("--channels=1"), m_dir.filePath(QStringLiteral("heard.raw"))});
-        m_ready = m_process.waitForStarted() && QTest::qWaitFor([&] { return recorders() > before; }, kSoundLimitMs)
-            && QTest::qWaitFor([&] { return recorded() > 0; }, kSoundLimitMs);
+        m_ready = m_process.waitForStarted() && TestWaits::until([&] { return recorders() > before; })
+            && TestWaits::until([&] { return recorded() > 0; });
     }
     QList<qint16> stop()
     {
@@ -283,7 +284,7 @@ public:
                 return false;
             // A look at the sound a tenth of a second at a time: reading it takes the thread the sound is fed from.
             const qsizetype before = from + tone.recorded;
-            if (!QTest::qWaitFor([&] { return recorded() > before; }, kSoundLimitMs))
+            if (!TestWaits::until([&] { return recorded() > before; }))
                 return false;
             QTest::qWait(100);
             tone = toneFrom(from);
@@ -367,18 +368,17 @@ private Q_SLOTS:
         const QList<qint16> expected = samples(file.readAll());
 
         QVERIFY(startListening());
-        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([] { return recordedSources().contains(QStringLiteral("vmic_src")); }));
         bool played = false;
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
         // The clip's end has reached the server once half a second of quiet has come after it.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestWaits::until(
             [&] {
                 const QList<qint16> sofar = samples(receivedAudio());
                 const auto [first, last] = soundingSpan(sofar);
                 return first >= 0 && sofar.size() - last > 8000;
-            },
-            kSoundLimitMs));
+            }));
         m_service->stop();
 
         const QList<qint16> received = samples(receivedAudio());
@@ -406,8 +406,7 @@ private Q_SLOTS:
             speech.kill();
             speech.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; },
-                                kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return m_service->micLevel() >= LiveVoiceService::SpeechLevelThreshold; }));
         Listener listener;
         QVERIFY(listener.isReady());
         const int replyMs = 1500;
@@ -415,25 +414,23 @@ private Q_SLOTS:
         sent.start();
         m_live->sendText(spoken(tone(replyMs)));
         m_live->sendText(kTurnComplete);
-        QVERIFY(QTest::qWaitFor([&] { return m_service->micSuppressed(); }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return m_service->micSuppressed(); }));
         // A block sent before the microphone shut may still be on its way: it arrives before the answer to a ping.
         QVERIFY(m_live->caughtUp(kSoundLimitMs));
         const qsizetype during = audioMessages();
         // Nothing goes up until the microphone opens again.
         qsizetype sentWhileShut = 0;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                sentWhileShut = audioMessages() - during;
-                return !m_service->micSuppressed();
-            },
-            replyMs + LiveVoiceService::MicReopenMs + kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] {
+            sentWhileShut = audioMessages() - during;
+            return !m_service->micSuppressed();
+        }));
         QCOMPARE(sentWhileShut, 0);
-        QVERIFY(QTest::qWaitFor([&] { return audioMessages() > during; }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return audioMessages() > during; }));
         // The first block after the reply came once the microphone had opened again: the reply played, and the
         // microphone stayed shut for a while after it.
         QVERIFY2(sent.elapsed() >= replyMs + LiveVoiceService::MicReopenMs,
                  qPrintable(QString::number(sent.elapsed())));
-        QVERIFY(QTest::qWaitFor([&] { return peak(samples(receivedAudio(during))) > 1000; }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return peak(samples(receivedAudio(during))) > 1000; }));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Listening);
         // What a busy machine's sound server still holds of the reply plays out before the stop.
         const double replySeconds = replyMs / 1000.0;
@@ -455,16 +452,15 @@ private Q_SLOTS:
         Listener listener;
         QVERIFY(listener.isReady());
         m_live->sendText(spoken(tone(1000)));
-        QVERIFY(QTest::qWaitFor([&] { return m_service->isModelSpeaking(); }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return m_service->isModelSpeaking(); }));
         const qsizetype before = audioMessages();
         // While the model speaks, the microphone keeps sending.
         bool shut = false;
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestWaits::until(
             [&] {
                 shut = shut || m_service->micSuppressed();
                 return audioMessages() >= before + 8;
-            },
-            kSoundLimitMs));
+            }));
         QVERIFY(!shut);
         const qsizetype recordedAtTheTurnsEnd = listener.recorded();
         m_live->sendText(kTurnComplete);
@@ -472,7 +468,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_service->isModelSpeaking(), kSoundLimitMs);
         QCOMPARE(m_audio->playedBytes, 0);
         // The recording has gone on for longer than a wrongly played reply would have sounded.
-        QVERIFY(QTest::qWaitFor([&] { return listener.recorded() >= recordedAtTheTurnsEnd + 36000; }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return listener.recorded() >= recordedAtTheTurnsEnd + 36000; }));
         m_service->stop();
         const QList<qint16> heard = listener.stop();
         QVERIFY(!heard.isEmpty());
@@ -492,10 +488,10 @@ private Q_SLOTS:
                 pactl({QStringLiteral("unload-module"), module});
         });
         QVERIFY(startListening());
-        QVERIFY(QTest::qWaitFor([] { return recordedSources().contains(QStringLiteral("vmic_src")); }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([] { return recordedSources().contains(QStringLiteral("vmic_src")); }));
         QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_alt")}));
         QVERIFY2(
-            QTest::qWaitFor([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }, kSoundLimitMs),
+            TestWaits::until([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }),
             qPrintable(recordedSources().join(QLatin1Char(' '))));
         // Speech into the microphone (a silent rig source hardly delivers anything) reaches the server.
         const qsizetype before = audioMessages();
@@ -503,9 +499,8 @@ private Q_SLOTS:
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
         // The speech arriving after the switch is what shows the conversation went on.
-        QVERIFY2(QTest::qWaitFor(
-                     [&] { return audioMessages() >= before + 10 && peak(samples(receivedAudio(before))) > 1000; },
-                     kSoundLimitMs),
+        QVERIFY2(TestWaits::until(
+                     [&] { return audioMessages() >= before + 10 && peak(samples(receivedAudio(before))) > 1000; }),
                  qPrintable(QStringLiteral("%1 blocks, peak %2")
                                 .arg(audioMessages() - before)
                                 .arg(peak(samples(receivedAudio(before))))));
@@ -532,16 +527,15 @@ private Q_SLOTS:
         QVERIFY(startListening());
         QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
         QVERIFY(
-            QTest::qWaitFor([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }, kSoundLimitMs));
+            TestWaits::until([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }));
         // A short reply first, until one is heard there: then the new sink plays, and the measured one goes.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(TestWaits::until(
             [&] {
                 const qsizetype from = listener.recorded();
                 m_live->sendText(spoken(tone(100)));
                 m_live->sendText(kTurnComplete);
                 return QTest::qWaitFor([&] { return listener.heardASoundFrom(from); }, 1000);
-            },
-            kSoundLimitMs));
+            }));
         const qsizetype from = listener.recorded();
         m_live->sendText(spoken(tone(1000)));
         m_live->sendText(kTurnComplete);
@@ -572,7 +566,7 @@ private Q_SLOTS:
         QVERIFY(startListening());
         QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 2, kSoundLimitMs));
         QVERIFY(pactl({QStringLiteral("unload-module"), module}));
-        QVERIFY(QTest::qWaitFor([&] { return !m_closes.isEmpty(); }, kSoundLimitMs));
+        QVERIFY(TestWaits::until([&] { return !m_closes.isEmpty(); }));
         QCOMPARE(m_closes.constFirst(), std::optional<QString>(qtTrId("voice.error.microphone")));
         QCOMPARE(m_service->status(), LiveVoiceService::Status::Idle);
         QVERIFY(recordedSources().isEmpty());
@@ -582,8 +576,7 @@ private:
     bool startListening(bool mute = false)
     {
         m_service->start(QStringLiteral("Be brief"), QStringLiteral("Puck"), QJsonArray(), mute);
-        return QTest::qWaitFor([&] { return m_service->status() == LiveVoiceService::Status::Listening; },
-                               kSoundLimitMs);
+        return TestWaits::until([&] { return m_service->status() == LiveVoiceService::Status::Listening; });
     }
     qsizetype audioMessages() const { return m_live->messages(QStringLiteral("realtimeInput")).size(); }
     // The audio the server received, from the message numbered first on.

@@ -354,7 +354,7 @@ class TestNoteDeletion : public QObject
         if (!attach)
             return false;
         attach->click();
-        return proxy.waitForRequests(1, 30'000) && m_state->attachmentImportProgress();
+        return proxy.waitForRequests(1) && m_state->attachmentImportProgress();
     }
 
 private Q_SLOTS:

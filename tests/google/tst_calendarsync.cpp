@@ -1,3 +1,4 @@
+#include "TestWaits.h"
 #include "FakeGoogle.h"
 #include "FakeNotificationServer.h"
 #include "GoogleTestClock.h"
@@ -95,7 +96,7 @@ struct Rig
     bool sync()
     {
         manager.syncNow();
-        return QTest::qWaitFor([this] { return !manager.isSyncing(); }, 5000);
+        return TestWaits::until([this] { return !manager.isSyncing(); });
     }
 
     QList<CalendarEvent *> events() { return db.context()->fetch(FetchDescriptor<CalendarEvent>()); }
@@ -130,12 +131,11 @@ struct Rig
     // questions for the server's capabilities and the posts of notifications.
     bool remindersSettled(const NotificationService &notifications) const
     {
-        return QTest::qWaitFor(
+        return TestWaits::until(
             [&] {
                 return manager.findChildren<QDBusPendingCallWatcher *>().isEmpty() && notifications.queuedPosts() == 0
                     && notifications.postsAwaitingAnswer() == 0;
-            },
-            5000);
+            });
     }
     // Runs what the manager put off, as if its delays had passed.
     void runScheduled()
@@ -281,7 +281,7 @@ private Q_SLOTS:
         rig.manager.syncNow();
         QVERIFY(rig.manager.isSyncing());
         rig.manager.syncNow();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.manager.isSyncing(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return !rig.manager.isSyncing(); }));
         QCOMPARE(rig.listings(), 1);
     }
 
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(rig.scheduled.first().first, 500);
         rig.google.setEvents({timed("new", madrid(2025, 3, 5, 11))});
         rig.runScheduled();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.manager.isSyncing(); }, 5000));
+        QVERIFY(TestWaits::until([&] { return !rig.manager.isSyncing(); }));
         QCOMPARE(rig.googleIds(), QStringList({"new"}));
     }
 
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(rig.record->googleAccessToken(), QStringLiteral("live"));
 
         rig.manager.openNote(rig.event(QStringLiteral("m")), rig.record, rig.db.context(), &rig.state, false);
-        QVERIFY(QTest::qWaitFor([&] { return rig.state.selectedNote() != nullptr; }, 5000));
+        QVERIFY(TestWaits::until([&] { return rig.state.selectedNote() != nullptr; }));
         QCOMPARE(rig.google.requests("POST", "/token").size(), 1);
         QCOMPARE(rig.record->googleAccessToken(), rig.google.lastIssuedAccessToken());
         QCOMPARE(rig.record->googleTokenExpiry(), Date::fromDateTime(rig.now.addSecs(3600)));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         rig.google.setEvents({fresh});
         CalendarEvent *event = rig.stored("m", madrid(2025, 3, 5, 11));
         rig.manager.openNote(event, rig.record, rig.db.context(), &rig.state, false);
-        QVERIFY(QTest::qWaitFor([&] { return rig.state.selectedNote() != nullptr; }, 5000));
+        QVERIFY(TestWaits::until([&] { return rig.state.selectedNote() != nullptr; }));
         Note *note = event->linkedNote();
         QVERIFY(note);
         QCOMPARE(rig.state.selectedNote(), note);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         rig.db.context()->remove(note);
         QVERIFY(!event->linkedNote());
         rig.manager.openNote(event, rig.record, rig.db.context(), &rig.state, false);
-        QVERIFY(QTest::qWaitFor([&] { return event->linkedNote() != nullptr; }, 5000));
+        QVERIFY(TestWaits::until([&] { return event->linkedNote() != nullptr; }));
     }
 
     void anEventDeletedWhileGoogleIsAskedGetsAPlainNote()
@@ -426,7 +426,7 @@ private Q_SLOTS:
         CalendarEvent *event = rig.stored("m", madrid(2025, 3, 5, 11));
         rig.manager.openNote(event, rig.record, rig.db.context(), &rig.state, false);
         rig.db.context()->remove(event);
-        QVERIFY(QTest::qWaitFor([&] { return rig.state.selectedNote() != nullptr; }, 5000));
+        QVERIFY(TestWaits::until([&] { return rig.state.selectedNote() != nullptr; }));
         QCOMPARE(rig.state.selectedNote()->title(), QStringLiteral("Meeting Note"));
         QVERIFY(rig.state.selectedNote()->content().isEmpty());
     }
@@ -512,8 +512,7 @@ private Q_SLOTS:
         rig.manager.setNotificationService(&notifications);
         CalendarEvent *event = rig.stored("m", rig.now.addSecs(100));
         rig.manager.checkUpcomingMeetings();
-        QVERIFY(QTest::qWaitFor([&] { return !rig.banners.isEmpty() || (notified && !server.notifyCalls().isEmpty()); },
-                                5000));
+        QVERIFY(TestWaits::until([&] { return !rig.banners.isEmpty() || (notified && !server.notifyCalls().isEmpty()); }));
         QVERIFY(rig.remindersSettled(notifications));
         QCOMPARE(rig.banners.size(), notified ? 0 : 1);
         if (notified) {

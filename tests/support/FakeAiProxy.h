@@ -55,7 +55,7 @@ public:
         const QList<RecordedRequest> requests = chatRequests();
         return requests.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(requests.constLast().body).object();
     }
-    bool waitForRequests(qsizetype count, int timeoutMs = 5000) { return m_server.waitForRequests(count, timeoutMs); }
+    bool waitForRequests(qsizetype count) { return m_server.waitForRequests(count); }
     LocalHttpServer &server() { return m_server; }
 
 private:

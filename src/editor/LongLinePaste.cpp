@@ -186,7 +186,11 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     else if (restAsItStands && BodyLineMap::lineStart(end) != firstBlock)
         copyPills(into, start, selection.selectionStart());
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
-    const qsizetype at = line.indexOf(*mark);
+    qsizetype at = line.indexOf(*mark);
+    // A line written whole whatever it holds (a rule) takes no character at its end: all of it comes before the
+    // place there.
+    if (at < 0 && !restCopied && selection.selectionStart() == EditorText::lineTextEnd(BodyLineMap::lineEnd(start)))
+        at = line.size();
     if (at < 0)
         return std::nullopt;
     if (!restAsItStands && LongLineSlices::showsAsItStands(start))

@@ -556,7 +556,12 @@ qsizetype LongLinePaste::shownRestSize(QStringView lines, QStringView rest)
         return rest.size();
     NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
     const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
-    const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, line.size() - rest.size(), read);
+    const qsizetype at = line.size() - rest.size();
+    std::optional<qsizetype> place = InlineMarkup::placeInReading(line, at, read);
+    // Right after a code span's opening backtick, where the code begins with a space that the reading strips: the
+    // place reads as the one before the backticks, which show nothing.
+    for (qsizetype before = at; !place && before > 0 && QStringView(u"*_~`").contains(line[before - 1]);)
+        place = InlineMarkup::placeInReading(line, --before, read);
     return place ? read(line).size() - *place : rest.size();
 }
 

@@ -4899,6 +4899,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("typeover 6808 10318 eggs ops")} << QString();
         QTest::newRow("typing over a long line below a rule")
             << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("typeover 15 5750  ")} << QString();
+        // Backticks typed over a selection that leaves a long line short, the first opening a code span whose code
+        // begins with a space: the keys after it go on after it, at the code's start.
+        QTest::newRow("a drag in a long line, then backticks typed over a selection")
+            << QStringLiteral("@@long 0@@")
+            << QStringList{QStringLiteral("drag 7994 9993 6287"), QStringLiteral("typeover 2659 9936 `rent`")}
+            << QString();
         QTest::newRow("a cut from a rule's end into a long line")
             << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("cut 15 5750 key")} << QString();
     }

@@ -4905,6 +4905,10 @@ private Q_SLOTS:
             << QStringLiteral("@@long 0@@")
             << QStringList{QStringLiteral("drag 7994 9993 6287"), QStringLiteral("typeover 2659 9936 `rent`")}
             << QString();
+        // So below a fenced block: the keys after the first backtick stay out of the rest's words.
+        QTest::newRow("backticks typed over a long line below a fenced block")
+            << QStringLiteral("---\n```sh\na\u00f1o87 milk rent59\n```\n@@long 2@@")
+            << QStringList{QStringLiteral("typeover 1731 4836 `rent`")} << QString();
         QTest::newRow("a cut from a rule's end into a long line")
             << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("cut 15 5750 key")} << QString();
     }

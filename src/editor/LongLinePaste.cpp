@@ -186,7 +186,11 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     else if (restAsItStands && BodyLineMap::lineStart(end) != firstBlock)
         copyPills(into, start, selection.selectionStart());
     const QString line = NotesMarkdownWriter::markdown(&copy).section(u'\n', 0, 0);
-    const qsizetype at = line.indexOf(*mark);
+    qsizetype at = line.indexOf(*mark);
+    // A line written whole whatever it holds (a rule) takes no character at its end: all of it comes before the
+    // place there.
+    if (at < 0 && !restCopied && selection.selectionStart() == EditorText::lineTextEnd(BodyLineMap::lineEnd(start)))
+        at = line.size();
     if (at < 0)
         return std::nullopt;
     if (!restAsItStands && LongLineSlices::showsAsItStands(start))
@@ -552,7 +556,12 @@ qsizetype LongLinePaste::shownRestSize(QStringView lines, QStringView rest)
         return rest.size();
     NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
     const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
-    const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, line.size() - rest.size(), read);
+    const qsizetype at = line.size() - rest.size();
+    std::optional<qsizetype> place = InlineMarkup::placeInReading(line, at, read);
+    // Right after a code span's opening backtick, where the code begins with a space that the reading strips: the
+    // place reads as the one before the backticks, which show nothing.
+    for (qsizetype before = at; !place && before > 0 && QStringView(u"*_~`").contains(line[before - 1]);)
+        place = InlineMarkup::placeInReading(line, --before, read);
     return place ? read(line).size() - *place : rest.size();
 }
 

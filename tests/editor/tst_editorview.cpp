@@ -2179,6 +2179,31 @@ private Q_SLOTS:
         undoesAndRedoesExactly(screen, content, written);
     }
 
+    // Typing over a selection from a rule's end into a long line, which it leaves short: the rule joins the line's
+    // rest as its Markdown's characters, as on a short line, and the words after the selection stay.
+    void typingFromARuleIntoALongLineKeepsTheRest_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a space") << QStringLiteral(" ");
+        QTest::newRow("a word") << QStringLiteral("L2wq4x15");
+    }
+    void typingFromARuleIntoALongLineKeepsTheRest()
+    {
+        QFETCH(QString, typed);
+        const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        const QString content = QStringLiteral("---\n") + longLine;
+        Screen screen(content);
+        screen.finishLoading();
+        const int to = 5000;
+        screen.select(EditorText::lineTextEnd(screen.document()->firstBlock()),
+                      positionInLongLine(screen.document(), to));
+        screen.type(typed);
+        const QString written = QStringLiteral("---") + typed + longLine.mid(to);
+        QCOMPARE(screen.writtenContent(), written);
+        drawsAndKeepsWhatItStores(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
+    }
+
     // Typing over a selection from a row typed by hand (a tab and a word after a line's words) to the note's end
     // keeps every letter, after the words that stay; a backtick typed inside a run of three mid-line, closing a code
     // span, leaves the letters typed after it in the order typed, after the span.

@@ -5166,16 +5166,26 @@ private Q_SLOTS:
                    "tea74 @p(high) @due(2026-08-13)\n- [ ] a\u00f1o\reggs @due(2026-04-19)")
             << QStringList{QStringLiteral("drag 180 183 171"), QStringLiteral("drag 146 187 78")} << QString();
         // Typing over a selection that leaves a long line short below a table or a rule: the line is read again with
-        // the table, and the keys go on where the first went, before the line's rest as its reading shows it. (Below
-        // a rule, not mended yet.)
+        // the table, and the keys go on where the first went, before the line's rest as its reading shows it. From a
+        // rule's end, the rule joined to the rest is its Markdown's characters, as on a short line.
         QTest::newRow("typing over a long line below a table")
             << QStringLiteral(
                    "| van78 |  | ops82 |\n|  | milk51 | deck96 |\n@@long 1@@\n- [ ] *plan plan* *ops Ana* @p(low)")
             << QStringList{QStringLiteral("typeover 6808 10318 eggs ops")} << QString();
         QTest::newRow("typing over a long line below a rule")
-            << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("typeover 15 5750  ")}
-            << QStringLiteral("a space typed over a long line's words below a rule joins the rest to the rule, the "
-                              "words before the selection lost");
+            << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("typeover 15 5750  ")} << QString();
+        // Backticks typed over a selection that leaves a long line short, the first opening a code span whose code
+        // begins with a space: the keys after it go on after it, at the code's start.
+        QTest::newRow("a drag in a long line, then backticks typed over a selection")
+            << QStringLiteral("@@long 0@@")
+            << QStringList{QStringLiteral("drag 7994 9993 6287"), QStringLiteral("typeover 2659 9936 `rent`")}
+            << QString();
+        // So below a fenced block: the keys after the first backtick stay out of the rest's words.
+        QTest::newRow("backticks typed over a long line below a fenced block")
+            << QStringLiteral("---\n```sh\na\u00f1o87 milk rent59\n```\n@@long 2@@")
+            << QStringList{QStringLiteral("typeover 1731 4836 `rent`")} << QString();
+        QTest::newRow("a cut from a rule's end into a long line")
+            << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("cut 15 5750 key")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTextBlock>
 #include <QTextCursor>
 
 class QTextDocument;
@@ -40,6 +41,23 @@ public:
         open(mode);
     }
     ~EditBlock() { m_cursor.endEditBlock(); }
+
+    // Undo puts the caret back where the block was opened only when the block's first change stands elsewhere: a
+    // first change that removes characters right at that place would have undo put the caret after what it gives
+    // back (on the line below, where a line break comes back). Called before that change, a change of nothing on
+    // another line (its line format set again) comes first and keeps the place.
+    void keepPlaceBefore(int firstChange)
+    {
+        const int place = m_cursor.position();
+        if (firstChange != place)
+            return;
+        QTextBlock other = m_cursor.block();
+        if (other.position() == place)
+            other = other.previous().isValid() ? other.previous() : other.next();
+        if (!other.isValid() || other.position() == place)
+            return;
+        QTextCursor(other).setBlockFormat(other.blockFormat());
+    }
 
     EditBlock(const EditBlock &) = delete;
     EditBlock &operator=(const EditBlock &) = delete;

@@ -3897,6 +3897,14 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] ` @due(2026-09-10)\nend")
             << QStringList{QStringLiteral("type 4 `rent`"), QStringLiteral("undo key"), QStringLiteral("redo key")}
             << QString();
+        // Backspace at the start of an empty line above a table takes the line whole: undo puts the caret back on
+        // that line, not on the line below it.
+        QTest::newRow("undo of a Backspace at an empty line's start above a table")
+            << QStringLiteral("*milk60 rent75* ~~a\u00f1o~~ van17 milk91\nplan52\n| van |\n| tea45 |\n"
+                              "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("type 68 *van*"), QStringLiteral("return 67"), QStringLiteral("backspace 68"),
+                           QStringLiteral("undo key")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

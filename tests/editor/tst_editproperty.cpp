@@ -4997,6 +4997,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 229 - [x] eggs ops"), QStringLiteral("delete 235"),
                            QStringLiteral("bullet 24 76"), QStringLiteral("cut 221 253 key")}
             << QString();
+        // Heading at the start of a line whose words begin with a link: undo puts the caret back at the line's start,
+        // not after the words whose look it gives back.
+        QTest::newRow("undo of Heading at the start of a line that starts with a link")
+            << QStringLiteral("[tea73 Ana](https://e.org/tea68)")
+            << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("undo menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 class QTextDocument;
 
@@ -40,6 +42,32 @@ public:
         open(mode);
     }
     ~EditBlock() { m_cursor.endEditBlock(); }
+
+    // Undo puts the caret back where the block was opened only when the block's first change stands elsewhere: a
+    // first change that removes characters right at that place would have undo put the caret after what it gives
+    // back (on the line below, where a line break comes back). Called before that change, a change of nothing
+    // elsewhere (another line's format, or a neighbouring character's, set again) comes first and keeps the place.
+    void keepPlaceBefore(int firstChange)
+    {
+        const int place = m_cursor.position();
+        if (firstChange != place)
+            return;
+        QTextBlock other = m_cursor.block();
+        if (other.position() == place)
+            other = other.previous().isValid() ? other.previous() : other.next();
+        if (other.isValid() && other.position() != place) {
+            QTextCursor(other).setBlockFormat(other.blockFormat());
+            return;
+        }
+        // A note of one line: a character beside the place gets its own format again.
+        const int beside = place > 0 ? place - 1 : place + 1;
+        if (beside >= m_cursor.document()->characterCount() - 1)
+            return;
+        QTextCursor character(m_cursor.document());
+        character.setPosition(beside);
+        character.setPosition(beside + 1, QTextCursor::KeepAnchor);
+        character.setCharFormat(character.charFormat());
+    }
 
     EditBlock(const EditBlock &) = delete;
     EditBlock &operator=(const EditBlock &) = delete;

@@ -4058,6 +4058,14 @@ private Q_SLOTS:
             << QStringLiteral("[eggs](https://e.org/Ana)\n### tea95 a\u00f1o\n- [x] **rent63 milk** ~~deck63~~ "
                               "deck\ra\u00f1o48 @due(2026-01-15)\n- [ ]  @p(high) @due(2026-03-12)")
             << QStringList{QStringLiteral("drag 42 56 57")} << QString();
+        // Backspace at the start of an empty line above a table takes the line whole: undo puts the caret back on
+        // that line, not on the line below it.
+        QTest::newRow("undo of a Backspace at an empty line's start above a table")
+            << QStringLiteral("*milk60 rent75* ~~a\u00f1o~~ van17 milk91\nplan52\n| van |\n| tea45 |\n"
+                              "{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}")
+            << QStringList{QStringLiteral("type 68 *van*"), QStringLiteral("return 67"), QStringLiteral("backspace 68"),
+                           QStringLiteral("undo key")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -5186,6 +5194,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("typeover 1731 4836 `rent`")} << QString();
         QTest::newRow("a cut from a rule's end into a long line")
             << QStringLiteral("---\n@@long 6@@") << QStringList{QStringLiteral("cut 15 5750 key")} << QString();
+        // Heading at the start of a line whose words begin with a link: undo puts the caret back at the line's start,
+        // not after the words whose look it gives back.
+        QTest::newRow("undo of Heading at the start of a line that starts with a link")
+            << QStringLiteral("[tea73 Ana](https://e.org/tea68)")
+            << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("undo menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

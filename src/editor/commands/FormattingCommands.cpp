@@ -383,13 +383,17 @@ void setLineFonts(QTextCursor &caret, bool (*takes)(const ShownLine &),
                   const std::function<void(QTextCharFormat &)> &change, const EditorFormats *marks = nullptr)
 {
     QTextDocument *document = caret.document();
-    const EditBlock step(caret);
+    EditBlock step(caret);
     int shift = 0;
+    bool changed = false;
     for (const Range &selected : selectedLines(caret)) {
         Range line{selected.position + shift, selected.length};
         const ShownLine shown = shownLineAt(document, line.position);
         if (!takes(shown))
             continue;
+        // A caret at the line's start, where the first change begins, is where undo puts it back.
+        if (!std::exchange(changed, true))
+            step.keepPlaceBefore(line.position);
         if (marks && shown.markLength() > 0) {
             const int before = EditorText::length(document);
             ListEditing::takeItemMark(document, shown.block(), *marks);

@@ -140,7 +140,7 @@ void removeLine(QTextCursor &caret, const Deletion &deletion)
     if (!line.isValid())
         return;
     const int linePosition = line.position(); // the block goes: its handle tells nothing after
-    const EditBlock step(caret);
+    EditBlock step(caret);
     QTextCursor gone(document);
     if (line.next().isValid()) {
         // Its line break goes with it: the line below keeps its own formats.
@@ -151,6 +151,8 @@ void removeLine(QTextCursor &caret, const Deletion &deletion)
         gone.setPosition(line.position(), QTextCursor::KeepAnchor);
     }
     const int removed = gone.selectionEnd() - gone.selectionStart();
+    // Backspace at an empty line's start takes the line break after it: undo puts the caret back on that line.
+    step.keepPlaceBefore(gone.selectionStart());
     gone.removeSelectedText();
     caret.setPosition(deletion.position > linePosition ? deletion.position - removed : deletion.position);
 }

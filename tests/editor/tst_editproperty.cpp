@@ -5024,6 +5024,21 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 229 - [x] eggs ops"), QStringLiteral("delete 235"),
                            QStringLiteral("bullet 24 76"), QStringLiteral("cut 221 253 key")}
             << QString();
+        // Replace All puts in the characters written, on every kind of line: marks put in stay text where the line's
+        // code spans and other marks could pair with them.
+        QTest::newRow("Replace All with backticks on a bullet holding a code span")
+            << QStringLiteral("- eggs14 milk24 milk ``deck23`a\u00f1o2``")
+            << QStringList{QStringLiteral("replaceall milk `")} << QString();
+        QTest::newRow("Replace All with a backtick on a bullet holding a carriage return")
+            << QStringLiteral("- deck * van milk tea\rmilk45") << QStringList{QStringLiteral("replaceall milk `")}
+            << QString();
+        QTest::newRow("Replace All with a backtick above a long line")
+            << QStringLiteral("~~ops81~~ plan tea a\u00f1o\n```sh\na\u00f1o78\tmilk\n```\n> eggs0 eggs `Ana`\n```sh\n"
+                              "**eggs**\n**milk**\n- [ ] tea88\n```\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
+                              "- ops70 rent74 ops\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 392 1056 57"), QStringLiteral("typeover 688 728 tea"),
+                           QStringLiteral("replaceall tea `")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -5039,6 +5039,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 392 1056 57"), QStringLiteral("typeover 688 728 tea"),
                            QStringLiteral("replaceall tea `")}
             << QString();
+        // The checklist button turning a task off whose words begin like a quote and hold a tab: the words stay a line
+        // of text, the quote's mark escaped (a line holding a tab is stored so however it begins).
+        QTest::newRow("the checklist button off a task beginning like a quote, a tab among its words")
+            << QStringLiteral("- `a\u00f1o50 tea57`\n- [ ] ops14 * a\u00f1o *Ana* ``eggs24`eggs69`` @p(medium)")
+            << QStringList{QStringLiteral("type 15 > "), QStringLiteral("subtitle 6 10"), QStringLiteral("tab 46"),
+                           QStringLiteral("checklist 12 12")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -10,16 +10,19 @@
 
 namespace {
 
-// Whether a replacement holds characters Markdown could read as a mark (ASCII punctuation).
+// Whether a replacement holds characters Markdown could read as a mark: ASCII punctuation, which Markdown counts
+// by its own list (QChar::isPunct leaves out the symbols among them: "`", "~", "|", ">", "+", "<", "=", "^", "$").
 bool holdsMarks(QStringView replacement)
 {
-    return std::any_of(replacement.cbegin(), replacement.cend(),
-                       [](QChar c) { return c.unicode() < 0x80 && c.isPunct(); });
+    return std::any_of(replacement.cbegin(), replacement.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && c.isPrint() && !c.isLetterOrNumber() && !c.isSpace();
+    });
 }
 
 // What a replace puts in is the characters the user wrote: a styled line it lands on keeps its markup characters
 // text (EscapedMarks), so that a "*" or a "#" never turns words into a style or the line into another kind.
-// Lines written as their characters (code, a table's, a long line) need nothing. Part of the replace's edit.
+// Lines written as their characters (code, a table's, a long line) need nothing. Part of the replace's edit, and
+// made before the text goes in: the line as it is then read is already one whose marks are text.
 void keepReplacedAsText(QTextCursor &replaced, QStringView replacement)
 {
     if (!holdsMarks(replacement))
@@ -176,8 +179,8 @@ void FindReplaceController::replaceCurrent()
         && QString::compare(BodyLineMap::ofSelection(selection).text(), m_query, sensitivity()) == 0) {
         {
             const EditBlock step(selection);
-            selection.insertText(m_replacement);
             keepReplacedAsText(selection, m_replacement);
+            selection.insertText(m_replacement);
         }
         selection.clearSelection();
         editor->showFoundMatch(selection);
@@ -204,8 +207,8 @@ void FindReplaceController::replaceAll()
         for (auto it = found.crbegin(); it != found.crend(); ++it) {
             cursor.setPosition(shown.toDocument(*it));
             cursor.setPosition(shown.toDocumentEnd(*it + m_query.size()), QTextCursor::KeepAnchor);
-            cursor.insertText(m_replacement);
             keepReplacedAsText(cursor, m_replacement);
+            cursor.insertText(m_replacement);
         }
     }
     setStatusText(qtTrId("findReplace.replacedCount", int(found.size())));

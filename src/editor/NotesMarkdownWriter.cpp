@@ -627,15 +627,16 @@ QString asTextLine(const QString &written)
 
 // A line's text that would read as another kind of line ("- tea", "# tea", "```", "| a |") written with its first
 // mark escaped, so that it reads back as the text it is; none where that is not enough. (A numbered item shows its
-// number as text: a line of text that begins like one says so by its "." (holdsNumberAsText).)
+// number as text: a line of text that begins like one says so by its "." (holdsNumberAsText).) Words holding a tab
+// are a line of text as every such line is stored ("tea\tmilk", a row typed by hand): the escape is enough there.
 std::optional<QString> withLineMarkEscaped(const QString &written)
 {
     QString escaped = written;
     if (escaped.isEmpty() || escaped[0].unicode() >= 0x80 || !std::ispunct(escaped[0].toLatin1()))
         return std::nullopt;
     escaped.prepend(u'\\');
-    if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text
-        || NoteBodyFormat::readsAsTableLine(escaped))
+    if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text || NoteBodyFormat::isPipeRow(escaped)
+        || NoteBodyFormat::isTableSeparatorRow(escaped))
         return std::nullopt;
     return escaped;
 }

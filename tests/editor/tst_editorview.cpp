@@ -933,6 +933,12 @@ private Q_SLOTS:
                                                             << QStringLiteral("# ") << QStringLiteral("top\n\\# tea");
         QTest::newRow("stars in a bullet") << QStringLiteral("- tea set") << QStringLiteral("e")
                                            << QStringLiteral("*") << QStringLiteral("- t\\*a s\\*t");
+        // Backticks and tildes are marks too, though Unicode counts them symbols, not punctuation.
+        QTest::newRow("backticks in a bullet holding a code span")
+            << QStringLiteral("- tea set `code`") << QStringLiteral("e") << QStringLiteral("`")
+            << QStringLiteral("- t\\`a s\\`t `` cod` ``");
+        QTest::newRow("tildes for a letter") << QStringLiteral("tea set") << QStringLiteral("e")
+                                             << QStringLiteral("~~") << QStringLiteral("t\\~\\~a s\\~\\~t");
         QTest::newRow("words without marks") << QStringLiteral("tea set") << QStringLiteral("e")
                                              << QStringLiteral("o") << QStringLiteral("toa sot");
     }

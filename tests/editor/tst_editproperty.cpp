@@ -5199,6 +5199,28 @@ private Q_SLOTS:
         QTest::newRow("undo of Heading at the start of a line that starts with a link")
             << QStringLiteral("[tea73 Ana](https://e.org/tea68)")
             << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("undo menu")} << QString();
+        // Replace All puts in the characters written, on every kind of line: marks put in stay text where the line's
+        // code spans and other marks could pair with them.
+        QTest::newRow("Replace All with backticks on a bullet holding a code span")
+            << QStringLiteral("- eggs14 milk24 milk ``deck23`a\u00f1o2``")
+            << QStringList{QStringLiteral("replaceall milk `")} << QString();
+        QTest::newRow("Replace All with a backtick on a bullet holding a carriage return")
+            << QStringLiteral("- deck * van milk tea\rmilk45") << QStringList{QStringLiteral("replaceall milk `")}
+            << QString();
+        QTest::newRow("Replace All with a backtick above a long line")
+            << QStringLiteral("~~ops81~~ plan tea a\u00f1o\n```sh\na\u00f1o78\tmilk\n```\n> eggs0 eggs `Ana`\n```sh\n"
+                              "**eggs**\n**milk**\n- [ ] tea88\n```\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
+                              "- ops70 rent74 ops\n@@long 6@@")
+            << QStringList{QStringLiteral("drag 392 1056 57"), QStringLiteral("typeover 688 728 tea"),
+                           QStringLiteral("replaceall tea `")}
+            << QString();
+        // The checklist button turning a task off whose words begin like a quote and hold a tab: the words stay a line
+        // of text, the quote's mark escaped (a line holding a tab is stored so however it begins).
+        QTest::newRow("the checklist button off a task beginning like a quote, a tab among its words")
+            << QStringLiteral("- `a\u00f1o50 tea57`\n- [ ] ops14 * a\u00f1o *Ana* ``eggs24`eggs69`` @p(medium)")
+            << QStringList{QStringLiteral("type 15 > "), QStringLiteral("subtitle 6 10"), QStringLiteral("tab 46"),
+                           QStringLiteral("checklist 12 12")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -61,8 +61,10 @@ struct SignIn
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *reply = browser.get(request);
-        TestWaits::until([reply] { return reply->isFinished(); });
+        const bool finished = TestWaits::until([reply] { return reply->isFinished(); });
         reply->deleteLater();
+        if (!finished)
+            return {};
         return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                 reply->header(QNetworkRequest::LocationHeader).toUrl()};
     }
@@ -73,8 +75,10 @@ struct SignIn
         QUrl redirect(QUrlQuery(opened.last()).queryItemValue("redirect_uri", QUrl::FullyDecoded));
         redirect.setQuery(QStringLiteral("code=4/x&state=forged"));
         QNetworkReply *reply = browser.get(QNetworkRequest(redirect));
-        TestWaits::until([reply] { return reply->isFinished(); });
+        const bool finished = TestWaits::until([reply] { return reply->isFinished(); });
         reply->deleteLater();
+        if (!finished)
+            return {};
         return QString::fromUtf8(reply->readAll());
     }
 

@@ -54,8 +54,8 @@ private:
     {
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->syncServerNotifications();
-        TestWaits::until([&finished] { return !finished.isEmpty(); });
-        return postsAnswered() && !m_feed->isSyncing();
+        return TestWaits::until([&finished] { return !finished.isEmpty(); }) && postsAnswered()
+            && !m_feed->isSyncing();
     }
     // Posts leave from later event-loop turns and then travel over the bus: waits until every post has been
     // handed to the server and has its answer.

@@ -16,9 +16,6 @@
 namespace {
 
 constexpr double kTone = 440.0;
-// How long a wait for sound may take before the test fails: each wait ends as soon as the sound has come, and a
-// crowded machine's sound server runs seconds late.
-constexpr int kSoundLimitMs = 60000;
 
 // Runs on the private PulseAudio server that scripts/test.sh starts; under
 // CI a missing server is a failure.

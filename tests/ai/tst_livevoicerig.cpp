@@ -37,10 +37,6 @@ const QString kClip =
 const QString kLongClip = // 7 s
     QStringLiteral("/usr/share/pocketsphinx/test/data/librivox/sense_and_sensibility_01_austen_64kb-0870.wav");
 
-// How long a wait for sound (played, recorded, sent up, heard) may take before the test fails. Each wait ends as
-// soon as what it waits for has come; a crowded machine's sound server runs seconds late, and only a failure waits
-// this long.
-constexpr int kSoundLimitMs = 60000;
 // A reply played on a busy machine, whose output the application feeds late, runs dry in the middle: the sound
 // server plays silence there and, as the sound comes again, drops what it had taken in of it but not yet played
 // (15 to 20 ms each time, measured on the test server with the output's 100 ms buffer).
@@ -273,7 +269,7 @@ public:
     }
     // Waits until a tone of `seconds` has been heard whole from sample `from` on, as long as the sound server plays
     // it: the wait ends, heard whole or not, once the server has played kOverAfterSeconds of its own time since
-    // more of the tone last came, or has recorded nothing for kSoundLimitMs (it stopped).
+    // more of the tone last came, or the test's limit comes while it records nothing (it stopped).
     bool waitForWhole(qsizetype from, double seconds) const
     {
         Tone tone = toneFrom(from);
@@ -416,7 +412,7 @@ private Q_SLOTS:
         m_live->sendText(kTurnComplete);
         QVERIFY(TestWaits::until([&] { return m_service->micSuppressed(); }));
         // A block sent before the microphone shut may still be on its way: it arrives before the answer to a ping.
-        QVERIFY(m_live->caughtUp(kSoundLimitMs));
+        QVERIFY(m_live->caughtUp());
         const qsizetype during = audioMessages();
         // Nothing goes up until the microphone opens again.
         qsizetype sentWhileShut = 0;
@@ -448,7 +444,7 @@ private Q_SLOTS:
     void mutedReplyIsSilent()
     {
         QVERIFY(startListening(true));
-        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3, kSoundLimitMs));
+        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 3));
         Listener listener;
         QVERIFY(listener.isReady());
         m_live->sendText(spoken(tone(1000)));
@@ -465,7 +461,7 @@ private Q_SLOTS:
         const qsizetype recordedAtTheTurnsEnd = listener.recorded();
         m_live->sendText(kTurnComplete);
         // The turn is over: nothing of the reply was handed to the speaker.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service->isModelSpeaking(), kSoundLimitMs);
+        QTRY_VERIFY(!m_service->isModelSpeaking());
         QCOMPARE(m_audio->playedBytes, 0);
         // The recording has gone on for longer than a wrongly played reply would have sounded.
         QVERIFY(TestWaits::until([&] { return listener.recorded() >= recordedAtTheTurnsEnd + 36000; }));
@@ -564,7 +560,7 @@ private Q_SLOTS:
             pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_src")});
         });
         QVERIFY(startListening());
-        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 2, kSoundLimitMs));
+        QVERIFY(m_live->waitForMessages(QStringLiteral("realtimeInput"), 2));
         QVERIFY(pactl({QStringLiteral("unload-module"), module}));
         QVERIFY(TestWaits::until([&] { return !m_closes.isEmpty(); }));
         QCOMPARE(m_closes.constFirst(), std::optional<QString>(qtTrId("voice.error.microphone")));

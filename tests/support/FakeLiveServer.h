@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestWaits.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -65,13 +66,13 @@ public:
         }
         return found;
     }
-    bool waitForMessages(const QString &key, qsizetype count, int timeoutMs = 5000)
+    bool waitForMessages(const QString &key, qsizetype count)
     {
-        return QTest::qWaitFor([&] { return messages(key).size() >= count; }, timeoutMs);
+        return TestWaits::until([&] { return messages(key).size() >= count; });
     }
     // Pings the latest connection and waits for its answer: one connection keeps its order, so every message the
     // client sent before the ping has arrived by then.
-    bool caughtUp(int timeoutMs = 5000)
+    bool caughtUp()
     {
         QWebSocket *client = latest();
         if (!client)
@@ -80,7 +81,7 @@ public:
         const QMetaObject::Connection pong =
             QObject::connect(client, &QWebSocket::pong, this, [&answered] { answered = true; });
         client->ping();
-        const bool caught = QTest::qWaitFor([&answered] { return answered; }, timeoutMs);
+        const bool caught = TestWaits::until([&answered] { return answered; });
         QObject::disconnect(pong);
         return caught;
     }

@@ -1,7 +1,7 @@
-#include "TestWaits.h"
 #include "MainWithoutGlobalTeardown.h"
 #include "MissingRig.h"
 #include "PcmSignal.h"
+#include "TestWaits.h"
 #include "ai/LiveVoiceRoute.h"
 #include "ai/QtLiveVoiceAudio.h"
 
@@ -151,11 +151,10 @@ private Q_SLOTS:
         // The null sink starts a new stream late (about 1.6 s here), so the whole reply is awaited.
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray recorded;
-        QVERIFY2(TestWaits::until(
-                     [&] {
-                         recorded += file.readAll();
-                         return heardToItsEnd(samples(recorded), 0.95, 24000);
-                     }),
+        QVERIFY2(TestWaits::until([&] {
+                     recorded += file.readAll();
+                     return heardToItsEnd(samples(recorded), 0.95, 24000);
+                 }),
                  "the reply was not heard to its end");
         audio.stop();
         recorder.terminate();

@@ -1,5 +1,5 @@
-#include "TestWaits.h"
 #include "FakeAiProxy.h"
+#include "TestWaits.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceProxy.h"
 #include "platform/Preferences.h"

@@ -2,12 +2,12 @@
 // tests/support/audio-rig.sh: the real microphone and speaker path (Qt
 // Multimedia, libsoxr, the libpulse route and default-device subscription)
 // between the fake AI proxy and the fake realtime server, on real time.
-#include "TestWaits.h"
 #include "FakeAiProxy.h"
 #include "FakeLiveServer.h"
 #include "MainWithoutGlobalTeardown.h"
 #include "MissingRig.h"
 #include "PcmSignal.h"
+#include "TestWaits.h"
 #include "ai/LiveVoiceProtocol.h"
 #include "ai/LiveVoiceService.h"
 #include "ai/QtLiveVoiceAudio.h"
@@ -369,12 +369,11 @@ private Q_SLOTS:
         run(QStringLiteral("paplay"), {QStringLiteral("--device=vmic"), kClip}, &played);
         QVERIFY(played);
         // The clip's end has reached the server once half a second of quiet has come after it.
-        QVERIFY(TestWaits::until(
-            [&] {
-                const QList<qint16> sofar = samples(receivedAudio());
-                const auto [first, last] = soundingSpan(sofar);
-                return first >= 0 && sofar.size() - last > 8000;
-            }));
+        QVERIFY(TestWaits::until([&] {
+            const QList<qint16> sofar = samples(receivedAudio());
+            const auto [first, last] = soundingSpan(sofar);
+            return first >= 0 && sofar.size() - last > 8000;
+        }));
         m_service->stop();
 
         const QList<qint16> received = samples(receivedAudio());
@@ -452,11 +451,10 @@ private Q_SLOTS:
         const qsizetype before = audioMessages();
         // While the model speaks, the microphone keeps sending.
         bool shut = false;
-        QVERIFY(TestWaits::until(
-            [&] {
-                shut = shut || m_service->micSuppressed();
-                return audioMessages() >= before + 8;
-            }));
+        QVERIFY(TestWaits::until([&] {
+            shut = shut || m_service->micSuppressed();
+            return audioMessages() >= before + 8;
+        }));
         QVERIFY(!shut);
         const qsizetype recordedAtTheTurnsEnd = listener.recorded();
         m_live->sendText(kTurnComplete);
@@ -486,9 +484,8 @@ private Q_SLOTS:
         QVERIFY(startListening());
         QVERIFY(TestWaits::until([] { return recordedSources().contains(QStringLiteral("vmic_src")); }));
         QVERIFY(pactl({QStringLiteral("set-default-source"), QStringLiteral("vmic_alt")}));
-        QVERIFY2(
-            TestWaits::until([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }),
-            qPrintable(recordedSources().join(QLatin1Char(' '))));
+        QVERIFY2(TestWaits::until([] { return recordedSources() == QStringList{QStringLiteral("vmic_alt")}; }),
+                 qPrintable(recordedSources().join(QLatin1Char(' '))));
         // Speech into the microphone (a silent rig source hardly delivers anything) reaches the server.
         const qsizetype before = audioMessages();
         bool played = false;
@@ -522,16 +519,14 @@ private Q_SLOTS:
         QVERIFY(listener.isReady());
         QVERIFY(startListening());
         QVERIFY(pactl({QStringLiteral("set-default-sink"), QStringLiteral("vsink_alt")}));
-        QVERIFY(
-            TestWaits::until([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }));
+        QVERIFY(TestWaits::until([] { return playedSinks() == QStringList{QStringLiteral("vsink_alt")}; }));
         // A short reply first, until one is heard there: then the new sink plays, and the measured one goes.
-        QVERIFY(TestWaits::until(
-            [&] {
-                const qsizetype from = listener.recorded();
-                m_live->sendText(spoken(tone(100)));
-                m_live->sendText(kTurnComplete);
-                return QTest::qWaitFor([&] { return listener.heardASoundFrom(from); }, 1000);
-            }));
+        QVERIFY(TestWaits::until([&] {
+            const qsizetype from = listener.recorded();
+            m_live->sendText(spoken(tone(100)));
+            m_live->sendText(kTurnComplete);
+            return QTest::qWaitFor([&] { return listener.heardASoundFrom(from); }, 1000);
+        }));
         const qsizetype from = listener.recorded();
         m_live->sendText(spoken(tone(1000)));
         m_live->sendText(kTurnComplete);

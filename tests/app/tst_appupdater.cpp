@@ -1,5 +1,5 @@
-#include "TestWaits.h"
 #include "LocalHttpServer.h"
+#include "TestWaits.h"
 #include "app/AppUpdater.h"
 #include "app/SupportPage.h"
 #include "app/widgets/AboutPanel.h"

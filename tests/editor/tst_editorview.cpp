@@ -13,12 +13,12 @@
 #include "editor/FindReplaceController.h"
 #include "editor/LinePlace.h"
 #include "editor/LinesAsStored.h"
-#include "editor/ShownLine.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NoteImageAttachment.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/NotesTextEditor.h"
+#include "editor/ShownLine.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
 #include "editor/VideoThumbnailCache.h"
@@ -876,23 +876,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("column"); // on the first line; -1: its end
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("written");
-        QTest::newRow("a letter at a task's end") << QStringLiteral("- [ ] buy milk") << -1 << QStringLiteral("Q")
-                                                  << QStringLiteral("- [ ] buy milkQ");
+        QTest::newRow("a letter at a task's end")
+            << QStringLiteral("- [ ] buy milk") << -1 << QStringLiteral("Q") << QStringLiteral("- [ ] buy milkQ");
         QTest::newRow("a letter after End on a task with pills")
             << QStringLiteral("- [ ] buy milk @p(high) @due(2026-03-12)") << 0 << QStringLiteral("\x0eQ")
             << QStringLiteral("- [ ] buy milkQ @p(high) @due(2026-03-12)");
         QTest::newRow("a letter after End, Ctrl+Left on a task with pills")
             << QStringLiteral("- [ ] buy milk @p(high) @due(2026-03-12)") << 0 << QStringLiteral("\x0e\x05Q")
             << QStringLiteral("- [ ] buy milkQ @p(high) @due(2026-03-12)");
-        QTest::newRow("a space and a word at a task's end") << QStringLiteral("- [ ] buy milk") << -1
-                                                            << QStringLiteral(" now")
-                                                            << QStringLiteral("- [ ] buy milk now");
+        QTest::newRow("a space and a word at a task's end")
+            << QStringLiteral("- [ ] buy milk") << -1 << QStringLiteral(" now") << QStringLiteral("- [ ] buy milk now");
         QTest::newRow("words after a link that ends the line")
             << QStringLiteral("read [docs](https://e.org/d)") << 0 << QStringLiteral("\x0e now")
             << QStringLiteral("read [docs](https://e.org/d) now");
-        QTest::newRow("words after a link before words") << QStringLiteral("read [docs](https://e.org/d), then")
-                                                         << 9 << QStringLiteral(" now")
-                                                         << QStringLiteral("read [docs](https://e.org/d) now, then");
+        QTest::newRow("words after a link before words")
+            << QStringLiteral("read [docs](https://e.org/d), then") << 9 << QStringLiteral(" now")
+            << QStringLiteral("read [docs](https://e.org/d) now, then");
         QTest::newRow("a letter at a link's end goes on with it")
             << QStringLiteral("read [doc](https://e.org/d)") << -1 << QStringLiteral("s")
             << QStringLiteral("read [docs](https://e.org/d)");
@@ -925,22 +924,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("written");
-        QTest::newRow("a star for a letter") << QStringLiteral("tea set") << QStringLiteral("e")
-                                             << QStringLiteral("*") << QStringLiteral("t\\*a s\\*t");
+        QTest::newRow("a star for a letter")
+            << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("*") << QStringLiteral("t\\*a s\\*t");
         QTest::newRow("two stars for a letter") << QStringLiteral("tea set") << QStringLiteral("e")
                                                 << QStringLiteral("**") << QStringLiteral("t\\*\\*a s\\*\\*t");
         QTest::newRow("a heading's mark at a line's start") << QStringLiteral("top\nx tea") << QStringLiteral("x ")
                                                             << QStringLiteral("# ") << QStringLiteral("top\n\\# tea");
-        QTest::newRow("stars in a bullet") << QStringLiteral("- tea set") << QStringLiteral("e")
-                                           << QStringLiteral("*") << QStringLiteral("- t\\*a s\\*t");
+        QTest::newRow("stars in a bullet") << QStringLiteral("- tea set") << QStringLiteral("e") << QStringLiteral("*")
+                                           << QStringLiteral("- t\\*a s\\*t");
         // Backticks and tildes are marks too, though Unicode counts them symbols, not punctuation.
         QTest::newRow("backticks in a bullet holding a code span")
             << QStringLiteral("- tea set `code`") << QStringLiteral("e") << QStringLiteral("`")
             << QStringLiteral("- t\\`a s\\`t `` cod` ``");
-        QTest::newRow("tildes for a letter") << QStringLiteral("tea set") << QStringLiteral("e")
-                                             << QStringLiteral("~~") << QStringLiteral("t\\~\\~a s\\~\\~t");
-        QTest::newRow("words without marks") << QStringLiteral("tea set") << QStringLiteral("e")
-                                             << QStringLiteral("o") << QStringLiteral("toa sot");
+        QTest::newRow("tildes for a letter") << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("~~")
+                                             << QStringLiteral("t\\~\\~a s\\~\\~t");
+        QTest::newRow("words without marks")
+            << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
     }
     void replacedTextIsTheCharactersWritten()
     {
@@ -1286,24 +1285,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("written");
-        QTest::newRow("bullet of a heading's mark") << QStringLiteral("- # milk tea") << QStringLiteral("bullet")
-                                                    << QStringLiteral("\\# milk tea");
-        QTest::newRow("bullet of a number") << QStringLiteral("- 2. milk tea") << QStringLiteral("bullet")
-                                            << QStringLiteral("2\\. milk tea");
-        QTest::newRow("bullet of a quote's mark") << QStringLiteral("- > wise") << QStringLiteral("bullet")
-                                                  << QStringLiteral("\\> wise");
-        QTest::newRow("bullet of a task's box") << QStringLiteral("- - [ ] buy") << QStringLiteral("bullet")
-                                                << QStringLiteral("\\- [ ] buy");
-        QTest::newRow("task of a number") << QStringLiteral("- [ ] 2. pay") << QStringLiteral("checklist")
-                                          << QStringLiteral("2\\. pay");
-        QTest::newRow("heading of a number") << QStringLiteral("## 2. Plan") << QStringLiteral("body")
-                                             << QStringLiteral("2\\. Plan");
-        QTest::newRow("numbered item of a number") << QStringLiteral("1. 1. tea") << QStringLiteral("numbered")
-                                                   << QStringLiteral("1\\. tea");
-        QTest::newRow("quote of a heading's mark") << QStringLiteral("> # wise") << QStringLiteral("bullet")
-                                                   << QStringLiteral("- # wise");
-        QTest::newRow("words of no other kind") << QStringLiteral("- milk tea") << QStringLiteral("bullet")
-                                                << QStringLiteral("milk tea");
+        QTest::newRow("bullet of a heading's mark")
+            << QStringLiteral("- # milk tea") << QStringLiteral("bullet") << QStringLiteral("\\# milk tea");
+        QTest::newRow("bullet of a number")
+            << QStringLiteral("- 2. milk tea") << QStringLiteral("bullet") << QStringLiteral("2\\. milk tea");
+        QTest::newRow("bullet of a quote's mark")
+            << QStringLiteral("- > wise") << QStringLiteral("bullet") << QStringLiteral("\\> wise");
+        QTest::newRow("bullet of a task's box")
+            << QStringLiteral("- - [ ] buy") << QStringLiteral("bullet") << QStringLiteral("\\- [ ] buy");
+        QTest::newRow("task of a number")
+            << QStringLiteral("- [ ] 2. pay") << QStringLiteral("checklist") << QStringLiteral("2\\. pay");
+        QTest::newRow("heading of a number")
+            << QStringLiteral("## 2. Plan") << QStringLiteral("body") << QStringLiteral("2\\. Plan");
+        QTest::newRow("numbered item of a number")
+            << QStringLiteral("1. 1. tea") << QStringLiteral("numbered") << QStringLiteral("1\\. tea");
+        QTest::newRow("quote of a heading's mark")
+            << QStringLiteral("> # wise") << QStringLiteral("bullet") << QStringLiteral("- # wise");
+        QTest::newRow("words of no other kind")
+            << QStringLiteral("- milk tea") << QStringLiteral("bullet") << QStringLiteral("milk tea");
     }
     void aKindTurnedOffLeavesTheWordsAsText()
     {
@@ -2530,60 +2529,108 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<int>("line");
-        QTest::addColumn<int>("column"); // -1: the end of the line
+        QTest::addColumn<int>("column");     // -1: the end of the line
         QTest::addColumn<QString>("before"); // keys, as pressKeysAt presses them
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
         const QString lines = QStringLiteral("one\ntwo\nthree");
-        QTest::newRow("undo of a Backspace") << lines << 2 << -1 << "\b" << "undo" << "Q" << "one\ntwo\nthreeQ";
-        QTest::newRow("undo of a Backspace inside a line")
-            << lines << 1 << 2 << "\b" << "undo" << "Q" << "one\ntwQo\nthree";
-        QTest::newRow("undo of a Ctrl+Backspace")
-            << lines << 2 << -1 << QString(QChar(0x03)) << "undo" << "Q" << "one\ntwo\nthreeQ";
-        QTest::newRow("undo of a Return") << lines << 2 << -1 << "\n" << "undo" << "Q" << "one\ntwo\nthreeQ";
-        QTest::newRow("undo of a Return, a line of text") << "abc" << 0 << -1 << "\n" << "undo" << "d" << "abcd";
-        QTest::newRow("undo of a Return, a bullet") << "- a" << 0 << -1 << "\n" << "undo" << "b" << "- ab";
-        QTest::newRow("undo of a Return, a numbered item")
-            << "1. one" << 0 << -1 << "\n" << "undo" << "x" << "1. onex";
-        QTest::newRow("undo of a Return, a task") << "- [ ] buy" << 0 << 5 << "\n" << "undo" << "s" << "- [ ] buys";
-        QTest::newRow("undo of a Return, a quote") << "> wise" << 0 << -1 << "\n" << "undo" << "r" << "> wiser";
-        QTest::newRow("undo of a Return inside a line") << "abc\nend" << 0 << 1 << "\n" << "undo" << "d"
+        QTest::newRow("undo of a Backspace") << lines << 2 << -1 << "\b"
+                                             << "undo"
+                                             << "Q"
+                                             << "one\ntwo\nthreeQ";
+        QTest::newRow("undo of a Backspace inside a line") << lines << 1 << 2 << "\b"
+                                                           << "undo"
+                                                           << "Q"
+                                                           << "one\ntwQo\nthree";
+        QTest::newRow("undo of a Ctrl+Backspace") << lines << 2 << -1 << QString(QChar(0x03)) << "undo"
+                                                  << "Q"
+                                                  << "one\ntwo\nthreeQ";
+        QTest::newRow("undo of a Return") << lines << 2 << -1 << "\n"
+                                          << "undo"
+                                          << "Q"
+                                          << "one\ntwo\nthreeQ";
+        QTest::newRow("undo of a Return, a line of text") << "abc" << 0 << -1 << "\n"
+                                                          << "undo"
+                                                          << "d"
+                                                          << "abcd";
+        QTest::newRow("undo of a Return, a bullet") << "- a" << 0 << -1 << "\n"
+                                                    << "undo"
+                                                    << "b"
+                                                    << "- ab";
+        QTest::newRow("undo of a Return, a numbered item") << "1. one" << 0 << -1 << "\n"
+                                                           << "undo"
+                                                           << "x"
+                                                           << "1. onex";
+        QTest::newRow("undo of a Return, a task") << "- [ ] buy" << 0 << 5 << "\n"
+                                                  << "undo"
+                                                  << "s"
+                                                  << "- [ ] buys";
+        QTest::newRow("undo of a Return, a quote") << "> wise" << 0 << -1 << "\n"
+                                                   << "undo"
+                                                   << "r"
+                                                   << "> wiser";
+        QTest::newRow("undo of a Return inside a line") << "abc\nend" << 0 << 1 << "\n"
+                                                        << "undo"
+                                                        << "d"
                                                         << "adbc\nend";
-        for (const auto &[command, written] : {std::pair{"checklist", "- [ ] buy milk"},
-                                               std::pair{"list.bullet", "- buy milk"},
-                                               std::pair{"list.number", "1. buy milk"}}) {
+        for (const auto &[command, written] :
+             {std::pair{"checklist", "- [ ] buy milk"}, std::pair{"list.bullet", "- buy milk"},
+              std::pair{"list.number", "1. buy milk"}}) {
             QTest::addRow("%s at a line's end", command) << "buy" << 0 << -1 << "" << command << " milk" << written;
-            QTest::addRow("%s inside a longer note", command)
-                << "tea\nbuy\nend" << 1 << -1 << "" << command << " milk" << QStringLiteral("tea\n%1\nend").arg(written);
+            QTest::addRow("%s inside a longer note", command) << "tea\nbuy\nend" << 1 << -1 << "" << command << " milk"
+                                                              << QStringLiteral("tea\n%1\nend").arg(written);
             QTest::addRow("%s inside the words", command)
                 << "buy tea" << 0 << 3 << "" << command << " milk"
                 << QString(written).replace(QStringLiteral("milk"), QStringLiteral("milk tea"));
         }
-        QTest::newRow("typed at a task title's end") << "- [ ] buy" << 0 << 5 << "" << "none" << " milk"
+        QTest::newRow("typed at a task title's end") << "- [ ] buy" << 0 << 5 << ""
+                                                     << "none"
+                                                     << " milk"
                                                      << "- [ ] buy milk";
-        QTest::newRow("list.bullet on a quote") << "> wise words" << 0 << 6 << "" << "list.bullet" << "r"
+        QTest::newRow("list.bullet on a quote") << "> wise words" << 0 << 6 << ""
+                                                << "list.bullet"
+                                                << "r"
                                                 << "- wiser words";
-        QTest::newRow("a heading on a quote") << "> wise words" << 0 << 6 << "" << "menu 2" << "r" << "### wiser words";
+        QTest::newRow("a heading on a quote") << "> wise words" << 0 << 6 << ""
+                                              << "menu 2"
+                                              << "r"
+                                              << "### wiser words";
         // A task's pills written back as their markers go after the title's words, the caret before them.
         // (Column 6: after the space drawn before the pills, where the first marker is written.)
         const QString task = QStringLiteral("- [ ] buy @p(medium) @due(2026-07-14)");
-        QTest::newRow("list.bullet over a task's pills") << task << 0 << 6 << "" << "list.bullet" << "milk "
+        QTest::newRow("list.bullet over a task's pills") << task << 0 << 6 << ""
+                                                         << "list.bullet"
+                                                         << "milk "
                                                          << "- buy milk @p(medium) @due(2026-07-14)";
-        QTest::newRow("checklist off a task's pills") << task << 0 << 6 << "" << "checklist" << "milk "
+        QTest::newRow("checklist off a task's pills") << task << 0 << 6 << ""
+                                                      << "checklist"
+                                                      << "milk "
                                                       << "buy milk @p(medium) @due(2026-07-14)";
-        QTest::newRow("list.number over a task's pills") << task << 0 << 6 << "" << "list.number" << "milk "
+        QTest::newRow("list.number over a task's pills") << task << 0 << 6 << ""
+                                                         << "list.number"
+                                                         << "milk "
                                                          << "1. buy milk @p(medium) @due(2026-07-14)";
-        QTest::newRow("a checklist over a priority's marker")
-            << "buy tea @p(high)" << 0 << 3 << "" << "checklist" << " milk" << "- [ ] buy milk tea @p(high)";
-        QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << "" << "tripleclick" << "Plan"
+        QTest::newRow("a checklist over a priority's marker") << "buy tea @p(high)" << 0 << 3 << ""
+                                                              << "checklist"
+                                                              << " milk"
+                                                              << "- [ ] buy milk tea @p(high)";
+        QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << ""
+                                                  << "tripleclick"
+                                                  << "Plan"
                                                   << "## Plan\nbody";
-        QTest::newRow("a triple-clicked line") << "milk tea\nbody" << 0 << 2 << "" << "tripleclick" << "Plan"
+        QTest::newRow("a triple-clicked line") << "milk tea\nbody" << 0 << 2 << ""
+                                               << "tripleclick"
+                                               << "Plan"
                                                << "Plan\nbody";
-        QTest::newRow("a triple-clicked bullet") << "- milk tea\nbody" << 0 << 5 << "" << "tripleclick" << "Plan"
+        QTest::newRow("a triple-clicked bullet") << "- milk tea\nbody" << 0 << 5 << ""
+                                                 << "tripleclick"
+                                                 << "Plan"
                                                  << "- Plan\nbody";
-        QTest::newRow("a triple-clicked task") << "- [ ] call Rosa @p(high)\nbody" << 0 << 5 << "" << "tripleclick"
-                                               << "Plan" << "- [ ] Plan @p(high)\nbody";
+        QTest::newRow("a triple-clicked task") << "- [ ] call Rosa @p(high)\nbody" << 0 << 5 << ""
+                                               << "tripleclick"
+                                               << "Plan"
+                                               << "- [ ] Plan @p(high)\nbody";
     }
     void keysAfterACommandLandAtTheCaret()
     {

@@ -1412,8 +1412,9 @@ public:
             addWords(mayGo, fencesLeftInCode(moved));
         m_body = m_screen.writtenContent();
         // (A command over a selection changes looks over it: its undo puts the caret at the end of what it gives back.)
-        const QString placed = Edit::isCommand(edit.kind) && edit.from != edit.to ? edit.kind + QStringLiteral(" over a selection")
-                                                                                   : edit.kind;
+        const QString placed = Edit::isCommand(edit.kind) && edit.from != edit.to
+            ? edit.kind + QStringLiteral(" over a selection")
+            : edit.kind;
         record(stepsBefore, placeBefore ? std::optional(std::pair{placed, *placeBefore}) : std::nullopt);
         if (const QString astray = caretMovedByCommand(edit, placeBefore); !astray.isEmpty())
             return astray;
@@ -2066,8 +2067,8 @@ private:
     // caret is); none for an edit that places no caret (a click on a task's object, a drag, a copy pasted below).
     std::optional<CaretPlace> caretPlaceOf(const Edit &edit) const
     {
-        static const QStringList atPlace = {"type", "return", "backspace", "delete", "wordbackspace", "worddelete",
-                                            "tab",  "backtab", "paste"};
+        static const QStringList atPlace = {"type",       "return", "backspace", "delete", "wordbackspace",
+                                            "worddelete", "tab",    "backtab",   "paste"};
         static const QStringList atSelectionEnd = {"typeover", "cut", "pasteover", "link"};
         if (atPlace.contains(edit.kind))
             return CaretPlace::of(document(), edit.at);
@@ -5172,7 +5173,7 @@ private Q_SLOTS:
                    "* ops\n- [x] ops36 a\u00f1o eggs **plan a\u00f1o** @p(high) @due(2026-09-18)\nmilk\ra\u00f1o\n-"
                    "--\n- [ ] plan tea deck65 rent Ana11 ``rent`milk58`` @due(2026-09-14)\n- [x] \n- [x] tea "
                    "tea74 @p(high) @due(2026-08-13)\n- [ ] a\u00f1o\reggs @due(2026-04-19)")
-            << QStringList{QStringLiteral("drag 180 183 171"), QStringLiteral("drag 146 187 78")} << QString();
+            << QStringList{QStringLiteral("drag 180 183 171"), QStringLiteral("drag 146 186 78")} << QString();
         // Typing over a selection that leaves a long line short below a table or a rule: the line is read again with
         // the table, and the keys go on where the first went, before the line's rest as its reading shows it. From a
         // rule's end, the rule joined to the rest is its Markdown's characters, as on a short line.

@@ -454,11 +454,11 @@ private Q_SLOTS:
                                                              << "[X" + link + "\nend";
         // A selection that reaches past a code block links the words around it; the code and its fences stay as they
         // stand.
-        QTest::newRow("lines past a code block") << "one\n```\ncode\n```\ntwo"
-                                                 << "^one"
-                                                 << "two$"
-                                                 << "one two" << QString()
-                                                 << "[one" + link + "\n```\ncode\n```\n[two" + link;
+        QTest::newRow("lines past a code block")
+            << "one\n```\ncode\n```\ntwo"
+            << "^one"
+            << "two$"
+            << "one two" << QString() << "[one" + link + "\n```\ncode\n```\n[two" + link;
         // Inside a code block the link goes in as its Markdown, on the code's words: never on a fence.
         QTest::newRow("a fence and its code") << "```\ncode\n```"
                                               << "^```"

@@ -1,5 +1,5 @@
-#include "TestWaits.h"
 #include "LocalHttpServer.h"
+#include "TestWaits.h"
 #include "editor/PageTitleFetcher.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "TestWaits.h"
 #include "FakeGoogle.h"
 #include "FakeNotificationServer.h"
 #include "GoogleTestClock.h"
 #include "RequestsEnded.h"
 #include "TestStore.h"
+#include "TestWaits.h"
 #include "google/CalendarSyncManager.h"
 #include "google/GoogleAuthService.h"
 #include "google/GoogleCalendarService.h"
@@ -131,11 +131,10 @@ struct Rig
     // questions for the server's capabilities and the posts of notifications.
     bool remindersSettled(const NotificationService &notifications) const
     {
-        return TestWaits::until(
-            [&] {
-                return manager.findChildren<QDBusPendingCallWatcher *>().isEmpty() && notifications.queuedPosts() == 0
-                    && notifications.postsAwaitingAnswer() == 0;
-            });
+        return TestWaits::until([&] {
+            return manager.findChildren<QDBusPendingCallWatcher *>().isEmpty() && notifications.queuedPosts() == 0
+                && notifications.postsAwaitingAnswer() == 0;
+        });
     }
     // Runs what the manager put off, as if its delays had passed.
     void runScheduled()
@@ -512,7 +511,8 @@ private Q_SLOTS:
         rig.manager.setNotificationService(&notifications);
         CalendarEvent *event = rig.stored("m", rig.now.addSecs(100));
         rig.manager.checkUpcomingMeetings();
-        QVERIFY(TestWaits::until([&] { return !rig.banners.isEmpty() || (notified && !server.notifyCalls().isEmpty()); }));
+        QVERIFY(
+            TestWaits::until([&] { return !rig.banners.isEmpty() || (notified && !server.notifyCalls().isEmpty()); }));
         QVERIFY(rig.remindersSettled(notifications));
         QCOMPARE(rig.banners.size(), notified ? 0 : 1);
         if (notified) {

@@ -1,6 +1,6 @@
-#include "TestWaits.h"
 #include "FakeGoogle.h"
 #include "GoogleTestClock.h"
+#include "TestWaits.h"
 #include "google/GoogleCalendarService.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"

@@ -1,6 +1,6 @@
-#include "TestWaits.h"
 #include "FakeGoogle.h"
 #include "TestStore.h"
+#include "TestWaits.h"
 #include "google/GoogleAuthService.h"
 #include "google/GooglePkce.h"
 #include "google/GoogleSignInRecord.h"

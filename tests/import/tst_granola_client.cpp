@@ -1,6 +1,6 @@
-#include "TestWaits.h"
 #include "GranolaTestSupport.h"
 #include "RequestsEnded.h"
+#include "TestWaits.h"
 #include "import/GranolaClient.h"
 #include "platform/locale/Translations.h"
 

@@ -1,8 +1,8 @@
-#include "TestWaits.h"
 #include "Gzip.h"
 #include "LocalHttpServer.h"
 #include "LocalHttpServerThread.h"
 #include "ProcessMemory.h"
+#include "TestWaits.h"
 #include "platform/BoundedReply.h"
 
 #include <QElapsedTimer>

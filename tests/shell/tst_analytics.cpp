@@ -1,5 +1,5 @@
-#include "TestWaits.h"
 #include "LocalHttpServer.h"
+#include "TestWaits.h"
 #include "platform/Preferences.h"
 #include "platform/UuidText.h"
 #include "shell/AnalyticsSender.h"

@@ -1,6 +1,6 @@
-#include "TestWaits.h"
 #include "FakeNotificationServer.h"
 #include "LocalHttpServer.h"
+#include "TestWaits.h"
 #include "platform/Preferences.h"
 #include "platform/ServiceSettings.h"
 #include "platform/locale/PreferredLanguages.h"
@@ -54,8 +54,7 @@ private:
     {
         QSignalSpy finished(m_feed.get(), &NotificationFeed::syncFinished);
         m_feed->syncServerNotifications();
-        return TestWaits::until([&finished] { return !finished.isEmpty(); }) && postsAnswered()
-            && !m_feed->isSyncing();
+        return TestWaits::until([&finished] { return !finished.isEmpty(); }) && postsAnswered() && !m_feed->isSyncing();
     }
     // Posts leave from later event-loop turns and then travel over the bus: waits until every post has been
     // handed to the server and has its answer.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestWaits.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>

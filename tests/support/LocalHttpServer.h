@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TestWaits.h"
 #include "HttpReply.h"
 #include "RecordedRequest.h"
+#include "TestWaits.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -232,10 +232,9 @@ private Q_SLOTS:
                         "cluster_bits 4"});
         QTest::newRow("sendump: senones, 8-bit clusters")
             << dump << sendump({"feature_count 1", "mixture_count 256", "model_count " + most, "cluster_count 16"});
-        QTest::newRow("sendump: every count")
-            << dump
-            << sendump({"feature_count " + most, "mixture_count " + most, "model_count " + most,
-                        "cluster_count 15", "cluster_bits 4"});
+        QTest::newRow("sendump: every count") << dump
+                                              << sendump({"feature_count " + most, "mixture_count " + most,
+                                                          "model_count " + most, "cluster_count 15", "cluster_bits 4"});
         QTest::newRow("text mdef: base phones")
             << QStringLiteral("hmm/mdef")
             << QByteArray("0.3\nn_base " + most + "\nn_tri " + most

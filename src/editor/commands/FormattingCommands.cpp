@@ -624,8 +624,7 @@ int readMarkersAsPills(QTextCursor &caret, int at, const QString &title, const E
     const int titleStart = at + 2;
     const int lineEnd = EditorText::lineTextEnd(document->findBlock(at));
     const auto inTitle = [&](int position) {
-        return position >= titleStart && position <= lineEnd ? std::optional<int>(position - titleStart)
-                                                             : std::nullopt;
+        return position >= titleStart && position <= lineEnd ? std::optional<int>(position - titleStart) : std::nullopt;
     };
     const std::optional<int> anchor = inTitle(caret.anchor());
     const std::optional<int> position = inTitle(caret.position());
@@ -779,7 +778,8 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     };
     QList<QTextBlock> headings;
     for (const Range &line : selectedLines(caret)) {
-        if (const ShownLine shown = shownLineAt(caret.document(), line.position); shown.kind() == ShownLine::Kind::Heading)
+        if (const ShownLine shown = shownLineAt(caret.document(), line.position);
+            shown.kind() == ShownLine::Kind::Heading)
             headings.append(shown.block());
     }
     const EditBlock step(caret);

@@ -515,8 +515,9 @@ void NotePaste::placeForText()
         caret.setPosition(place);
         setTextCursor(caret);
     }
-    // Text pasted among a task's pills is the task's title, as typed text is.
-    if (TaskPills::moveBeforePills(caret))
+    // Text pasted among a task's pills is the task's title, after the space drawn before them: what is pasted there
+    // goes on the title after a space, as words dropped there do.
+    if (TaskPills::moveBeforePills(caret, false))
         setTextCursor(caret);
 }
 

@@ -218,7 +218,7 @@ void SelectionMove::moveAfterDrawnSpace(QTextCursor &caret)
 {
     QTextCursor pills = caret;
     pills.movePosition(QTextCursor::EndOfBlock);
-    if (!TaskPills::moveBeforePills(pills) || pills.position() <= caret.position())
+    if (!TaskPills::moveBeforePills(pills, false) || pills.position() <= caret.position())
         return;
     for (int at = caret.position(); at < pills.position(); ++at) {
         if (caret.document()->characterAt(at) != u' ')

@@ -211,9 +211,9 @@ bool moveBeforePills(QTextCursor &caret, bool beforeDrawnSpace)
     if (box < 0 || firstPill < 0 || caret.position() <= firstPill)
         return false;
     // The space before the first pill is the drawing's: the title ends before it.
-    const int titleEnd =
-        beforeDrawnSpace && firstPill - 1 > box && caret.document()->characterAt(firstPill - 1) == u' ' ? firstPill - 1
-                                                                                                         : firstPill;
+    const int titleEnd = beforeDrawnSpace && firstPill - 1 > box && caret.document()->characterAt(firstPill - 1) == u' '
+        ? firstPill - 1
+        : firstPill;
     if (caret.position() <= titleEnd)
         return false;
     caret.setPosition(titleEnd);

@@ -331,7 +331,7 @@ private:
         int caret = 0;          // where the last key left the caret
         int headingMarkAt = -1; // the line's start where the last key typed a heading's mark
     };
-    std::optional<TypingRun> m_typingRun; // the run of typing the next key goes on with
+    std::optional<TypingRun> m_typingRun;             // the run of typing the next key goes on with
     QElapsedTimer m_doubleClicked;                    // since the last double click
     std::optional<std::pair<int, int>> m_clickedLine; // the selection a triple click made: anchor and position
     bool m_lineUpkeepPending = false;

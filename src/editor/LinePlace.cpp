@@ -219,7 +219,8 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, 
     if (!m_asItStands)
         m_shown = sizeAt(document, position, start, end, Measure::Shown);
     if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block); !row)
-        m_rowCell = cellPlace(SelectionMarkdown::around(document, position), m_fromEnd);
+        m_rowCell = cellPlace(SelectionMarkdown::around(document, position, SelectionMarkdown::CodeSpans::KeptWhole),
+                              m_fromEnd);
     else if (!row->isSeparator())
         m_drawnCell = cellPlace(aroundInRow(document, *row, position), m_fromEnd);
 }

@@ -442,7 +442,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     // A row of a drawn table keeps its columns and is never joined to another line.
     if (pastedMarkdown.isEmpty() && start < end
         && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))
-        return removalAcrossTable(selection, first, last);
+        return removalAcrossTable(selection, first, last, textFollows);
     const std::optional<QString> rows = pastedRows(pastedMarkdown);
     if (start == end && rows && DrawnTableLine::isDrawn(startLine))
         return rowsBesideRow(selection, *rows, first, last);
@@ -866,11 +866,38 @@ NoteMarkdownPaste::KeptPart NoteMarkdownPaste::keptOf(const QTextDocument *docum
     return kept;
 }
 
+namespace {
+
+// A row of row's width whose cells are empty.
+QString emptyRowOf(const DrawnTableLine &row)
+{
+    return NoteBodyFormat::tableRow(QStringList(row.columnCount()));
+}
+
+// The first row of a drawn table that a removal from startLine (taken whole, or its separator line) to endLine
+// (nothing of it left) takes whole: startLine's row, or the row below its separator line. None where the removal
+// takes no row whole first.
+QTextBlock firstRowTakenWhole(const QTextBlock &startLine, const QTextBlock &endLine)
+{
+    QTextBlock row = startLine;
+    if (const std::optional<DrawnTableLine> line = DrawnTableLine::of(row); line && line->isSeparator())
+        row = row.next();
+    const std::optional<DrawnTableLine> line = DrawnTableLine::of(row);
+    if (!line || line->isSeparator() || row.position() > endLine.position())
+        return {};
+    return row;
+}
+
+} // namespace
+
 // A removal that begins or ends on a line of a drawn table. A row keeps its columns, with what was selected of
 // its cells taken out; a row selected whole goes, with the separator under it when it is the header; a row is
-// never joined to another line, so that the table stays one and the line beside it stays what it was.
+// never joined to another line, so that the table stays one and the line beside it stays what it was. Typed over
+// (textFollows), where nothing stays of the lines the removal begins and ends on, the first row selected whole
+// stays as a row of empty cells and the caret goes into its first cell: the typed text replaces the row's words, as
+// it replaces a line's, and never runs into the words of the row beside it.
 NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selection, const QTextBlock &first,
-                                                        const QTextBlock &last)
+                                                        const QTextBlock &last, bool textFollows)
 {
     const QTextDocument *document = selection.document();
     const int start = selection.selectionStart();
@@ -885,7 +912,10 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
     bool droppedHeader = false;
     if (startLine == endLine) {
         const std::optional<DrawnTableLine> row = DrawnTableLine::of(startLine);
-        if (row->isSeparator() || row->isCoveredBy(start, end)) {
+        if (textFollows && !row->isSeparator() && row->isCoveredBy(start, end)) {
+            lines << emptyRowOf(*row);
+            caret = Caret{false, 0, 0};
+        } else if (row->isSeparator() || row->isCoveredBy(start, end)) {
             droppedHeader = DrawnTableLine::isHeader(startLine);
         } else {
             lines << NoteBodyFormat::tableRow(row->cellsWithout(start, end));
@@ -900,20 +930,24 @@ NoteMarkdownPaste NoteMarkdownPaste::removalAcrossTable(const QTextCursor &selec
         // So does the end line's emptied text after a line that stays; with nothing before it, one line stays.
         if (tail.line && !DrawnTableLine::isDrawn(endLine) && tail.line->isEmpty() && !headGoes)
             tail.line.reset();
+        const QTextBlock typedOver =
+            textFollows && headGoes && !tail.line ? firstRowTakenWhole(startLine, endLine) : QTextBlock();
         // The caret goes where what stays of the two lines ends and begins.
-        if (headGoes) {
-            caretLine = lines.size();
+        caretLine = lines.size();
+        if (typedOver.isValid()) {
+            caret = Caret{false, 0, 0};
+            lines << emptyRowOf(*DrawnTableLine::of(typedOver));
+        } else if (headGoes) {
             caret = tail.line ? tail.caret : Caret{};
         } else {
-            caretLine = lines.size();
             caret = head.caret;
             lines << *head.line;
         }
         if (tail.line)
             lines << *tail.line;
-        droppedHeader = head.droppedHeader || tail.droppedHeader;
+        droppedHeader = (head.droppedHeader && typedOver != startLine) || (tail.droppedHeader && typedOver != endLine);
         for (QTextBlock block = startLine.next(); block.isValid() && block != endLine; block = block.next())
-            droppedHeader = droppedHeader || DrawnTableLine::isHeader(block);
+            droppedHeader = droppedHeader || (DrawnTableLine::isHeader(block) && block != typedOver);
     }
     // The separator under a header that went is the header's.
     QTextBlock below = endLine.next();

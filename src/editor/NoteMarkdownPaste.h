@@ -75,7 +75,7 @@ private:
     };
     struct KeptPart;
     static NoteMarkdownPaste removalAcrossTable(const QTextCursor &selection, const QTextBlock &first,
-                                                const QTextBlock &last);
+                                                const QTextBlock &last, bool textFollows);
     static NoteMarkdownPaste rowsBesideRow(const QTextCursor &selection, const QString &markdown,
                                            const QTextBlock &first, const QTextBlock &last);
     static Caret endOf(const QString &line);

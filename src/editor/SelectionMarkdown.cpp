@@ -94,7 +94,28 @@ std::optional<QString> markersOfPillsAfter(const QTextBlock &line, int position)
     return NoteBodyFormat::taskLine(false, QString(), priority, dueDate).sliced(6);
 }
 
-std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextBlock &last, QList<int> cuts)
+// The look of a code span that position stands inside, between two of its characters; none elsewhere.
+std::optional<QTextCharFormat> codeSpanAround(const QTextDocument *document, int position)
+{
+    const auto isCode = [](const QTextCharFormat &format) {
+        return format.objectType() == QTextFormat::NoObject
+            && (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan));
+    };
+    const QTextBlock block = document->findBlock(position);
+    if (position <= block.position() || position >= EditorText::lineTextEnd(block))
+        return std::nullopt;
+    const QTextCharFormat before = EditorText::charFormatAt(document, position - 1);
+    const QTextCharFormat after = EditorText::charFormatAt(document, position);
+    if (!isCode(before) || !isCode(after)
+        || before.intProperty(EditorAttribute::CodeTicks) != after.intProperty(EditorAttribute::CodeTicks))
+        return std::nullopt;
+    return before;
+}
+
+// markInCode: a mark inside a code span takes the span's look, so that the span is written whole around it, as the
+// line stands, rather than closed before the mark and opened again after it.
+std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextBlock &last, QList<int> cuts,
+                                           bool markInCode = false)
 {
     // A place among a task's pills is marked in the written line, before the markers of the pills after it.
     QList<QString> amongPills;
@@ -128,7 +149,8 @@ std::optional<MarkedLine> writtenWithMarks(const QTextBlock &first, const QTextB
     // From the last cut back, so that the earlier positions stay where they are.
     for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut) {
         out.setPosition(*cut - first.position());
-        out.insertText(QString(*mark), QTextCharFormat());
+        const std::optional<QTextCharFormat> code = markInCode ? codeSpanAround(first.document(), *cut) : std::nullopt;
+        out.insertText(QString(*mark), code.value_or(QTextCharFormat()));
     }
     // The line alone: a table's row is not written as a table of its own, with a separator under it. A line of
     // code is written as code, inside the fence above it (a line of tabs there is no table's row).
@@ -301,7 +323,7 @@ QString withinLine(const QTextCursor &selection, int start, int end, const QText
 
 } // namespace
 
-LineParts around(const QTextDocument *document, int position)
+LineParts around(const QTextDocument *document, int position, CodeSpans codeSpans)
 {
     position = snapped(document, position);
     const QTextBlock block = document->findBlock(position);
@@ -329,7 +351,7 @@ LineParts around(const QTextDocument *document, int position)
         if (at < shown.prefixLength() && written.startsWith(first.text().first(shown.prefixLength())))
             return {written.first(at), written.sliced(at)};
     }
-    const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position});
+    const std::optional<MarkedLine> line = writtenWithMarks(first, last, {position}, codeSpans == CodeSpans::KeptWhole);
     const QString written = line ? line->written.section(u'\n', 0, 0) : QString();
     const qsizetype at = line ? written.indexOf(line->mark) : -1;
     if (at < 0)

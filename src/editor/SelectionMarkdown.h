@@ -43,7 +43,12 @@ struct LineParts
     QString before;
     QString after;
 };
-LineParts around(const QTextDocument *document, int position);
+// CodeSpans::KeptWhole: a place inside a code span is marked among the span's characters, which stays one span
+// around it, written as the line stands (the two parts then read as no line of their own): where a line of tabs
+// is written as a row, a tab inside a code span parts the cells there, and the span's backticks stay in the cells
+// they stand in.
+enum class CodeSpans { ClosedAtPlace, KeptWhole };
+LineParts around(const QTextDocument *document, int position, CodeSpans codeSpans = CodeSpans::ClosedAtPlace);
 
 // Whether block is a rule or a fence of a fenced code block: a line that text put on it would turn (a rule into
 // text, a fence into none or into one of another language, hiding the text).

@@ -2059,6 +2059,20 @@ private Q_SLOTS:
                                                                      << "Q"
                                                                      << "# Title\n|  | 2 |\n| --- | --- |\ntail"
                                                                      << "# Title\n| Q | 2 |\n| --- | --- |\ntail";
+        // A row selected whole, alone or from the separator line above it, keeps its place as a row of empty cells
+        // that the typed letter goes into, never onto the row below it.
+        const QString rows = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |\ntail");
+        QTest::newRow("a letter over a row's whole text") << rows << "^1"
+                                                          << "+2"
+                                                          << "Q"
+                                                          << "| a | b |\n| --- | --- |\n| 3 | 4 |\ntail"
+                                                          << "| a | b |\n| --- | --- |\n| Q |  |\n| 3 | 4 |\ntail";
+        QTest::newRow("a letter over a row from the separator line above it")
+            << rows << "\u253c"
+            << "+2"
+            << "Q"
+            << "| a | b |\n| --- | --- |\n| 3 | 4 |\ntail"
+            << "| a | b |\n| --- | --- |\n| Q |  |\n| 3 | 4 |\ntail";
         const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)\nnext line");
         QTest::newRow("a word over a task's date pill") << task << "<Rosa$"
                                                         << "Rosa$"

@@ -5222,6 +5222,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 15 > "), QStringLiteral("subtitle 6 10"), QStringLiteral("tab 46"),
                            QStringLiteral("checklist 12 12")}
             << QString();
+        // Typed over, a table's row selected whole (from the separator line above it) keeps its place as a row of
+        // empty cells that the typed words go into: they never run into the words of the row below.
+        QTest::newRow("typed over a row selected from the separator line above it")
+            << QStringLiteral(
+                   "| ops | Ana18 |  |\n| milk | van55 | a\u00f1o |\n| milk | a\u00f1o93 | ops |\n| Ana |  | milk |")
+            << QStringList{QStringLiteral("type 28 ## milk"), QStringLiteral("drag 135 137 56"),
+                           QStringLiteral("typeover 59 101 tea\nmilk")}
+            << QString();
+        // The link button over a line of tabs typed inside a code span, and a line below it: the line below, read
+        // again, draws the row, whose cells the link then finds by the row's Markdown (the tab parts the code span's
+        // backticks into the cells they stand in).
+        QTest::newRow("a link over a row of tabs typed in a code span and the line below")
+            << QStringLiteral("plan\n``ops`a\u00f1o``\nrent")
+            << QStringList{QStringLiteral("tab 5"), QStringLiteral("link 6 17 https://e.org/a_b")} << QString();
+        QTest::newRow("a link from a line above a row of tabs typed in a code span into the line below")
+            << QStringLiteral(
+                   "rent35\ra\u00f1o **a\u00f1o** eggs34 Ana\na\u00f1o * van deck66 * rent54\n``ops`a\u00f1o``")
+            << QStringList{QStringLiteral("worddelete 25"), QStringLiteral("copy 0 50"), QStringLiteral("tab 51"),
+                           QStringLiteral("link 4 80 https://e.org/a_b")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -18,6 +18,7 @@
 #include "editor/commands/RuleEditing.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -138,7 +139,10 @@ bool DeletionRepair::removeBeforeTyping()
     if (!table && BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end) && !holdsMoreThanWords(selection))
         return false;
     QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    deleteWithRepair(&deleteKey);
+    {
+        const QScopedValueRollback typing(m_removalBeforeTyping, true);
+        deleteWithRepair(&deleteKey);
+    }
     m_notePaste.finishPaste();
     return true;
 }
@@ -290,7 +294,8 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
     }
     // A selection of a table's lines goes cell by cell; at a table's edges only an empty line and a cell's text go.
     if (TableEditing::touchesTable(caret)) {
-        m_notePaste.removeTableSelection();
+        m_notePaste.removeTableSelection(m_removalBeforeTyping ? NotePaste::TextFollows::Yes
+                                                               : NotePaste::TextFollows::No);
         return;
     }
     if (!caret.hasSelection()) {

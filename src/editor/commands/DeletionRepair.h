@@ -43,4 +43,5 @@ private:
 
     NotePaste &m_notePaste;
     const EditorFormats &m_formats;
+    bool m_removalBeforeTyping = false; // the deletion under way removes a selection that typed text replaces
 };

@@ -487,12 +487,15 @@ NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QStr
 
 // QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
 // beside them: it goes as a cut removes it, cell by cell, at once.
-void NotePaste::removeTableSelection()
+void NotePaste::removeTableSelection(TextFollows textFollows)
 {
     QTextCursor selection = textCursor();
     if (isReadOnly() || !TableEditing::touchesTable(selection))
         return;
-    removeAsTheNoteWrites(selection);
+    {
+        const QScopedValueRollback beforeText(m_removalBeforeText, textFollows == TextFollows::Yes);
+        removeAsTheNoteWrites(selection);
+    }
     finishPaste();
 }
 

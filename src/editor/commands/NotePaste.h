@@ -45,7 +45,10 @@ public:
     std::optional<NoteMarkdownPaste> removeAsTheNoteWrites(QTextCursor selection,
                                                            const std::optional<QString> &taken = std::nullopt,
                                                            bool keepsFencesPaired = false);
-    void removeTableSelection();
+    // A selection that touches a drawn table's lines removed cell by cell (removeAsTheNoteWrites). TextFollows::Yes:
+    // text typed at the caret replaces it, which a row selected whole keeps as a row of empty cells for its words.
+    enum class TextFollows { No, Yes };
+    void removeTableSelection(TextFollows textFollows = TextFollows::No);
     void placeForText();
     // A picture or a card put on a table's line goes below the whole table: the caret moved onto a new line
     // there; false (nothing done) off tables.

@@ -675,8 +675,8 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     }
     // Lines in code, a fence above the new line (left open in the note) or in the copy holding them, stay as copied.
     const QList<bool> fenced = NoteBodyFormat::fencedLines((stored + taken).split(u'\n')).sliced(stored.count(u'\n'));
-    // A line of text holding a tab is a table's row, written as the pipe row it reads as (a long one, a row of a table
-    // too large to draw, keeps its characters); a pipe row is written
+    // A line of text holding a tab is a table's row, written as the pipe row it reads as (one that reads as a long
+    // pipe row, a row of a table too large to draw, keeps its characters, as the note reads it); a pipe row is written
     // without the spaces around it (a copy that began inside a line before one). A separator line is left as copied:
     // below a row it goes with the row's table, which is written as the note writes a table, and below no row it is
     // text, which the note keeps as it stands. A heading's marks alone (a copy of a line's "### ") are a heading
@@ -687,7 +687,7 @@ QString asPastedAlone(const QString &stored, const QString &taken)
     static const QRegularExpression ruleCharactersAlone(QStringLiteral("^[ \u2500]*\u2500[ \u2500]*$"));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!fenced[i] && NoteBodyFormat::isTabRow(lines[i]) && !NoteBodyFormat::isPipeRow(lines[i])
-            && !LongLineSlices::isLong(lines[i]))
+            && !LongLineSlices::isLong(NoteBodyFormat::tabLineAsPipeRow(lines[i])))
             lines[i] = NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(NoteBodyFormat::tabLineAsPipeRow(lines[i])));
         else if (!fenced[i] && NoteBodyFormat::isPipeRow(lines[i]) && !NoteBodyFormat::isTableSeparatorRow(lines[i]))
             lines[i] = lines[i].trimmed();
@@ -5233,6 +5233,18 @@ private Q_SLOTS:
         // The link button over a line of tabs typed inside a code span, and a line below it: the line below, read
         // again, draws the row, whose cells the link then finds by the row's Markdown (the tab parts the code span's
         // backticks into the cells they stand in).
+        // A copy of a line of tabs of under 10,000 characters that reads as a longer pipe row: a row of a table too
+        // large to draw, which the note keeps as its characters, pasted on a new line as copied.
+        QTest::newRow("a copy of a line of tabs that reads as a long row")
+            << QStringLiteral("**plan75**\n~~a\u00f1o~~ Ana3 * Ana [tea](https://e.org/rent8)\n```\n```\n@@long 3@@\n"
+                              "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n[Ana](https://e.org/rent72) ~~milk~~ "
+                              "~~deck99~~\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}")
+            << QStringList{QStringLiteral("tab 795"),         QStringLiteral("type 0 Ana7"),
+                           QStringLiteral("type 10250 ``"),   QStringLiteral("delete 10253"),
+                           QStringLiteral("copy 8033 10031"), QStringLiteral("typeover 10037 10270 Ana7"),
+                           QStringLiteral("paste 29 menu"),   QStringLiteral("backspace 11"),
+                           QStringLiteral("copy 1993 11991")}
+            << QString();
         QTest::newRow("a link over a row of tabs typed in a code span and the line below")
             << QStringLiteral("plan\n``ops`a\u00f1o``\nrent")
             << QStringList{QStringLiteral("tab 5"), QStringLiteral("link 6 17 https://e.org/a_b")} << QString();

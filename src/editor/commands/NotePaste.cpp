@@ -329,13 +329,12 @@ bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decis
 void NotePaste::pasteOnLineMade(const PastePlace::Where &where, const std::function<void()> &putIn)
 {
     QTextCursor caret = textCursor();
-    const int before = caret.position();
     {
         const EditBlock line(caret);
         PastePlace::makeLine(caret, where, m_formats.bodyBlock(), m_formats.body());
     }
     setTextCursor(caret);
-    m_paste->joinNextToLastStep(before);
+    m_paste->joinNextToLastStep();
     putIn();
     m_paste->dropJoin();
 }

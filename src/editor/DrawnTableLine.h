@@ -16,6 +16,11 @@
 class DrawnTableLine
 {
 public:
+    // A row's ends as the writer writes them: its first cell's text begins after RowOpening, its last cell's ends
+    // before RowClosing.
+    static constexpr QStringView RowOpening = u"| ";
+    static constexpr QStringView RowClosing = u" |";
+
     // None for a block that is no line of a drawn table.
     static std::optional<DrawnTableLine> of(const QTextBlock &block);
     static bool isDrawn(const QTextBlock &block);

@@ -24,3 +24,15 @@ QTextCharFormat EditorFormats::withBodyFont(QTextCharFormat format) const
                               : EditorStyle::shared().systemFont(m_fontSize));
     return format;
 }
+
+void EditorFormats::dropLink(QTextCharFormat &format, LinkLook look)
+{
+    format.setAnchor(false);
+    format.clearProperty(QTextFormat::AnchorHref);
+    format.clearProperty(QTextFormat::AnchorName);
+    if (look == LinkLook::Kept)
+        return;
+    format.clearProperty(QTextFormat::TextUnderlineStyle);
+    format.clearProperty(QTextFormat::FontUnderline);
+    setDefaultColor(format);
+}

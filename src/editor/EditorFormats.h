@@ -32,6 +32,11 @@ public:
     // The format with its foreground taken away: the default text colour.
     static void setDefaultColor(QTextCharFormat &format) { format.clearForeground(); }
 
+    // The format with no link: its address gone, and with LinkLook::Dropped the underline and colour a link is
+    // shown in as well (what is typed beside a link); Kept leaves the look the characters had.
+    enum class LinkLook { Kept, Dropped };
+    static void dropLink(QTextCharFormat &format, LinkLook look = LinkLook::Kept);
+
     // format over the body font: the body's family, size and weight replace the old ones (a code span's, the
     // code font's).
     QTextCharFormat withBodyFont(QTextCharFormat format) const;

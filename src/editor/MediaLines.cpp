@@ -3,6 +3,7 @@
 #include "BodyLineMap.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
+#include "EditorFormats.h"
 #include "EditorStyle.h"
 #include "EditorText.h"
 #include "EditorTexts.h"
@@ -303,8 +304,7 @@ StyledLine keptMarker(const QTextBlock &block, int from, int to)
         run.format.setFontItalic(false);
         run.format.setFontStrikeOut(false);
         run.format.setFontFixedPitch(false);
-        run.format.setAnchor(false);
-        run.format.clearProperty(QTextFormat::AnchorHref);
+        EditorFormats::dropLink(run.format);
         run.format.clearProperty(EditorAttribute::CodeSpan);
         run.format.clearProperty(EditorAttribute::DoneStrike);
     }

@@ -310,9 +310,10 @@ struct PillValues
 // after the selection (the pasted text, the end line's rest) goes into the title there, and the markers go on after
 // it, the end line's own of the same kind giving way to them (the task that stays is the start line's). The space
 // the screen draws before the pills stands between the title and what comes after it, as one space: none where the
-// selection took it, nor where what comes brings white space of its own. (pasted: what comes first, the text typed
-// after a removal included.)
-void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const QString &pasted, QString &rest)
+// selection took it, nor where what comes brings white space of its own. (pasted: what comes first; textFollows:
+// text is typed where a removal leaves the caret.)
+void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const QString &pasted, bool textFollows,
+                              QString &rest)
 {
     const QTextDocument *document = selection.document();
     const int start = selection.selectionStart();
@@ -359,10 +360,11 @@ void keepPillsBeforeSelection(const QTextCursor &selection, QString &head, const
     while (at > startLine.position() && document->characterAt(at - 1) == EditorText::ObjectCharacter)
         --at;
     const bool drawnSpaceLeft = at - 1 > startLine.position() + 1 && document->characterAt(at - 1).isSpace();
-    const QString follows = pasted.isEmpty() ? restOfLine : firstLineOf(pasted).toString();
+    const auto beginsWithWord = [](QStringView text) { return !text.isEmpty() && !text.front().isSpace(); };
+    const bool wordsFollow =
+        pasted.isEmpty() ? textFollows || beginsWithWord(restOfLine) : beginsWithWord(firstLineOf(pasted));
     const QStringView title = lastLineOf(head);
-    if (drawnSpaceLeft && !follows.isEmpty() && !follows.front().isSpace() && !title.isEmpty()
-        && !title.back().isSpace())
+    if (drawnSpaceLeft && wordsFollow && !title.isEmpty() && !title.back().isSpace())
         head += u' ';
 }
 
@@ -424,6 +426,126 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
     return u'\n' + *rows + (tableBelow ? QStringLiteral("\n") : QString());
 }
 
+// The first of the lines read again with the line a paste starts on: a table's or a fenced code block's lines above
+// it are read again whole.
+QTextBlock firstLineRead(const QTextBlock &startLine)
+{
+    QTextBlock first = startLine;
+    while (readWithNeighbours(first.previous()))
+        first = BodyLineMap::lineStart(first.previous());
+    return first;
+}
+
+// The last of the lines read again with the line a paste ends on.
+QTextBlock lastLineRead(const QTextBlock &endLine)
+{
+    QTextBlock last = endLine;
+    while (readWithNeighbours(last.next()))
+        last = BodyLineMap::lineEnd(last.next());
+    return last;
+}
+
+// A line put in at a drawn row's first or last cell's text edge goes into that cell, inside the row's bars, which a
+// selection from there would take with the row: the row's written parts meet inside its opening or closing.
+void meetInsideRowEdge(const QTextBlock &row, const QString &pastedMarkdown, SelectionMarkdown::LineParts &head,
+                       SelectionMarkdown::LineParts &tail)
+{
+    const std::optional<DrawnTableLine> drawn = DrawnTableLine::of(row);
+    if (!drawn || drawn->isSeparator() || pastedMarkdown.contains(u'\n')
+        || (!head.before.isEmpty() && !tail.after.isEmpty()))
+        return;
+    const QString written = NotesMarkdownWriter::markdownLine(row);
+    constexpr QStringView opening = DrawnTableLine::RowOpening;
+    constexpr QStringView closing = DrawnTableLine::RowClosing;
+    if (!written.startsWith(opening) || !written.endsWith(closing) || written.size() < opening.size() + closing.size())
+        return;
+    const qsizetype at = head.before.isEmpty() ? opening.size() : written.size() - closing.size();
+    head.before = written.first(at);
+    tail.after = written.sliced(at);
+}
+
+// A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
+// that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
+// characters.
+void joinHeadingAsText(const SelectionMarkdown::LineParts &head, SelectionMarkdown::LineParts &tail)
+{
+    if (lastLineOf(head.before).isEmpty())
+        return;
+    switch (NoteBodyFormat::lineKind(firstLineOf(tail.after))) {
+    case NoteBodyFormat::LineKind::Heading1: tail.after.remove(0, 2); break;
+    case NoteBodyFormat::LineKind::Heading2: tail.after.remove(0, 3); break;
+    case NoteBodyFormat::LineKind::Heading3: tail.after.remove(0, 4); break;
+    default: break;
+    }
+}
+
+// Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text brings
+// markers of its own there or makes the last line a task of its own; what goes on the first line after the pasted
+// first line's words (markersOfTwoTasks otherwise).
+QString markersKeptOnFirstLine(QString &markdown, const QString &before, QString &rest)
+{
+    if (markdown.contains(u'\n') && isTask(lastLineOf(before))
+        && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
+        && !isTask(QString(lastLineOf(markdown).toString() + rest)))
+        return takeMarkers(rest);
+    return markersOfTwoTasks(markdown, before, rest);
+}
+
+// Pasted lines below a drawn table: rows that fit it join it; a table with its own header, or rows wider than the
+// table, go in as a table of their own, an empty line between the two. A separator line pasted there would be the
+// table's second one, which the note drops: it goes in as the row of dashes it shows.
+void keepApartFromTableAbove(QString &pasted, const QTextBlock &above)
+{
+    if (standsApartFrom(pasted, above))
+        pasted.prepend(u'\n');
+    if (const QStringView firstPasted = firstLineOf(pasted);
+        DrawnTableLine::isDrawn(above) && NoteBodyFormat::isTableSeparatorRow(firstPasted))
+        pasted.replace(0, firstPasted.size(), NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(firstPasted)));
+}
+
+// Fenced code goes on lines of its own: a fence opens and closes only where a line begins. So does a picture's, a
+// file's or a video's line: the pasted text's last line goes on a line of its own before one where, joined to it,
+// it would hold the marker as its text (a list item, a task, a quote, a heading), and a pasted or dropped media line
+// goes on a line of its own after words of a line that would hold its marker as its text.
+void putOnLinesOfTheirOwn(QString &pasted, QStringView before, QStringView rest)
+{
+    if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !before.isEmpty())
+        pasted.prepend(u'\n');
+    if (NoteBodyFormat::endsWithClosingFence(pasted) && !rest.isEmpty())
+        pasted.append(u'\n');
+    if (const QStringView lastPasted = lastLineOf(pasted); !lastPasted.isEmpty() && isMediaLine(rest)
+        && !NoteBodyFormat::mediaMarkerAmongText(rest)
+        && !isMediaLine(QString(lastPasted.toString() + rest.toString())))
+        pasted.append(u'\n');
+    if (const QStringView firstPasted = firstLineOf(pasted); !before.isEmpty() && isMediaLine(firstPasted)
+        && !NoteBodyFormat::mediaMarkerAmongText(firstPasted)
+        && !isMediaLine(QString(before.toString() + firstPasted.toString())))
+        pasted.prepend(u'\n');
+}
+
+// The pasted text as it goes in between the start line's part before the selection (head) and the end line's part
+// after it (rest): the task markers that its last line brings before the end line's own written as text, apart from
+// a table above, and on lines of their own where a line of their kind needs one.
+QString pastedBetween(const QString &markdown, const QString &head, const QString &rest, const QTextBlock &startLine)
+{
+    QString pasted = NoteBodyFormat::markerRangesOutsideCode(rest).isEmpty() ? markdown : markersAsText(markdown, rest);
+    if (head.isEmpty())
+        keepApartFromTableAbove(pasted, startLine.previous());
+    putOnLinesOfTheirOwn(pasted, lastLineOf(head), firstLineOf(rest));
+    return pasted;
+}
+
+// The first line the paste reads again: the line above the start line too where the joined line's first line is
+// task markers alone, which the note reads as that task's.
+QTextBlock firstLineJoined(const QTextBlock &first, const QTextBlock &startLine, const QString &firstLines)
+{
+    if (first == startLine && startLine.previous().isValid()
+        && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(firstLines),
+                                              NotesMarkdownWriter::markdownLine(startLine.previous())))
+        return BodyLineMap::lineStart(startLine.previous());
+    return first;
+}
+
 } // namespace
 
 NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QString &pastedMarkdown, bool textFollows)
@@ -433,12 +555,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     const int end = selection.selectionEnd();
     const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
     const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
-    QTextBlock first = startLine;
-    while (readWithNeighbours(first.previous()))
-        first = BodyLineMap::lineStart(first.previous());
-    QTextBlock last = endLine;
-    while (readWithNeighbours(last.next()))
-        last = BodyLineMap::lineEnd(last.next());
+    const QTextBlock first = firstLineRead(startLine);
+    const QTextBlock last = lastLineRead(endLine);
     // A row of a drawn table keeps its columns and is never joined to another line.
     if (pastedMarkdown.isEmpty() && start < end
         && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))
@@ -449,152 +567,37 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
 
     SelectionMarkdown::LineParts head = SelectionMarkdown::around(document, start);
     SelectionMarkdown::LineParts tail = SelectionMarkdown::around(document, end);
-    // A line put in at a drawn row's first or last cell's text edge goes into that cell, inside the row's bars,
-    // which a selection from there would take with the row.
-    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(startLine); start == end && row
-        && !row->isSeparator() && !pastedMarkdown.contains(u'\n') && (head.before.isEmpty() || tail.after.isEmpty())) {
-        const QString written = NotesMarkdownWriter::markdownLine(startLine);
-        const qsizetype at = head.before.isEmpty() ? 2 : written.size() - 2;
-        if (written.startsWith(QStringLiteral("| ")) && written.endsWith(QStringLiteral(" |")) && written.size() >= 4) {
-            head.before = written.first(at);
-            tail.after = written.sliced(at);
-        }
-    }
-    // A heading whose start a removal over lines ends at, joined to words of the line it begins in: its words go on
-    // that line as its text, as Backspace joins a heading to the line above; its "#" mark would be the line's
-    // characters.
-    if (startLine != endLine && end == endLine.position() && LineKinds::isHeading(endLine)
-        && !lastLineOf(head.before).isEmpty()) {
-        switch (NoteBodyFormat::lineKind(firstLineOf(tail.after))) {
-        case NoteBodyFormat::LineKind::Heading1: tail.after.remove(0, 2); break;
-        case NoteBodyFormat::LineKind::Heading2: tail.after.remove(0, 3); break;
-        case NoteBodyFormat::LineKind::Heading3: tail.after.remove(0, 4); break;
-        default: break;
-        }
-    }
+    if (start == end)
+        meetInsideRowEdge(startLine, pastedMarkdown, head, tail);
+    if (startLine != endLine && end == endLine.position() && LineKinds::isHeading(endLine))
+        joinHeadingAsText(head, tail);
     QString markdown = rowsBesideText(rows, head, tail, startLine, endLine).value_or(pastedMarkdown);
     // (The end line's rest before the task's markers, which may go on after it.)
     const bool endLineRestWritten = !firstLineOf(tail.after).isEmpty();
-    keepPillsBeforeSelection(selection, head.before, textFollows && markdown.isEmpty() ? QStringLiteral("x") : markdown,
-                             tail.after);
-    // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text
-    // brings markers of its own there or makes the last line a task of its own.
-    QString markersKept;
-    if (markdown.contains(u'\n') && isTask(lastLineOf(head.before))
-        && NoteBodyFormat::markerRangesOutsideCode(firstLineOf(markdown).toString()).isEmpty()
-        && !isTask(QString(lastLineOf(markdown).toString() + tail.after)))
-        markersKept = takeMarkers(tail.after);
-    else
-        markersKept = markersOfTwoTasks(markdown, head.before, tail.after);
-    QString pasted =
-        NoteBodyFormat::markerRangesOutsideCode(tail.after).isEmpty() ? markdown : markersAsText(markdown, tail.after);
-    // Rows pasted on the line below a table are rows of it where they fit it; a table with its own header, or
-    // rows wider than the table, go in as a table of their own, an empty line between the two.
-    if (head.before.isEmpty() && standsApartFrom(pasted, startLine.previous()))
-        pasted.prepend(u'\n');
-    // A separator line pasted there would be the table's second one, which the note drops: it goes in as the row
-    // of dashes it shows.
-    if (const QStringView firstPasted = firstLineOf(pasted); head.before.isEmpty()
-        && DrawnTableLine::isDrawn(startLine.previous()) && NoteBodyFormat::isTableSeparatorRow(firstPasted))
-        pasted.replace(0, firstPasted.size(), NoteBodyFormat::tableRow(NoteBodyFormat::tableCells(firstPasted)));
-    // Fenced code goes on lines of its own: a fence opens and closes only where a line begins.
-    if (NoteBodyFormat::fenceOpening(firstLineOf(pasted)) > 0 && !lastLineOf(head.before).isEmpty())
-        pasted.prepend(u'\n');
-    if (NoteBodyFormat::endsWithClosingFence(pasted) && !firstLineOf(tail.after).isEmpty())
-        pasted.append(u'\n');
-    // Before a picture's, a file's or a video's line the pasted text's last line goes on a line of its own where,
-    // joined to it, it would hold the marker as its text (a list item, a task, a quote, a heading): the picture stays.
-    if (const QStringView lastPasted = lastLineOf(pasted), rest = firstLineOf(tail.after); !lastPasted.isEmpty()
-        && isMediaLine(rest) && !NoteBodyFormat::mediaMarkerAmongText(rest)
-        && !isMediaLine(QString(lastPasted.toString() + rest.toString())))
-        pasted.append(u'\n');
-    // A picture's, a file's or a video's line pasted or dropped after words on a line that would hold its marker as
-    // its text (a task's title, a list item, a quote, a heading) goes on a line of its own: the picture stays one.
-    if (const QStringView firstPasted = firstLineOf(pasted), line = lastLineOf(head.before); !line.isEmpty()
-        && isMediaLine(firstPasted) && !NoteBodyFormat::mediaMarkerAmongText(firstPasted)
-        && !isMediaLine(QString(line.toString() + firstPasted.toString())))
-        pasted.prepend(u'\n');
-    // A first line of task markers alone goes on the task line above it, as the note reads such a line.
-    if (first == startLine && startLine.previous().isValid()
-        && NoteBodyFormat::joinsTaskLineAbove(firstLineOf(QString(head.before + pasted)),
-                                              NotesMarkdownWriter::markdownLine(startLine.previous())))
-        first = BodyLineMap::lineStart(startLine.previous());
+    keepPillsBeforeSelection(selection, head.before, markdown, textFollows, tail.after);
+    const QString markersKept = markersKeptOnFirstLine(markdown, head.before, tail.after);
+    const QString pasted = pastedBetween(markdown, head.before, tail.after, startLine);
+
     NoteMarkdownPaste paste;
+    const QTextBlock firstJoined = firstLineJoined(first, startLine, head.before + pasted);
     paste.m_nothingPasted = pasted.isEmpty();
-    paste.m_from = first.position();
+    paste.m_from = firstJoined.position();
     paste.m_to = EditorText::lineTextEnd(last);
-    // Where the caret goes when no mark tells: the line after the pasted text, its start or the characters of
-    // its rest before its end.
-    const QString context = first != startLine ? linesWrittenAlone(first, startLine.previous()) + u'\n' : QString();
-    paste.m_caretLine = linesReadBefore(context + head.before + pasted);
-    const QString beforeCaret = lastLineOf(QString(head.before + pasted)).toString();
-    paste.m_caretAtLineStart = beforeCaret.isEmpty();
-    // In a drawn table row: the column and the characters of its cell before the caret, which the drawing pads. A
-    // line that holds tabs is drawn as the pipe row it reads as, its tabs the bars between its cells.
-    const bool pipeRow = NoteBodyFormat::isPipeRow(QString(beforeCaret + tail.after));
-    if (!paste.m_caretAtLineStart
-        && (pipeRow || NoteBodyFormat::isTabRow(QString(beforeCaret + firstLineOf(tail.after).toString())))) {
-        const QString rowBefore = pipeRow ? beforeCaret : NoteBodyFormat::tabLineAsPipeRow(beforeCaret).chopped(2);
-        const QStringList cells = NoteBodyFormat::tableCells(rowBefore + QStringLiteral(" |"));
-        paste.m_caretColumn = cells.size() - 1;
-        paste.m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
-    }
-    const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
+    const QString context =
+        firstJoined != startLine ? linesWrittenAlone(firstJoined, startLine.previous()) + u'\n' : QString();
+    paste.placeCaret(context + head.before + pasted, tail.after);
     // Nothing of the end line after the selection is written (an empty task's checkbox spacing, a quote's empty
     // text), or what is goes on a line of its own once read (a picture's, a file's or a video's marker, or the words
     // after one): the caret goes to the end of the line.
+    const QString beforeCaret = lastLineOf(QString(head.before + pasted)).toString();
+    const int endLineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(document->findBlock(end)));
     paste.m_rest = !endLineRestWritten || restGoesApart(beforeCaret, firstLineOf(tail.after))
         ? 0
         : BodyLineMap::ofRange(document, end, endLineEnd).text().size();
     paste.m_restWritten = paste.m_rest > 0 ? firstLineOf(tail.after).size() : 0;
-    const auto marks = twoMarks(head.before + pasted + tail.after);
-    if (marks) {
-        paste.m_before = marks->first;
-        paste.m_after = marks->second;
-        // Nothing pasted (a cut): the two parts meet, with one mark between them, where the caret goes.
-        const QStringView rest = firstLineOf(tail.after);
-        const QStringView meetsRest = pasted.isEmpty() ? lastLineOf(head.before) : lastLineOf(pasted);
-        const bool markBeforeRest = markFits(meetsRest, rest) && !endsInTrimmedSpace(meetsRest, rest);
-        paste.m_marksBefore =
-            pasted.isEmpty() ? markBeforeRest : markFits(lastLineOf(head.before), firstLineOf(pasted));
-        paste.m_marksAfter = !pasted.isEmpty() && markBeforeRest;
-    }
-    // Without a mark before the rest (it would split a run of marks the two sides make), the caret goes before what
-    // the joined line's reading shows of the rest: its marks that pair with the other side's show nothing.
-    if (!paste.m_marksAfter && !(paste.m_marksBefore && paste.m_nothingPasted) && paste.m_rest > 0) {
-        const QString meets = lastLineOf(QString(head.before + pasted)).toString();
-        const QStringView rest = firstLineOf(tail.after);
-        const QString line = meets + rest.toString();
-        if (!NoteBodyFormat::mayBeTableLine(line)) {
-            NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
-            const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
-            // Before a task's markers alone (its own, or those kept from before the selection) the white space
-            // that ends the title is the space drawn before the pills: the caret goes after it, before the first
-            // pill, where typed text goes on the title after a space.
-            if (endsInTrimmedSpace(meets, rest) && isTask(line)) {
-                const QString shown = read(line);
-                if (const qsizetype firstPill = shown.indexOf(EditorText::ObjectCharacter, 1); firstPill > 0)
-                    paste.m_rest = shown.size() - firstPill;
-            } else if (const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, meets.size(), read)) {
-                paste.m_rest = read(line).size() - *place;
-            }
-        }
-    }
-    paste.m_lines = context + head.before;
-    if (paste.m_marksBefore)
-        paste.m_lines += paste.m_before;
-    if (markersKept.isEmpty()) {
-        paste.m_lines += pasted;
-    } else {
-        const qsizetype firstBreak = pasted.indexOf(u'\n');
-        paste.m_lines += pasted.first(firstBreak);
-        paste.m_lines += markersKept;
-        paste.m_lines += pasted.sliced(firstBreak);
-    }
-    if (paste.m_marksAfter)
-        paste.m_lines += paste.m_after;
-    paste.m_lines += tail.after;
-    paste.m_aloneFrom = paste.m_lines.count(u'\n') + 1;
+    paste.setMarks(head.before, pasted, tail.after);
+    paste.placeCaretInRestRead(beforeCaret, firstLineOf(tail.after));
+    paste.writeLines(context + head.before, pasted, markersKept, tail.after);
     if (last != endLine)
         paste.m_lines += u'\n' + linesWrittenAlone(endLine.next(), last);
     if (const QTextBlock below = lastLineTurned(paste.m_lines, last); below.isValid()) {
@@ -603,6 +606,89 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     }
     paste.countLinesBelow(document);
     return paste;
+}
+
+// Where the caret goes when no mark tells: the line after the pasted text (linesBefore ends there), its start or,
+// in a drawn table row, the column and the characters of its cell before the caret, which the drawing pads. A line
+// that holds tabs is drawn as the pipe row it reads as, its tabs the bars between its cells.
+void NoteMarkdownPaste::placeCaret(const QString &linesBefore, const QString &rest)
+{
+    m_caretLine = linesReadBefore(linesBefore);
+    const QString beforeCaret = lastLineOf(linesBefore).toString();
+    m_caretAtLineStart = beforeCaret.isEmpty();
+    const bool pipeRow = NoteBodyFormat::isPipeRow(QString(beforeCaret + rest));
+    if (m_caretAtLineStart
+        || (!pipeRow && !NoteBodyFormat::isTabRow(QString(beforeCaret + firstLineOf(rest).toString()))))
+        return;
+    const QString closing = DrawnTableLine::RowClosing.toString();
+    const QString rowBefore =
+        pipeRow ? beforeCaret : NoteBodyFormat::tabLineAsPipeRow(beforeCaret).chopped(closing.size());
+    const QStringList cells = NoteBodyFormat::tableCells(rowBefore + closing);
+    m_caretColumn = cells.size() - 1;
+    m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
+}
+
+// The marks between the pasted text and the two parts it meets, where a mark fits. Nothing pasted (a cut): the two
+// parts meet, with one mark between them, where the caret goes.
+void NoteMarkdownPaste::setMarks(const QString &head, const QString &pasted, const QString &tail)
+{
+    const auto marks = twoMarks(head + pasted + tail);
+    if (!marks)
+        return;
+    m_before = marks->first;
+    m_after = marks->second;
+    const QStringView rest = firstLineOf(tail);
+    const QStringView meetsRest = pasted.isEmpty() ? lastLineOf(head) : lastLineOf(pasted);
+    const bool markBeforeRest = markFits(meetsRest, rest) && !endsInTrimmedSpace(meetsRest, rest);
+    m_marksBefore = pasted.isEmpty() ? markBeforeRest : markFits(lastLineOf(head), firstLineOf(pasted));
+    m_marksAfter = !pasted.isEmpty() && markBeforeRest;
+}
+
+// Without a mark before the rest (it would split a run of marks the two sides make), the caret goes before what
+// the joined line's reading shows of the rest (meets: the joined line's part before it): its marks that pair with
+// the other side's show nothing.
+void NoteMarkdownPaste::placeCaretInRestRead(const QString &meets, QStringView rest)
+{
+    if (m_marksAfter || (m_marksBefore && m_nothingPasted) || m_rest <= 0)
+        return;
+    const QString line = meets + rest.toString();
+    if (NoteBodyFormat::mayBeTableLine(line))
+        return;
+    NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
+    const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
+    // Before a task's markers alone (its own, or those kept from before the selection) the white space that ends
+    // the title is the space drawn before the pills: the caret goes after it, before the first pill, where typed
+    // text goes on the title after a space.
+    if (endsInTrimmedSpace(meets, rest) && isTask(line)) {
+        const QString shown = read(line);
+        if (const qsizetype firstPill = shown.indexOf(EditorText::ObjectCharacter, 1); firstPill > 0)
+            m_rest = shown.size() - firstPill;
+    } else if (const std::optional<qsizetype> place = InlineMarkup::placeInReading(line, meets.size(), read)) {
+        m_rest = read(line).size() - *place;
+    }
+}
+
+// The joined lines: the part before (the lines read with them included), the marks, the pasted text with the
+// markers kept on its first line, and the end line's part after the selection. The lines written alone after them
+// start on the line after.
+void NoteMarkdownPaste::writeLines(const QString &before, const QString &pasted, const QString &markersKept,
+                                   const QString &tail)
+{
+    m_lines = before;
+    if (m_marksBefore)
+        m_lines += m_before;
+    if (markersKept.isEmpty()) {
+        m_lines += pasted;
+    } else {
+        const qsizetype firstBreak = pasted.indexOf(u'\n');
+        m_lines += pasted.first(firstBreak);
+        m_lines += markersKept;
+        m_lines += pasted.sliced(firstBreak);
+    }
+    if (m_marksAfter)
+        m_lines += m_after;
+    m_lines += tail;
+    m_aloneFrom = m_lines.count(u'\n') + 1;
 }
 
 void NoteMarkdownPaste::countLinesBelow(const QTextDocument *document)

@@ -86,6 +86,13 @@ private:
                   const QTextBlock &last, qsizetype aloneFrom);
     // Counts the lines of the document below those the paste replaces.
     void countLinesBelow(const QTextDocument *document);
+    // The steps of of(), once the text between the selection's two parts is known: where the caret goes by the
+    // lines before it and the end line's rest, the marks where the parts meet, the caret before the rest as the
+    // joined line reads, and the lines written.
+    void placeCaret(const QString &linesBefore, const QString &rest);
+    void setMarks(const QString &head, const QString &pasted, const QString &tail);
+    void placeCaretInRestRead(const QString &meets, QStringView rest);
+    void writeLines(const QString &before, const QString &pasted, const QString &markersKept, const QString &tail);
 
     QString m_lines;
     int m_from = 0;

@@ -39,24 +39,22 @@ private:
     int m_part;
 };
 
-// The end of a paste's step that went in at once: where the caret stood before it, for its undo, and where the
-// paste left it, for its redo.
-class PasteCaretMark : public QAbstractUndoItem
+// The end of a paste's step that went in at once: where the paste left the caret, for its redo (Qt's redo puts the
+// caret at the end of the step's last change: for lines read again the end of those lines, or where an edit joined
+// to the step changed a line's look). Its undo puts the caret back as the document's own undo does.
+class PasteRedoMark : public QAbstractUndoItem
 {
 public:
-    PasteCaretMark(PasteInParts *owner, int before, int after) : m_owner(owner), m_before(before), m_after(after) {}
-    void undo() override { tell(m_before); }
-    void redo() override { tell(m_after); }
-
-private:
-    void tell(int position) const
+    PasteRedoMark(PasteInParts *owner, int after) : m_owner(owner), m_after(after) {}
+    void undo() override {}
+    void redo() override
     {
         if (m_owner)
-            m_owner->tellCaret(position);
+            m_owner->tellCaret(m_after);
     }
 
+private:
     QPointer<PasteInParts> m_owner;
-    int m_before;
     int m_after;
 };
 
@@ -77,15 +75,18 @@ PasteInParts::PasteInParts(QObject *parent) : QObject(parent)
 void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
 {
     finish();
-    const std::optional<int> joined = std::exchange(m_joinCaret, std::nullopt);
-    const int before = joined ? *joined : m_caret ? m_caret() : cursor.position();
-    const bool removes = cursor.hasSelection() || joined;
+    const bool joins = std::exchange(m_joinsLastStep, false);
+    const bool removes = cursor.hasSelection() || joins;
     const int length = cursor.document() ? cursor.document()->characterCount() : 0;
     m_cursor = cursor;
     m_step = std::move(step);
     m_ending = std::move(ending);
     {
-        const EditBlock paste(m_cursor, joined ? EditBlock::JoinPrevious : EditBlock::New);
+        // Opened at the caret, where undo puts it back (a step joined keeps the place of the one it joins).
+        EditBlock paste(cursor.document(), m_caret ? m_caret() : cursor.position(),
+                        joins ? EditBlock::JoinPrevious : EditBlock::New);
+        if (m_cursor.hasSelection() && !joins)
+            paste.keepPlaceBefore(m_cursor.selectionStart());
         m_cursor.removeSelectedText();
         // A paste done in its first part is over before its step closes: the document's listeners see it end.
         if (!m_step(m_cursor, FirstCharacters)) {
@@ -95,7 +96,7 @@ void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
             m_ending = {};
             // A paste that changed nothing makes no step of its own.
             if (removes || m_cursor.document()->characterCount() != length)
-                m_cursor.document()->appendUndoItem(new PasteCaretMark(this, before, m_cursor.position()));
+                m_cursor.document()->appendUndoItem(new PasteRedoMark(this, m_cursor.position()));
         } else {
             // The first slice is a step of its own, marked, even when it put nothing in yet (it may only have
             // read the text): the next slice must not join the step before the paste.

@@ -27,11 +27,11 @@ class QTextDocument;
 // step of a paste of megabytes held the window for seconds. Main thread
 // only.
 //
-// A paste done in its first part ends its step with a mark of where the
-// caret stood before it and where the paste left it: Qt's undo and redo put
-// the caret at the end of the step's last change, which for lines read
-// again is the end of those lines, not where the paste or cut was. The
-// mark tells its place when the step is undone or redone (toldCaret()).
+// A paste done in its first part is a step opened at the caret: the
+// document's own undo puts the caret back there. Its redo would put the
+// caret at the end of the step's last change, which for lines read again is
+// the end of those lines, not where the paste or cut left it: the step ends
+// with a mark that tells that place when it is redone (takeToldCaret()).
 class PasteInParts : public QObject
 {
     Q_OBJECT
@@ -61,10 +61,10 @@ public:
     // Puts the rest in now; an undo or redo of a paste under way is run to its end now.
     void finish();
     // The next paste's first step joins the step before it (an edit made for that paste: the line it goes on), so
-    // that the two undo and redo together; its undo puts the caret back at caretBefore. dropJoin() forgets it when
-    // no paste came.
-    void joinNextToLastStep(int caretBefore) { m_joinCaret = caretBefore; }
-    void dropJoin() { m_joinCaret.reset(); }
+    // that the two undo and redo together; its undo puts the caret back where that step's does. dropJoin() forgets
+    // it when no paste came.
+    void joinNextToLastStep() { m_joinsLastStep = true; }
+    void dropJoin() { m_joinsLastStep = false; }
 
     // From the start of a paste that takes more than its first part until
     // its end, and while such a paste is undone or redone: the document's
@@ -74,8 +74,8 @@ public:
     // one the undo stack gave back.
     bool isEndingTurn() const { return m_endingTurn; }
 
-    // Where the caret belongs after the undo or redo of a paste's step that just ran (the caret before the
-    // paste, or where the paste left it); none when no such step was undone or redone since the last call.
+    // Where the caret belongs after the redo of a paste's step that just ran (where the paste left it); none when
+    // no such step was redone since the last call.
     std::optional<int> takeToldCaret() { return std::exchange(m_toldCaret, std::nullopt); }
     void tellCaret(int position) { m_toldCaret = position; }
 
@@ -123,5 +123,5 @@ private:
     QMetaObject::Connection m_otherEdits;
     std::function<int()> m_caret;
     std::optional<int> m_toldCaret;
-    std::optional<int> m_joinCaret; // the next paste joins the step before it
+    bool m_joinsLastStep = false; // the next paste joins the step before it
 };

@@ -1914,39 +1914,53 @@ private Q_SLOTS:
     }
 
     // Undo and redo leave the caret where the change they give back or make again is: an undone cut where the
-    // caret stood before it, a redone one where the cut was, so the paste that follows puts the words back there.
+    // caret stood before it (at the selection's end, or its start for one made backwards), a redone one where the
+    // cut was, so the paste that follows puts the words back there.
     void aPasteAfterRedoGoesWhereTheCutWas_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to"); // the selection ends after this text (positionAfter)
-        QTest::newRow("a task line") << QStringLiteral("- [ ] call **Ana** about the *van* today @p(high) "
-                                                       "@due(2026-01-05)\n- [x]  @p(medium)\nend")
-                                     << "^call"
-                                     << "today$";
+        QTest::addColumn<bool>("backwards");
+        const QString task = QStringLiteral("- [ ] call **Ana** about the *van* today @p(high) "
+                                            "@due(2026-01-05)\n- [x]  @p(medium)\nend");
+        const QString plain = QStringLiteral("first line of words\nsecond line\nend");
+        QTest::newRow("a task line") << task << "^call"
+                                     << "today$" << false;
         QTest::newRow("a table's row") << QStringLiteral(
             "Pantry\n| item | qty |\n| --- | --- |\n| milk | 2 |\n| eggs | 12 |\nend")
                                        << "^milk"
-                                       << "^eggs";
-        QTest::newRow("a plain line") << QStringLiteral("first line of words\nsecond line\nend") << "^first"
-                                      << "words$";
+                                       << "^eggs" << false;
+        QTest::newRow("a plain line") << plain << "^first"
+                                      << "words$" << false;
+        QTest::newRow("a task line selected backwards") << task << "^call"
+                                                        << "today$" << true;
+        QTest::newRow("a plain line selected backwards") << plain << "^first"
+                                                         << "words$" << true;
+        QTest::newRow("a line's words selected backwards") << plain << "second"
+                                                           << "second line$" << true;
     }
     void aPasteAfterRedoGoesWhereTheCutWas()
     {
         QFETCH(QString, body);
         QFETCH(QString, from);
         QFETCH(QString, to);
+        QFETCH(bool, backwards);
         PasteScreen screen(body);
         const QString stored = screen.writtenContent();
+        const int start = positionOf(screen.document(), from);
         const int end = positionAfter(screen.document(), to);
-        screen.select(positionOf(screen.document(), from), end);
+        if (backwards)
+            screen.select(end, start);
+        else
+            screen.select(start, end);
         NotesEditorView *view = screen.view();
         QTest::keySequence(view, QKeySequence::Cut);
         const QString cut = screen.writtenContent();
         const int cutAt = view->textCursor().position();
         QTest::keySequence(view, QKeySequence::Undo);
         QCOMPARE(screen.writtenContent(), stored);
-        QCOMPARE(view->textCursor().position(), end);
+        QCOMPARE(view->textCursor().position(), backwards ? start : end);
         QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(screen.writtenContent(), cut);
         QCOMPARE(view->textCursor().position(), cutAt);

@@ -146,17 +146,12 @@ void endListItem(QTextCursor &caret, const QTextBlock &block, const EditorFormat
 void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool newTask)
 {
     QTextCharFormat typing = EditorAttribute::typingFormat(caret.charFormat());
-    typing.setAnchor(false);
-    typing.clearProperty(QTextFormat::AnchorHref);
-    typing.clearProperty(QTextFormat::AnchorName);
-    typing.clearProperty(QTextFormat::TextUnderlineStyle);
-    typing.clearProperty(QTextFormat::FontUnderline);
+    EditorFormats::dropLink(typing, EditorFormats::LinkLook::Dropped);
     typing.clearProperty(EditorAttribute::HeadingMark);
     if (newTask) {
         typing.setFontStrikeOut(false); // a new item is open, whatever the one above was
         typing.clearProperty(EditorAttribute::DoneStrike);
     }
-    EditorFormats::setDefaultColor(typing);
     typing = formats.withBodyFont(typing);
     caret.setBlockCharFormat(typing);
     caret.setCharFormat(typing);
@@ -166,9 +161,7 @@ void cleanTypingStyle(QTextCursor &caret, const EditorFormats &formats, bool new
 QTextCharFormat headingTextFormat(const QTextBlock &block)
 {
     QTextCharFormat typing = EditorAttribute::typingFormat(block.begin().fragment().charFormat());
-    typing.setAnchor(false);
-    typing.clearProperty(QTextFormat::AnchorHref);
-    typing.clearProperty(QTextFormat::AnchorName);
+    EditorFormats::dropLink(typing);
     return typing;
 }
 
@@ -766,14 +759,8 @@ QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &fo
     // task's Markdown typed there makes the line an item, as on any line). A heading's start keeps its own rule.
     // Words typed after a link, a space first, stay outside it.
     if (typing.isAnchor()
-        && ((atWordsStart(caret) && !LineKinds::isHeading(caret.block())) || spaceAtLinkEnd(caret, typing, typed))) {
-        typing.setAnchor(false);
-        typing.clearProperty(QTextFormat::AnchorHref);
-        typing.clearProperty(QTextFormat::AnchorName);
-        typing.clearProperty(QTextFormat::TextUnderlineStyle);
-        typing.clearProperty(QTextFormat::FontUnderline);
-        EditorFormats::setDefaultColor(typing);
-    }
+        && ((atWordsStart(caret) && !LineKinds::isHeading(caret.block())) || spaceAtLinkEnd(caret, typing, typed)))
+        EditorFormats::dropLink(typing, EditorFormats::LinkLook::Dropped);
     return typing;
 }
 

@@ -156,54 +156,6 @@ void NotePaste::finishPaste()
 
 namespace {
 
-// Whether a selection runs from a task's line into a line below it: removed character by character, it would
-// join the rest of that line, pills and all, to the task, whose own pills would give way to them.
-bool joinsLineToTask(const QTextCursor &selection)
-{
-    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
-    return start != selection.document()->findBlock(selection.selectionEnd())
-        && NotesMarkdownWriter::lineHasCheckbox(start);
-}
-
-// Whether a selection begins in a quote's or a bullet's drawn mark, or joins a line to one whose mark it ends in
-// or before: removed character by character, it would leave a part of the mark as the line's text, or the line's
-// look without its mark.
-bool cutsIntoDrawnMark(const QTextCursor &selection, const QTextBlock &start, const QTextBlock &end)
-{
-    return selection.selectionStart() - start.position() < ShownLine::of(start).markLength()
-        || (start != end && selection.selectionEnd() - end.position() < ShownLine::of(end).markLength());
-}
-
-// Whether a selection takes a task's checkbox, at the start of its first line or of the line it ends in: removed
-// character by character, it would leave the task's pills, and a done task's look, on a line that is no task.
-bool takesTaskBox(const QTextCursor &selection, const QTextBlock &start, const QTextBlock &end)
-{
-    const auto takes = [&selection](const QTextBlock &line) {
-        return selection.selectionStart() <= line.position() && selection.selectionEnd() > line.position()
-            && NotesMarkdownWriter::lineHasCheckbox(line);
-    };
-    return takes(start) || (end != start && takes(end));
-}
-
-bool spansLines(const QTextCursor &selection)
-{
-    return selection.document()->findBlock(selection.selectionStart())
-        != selection.document()->findBlock(selection.selectionEnd());
-}
-
-// Whether a selection joins a task's line, or a line shown as it stands, to the line it ends in, or takes a part of
-// a line's drawn mark or a task's checkbox.
-bool joinsAsACut(const QTextCursor &selection)
-{
-    const QTextBlock start = selection.document()->findBlock(selection.selectionStart());
-    const QTextBlock end = selection.document()->findBlock(selection.selectionEnd());
-    if (selection.hasSelection() && (cutsIntoDrawnMark(selection, start, end) || takesTaskBox(selection, start, end)))
-        return true;
-    if (!selection.hasSelection() || BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end))
-        return false;
-    return joinsLineToTask(selection) || LongLineSlices::showsAsItStands(start) || LongLineSlices::showsAsItStands(end);
-}
-
 const QString markdownType = QStringLiteral("text/markdown");
 
 } // namespace
@@ -377,13 +329,12 @@ bool NotePaste::pastedApart(const QMimeData *source, const ClipboardPaste::Decis
 void NotePaste::pasteOnLineMade(const PastePlace::Where &where, const std::function<void()> &putIn)
 {
     QTextCursor caret = textCursor();
-    const int before = caret.position();
     {
         const EditBlock line(caret);
         PastePlace::makeLine(caret, where, m_formats.bodyBlock(), m_formats.body());
     }
     setTextCursor(caret);
-    m_paste->joinNextToLastStep(before);
+    m_paste->joinNextToLastStep();
     putIn();
     m_paste->dropJoin();
 }
@@ -749,7 +700,7 @@ bool NotePaste::pastedBesideRow(const QString &markdown)
 // two parts make is read again from their Markdown, a long line's words apart where the screen cuts it.
 bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
 {
-    if (!joinsAsACut(textCursor()))
+    if (selectionRemoval() != SelectionRemoval::AsACut)
         return false;
     replaceAsACut(putIn);
     return true;
@@ -760,7 +711,7 @@ bool NotePaste::replacedAsACut(const std::function<void()> &putIn)
 // look the note gives them there (a heading's rest joined to a line of text is text), a task's pills their markers.
 bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
 {
-    if (!goesOverLines())
+    if (selectionRemoval() == SelectionRemoval::ByCharacters)
         return false;
     replaceAsACut(putIn, true);
     return true;
@@ -768,17 +719,43 @@ bool NotePaste::replacedOverLines(const std::function<void()> &putIn)
 
 bool NotePaste::removedOverLines()
 {
-    if (!goesOverLines())
+    if (selectionRemoval() == SelectionRemoval::ByCharacters)
         return false;
     replaceAsACut([] {}, false);
     return true;
 }
 
-// Whether the selection goes as a cut takes it when something replaces it, or a key removes it: one a cut joins, or
-// one over lines not shown as they stand.
-bool NotePaste::goesOverLines() const
+NotePaste::SelectionRemoval NotePaste::selectionRemoval() const
 {
-    return joinsAsACut(textCursor()) || (spansLines(textCursor()) && !pastesAsItStands());
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return SelectionRemoval::ByCharacters;
+    const int from = selection.selectionStart();
+    const int to = selection.selectionEnd();
+    const QTextBlock start = document()->findBlock(from);
+    const QTextBlock end = document()->findBlock(to);
+    // A part of a quote's or a bullet's drawn mark, where the selection begins or on the line it joins (ending in
+    // the mark or before it): removed character by character, a part of the mark would be left as the line's text,
+    // or the line's look without its mark.
+    const auto intoMark = [](const QTextBlock &line, int at) {
+        return at - line.position() < ShownLine::of(line).markLength();
+    };
+    // A task's checkbox, at the start of the selection's first line or of the line it ends in: removed character
+    // by character, the task's pills, and a done task's look, would stay on a line that is no task.
+    const auto takesBox = [from, to](const QTextBlock &line) {
+        return from <= line.position() && to > line.position() && NotesMarkdownWriter::lineHasCheckbox(line);
+    };
+    if (intoMark(start, from) || takesBox(start) || (start != end && (intoMark(end, to) || takesBox(end))))
+        return SelectionRemoval::AsACut;
+    if (start == end)
+        return SelectionRemoval::ByCharacters;
+    // A task's line joined to a line below it (its own pills would give way to that line's), or a line shown as it
+    // stands joined to another.
+    if (BodyLineMap::lineStart(start) != BodyLineMap::lineStart(end)
+        && (NotesMarkdownWriter::lineHasCheckbox(start) || LongLineSlices::showsAsItStands(start)
+            || LongLineSlices::showsAsItStands(end)))
+        return SelectionRemoval::AsACut;
+    return pastesAsItStands() ? SelectionRemoval::ByCharacters : SelectionRemoval::OverLines;
 }
 
 void NotePaste::replaceAsACut(const std::function<void()> &putIn, bool putsText)

@@ -114,7 +114,15 @@ private:
     static std::optional<QString> copiedMarkdown(const QMimeData *source);
     // Whether a paste at the selection goes in as the characters it is.
     bool pastesAsItStands() const;
-    bool goesOverLines() const;
+    // How the selection goes when something replaces it or a key removes it.
+    enum class SelectionRemoval {
+        ByCharacters, // character by character, as the text edit removes it (none, or within a line)
+        // As a cut takes it, the line its ends make read again from its Markdown: it takes a part of a line's drawn
+        // mark or a task's checkbox, or joins a task's line, or a line shown as it stands, to another.
+        AsACut,
+        OverLines, // over lines not shown as they stand: as a cut takes it too, for what is typed or pasted over it
+    };
+    SelectionRemoval selectionRemoval() const;
     // Whether the selection begins on a drawn table's line, whose cells keep their characters.
     bool landsInCell() const;
     bool landsAsRows() const;

@@ -661,8 +661,8 @@ void NotesEditorView::runWaitingHistory()
             QTextEdit::undo();
         else
             QTextEdit::redo();
-        // Qt puts the caret at the end of the step's last change; a paste's step (a cut, a drag) says where it
-        // was made.
+        // Qt's undo puts the caret back where the step was opened, its redo at the end of the step's last change;
+        // a paste's redone step (a cut, a drag) says where the paste left it.
         if (const std::optional<int> told = m_paste->takeToldCaret()) {
             QTextCursor caret(document());
             caret.setPosition(std::clamp(*told, 0, document()->characterCount() - 1));

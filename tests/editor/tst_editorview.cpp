@@ -2595,9 +2595,9 @@ private Q_SLOTS:
         // The quote's words read again from what the note stores of them (a carriage return among them stands in
         // the line as its stand-in): only the mark goes, and the caret stays between the letters it stood between.
         QTest::newRow("a title on a quote holding a carriage return") << "> rent\reggs milk" << 0 << 13 << ""
-                                                                       << "menu 0"
-                                                                       << "x"
-                                                                       << "# rent\reggs mxilk";
+                                                                      << "menu 0"
+                                                                      << "x"
+                                                                      << "# rent\reggs mxilk";
         QTest::newRow("a heading on a quote") << "> wise words" << 0 << 6 << ""
                                               << "menu 2"
                                               << "r"

@@ -2163,7 +2163,8 @@ private:
         const CaretPlace after = CaretPlace::of(document(), view()->textCursor().position());
         // At the start of a line's words, the caret stands after the line's prefix, which a style keeps as the
         // heading's text (a numbered item's number): a letter typed there lands before the same words.
-        const bool atWordsStart = before->before.isEmpty() && after.line == before->line && after.after == before->after;
+        const bool atWordsStart =
+            before->before.isEmpty() && after.line == before->line && after.after == before->after;
         if (after == *before || atWordsStart)
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
@@ -4159,16 +4160,18 @@ private Q_SLOTS:
         // carriage return among them), a style leaves a row of tabs typed beside its line as typed, and a number a
         // style keeps is the heading's text before the words.
         QTest::newRow("a checklist over a date's marker before the caret")
-            << QStringLiteral("rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "
-                              "``plan3`plan``\nrent76 * ops\n*van* [rent](https://e.org/deck24)\n~~deck3~~ `Ana50`\n- [x] "
-                              "van plan66 `Ana Ana` ``deck27`eggs`` @p(medium) @due(2026-01-10)")
+            << QStringLiteral(
+                   "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "
+                   "``plan3`plan``\nrent76 * ops\n*van* [rent](https://e.org/deck24)\n~~deck3~~ `Ana50`\n- [x] "
+                   "van plan66 `Ana Ana` ``deck27`eggs`` @p(medium) @due(2026-01-10)")
             << QStringList{QStringLiteral("drag 9 11 19"), QStringLiteral("typeover 116 141 plan "),
                            QStringLiteral("drag 101 158 94"), QStringLiteral("checklist 161 161")}
             << QString();
         QTest::newRow("a checklist over a marker after the caret's word")
             << QStringLiteral("---\n- [ ] ops19 Ana tea deck78 @due(2026-06-19)\n**rent30**")
-            << QStringList{QStringLiteral("backspace 31"), QStringLiteral("delete 16"), QStringLiteral("type 16 \nplan"),
-                           QStringLiteral("wordbackspace 58"), QStringLiteral("checklist 46 46")}
+            << QStringList{QStringLiteral("backspace 31"), QStringLiteral("delete 16"),
+                           QStringLiteral("type 16 \nplan"), QStringLiteral("wordbackspace 58"),
+                           QStringLiteral("checklist 46 46")}
             << QString();
         QTest::newRow("a subtitle below a row of tabs typed")
             << QStringLiteral("> ops rent44 milk ops\nplan19 * ops53 ``milk42`eggs15``\n### eggs * Ana `van` milk")

@@ -4157,8 +4157,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("elsewhere");
         // A command that does not move the caret itself leaves it between the characters it stood between: a line
         // made a task reads its markers as pills in place, a quote made a heading keeps its words in place (a
-        // carriage return among them), a style leaves a row of tabs typed beside its line as typed, and a number a
-        // style keeps is the heading's text before the words.
+        // carriage return among them), a command leaves a row of tabs typed beside its line as typed (a task's
+        // title holding a tab, turned text, is such a row), and a number a style keeps is the heading's text before
+        // the words.
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(
                    "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "
@@ -4182,6 +4183,16 @@ private Q_SLOTS:
             << QStringLiteral("---\n> rent83\reggs a\u00f1o1 ``van48`deck``")
             << QStringList{QStringLiteral("type 16 - [x] "), QStringLiteral("wordbackspace 16"),
                            QStringLiteral("title 6 6")}
+            << QString();
+        QTest::newRow("the checklist off a task whose title holds a tab")
+            << QStringLiteral("- [ ] **plan** @due(2026-08-15)\nmilk50 * rent29 ~~deck~~ van")
+            << QStringList{QStringLiteral("outside bread and jam"),
+                           QStringLiteral("delete 2"),
+                           QStringLiteral("tab 7"),
+                           QStringLiteral("pasteover 3 30 key"),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("paste 9 menu"),
+                           QStringLiteral("checklist 6 6")}
             << QString();
         QTest::newRow("a title on a numbered item")
             << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n5. **a\u00f1o**")

@@ -580,6 +580,17 @@ QStringList linesShown(const QTextDocument *document, int from, int to, bool loo
     return lines;
 }
 
+// Whether a line that is no table's reads as the screen shows it, alone: what a reading of it with the lines beside
+// it would change is a table's line typed beside it that the screen shows as typed (a row of tabs), which an edit of
+// this line leaves as it is.
+bool onlyTableBesideDiffers(const QTextBlock &line, const NotesMarkdownReader::Context &context)
+{
+    if (touchesTable(line))
+        return false;
+    const QString markdown = NotesMarkdownWriter::markdown(line, BodyLineMap::lineEnd(line));
+    return readLines(markdown, context) == linesShown(line.document(), line.position(), line.position(), true);
+}
+
 } // namespace
 
 QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, int to)
@@ -587,7 +598,8 @@ QStringList LinesAsStored::shownLines(const QTextDocument *document, int from, i
     return linesShown(document, from, to, false);
 }
 
-bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
+bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context,
+                         bool byCommand)
 {
     QTextDocument *document = caret.document();
     if (!document)
@@ -655,7 +667,8 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     (!touchesTable(line) || drawsTablesAsShown(read, shown)) && !redrawsTable(read, shown);
                 const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
                     || fencesDisagree(document->findBlock(start), stored);
-                if ((fencesMoved || tablesAsDrawn) && read != shown) {
+                if (read != shown
+                    && (fencesMoved || (tablesAsDrawn && !(byCommand && onlyTableBesideDiffers(line, context))))) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     // The reading's own Markdown only where the note stores it as it stands (a quote's struck

@@ -30,8 +30,11 @@ public:
     // Reads again the lines from the one holding position from to the one holding position to where they show
     // what their Markdown does not. caret: where it stands in those lines, it keeps its place. True when a line
     // changed. Stretches of more than PasteInParts::FirstCharacters, lines shown as they stand (code, pieces of
-    // a long line, what was pasted into one) and a table's lines are left as they are.
-    static bool keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context);
+    // a long line, what was pasted into one) and a table's lines are left as they are. byCommand: the lines a
+    // command of the toolbar or the style menu changed, which changes only what it names: a table's line typed
+    // beside them that the screen shows as typed (a row of tabs) stays so.
+    static bool keep(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context,
+                     bool byCommand = false);
 
     // What the lines of the document from the one holding position from to the one holding position to show,
     // one entry a body line: objects as what they stand for in the note, a drawn table's lines by their cells,

@@ -2606,6 +2606,12 @@ private Q_SLOTS:
                                                 << "list.bullet"
                                                 << "r"
                                                 << "- wiser words";
+        // The quote's words read again from what the note stores of them (a carriage return among them stands in
+        // the line as its stand-in): only the mark goes, and the caret stays between the letters it stood between.
+        QTest::newRow("a title on a quote holding a carriage return") << "> rent\reggs milk" << 0 << 13 << ""
+                                                                      << "menu 0"
+                                                                      << "x"
+                                                                      << "# rent\reggs mxilk";
         QTest::newRow("a heading on a quote") << "> wise words" << 0 << 6 << ""
                                               << "menu 2"
                                               << "r"
@@ -2629,6 +2635,17 @@ private Q_SLOTS:
                                                               << "checklist"
                                                               << " milk"
                                                               << "- [ ] buy milk tea @p(high)";
+        // The marker goes from before the words the caret stands among: the caret stays between their letters (the
+        // spaces that stood around the marker stay the title's, as a reading of the line keeps them).
+        QTest::newRow("a checklist over a marker before the caret") << "buy @p(high) tea" << 0 << 15 << ""
+                                                                    << "checklist"
+                                                                    << "x"
+                                                                    << "- [ ] buy  texa @p(high)";
+        QTest::newRow("a checklist over a date's marker before bold words")
+            << "buy @due(2026-07-14) **tea** milk" << 0 << 26 << ""
+            << "checklist"
+            << "x"
+            << "- [ ] buy  **tea** mxilk @due(2026-07-14)";
         QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << ""
                                                   << "tripleclick"
                                                   << "Plan"

@@ -819,7 +819,8 @@ QString withTaskMarkersAfterTitles(const QString &lines)
 // the priority pill at 12, then on the menu's row), "date 14 2026-03-04" (a click on the date pill at 14, the day
 // picked in its calendar and OK; "date 14 none" its Remove button), "replaceall tea *" (Find and Replace's Replace
 // All of "tea" by "*"), and "undoall" (undo to the note as it was opened). The wider mix's cuts take a lone line
-// break now and then.
+// break now and then, and its edits over a selection now and then go over a line selected by a triple click on the
+// character at a place: "tripleclick typeover 12 12 tea", "tripleclick cut 12 12 key", "tripleclick bold 12 12 menu".
 struct Edit
 {
     QString kind;
@@ -829,9 +830,17 @@ struct Edit
     QString text;  // typed, or another program's copy
     QString value; // a link's address, a priority, a day
     bool byKey = false;
+    // Where a triple click selects the line the edit goes over, in place of from and to (the selection the view makes).
+    int clicked = -1;
 
     QString line() const
     {
+        if (clicked >= 0) {
+            Edit selected = *this;
+            selected.clicked = -1;
+            selected.from = selected.to = clicked;
+            return QStringLiteral("tripleclick ") + selected.line();
+        }
         const QString how = byKey ? QStringLiteral("key") : QStringLiteral("menu");
         if (kind == u"type")
             return QStringLiteral("type %1 %2").arg(at).arg(text);
@@ -871,6 +880,11 @@ struct Edit
 
     static Edit parse(const QString &line)
     {
+        if (line.startsWith(QStringLiteral("tripleclick "))) {
+            Edit clicked = parse(line.section(u' ', 1));
+            clicked.clicked = clicked.from;
+            return clicked;
+        }
         const QStringList parts = line.split(u' ');
         Edit edit;
         edit.kind = parts.value(0);
@@ -933,9 +947,22 @@ class EditMaker
 {
 public:
     // wide: the wider mix of edits, with the commands of the toolbar, the style menu and their keys.
-    EditMaker(QRandomGenerator &random, bool wide) : m_random(random), m_wide(wide) {}
+    // seed: the run's, from which the triple clicks are drawn apart from the edits.
+    EditMaker(QRandomGenerator &random, bool wide, quint32 seed)
+        : m_random(random), m_wide(wide), m_clicks(seed ^ 0x7c1c4e55u)
+    {
+    }
 
     Edit next(const QTextDocument *document, bool copied)
+    {
+        Edit edit = made(document, copied);
+        if (m_wide)
+            selectLineByClicks(document, edit);
+        return edit;
+    }
+
+private:
+    Edit made(const QTextDocument *document, bool copied)
     {
         Edit edit;
         if (m_wide) {
@@ -996,7 +1023,33 @@ public:
         return edit;
     }
 
-private:
+    // Of the wider mix, now and then: a selection to type over, cut or style made as the view's triple click makes
+    // it, the whole line with its line break. The click goes on a character of the line's words (not on an object,
+    // whose click is its own, nor on a link, which a click opens).
+    void selectLineByClicks(const QTextDocument *document, Edit &edit)
+    {
+        const bool overSelection =
+            edit.kind == u"typeover" || edit.kind == u"cut" || (Edit::isCommand(edit.kind) && edit.from < edit.to);
+        if (!overSelection || m_clicks.bounded(5) != 0)
+            return;
+        const QTextBlock block = document->findBlock(edit.from);
+        QList<int> words;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isAnchor() || fragment.charFormat().objectType() != QTextFormat::NoObject)
+                continue;
+            const QString text = fragment.text();
+            for (int n = 0; n < text.size(); ++n) {
+                if (text[n].isLetterOrNumber())
+                    words << fragment.position() + n;
+            }
+        }
+        if (words.isEmpty())
+            return;
+        edit.clicked = words[int(m_clicks.bounded(int(words.size())))];
+        edit.from = edit.to = -1;
+    }
+
     int pick(int n) { return int(m_random.bounded(n)); }
 
     // A selection of one line break alone, between two lines that both hold something (not the screen's cut of a
@@ -1229,6 +1282,7 @@ private:
 
     QRandomGenerator &m_random;
     bool m_wide = false;
+    QRandomGenerator m_clicks;
 };
 
 // ---- The property ----------------------------------------------------------------------------------------------
@@ -1371,8 +1425,11 @@ public:
         const int end = document()->characterCount() - 1;
         const auto valid = [end](int at) { return at >= 0 && at <= end; };
         if ((edit.at >= 0 && !valid(edit.at)) || (edit.from >= 0 && !valid(edit.from))
-            || (edit.to >= 0 && !valid(edit.to)))
+            || (edit.to >= 0 && !valid(edit.to)) || (edit.clicked >= 0 && !valid(edit.clicked)))
             return QStringLiteral("a place outside the text (%1 characters)").arg(end);
+        // A line selected by a triple click: the edit goes over the selection the view made.
+        if (edit.clicked >= 0)
+            return apply(lineSelectedByClicks(edit));
         const int stepsBefore = document()->availableUndoSteps();
         QString failure;
         if (edit.kind == u"undo" || edit.kind == u"redo")
@@ -1441,6 +1498,23 @@ public:
 
 private:
     NotesEditorView *view() const { return m_screen.view(); }
+
+    // Three clicks on the character at the edit's click, as the user makes them (the line scrolled into view): the
+    // edit with the selection they made.
+    Edit lineSelectedByClicks(const Edit &clickedEdit)
+    {
+        m_screen.placeCaret(clickedEdit.clicked);
+        view()->ensureCursorVisible();
+        const QPoint point = view()->cursorRect().center() + QPoint(1, 0);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, point);
+        Edit selected = clickedEdit;
+        selected.clicked = -1;
+        selected.from = view()->textCursor().selectionStart();
+        selected.to = view()->textCursor().selectionEnd();
+        return selected;
+    }
 
     // The kind of line a command turns off on the lines of that kind it takes: a bullet, a numbered item, a task, a
     // heading (the body style).
@@ -2087,7 +2161,11 @@ private:
         if (view()->textCursor().hasSelection())
             return QStringLiteral("the %1 command left a selection at the caret: %2").arg(edit.kind, m_body.left(240));
         const CaretPlace after = CaretPlace::of(document(), view()->textCursor().position());
-        if (after == *before)
+        // At the start of a line's words, the caret stands after the line's prefix, which a style keeps as the
+        // heading's text (a numbered item's number): a letter typed there lands before the same words.
+        const bool atWordsStart =
+            before->before.isEmpty() && after.line == before->line && after.after == before->after;
+        if (after == *before || atWordsStart)
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
             .arg(edit.kind, before->told(), after.told(), m_body.left(240));
@@ -2671,7 +2749,7 @@ private Q_SLOTS:
         QRandomGenerator random(seed);
         const QString body = NoteMaker(random).body();
         EditedNote note(body);
-        EditMaker maker(random, wideMix());
+        EditMaker maker(random, wideMix(), seed);
         QStringList edits;
         // The wider mix ends with an undo to the start.
         for (int n = 0; n < EditsPerRun + (wideMix() ? 1 : 0); ++n) {
@@ -4077,6 +4155,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<QString>("elsewhere");
+        // A command that does not move the caret itself leaves it between the characters it stood between: a line
+        // made a task reads its markers as pills in place, a quote made a heading keeps its words in place (a
+        // carriage return among them), a command leaves a row of tabs typed beside its line as typed (a task's
+        // title holding a tab, turned text, is such a row), and a number a style keeps is the heading's text before
+        // the words.
+        QTest::newRow("a checklist over a date's marker before the caret")
+            << QStringLiteral(
+                   "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "
+                   "``plan3`plan``\nrent76 * ops\n*van* [rent](https://e.org/deck24)\n~~deck3~~ `Ana50`\n- [x] "
+                   "van plan66 `Ana Ana` ``deck27`eggs`` @p(medium) @due(2026-01-10)")
+            << QStringList{QStringLiteral("drag 9 11 19"), QStringLiteral("typeover 116 141 plan "),
+                           QStringLiteral("drag 101 158 94"), QStringLiteral("checklist 161 161")}
+            << QString();
+        QTest::newRow("a checklist over a marker after the caret's word")
+            << QStringLiteral("---\n- [ ] ops19 Ana tea deck78 @due(2026-06-19)\n**rent30**")
+            << QStringList{QStringLiteral("backspace 31"), QStringLiteral("delete 16"),
+                           QStringLiteral("type 16 \nplan"), QStringLiteral("wordbackspace 58"),
+                           QStringLiteral("checklist 46 46")}
+            << QString();
+        QTest::newRow("a subtitle below a row of tabs typed")
+            << QStringLiteral("> ops rent44 milk ops\nplan19 * ops53 ``milk42`eggs15``\n### eggs * Ana `van` milk")
+            << QStringList{QStringLiteral("heading 0 0"), QStringLiteral("typeover 0 19 tea"), QStringLiteral("tab 4"),
+                           QStringLiteral("subtitle 53 53")}
+            << QString();
+        QTest::newRow("a title on a quote holding a carriage return")
+            << QStringLiteral("---\n> rent83\reggs a\u00f1o1 ``van48`deck``")
+            << QStringList{QStringLiteral("type 16 - [x] "), QStringLiteral("wordbackspace 16"),
+                           QStringLiteral("title 6 6")}
+            << QString();
+        QTest::newRow("the checklist off a task whose title holds a tab")
+            << QStringLiteral("- [ ] **plan** @due(2026-08-15)\nmilk50 * rent29 ~~deck~~ van")
+            << QStringList{QStringLiteral("outside bread and jam"),
+                           QStringLiteral("delete 2"),
+                           QStringLiteral("tab 7"),
+                           QStringLiteral("pasteover 3 30 key"),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("paste 9 menu"),
+                           QStringLiteral("checklist 6 6")}
+            << QString();
+        QTest::newRow("a title on a numbered item")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n5. **a\u00f1o**")
+            << QStringList{QStringLiteral("tab 0"), QStringLiteral("title 7 7")} << QString();
         // A heading keeps its links and code: the title, subtitle and heading styles over struck words take the
         // strikethrough off them, as the note writes them.
         QTest::newRow("a subtitle over struck words below a quote")

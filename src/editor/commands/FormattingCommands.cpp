@@ -13,6 +13,7 @@
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/PasteInParts.h"
+#include "editor/RunsInPlace.h"
 #include "editor/ShownLine.h"
 #include "editor/TextStandIns.h"
 #include "editor/commands/ListEditing.h"
@@ -613,49 +614,22 @@ bool takesListPrefix(const QTextDocument *document, int index)
 }
 
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
-// markers its pills. title: the line's Markdown before it became a task. The change in the document's length. The
-// title is read again in place of its words: the caret's ends among them keep their places in the title.
+// markers its pills. title: the line's Markdown before it became a task. The change in the document's length. Only
+// the characters the reading changes change (the markers that become pills, the pills put in after the title's
+// words): the caret and the document's other cursors keep their places among the words, the caret before what goes
+// in where it stands.
 int readMarkersAsPills(QTextCursor &caret, int at, const QString &title, const EditorFormats &formats)
 {
     if (NoteBodyFormat::markerRangesOutsideCode(title).isEmpty())
         return 0;
     QTextDocument *document = caret.document();
-    const int before = EditorText::length(document);
-    const int titleStart = at + 2;
-    const int lineEnd = EditorText::lineTextEnd(document->findBlock(at));
-    const auto inTitle = [&](int position) {
-        return position >= titleStart && position <= lineEnd ? std::optional<int>(position - titleStart) : std::nullopt;
-    };
-    const std::optional<int> anchor = inTitle(caret.anchor());
-    const std::optional<int> position = inTitle(caret.position());
     NotesMarkdownReader::Context context;
     context.baseFontSize = formats.fontSize();
     context.resolveMedia = false;
-    const StyledLine task = NotesMarkdownReader(context).checkboxLine(title, false);
-    QTextCursor text(document);
-    text.setPosition(at + 2);
-    text.setPosition(EditorText::lineTextEnd(document->findBlock(at)), QTextCursor::KeepAnchor);
-    text.removeSelectedText();
-    // The checkbox and its space stand on the line already; the title's words are the runs before its first pill.
-    QString words;
-    bool pills = false;
-    for (qsizetype run = 2; run < task.runs.size(); ++run) {
-        TextStandIns::insert(text, task.runs[run].text, task.runs[run].format);
-        pills = pills || task.runs[run].format.objectType() != QTextFormat::NoObject;
-        if (!pills)
-            words += task.runs[run].text;
-    }
-    while (!words.isEmpty() && words.back().isSpace())
-        words.chop(1);
-    const int titleEnd = titleStart + int(words.size());
-    const auto place = [&](const std::optional<int> &offset, int otherwise) {
-        return offset ? std::min(titleStart + *offset, titleEnd) : otherwise;
-    };
-    const int newAnchor = place(anchor, caret.anchor());
-    const int newPosition = place(position, caret.position());
-    caret.setPosition(newAnchor);
-    caret.setPosition(newPosition, QTextCursor::KeepAnchor);
-    return EditorText::length(document) - before;
+    // The checkbox and its space stand on the line already.
+    const QList<StyledRun> task = NotesMarkdownReader(context).checkboxLine(title, false).runs.sliced(2);
+    const CaretBeforeInsertions kept(caret);
+    return RunsInPlace::write(document, at + 2, EditorText::lineTextEnd(document->findBlock(at)), task);
 }
 
 } // namespace

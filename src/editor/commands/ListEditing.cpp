@@ -12,8 +12,8 @@
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
+#include "editor/RunsInPlace.h"
 #include "editor/ShownLine.h"
-#include "editor/TextStandIns.h"
 #include "editor/commands/LineBreakEditing.h"
 
 #include <QRegularExpression>
@@ -764,35 +764,6 @@ QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &fo
     return typing;
 }
 
-namespace {
-
-// A quote's words that read again as the characters the line shows: only the mark goes and the words take the look
-// of their reading, so the document's cursors among them (the caret) keep their places. False, and nothing done,
-// where the reading brings other characters (escapes, objects, stand-ins).
-bool restyleQuoteWords(QTextCursor &cursor, const QTextBlock &block, int markLength, const StyledLine &read,
-                       const EditorFormats &formats)
-{
-    QString readText;
-    for (const StyledRun &run : read.runs)
-        readText += run.text;
-    const QString shown = block.text().mid(markLength);
-    if (readText != shown || shown.contains(ObjectCharacter) || TextStandIns::holdsAny(shown))
-        return false;
-    cursor.setPosition(block.position() + markLength, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.setBlockFormat(formats.bodyBlock());
-    cursor.setBlockCharFormat(formats.body());
-    QTextCursor words(block);
-    for (const StyledRun &run : read.runs) {
-        words.setPosition(words.position() + int(run.text.size()), QTextCursor::KeepAnchor);
-        words.setCharFormat(run.format);
-        words.clearSelection();
-    }
-    return true;
-}
-
-} // namespace
-
 void keepWordsAsText(const QTextBlock &block)
 {
     const QString written = NotesMarkdownWriter::markdownLine(block);
@@ -841,16 +812,13 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
     context.baseFontSize = formats.fontSize();
     context.resolveMedia = false;
     const StyledLine read = NotesMarkdownReader(context).textLine(words);
-    if (restyleQuoteWords(cursor, block, line.prefixLength(), read, formats)) {
-        keepWordsAsText(cursor.block());
-        return true;
-    }
-    cursor.setPosition(EditorText::lineTextEnd(block), QTextCursor::KeepAnchor);
+    // Only the mark goes and the characters the reading changes (escapes, stand-ins): the words take the look of
+    // their reading in place, so the document's cursors among them (the caret) keep their places.
+    cursor.setPosition(block.position() + line.prefixLength(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.setBlockFormat(formats.bodyBlock());
     cursor.setBlockCharFormat(formats.body());
-    for (const StyledRun &run : read.runs)
-        TextStandIns::insert(cursor, run.text, run.format);
+    RunsInPlace::write(document, block.position(), EditorText::lineTextEnd(block), read.runs);
     keepWordsAsText(cursor.block());
     return true;
 }

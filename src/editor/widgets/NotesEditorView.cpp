@@ -1354,7 +1354,7 @@ void NotesEditorView::runLineUpkeep()
     const int length = EditorText::length(document());
     bool changed = MediaLines::keepApart(caret, edited->first, edited->second, context);
     const int to = edited->second + EditorText::length(document()) - length;
-    changed = LinesAsStored::keep(caret, edited->first, to, context) || changed;
+    changed = LinesAsStored::keep(caret, edited->first, to, context, m_runningCommand) || changed;
     if (!changed)
         return;
     // On a line read again, typing goes on in the look the reading gave the character before the caret (a line
@@ -1372,6 +1372,7 @@ void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &comma
     QTextCursor caret = textCursor();
     // The upkeep the change calls for (a new task's pills) runs once the view's caret is the command's: it keeps the
     // caret's place, where a cursor of the command's own would go on past what the upkeep puts in beside it.
+    const QScopedValueRollback running(m_runningCommand, true);
     const EditBlock step(caret);
     command(caret);
     setTextCursor(caret);

@@ -336,6 +336,7 @@ private:
     std::optional<std::pair<int, int>> m_clickedLine; // the selection a triple click made: anchor and position
     bool m_lineUpkeepPending = false;
     bool m_keepingLines = false;
+    bool m_runningCommand = false; // a command of the toolbar or the style menu is under way, its upkeep too
     std::optional<std::pair<int, int>> m_editedStretch; // document positions edited since the last line upkeep
     int m_controlEditDepth = 0;
     bool m_suppressTextChange = false;

@@ -59,9 +59,13 @@ public:
             QTextCursor(other).setBlockFormat(other.blockFormat());
             return;
         }
-        // A note of one line: a character beside the place gets its own format again.
-        const int beside = place > 0 ? place - 1 : place + 1;
-        if (beside >= m_cursor.document()->characterCount() - 1)
+        // A note of one line: a character beside the place gets its own format again (a line of one character, the
+        // caret before it: that character).
+        const int characters = m_cursor.document()->characterCount() - 1;
+        int beside = place > 0 ? place - 1 : place + 1;
+        if (beside >= characters)
+            beside = place;
+        if (beside >= characters)
             return;
         QTextCursor character(m_cursor.document());
         character.setPosition(beside);

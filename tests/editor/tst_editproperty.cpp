@@ -4160,6 +4160,8 @@ private Q_SLOTS:
         // carriage return among them), a command leaves a row of tabs typed beside its line as typed (a task's
         // title holding a tab, turned text, is such a row), and a number a style keeps is the heading's text before
         // the words.
+        QTest::newRow("undo of a title on a note of one word")
+            << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(
                    "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "

@@ -5222,6 +5222,28 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 15 > "), QStringLiteral("subtitle 6 10"), QStringLiteral("tab 46"),
                            QStringLiteral("checklist 12 12")}
             << QString();
+        // A long line holding a tab is the row of a table too large to draw, shown as it stands: typed over or cut
+        // short, it keeps every word the edit did not take.
+        QTest::newRow("a long line typed over after a tab typed into it")
+            << QStringLiteral("@@long 2@@")
+            << QStringList{QStringLiteral("tab 2051"), QStringLiteral("typeover 6051 8046 Ana7")} << QString();
+        QTest::newRow("a long line typed over after a tab at its start")
+            << QStringLiteral("@@long 0@@")
+            << QStringList{QStringLiteral("copy 6999 8745"), QStringLiteral("tab 0"),
+                           QStringLiteral("typeover 8541 10704 plan ")}
+            << QString();
+        QTest::newRow("a long line below a rule cut and typed over after a typed tab")
+            << QStringLiteral("---\n@@long 1@@\n[ops10 milk88](https://e.org/deck)")
+            << QStringList{QStringLiteral("backspace 10226"), QStringLiteral("type 16 \t"),
+                           QStringLiteral("backspace 6012"), QStringLiteral("cut 4894 4896 key"),
+                           QStringLiteral("typeover 4472 10068 plan ")}
+            << QString();
+        QTest::newRow("a long line typed over after a tab near its start")
+            << QStringLiteral("@@long 4@@")
+            << QStringList{QStringLiteral("tab 117"), QStringLiteral("typeover 6096 8090 tea")} << QString();
+        QTest::newRow("a long line typed over with a line break after a typed tab")
+            << QStringLiteral("@@long 6@@")
+            << QStringList{QStringLiteral("type 365 \t"), QStringLiteral("typeover 7289 8972 eggs\n")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -1,6 +1,7 @@
 #include "LongLineTable.h"
 
 #include "BodyLineMap.h"
+#include "DrawnTableLine.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
@@ -127,7 +128,9 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     while (reading(lines, std::numeric_limits<qsizetype>::max())) {}
     if (place)
         caret.setPosition(place->position(document));
-    if (shownRest) {
+    // A line read as a drawn row keeps the place in its cell that LinePlace found: the row's padding and bars are
+    // no characters of its rest.
+    if (shownRest && !DrawnTableLine::isDrawn(caret.block())) {
         const BodyLineMap shown = BodyLineMap::ofRange(document, BodyLineMap::lineStart(caret.block()).position(),
                                                        EditorText::lineTextEnd(BodyLineMap::lineEnd(caret.block())));
         caret.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - *shownRest)));

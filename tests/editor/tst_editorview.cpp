@@ -2166,23 +2166,32 @@ private Q_SLOTS:
     void typingOverALongLineKeepsTheTypedWord_data()
     {
         QTest::addColumn<QString>("top"); // the lines above the long line
+        QTest::addColumn<int>("tabAt");   // where a tab stands in the long line (-1: none)
         QTest::addColumn<int>("from");    // where the selection begins and ends in the long line
         QTest::addColumn<int>("to");
         const QString text = QStringLiteral("top");
-        QTest::newRow("left short, from the first piece into the second") << text << 2000 << 2500;
-        QTest::newRow("left short, near the line's end") << text << 9000 << 9600;
-        QTest::newRow("left short, within a piece") << text << 4100 << 4500;
-        QTest::newRow("left long") << text << 2000 << 2100;
+        QTest::newRow("left short, from the first piece into the second") << text << -1 << 2000 << 2500;
+        QTest::newRow("left short, near the line's end") << text << -1 << 9000 << 9600;
+        QTest::newRow("left short, within a piece") << text << -1 << 4100 << 4500;
+        QTest::newRow("left long") << text << -1 << 2000 << 2100;
         const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
-        QTest::newRow("left short below a table") << table << 2000 << 2500;
-        QTest::newRow("left short within a piece below a table") << table << 4100 << 4500;
+        QTest::newRow("left short below a table") << table << -1 << 2000 << 2500;
+        QTest::newRow("left short within a piece below a table") << table << -1 << 4100 << 4500;
+        // A long line holding a tab is the row of a table too large to draw, shown as it stands: left short, it is
+        // drawn as the row it reads as, the typed word in its cell where it was typed.
+        QTest::newRow("a tab before the selection, left short") << text << 1200 << 6000 << 6500;
+        QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500;
+        QTest::newRow("a tab before the selection, left short below a table") << table << 1200 << 6000 << 6500;
     }
     void typingOverALongLineKeepsTheTypedWord()
     {
         QFETCH(QString, top);
+        QFETCH(int, tabAt);
         QFETCH(int, from);
         QFETCH(int, to);
-        const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        if (tabAt >= 0)
+            longLine.insert(tabAt, u'\t');
         const QString content = top + u'\n' + longLine + QStringLiteral("\nbottom");
         Screen screen(content);
         screen.finishLoading();
@@ -2191,10 +2200,20 @@ private Q_SLOTS:
                       positionInLongLine(screen.document(), to, line));
         const QString typed = QStringLiteral("L2wq4x15");
         screen.type(typed);
-        const QString written =
-            top + u'\n' + longLine.left(from) + typed + longLine.mid(to) + QStringLiteral("\nbottom");
+        const QString left = longLine.left(from) + typed + longLine.mid(to);
+        // A line of a tab is written as a table's row, under a table's rows as one more of them.
+        const QStringList cells = left.split(u'\t');
+        const QString row = tabAt < 0 ? left
+                                      : QStringLiteral("| %1 | %2 |").arg(cells[0].trimmed(), cells[1].trimmed())
+                + (top.startsWith(u'|') ? QString() : QStringLiteral("\n| --- | --- |"));
+        const QString written = top + u'\n' + row + QStringLiteral("\nbottom");
         QCOMPARE(screen.writtenContent(), written);
-        drawsAndKeepsWhatItStores(screen, written);
+        // (A drawn row's cells keep the padding they were drawn with as keys go on: the row compares by its cells.)
+        if (tabAt < 0)
+            drawsAndKeepsWhatItStores(screen, written);
+        else
+            QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
+                     EditorTestSupport::shownLines(*EditorTestSupport::read(written)));
         undoesAndRedoesExactly(screen, content, written);
     }
 

@@ -5352,9 +5352,6 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 28 ## milk"), QStringLiteral("drag 135 137 56"),
                            QStringLiteral("typeover 59 101 tea\nmilk")}
             << QString();
-        // The link button over a line of tabs typed inside a code span, and a line below it: the line below, read
-        // again, draws the row, whose cells the link then finds by the row's Markdown (the tab parts the code span's
-        // backticks into the cells they stand in).
         // A copy of a line of tabs of under 10,000 characters that reads as a longer pipe row: a row of a table too
         // large to draw, which the note keeps as its characters, pasted on a new line as copied.
         QTest::newRow("a copy of a line of tabs that reads as a long row")
@@ -5367,6 +5364,9 @@ private Q_SLOTS:
                            QStringLiteral("paste 29 menu"),   QStringLiteral("backspace 11"),
                            QStringLiteral("copy 1993 11991")}
             << QString();
+        // The link button over a line of tabs typed inside a code span, and a line below it: the line below, read
+        // again, draws the row, whose cells the link then finds by the row's Markdown (the tab parts the code span's
+        // backticks into the cells they stand in).
         QTest::newRow("a link over a row of tabs typed in a code span and the line below")
             << QStringLiteral("plan\n``ops`a\u00f1o``\nrent")
             << QStringList{QStringLiteral("tab 5"), QStringLiteral("link 6 17 https://e.org/a_b")} << QString();
@@ -5376,6 +5376,28 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("worddelete 25"), QStringLiteral("copy 0 50"), QStringLiteral("tab 51"),
                            QStringLiteral("link 4 80 https://e.org/a_b")}
             << QString();
+        // A long line holding a tab is the row of a table too large to draw, shown as it stands: typed over or cut
+        // short, it keeps every word the edit did not take.
+        QTest::newRow("a long line typed over after a tab typed into it")
+            << QStringLiteral("@@long 2@@")
+            << QStringList{QStringLiteral("tab 2051"), QStringLiteral("typeover 6051 8046 Ana7")} << QString();
+        QTest::newRow("a long line typed over after a tab at its start")
+            << QStringLiteral("@@long 0@@")
+            << QStringList{QStringLiteral("copy 6999 8745"), QStringLiteral("tab 0"),
+                           QStringLiteral("typeover 8541 10704 plan ")}
+            << QString();
+        QTest::newRow("a long line below a rule cut and typed over after a typed tab")
+            << QStringLiteral("---\n@@long 1@@\n[ops10 milk88](https://e.org/deck)")
+            << QStringList{QStringLiteral("backspace 10226"), QStringLiteral("type 16 \t"),
+                           QStringLiteral("backspace 6012"), QStringLiteral("cut 4894 4896 key"),
+                           QStringLiteral("typeover 4472 10068 plan ")}
+            << QString();
+        QTest::newRow("a long line typed over after a tab near its start")
+            << QStringLiteral("@@long 4@@")
+            << QStringList{QStringLiteral("tab 117"), QStringLiteral("typeover 6096 8090 tea")} << QString();
+        QTest::newRow("a long line typed over with a line break after a typed tab")
+            << QStringLiteral("@@long 6@@")
+            << QStringList{QStringLiteral("type 365 \t"), QStringLiteral("typeover 7289 8972 eggs\n")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

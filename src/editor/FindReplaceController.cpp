@@ -3,6 +3,8 @@
 #include "editor/BodyLineMap.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
+#include "editor/NoteBodyFormat.h"
+#include "editor/NotesMarkdownWriter.h"
 #include "editor/ShownLine.h"
 
 #include <QTextDocument>
@@ -21,15 +23,18 @@ bool holdsMarks(QStringView replacement)
 
 // What a replace puts in is the characters the user wrote: a styled line it lands on keeps its markup characters
 // text (EscapedMarks), so that a "*" or a "#" never turns words into a style or the line into another kind.
-// Lines written as their characters (code, a table's, a long line) need nothing. Part of the replace's edit, and
-// made before the text goes in: the line as it is then read is already one whose marks are text.
+// Lines written as their characters (code, a table's, a row typed by hand, a long line) need nothing: a table's
+// cells hold their characters as written, escapes too. Part of the replace's edit, and made before the text goes
+// in: the line as it is then read is already one whose marks are text.
 void keepReplacedAsText(QTextCursor &replaced, QStringView replacement)
 {
     if (!holdsMarks(replacement))
         return;
-    const ShownLine::Kind kind = ShownLine::of(replaced.block()).kind();
+    const QTextBlock line = replaced.block();
+    const ShownLine::Kind kind = ShownLine::of(line).kind();
     if (kind == ShownLine::Kind::Code || kind == ShownLine::Kind::LongLine || kind == ShownLine::Kind::TableRow
-        || kind == ShownLine::Kind::TableSeparator || kind == ShownLine::Kind::Media)
+        || kind == ShownLine::Kind::TableSeparator || kind == ShownLine::Kind::Media
+        || NoteBodyFormat::readsAsTableLine(NotesMarkdownWriter::markdownLine(line)))
         return;
     QTextBlockFormat escaped;
     escaped.setProperty(EditorAttribute::EscapedMarks, true);

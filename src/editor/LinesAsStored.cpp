@@ -229,6 +229,15 @@ bool touchesTable(const QTextBlock &line)
     return false;
 }
 
+// Whether the edit began on a table's line, or one that reads as a table's, and went on past its end: Return that
+// ends a row typed by hand draws its table, while keys in the row, or an edit beside it (on the line above it, a
+// Replace All there), leave it as typed.
+bool endsTableLine(const QTextDocument *document, int from, int to)
+{
+    const QTextBlock first = document->findBlock(from);
+    return first.isValid() && to > EditorText::lineTextEnd(BodyLineMap::lineEnd(first)) && touchesTable(first);
+}
+
 // Whether the reading draws the same tables' lines as the screen, in the same order: a line that may be a table's
 // (a tab in a line of text) is one only where it reads or shows as one, and reading lines again beside a table
 // that reads as drawn changes no table. A table's line typed as text counts as one: typed below a drawn table (its
@@ -661,10 +670,12 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     : NotesMarkdownWriter::markdown(document->findBlock(start), document->findBlock(end));
                 const QStringList read = readLines(stored, context);
                 const QStringList shown = linesShown(document, start, end, true);
-                // A table beside the line is read again with it where it reads as drawn; a fence that turned lines
-                // to code or text reads them, tables too.
+                // A table beside the line is read again with it where it reads as drawn, or where the edit touched
+                // its lines (a row typed by hand beside an edit stays as typed); a fence that turned lines to code or
+                // text reads them, tables too.
                 const bool tablesAsDrawn =
-                    (!touchesTable(line) || drawsTablesAsShown(read, shown)) && !redrawsTable(read, shown);
+                    ((!touchesTable(line) && endsTableLine(document, from, to)) || drawsTablesAsShown(read, shown))
+                    && !redrawsTable(read, shown);
                 const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
                     || fencesDisagree(document->findBlock(start), stored);
                 if (read != shown

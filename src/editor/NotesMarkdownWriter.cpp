@@ -480,6 +480,23 @@ struct LineScan
         return false;
     }
 
+    // A numbered item's Markdown: its number as it stands, then the markup of its words, which the note reads after
+    // the number ("17. " and "* deck" read as one text would pair the star otherwise). None where the number is no
+    // plain text of its own (styled, or a line of text that shows a number first).
+    std::optional<QString> numberedMarkdown(QStringView plain) const
+    {
+        const qsizetype number = NoteBodyFormat::numberedPrefixLength(plain);
+        if (number == 0 || facts->objects || holdsNumberAsText(plain))
+            return std::nullopt;
+        qsizetype at = 0;
+        for (auto piece = pieces.cbegin(); piece != pieces.cend() && at < number; ++piece) {
+            if (piece->info->style != InlineMarkup::Plain)
+                return std::nullopt;
+            at += piece->text.size();
+        }
+        return text.first(number).toString() + inlineMarkdown(InlineMarkup::Keep::AllStyles, number);
+    }
+
     bool drawsRule() const
     {
         return std::any_of(pieces.cbegin(), pieces.cend(), [](const Piece &piece) { return piece.info->ruleDrawing; });
@@ -775,7 +792,8 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     }
     // Markup that came off in writing must not leave a list or heading
     // prefix behind; a prefix typed as plain text is kept.
-    const QString written = line.inlineMarkdown();
+    const std::optional<QString> numbered = line.numberedMarkdown(plain);
+    const QString written = numbered ? *numbered : line.inlineMarkdown();
     const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(written);
     // A number that is the line's text ("2. tea") is written with its "." escaped: a line of text, not an item.
     if (kind == NoteBodyFormat::LineKind::Numbered && line.holdsNumberAsText(plain))

@@ -416,6 +416,17 @@ void pressKeysAt(Screen &screen, int line, int column, const QString &keys)
     }
 }
 
+// Find and Replace on the screen's editor, active, with its query and replacement.
+std::unique_ptr<FindReplaceController> finderOn(Screen &screen, const QString &query, const QString &replacement)
+{
+    auto finder = std::make_unique<FindReplaceController>(nullptr, screen.queue());
+    finder->setActiveEditor(screen.view());
+    screen.queue().runPending();
+    finder->setQuery(query);
+    finder->setReplacement(replacement);
+    return finder;
+}
+
 // The note stores written, the screen shows what the note opened again shows, and that note stores it so.
 void storedAsShown(Screen &screen, const QString &written)
 {
@@ -940,6 +951,10 @@ private Q_SLOTS:
                                              << QStringLiteral("t\\~\\~a s\\~\\~t");
         QTest::newRow("words without marks")
             << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
+        // A numbered item's words are read after its number: a star put in at their start stays a star.
+        QTest::newRow("a star at the start of a numbered item's italic words")
+            << QStringLiteral("17. *tea deck* van") << QStringLiteral("tea") << QStringLiteral("*")
+            << QStringLiteral("17. *\\* deck* van");
     }
     void replacedTextIsTheCharactersWritten()
     {
@@ -949,19 +964,15 @@ private Q_SLOTS:
         QFETCH(QString, written);
         for (const bool all : {true, false}) {
             Screen screen(body);
-            FindReplaceController finder(nullptr, screen.queue());
-            finder.setActiveEditor(screen.view());
-            screen.queue().runPending();
-            finder.setQuery(query);
-            finder.setReplacement(replacement);
+            const std::unique_ptr<FindReplaceController> finder = finderOn(screen, query, replacement);
             if (all) {
-                finder.replaceAll();
+                finder->replaceAll();
             } else {
                 screen.placeCaret(0);
                 while (screen.document()->toPlainText().contains(query)) {
                     const int before = int(screen.document()->toPlainText().size());
-                    finder.find(true);
-                    finder.replaceCurrent();
+                    finder->find(true);
+                    finder->replaceCurrent();
                     QVERIFY(screen.document()->toPlainText().size() != before || query.size() == replacement.size());
                 }
             }
@@ -973,6 +984,48 @@ private Q_SLOTS:
                 QCOMPARE(screen.writtenContent(), written);
             }
         }
+    }
+
+    // A row typed by hand (words and a tab) is a table's row to the note, drawn when the note is read again: Replace
+    // All on it or beside it leaves it as typed, its cells holding the characters written as they stand.
+    void replaceAllLeavesARowTypedByHand_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line"); // where the row's keys are typed, at the line's end
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a backslash into the row")
+            << QStringLiteral("tea") << 0 << QStringLiteral("\tmilk") << QStringLiteral("tea") << QStringLiteral("\\")
+            << QStringLiteral("| \\ | milk |\n| --- | --- |") << QStringLiteral("\\\tmilk");
+        QTest::newRow("stars above the row")
+            << QStringLiteral("tea set\nmilk") << 1 << QStringLiteral("\tjam") << QStringLiteral("e")
+            << QStringLiteral("*") << QStringLiteral("t\\*a s\\*t\n| milk | jam |\n| --- | --- |")
+            << QStringLiteral("t*a s*t\nmilk\tjam");
+        QTest::newRow("a letter below the row")
+            << QStringLiteral("milk\ntea set") << 0 << QStringLiteral("\tjam") << QStringLiteral("e")
+            << QStringLiteral("o") << QStringLiteral("| milk | jam |\n| --- | --- |\ntoa sot")
+            << QStringLiteral("milk\tjam\ntoa sot");
+    }
+    void replaceAllLeavesARowTypedByHand()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(QString, keys);
+        QFETCH(QString, query);
+        QFETCH(QString, replacement);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        Screen screen(body);
+        pressKeysAt(screen, line, -1, keys);
+        const QString typed = screen.writtenContent();
+        finderOn(screen, query, replacement)->replaceAll();
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(screen.document()->toPlainText(), shown);
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), typed);
     }
 
     // A cut of only the line break before a bullet or a task takes the item's mark or box with it, as Delete does:
@@ -3387,12 +3440,7 @@ private Q_SLOTS:
     {
         const QString body = "a\n" + missingPicture + "\nb";
         Screen screen(body);
-        FindReplaceController finder(nullptr, screen.queue());
-        finder.setActiveEditor(screen.view());
-        screen.queue().runPending();
-        finder.setQuery(QStringLiteral("Image"));
-        finder.setReplacement(QStringLiteral("Foto"));
-        finder.replaceAll();
+        finderOn(screen, QStringLiteral("Image"), QStringLiteral("Foto"))->replaceAll();
         const QString stored = "a\n" + missingPicture + "\nFoto\nb";
         QCOMPARE(screen.writtenContent(), stored);
         QCOMPARE(EditorTestSupport::blockTexts(*screen.document()), linesReadFrom(stored, screen.note()));

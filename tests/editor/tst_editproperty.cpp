@@ -1590,7 +1590,8 @@ private:
     }
 
     // After Replace All: the screen shows the characters it showed with every match replaced by the characters
-    // written (white space aside, which a drawn row pads anew): no mark put in becomes a style or another kind of line.
+    // written (white space aside, which a drawn row pads anew, and a drawn separator line, as wide as its table's
+    // widest cell): no mark put in becomes a style or another kind of line.
     QString replacedAsWritten(const Edit &edit, const QString &shownBefore) const
     {
         if (edit.kind != u"replaceall")
@@ -1598,11 +1599,14 @@ private:
         // (A picture's, file's or video's marker is an object to find and replace: its words are not found.)
         static const QRegularExpression space(QStringLiteral("\\s+"));
         static const QRegularExpression marker(QStringLiteral("\\{\\{[^}]*\\}\\}"));
+        static const QRegularExpression boxLine(QStringLiteral("^[\u2500\u253C]+$"),
+                                                QRegularExpression::MultilineOption);
         const QString expected = QString(shownBefore)
                                      .replace(marker, QStringLiteral(" "))
                                      .replace(edit.text, edit.value, Qt::CaseInsensitive)
+                                     .remove(boxLine)
                                      .remove(space);
-        const QString shown = shownText(document()).replace(marker, QStringLiteral(" ")).remove(space);
+        const QString shown = shownText(document()).replace(marker, QStringLiteral(" ")).remove(boxLine).remove(space);
         if (shown == expected)
             return {};
         return QStringLiteral("Replace All shows other characters than it put in:\n") + difference(shown, expected);
@@ -3962,16 +3966,11 @@ private Q_SLOTS:
         // table: the drop aimed inside the row, where a strikethrough begun in an earlier cell was open, lands where it
         // was aimed, not on by the marks that closed that style at the place.
         QTest::newRow("a drop into a typed row that the drag's removal draws as a table")
-            << QStringLiteral("``eggs`ops`` rent61 milk35 ~~eggs14~~\n- ~~a\u00f1o~~\n- [ ] rent\reggs14 @p(low)")
-            << QStringList{QStringLiteral("type 51 x"),
-                           QStringLiteral("type 30 1. eggs ops"),
-                           QStringLiteral("drag 48 66 47"),
-                           QStringLiteral("type 24 tea\tmilk"),
-                           QStringLiteral("copy 52 83"),
-                           QStringLiteral("paste 83 menu"),
-                           QStringLiteral("pasteover 45 151 menu"),
-                           QStringLiteral("drag 56 80 31")}
-            << QString();
+            << QStringLiteral(
+                   "| ``eggs`ops`` rent61 milk35 ~~etea | milkggs14~~ |\n| --- | --- |\n"
+                   "- ~~1. eggs opsa\u00f1o~~- [ ] rent\reggs14 x @p(low)\n~~a\u00f1o~~- [ ] rent\reggs14 x @p(low)\n"
+                   "\n~~a\u00f1o~~- [ ] rent\reggs14 x @p(low)\n")
+            << QStringList{QStringLiteral("pasteover 45 151 menu"), QStringLiteral("drag 56 80 31")} << QString();
         // A drag out of a table whose removal draws a tab row below it as a table: the drop aimed into that row lands
         // where it was aimed, counted from the row's end.
         QTest::newRow("a drop into a tab row that the drag's removal draws as a table")
@@ -4336,11 +4335,9 @@ private Q_SLOTS:
         // Italic from a carriage return on: the note writes the carriage return outside the marks, and the screen
         // shows it so.
         QTest::newRow("italic from a carriage return in a task's title")
-            << QStringLiteral("- [ ] ops\rtea ops Ana ops19 @p(high)\n*plan38 van81*\n```\n```\nmilk22\reggs7 plan "
-                              "eggs24\reggs12")
-            << QStringList{QStringLiteral("worddelete 51"), QStringLiteral("tab 62"), QStringLiteral("return 32"),
-                           QStringLiteral("drag 56 88 0"), QStringLiteral("italic 57 108 key")}
-            << QString();
+            << QStringLiteral("- [ ] ops\rtea ops Ana ops19 @p(high)\n*plan*\n*38 van81*\n```\n```\n"
+                              "| miplan eggs24 | \reggs12 |\n| --- | --- |")
+            << QStringList{QStringLiteral("drag 56 88 0"), QStringLiteral("italic 57 108 key")} << QString();
         // Task markers kept as text (a title's, a line of them below a task) are stored so that they read back as
         // the plain text the screen shows, not as code.
         QTest::newRow("the checklist button over an untitled task with a pill")
@@ -5398,6 +5395,48 @@ private Q_SLOTS:
         QTest::newRow("a long line typed over with a line break after a typed tab")
             << QStringLiteral("@@long 6@@")
             << QStringList{QStringLiteral("type 365 \t"), QStringLiteral("typeover 7289 8972 eggs\n")} << QString();
+        // A row typed by hand (a tab among a line's words) is a table's row to the note, drawn when the note is read
+        // again: Replace All on a line beside it, or on it, leaves it as typed, as a key there does.
+        QTest::newRow("Replace All with stars on a line above a row typed by hand")
+            << QStringLiteral(
+                   "- *plan*\n- [ ] **plan rent** plan32 tea83 tea @due(2026-03-11)\ntea rent\n| ops |  |\n"
+                   "| ops | a\u00f1o |\n| Ana44 | deck |\neggs8\reggs ``Ana92`van`` `Ana38 plan`\n"
+                   "milk26 **eggs rent**\nmilk * van0 `deck rent` `milk`\n---\nplan * tea *eggs10* eggs64 plan")
+            << QStringList{QStringLiteral("tab 247"), QStringLiteral("replaceall tea **")} << QString();
+        QTest::newRow("Replace All with an underscore on a row typed by hand beginning with italic marks")
+            << QStringLiteral(
+                   "van88\rAna25 eggs66 rent\nmilk Ana57 rent Ana * van48 milk84 milk20 plan\n*ops milk49*\n---")
+            << QStringList{QStringLiteral("type 71 - [ ] "), QStringLiteral("copy 49 74"),
+                           QStringLiteral("pasteover 76 126 menu"), QStringLiteral("tab 97"),
+                           QStringLiteral("replaceall milk _")}
+            << QString();
+        QTest::newRow("Replace All with tildes on a bullet above a row typed by hand")
+            << QStringLiteral("- deck6 * tea50 ~~van54~~\nops86")
+            << QStringList{QStringLiteral("type 28 box \u2500\u2500\u2500 line"), QStringLiteral("tab 40"),
+                           QStringLiteral("replaceall tea ~~")}
+            << QString();
+        QTest::newRow("Replace All with an underscore on a line below a row typed by hand")
+            << QStringLiteral("**ops van** ~~plan~~\n- [ ]  @p(high) @due(2026-08-18)\nAna63\n"
+                              "*eggs a\u00f1o57* van2 a\u00f1o van deck\neggs82 milk")
+            << QStringList{QStringLiteral("drag 17 23 31"), QStringLiteral("tab 64"),
+                           QStringLiteral("replaceall milk _")}
+            << QString();
+        QTest::newRow("Replace All with a backslash on a row typed by hand")
+            << QStringLiteral("- eggs68 * Ana\n> eggs milk98 plan50 * a\u00f1o")
+            << QStringList{QStringLiteral("typeover 0 15 tea\tmilk"), QStringLiteral("replaceall tea \\")} << QString();
+        // A table's separator line is drawn as wide as its widest cell: a longer word in a cell widens it.
+        QTest::newRow("Replace All with a link's middle in a table's cell")
+            << QStringLiteral("``a\u00f1o`tea`` rent91 milk ops `rent`\n7. [plan ops8](https://e.org/plan) *plan13* "
+                              "**tea33**\nplan46 * van85\nrent25 van ops32\n> van [deck32 plan67](https://e.org/milk)\n"
+                              "rent * milk77 **van81 deck** a\u00f1o\rtea13\n@@long 7@@\n> tea26 tea eggs18 deck96\n"
+                              "| milk |\n| eggs18 |")
+            << QStringList{QStringLiteral("typeover 10384 10406 plan "), QStringLiteral("replaceall plan ](")}
+            << QString();
+        // A numbered item's words are read after its number: a star put in at their start is escaped as they read.
+        QTest::newRow("Replace All with a star at the start of a numbered item's italic words")
+            << QStringLiteral("``rent91`Ana90`` deck71 deck plan52 a\u00f1o45 milk\nops ops\n```\n```\n```\n```\n```\n"
+                              "17. *tea deck* ~~van~~")
+            << QStringList{QStringLiteral("typeover 48 52 plan "), QStringLiteral("replaceall tea *")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -2148,26 +2148,37 @@ private Q_SLOTS:
     // Typing over a selection that takes a line of over 10,000 characters (holding code spans) under that length:
     // the line is shown styled at once, its code spans without their backticks, and the keys typed go on where the
     // first went, the word typed whole; so over a selection that leaves it long, and below a table, which the line is
-    // read again with.
+    // read again with. A backtick typed first pairs as on any line: the letters after it go on after it, not before
+    // the code span it would open with the line's own backticks; letters typed after a code span's opening backtick
+    // that the selection left are that code.
     void typingOverALongLineKeepsTheTypedWord_data()
     {
         QTest::addColumn<QString>("top"); // the lines above the long line
         QTest::addColumn<int>("from");    // where the selection begins and ends in the long line
         QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
         const QString text = QStringLiteral("top");
-        QTest::newRow("left short, from the first piece into the second") << text << 2000 << 2500;
-        QTest::newRow("left short, near the line's end") << text << 9000 << 9600;
-        QTest::newRow("left short, within a piece") << text << 4100 << 4500;
-        QTest::newRow("left long") << text << 2000 << 2100;
+        const QString word = QStringLiteral("L2wq4x15");
+        QTest::newRow("left short, from the first piece into the second") << text << 2000 << 2500 << word;
+        QTest::newRow("left short, near the line's end") << text << 9000 << 9600 << word;
+        QTest::newRow("left short, within a piece") << text << 4100 << 4500 << word;
+        QTest::newRow("left long") << text << 2000 << 2100 << word;
         const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
-        QTest::newRow("left short below a table") << table << 2000 << 2500;
-        QTest::newRow("left short within a piece below a table") << table << 4100 << 4500;
+        QTest::newRow("left short below a table") << table << 2000 << 2500 << word;
+        QTest::newRow("left short within a piece below a table") << table << 4100 << 4500 << word;
+        // (1992 begins a run of "alpha `code` beta gamma ", 1999 is right after its opening backtick.)
+        const QString code = QStringLiteral("`rent`");
+        QTest::newRow("a code span typed, left short") << text << 1992 << 2500 << code;
+        QTest::newRow("a code span typed, left short below a table") << table << 1992 << 2500 << code;
+        QTest::newRow("from a code span's opening backtick, left short below a table")
+            << table << 1999 << 2500 << QStringLiteral("Zq1x");
     }
     void typingOverALongLineKeepsTheTypedWord()
     {
         QFETCH(QString, top);
         QFETCH(int, from);
         QFETCH(int, to);
+        QFETCH(QString, typed);
         const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
         const QString content = top + u'\n' + longLine + QStringLiteral("\nbottom");
         Screen screen(content);
@@ -2175,7 +2186,6 @@ private Q_SLOTS:
         const int line = int(top.count(u'\n')) + 1;
         screen.select(positionInLongLine(screen.document(), from, line),
                       positionInLongLine(screen.document(), to, line));
-        const QString typed = QStringLiteral("L2wq4x15");
         screen.type(typed);
         const QString written =
             top + u'\n' + longLine.left(from) + typed + longLine.mid(to) + QStringLiteral("\nbottom");

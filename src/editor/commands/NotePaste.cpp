@@ -771,6 +771,20 @@ bool NotePaste::removedOverLines()
     return true;
 }
 
+bool NotePaste::removedShorteningLongLine()
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return false;
+    const std::optional<LongLinePaste> shortened = LongLinePaste::ofShortening(selection);
+    if (!shortened)
+        return false;
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(shortened->replacedLines(document()), shortened->step(context), shortened->ending());
+    finishPaste();
+    return true;
+}
+
 // Whether the selection goes as a cut takes it when something replaces it, or a key removes it: one a cut joins, or
 // one over lines not shown as they stand.
 bool NotePaste::goesOverLines() const

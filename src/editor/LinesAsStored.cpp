@@ -543,7 +543,9 @@ void readAgain(QTextCursor &caret, const NoteMarkdownPaste &reading, QTextCursor
             return;
         }
     }
-    if (rest == 0 && !(typedBefore && typedBefore->keptAt(caret))) {
+    // In a drawn table's cell the caret stands before the cell's end and the row's bar, not at its line's end: typing
+    // goes on in the cell's look, the one before it.
+    if (rest == 0 && !(typedBefore && typedBefore->keptAt(caret)) && !DrawnTableLine::isDrawn(caret.block())) {
         // A last line the note stores as nothing (a heading without text) reads as what was typed on it.
         QString read = stored ? *stored : reading.storedLines();
         if (const qsizetype lastLine = read.lastIndexOf(u'\n') + 1; lastLine == read.size())

@@ -273,12 +273,9 @@ std::optional<LongLinePaste> LongLinePaste::ofShortLine(const QTextCursor &caret
 std::optional<LongLinePaste> LongLinePaste::ofLineBreak(const QTextCursor &selection)
 {
     const QTextDocument *document = selection.document();
-    const auto inPieces = [](const QTextBlock &block) {
-        return BodyLineMap::lineStart(block) != BodyLineMap::lineEnd(block);
-    };
     if (!onLongLine(selection)
-        || !(inPieces(document->findBlock(selection.selectionStart()))
-             || inPieces(document->findBlock(selection.selectionEnd()))))
+        || !(leftOfLongLine(document->findBlock(selection.selectionStart()))
+             || leftOfLongLine(document->findBlock(selection.selectionEnd()))))
         return std::nullopt;
     const std::optional<std::pair<QString, QString>> around = linesAround(selection);
     if (!around)
@@ -408,16 +405,19 @@ bool LongLinePaste::readWithTableBeside(QTextCursor &caret, const NotesMarkdownR
     return true;
 }
 
-bool LongLinePaste::readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context)
+bool LongLinePaste::leftOfLongLine(const QTextBlock &block)
 {
-    const QTextBlock first = BodyLineMap::lineStart(caret.block());
-    const QTextBlock last = BodyLineMap::lineEnd(caret.block());
-    // A line in pieces, or one piece left of it (a line break typed into it), which no table's line stands beside:
-    // a row of a table too large to draw is read with its table.
-    const bool leftOfLongLine = first != last
+    const QTextBlock first = BodyLineMap::lineStart(block);
+    const QTextBlock last = BodyLineMap::lineEnd(block);
+    // A row of a table too large to draw is read with its table.
+    return first != last
         || (first.blockFormat().boolProperty(EditorAttribute::PlainLine) && !mayBeTableLine(first.previous())
             && !mayBeTableLine(last.next()));
-    if (caret.hasSelection() || !leftOfLongLine)
+}
+
+bool LongLinePaste::readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context)
+{
+    if (caret.hasSelection() || !leftOfLongLine(caret.block()))
         return false;
     const std::optional<LongLinePaste> shortened = shortLine(caret);
     if (!shortened)

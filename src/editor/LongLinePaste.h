@@ -22,9 +22,9 @@ public:
     // The removal of the selection, when it leaves a line shown as it stands for its length (not code) no
     // longer long: the lines are read again, styled as the note will show them; nothing otherwise.
     static std::optional<LongLinePaste> ofShortening(const QTextCursor &selection);
-    // A line break typed at the selection in a line shown as it stands for its length (not code): the line read
-    // again as the two it becomes, each styled or in pieces by its own length, the caret at the start of the
-    // second; nothing otherwise.
+    // A line break typed at the selection in a line shown as it stands for its length (not code), or in what is left
+    // of one (leftOfLongLine): the line read again as the two it becomes, each styled or in pieces by its own length,
+    // the caret at the start of the second; nothing otherwise.
     static std::optional<LongLinePaste> ofLineBreak(const QTextCursor &selection);
     // The line holding the caret, when it is shown as it stands for a length (not code) it no longer has: read
     // again, styled, the caret before the same rest of the line; nothing otherwise.
@@ -44,6 +44,10 @@ public:
     // line stands beside, where a key left it no longer long: read again, styled,
     // in a step joined to the key on the undo stack, the caret before the same rest of the line. True when read.
     static bool readShortenedLine(QTextCursor &caret, const NotesMarkdownReader::Context &context);
+
+    // Whether the body line that block shows is a long line in pieces, or one piece left of one (a line break typed
+    // into it, a selection removed from it), which no table's line stands beside.
+    static bool leftOfLongLine(const QTextBlock &block);
 
     // Whether the body line that block shows, its pieces as one line, may be a table's line (not code): drawn as
     // a table's, or reading as one, a long one as the row of a table too large to draw, shown as it stands.

@@ -2215,26 +2215,36 @@ private Q_SLOTS:
     // Typing over a selection that takes a line of over 10,000 characters (holding code spans) under that length:
     // the line is shown styled at once, its code spans without their backticks, and the keys typed go on where the
     // first went, the word typed whole; so over a selection that leaves it long, and below a table, which the line is
-    // read again with.
+    // read again with. A backtick typed first pairs as on any line: the letters after it go on after it, not before
+    // the code span it would open with the line's own backticks; letters typed after a code span's opening backtick
+    // that the selection left are that code.
     void typingOverALongLineKeepsTheTypedWord_data()
     {
         QTest::addColumn<QString>("top"); // the lines above the long line
         QTest::addColumn<int>("tabAt");   // where a tab stands in the long line (-1: none)
         QTest::addColumn<int>("from");    // where the selection begins and ends in the long line
         QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typed");
         const QString text = QStringLiteral("top");
-        QTest::newRow("left short, from the first piece into the second") << text << -1 << 2000 << 2500;
-        QTest::newRow("left short, near the line's end") << text << -1 << 9000 << 9600;
-        QTest::newRow("left short, within a piece") << text << -1 << 4100 << 4500;
-        QTest::newRow("left long") << text << -1 << 2000 << 2100;
+        const QString word = QStringLiteral("L2wq4x15");
+        QTest::newRow("left short, from the first piece into the second") << text << -1 << 2000 << 2500 << word;
+        QTest::newRow("left short, near the line's end") << text << -1 << 9000 << 9600 << word;
+        QTest::newRow("left short, within a piece") << text << -1 << 4100 << 4500 << word;
+        QTest::newRow("left long") << text << -1 << 2000 << 2100 << word;
         const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
-        QTest::newRow("left short below a table") << table << -1 << 2000 << 2500;
-        QTest::newRow("left short within a piece below a table") << table << -1 << 4100 << 4500;
+        QTest::newRow("left short below a table") << table << -1 << 2000 << 2500 << word;
+        QTest::newRow("left short within a piece below a table") << table << -1 << 4100 << 4500 << word;
         // A long line holding a tab is the row of a table too large to draw, shown as it stands: left short, it is
         // drawn as the row it reads as, the typed word in its cell where it was typed.
-        QTest::newRow("a tab before the selection, left short") << text << 1200 << 6000 << 6500;
-        QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500;
-        QTest::newRow("a tab before the selection, left short below a table") << table << 1200 << 6000 << 6500;
+        QTest::newRow("a tab before the selection, left short") << text << 1200 << 6000 << 6500 << word;
+        QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500 << word;
+        QTest::newRow("a tab before the selection, left short below a table") << table << 1200 << 6000 << 6500 << word;
+        // (1992 begins a run of "alpha `code` beta gamma ", 1999 is right after its opening backtick.)
+        const QString code = QStringLiteral("`rent`");
+        QTest::newRow("a code span typed, left short") << text << -1 << 1992 << 2500 << code;
+        QTest::newRow("a code span typed, left short below a table") << table << -1 << 1992 << 2500 << code;
+        QTest::newRow("from a code span's opening backtick, left short below a table")
+            << table << -1 << 1999 << 2500 << QStringLiteral("Zq1x");
     }
     void typingOverALongLineKeepsTheTypedWord()
     {
@@ -2242,6 +2252,7 @@ private Q_SLOTS:
         QFETCH(int, tabAt);
         QFETCH(int, from);
         QFETCH(int, to);
+        QFETCH(QString, typed);
         QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
         if (tabAt >= 0)
             longLine.insert(tabAt, u'\t');
@@ -2251,7 +2262,6 @@ private Q_SLOTS:
         const int line = int(top.count(u'\n')) + 1;
         screen.select(positionInLongLine(screen.document(), from, line),
                       positionInLongLine(screen.document(), to, line));
-        const QString typed = QStringLiteral("L2wq4x15");
         screen.type(typed);
         const QString left = longLine.left(from) + typed + longLine.mid(to);
         // A line of a tab is written as a table's row, under a table's rows as one more of them.

@@ -2549,11 +2549,20 @@ private:
             QStringList shownLines;
             QStringList storedLines;
             QList<bool> typed;
+            // A separator line typed on a line of text joins the tables of the lines beside it as the reading takes
+            // it in (a table below it loses its header to the one above): those lines are its table's.
+            QList<bool> besideTypedSeparator;
+            bool typedSeparatorAbove = false;
             QList<int> storedTables;
             for (qsizetype i = 0; i < shownCells.size() && i < shown.size(); ++i) {
                 if (!separator(shownCells[i])) {
                     shownLines << shown[i];
                     typed << shownCells[i].startsWith(TypedTableRow);
+                    besideTypedSeparator << std::exchange(typedSeparatorAbove, false);
+                } else if (shownCells[i].startsWith(TypedTableRow)) {
+                    typedSeparatorAbove = true;
+                    if (!besideTypedSeparator.isEmpty())
+                        besideTypedSeparator.last() = true;
                 }
             }
             for (qsizetype i = 0; i < storedCells.size() && i < stored.size(); ++i) {
@@ -2565,7 +2574,7 @@ private:
             if (shownLines.size() == storedLines.size()) {
                 QSet<int> joined;
                 for (qsizetype i = 0; i < typed.size(); ++i) {
-                    if (typed[i])
+                    if (typed[i] || (besideTypedSeparator[i] && storedTables[i] >= 0))
                         joined << storedTables[i];
                 }
                 for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -5437,6 +5446,57 @@ private Q_SLOTS:
             << QStringLiteral("``rent91`Ana90`` deck71 deck plan52 a\u00f1o45 milk\nops ops\n```\n```\n```\n```\n```\n"
                               "17. *tea deck* ~~van~~")
             << QStringList{QStringLiteral("typeover 48 52 plan "), QStringLiteral("replaceall tea *")} << QString();
+        // Another program's words pasted into a quote made by typing its mark on an empty line (or over a selection
+        // from there into the line below) take the look of a quote's words, as typed words do.
+        QTest::newRow("a paste into a quote typed above a rule")
+            << QStringLiteral("---")
+            << QStringList{QStringLiteral("type 0 > "), QStringLiteral("outside bread and jam"),
+                           QStringLiteral("pasteover 2 2 menu")}
+            << QString();
+        QTest::newRow("a paste over a selection from a quote typed above a rule into the rule")
+            << QStringLiteral("---")
+            << QStringList{QStringLiteral("type 0 > "), QStringLiteral("outside bread and jam"),
+                           QStringLiteral("pasteover 2 5 menu")}
+            << QString();
+        // Keys typed on a line of tabs below a table, which reads as the table's row once typed: every letter takes
+        // the cell's look.
+        QTest::newRow("typing over a selection from a line of a tab below a table")
+            << QStringLiteral("[deck](https://e.org/deck60)\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- "
+                              "tea86\rrent75 Ana40\reggs84 `eggs milk`")
+            << QStringList{QStringLiteral("tab 6"), QStringLiteral("return 9"), QStringLiteral("type 6 | tea | milk |"),
+                           QStringLiteral("delete 5"), QStringLiteral("typeover 41 84 eggs ops")}
+            << QString();
+        QTest::newRow("marks typed over a selection from a line of a tab below a table")
+            << QStringLiteral(
+                   "- **deck11** `ops rent` [a\u00f1o89 tea](https://e.org/milk59)\nops rent32 * van99 tea50\n"
+                   "10. eggs25 a\u00f1o80\n| rent16 |  |\n| ops87 |  |\n| plan | plan |\n| plan | eggs |\n"
+                   "{{youtube:abc_123-x|Demo tea}}\n")
+            << QStringList{QStringLiteral("tab 173"), QStringLiteral("delete 131"), QStringLiteral("tab 170"),
+                           QStringLiteral("typeover 171 175 _van_")}
+            << QString();
+        // A separator's bars typed on a line of text between two tables: the reading takes the lower table into the
+        // upper, which is drawn once the note is read again.
+        QTest::newRow("a separator typed between two tables after a drag through a rule")
+            << QStringLiteral("| rent | eggs50 |\n|  |  |\n| deck75 | a\u00f1o55 |\n---")
+            << QStringList{QStringLiteral("drag 75 95 26"), QStringLiteral("typeover 44 64 |")} << QString();
+        // Return over a selection from a long line's first piece to the line below: the piece left is short, and
+        // shown styled.
+        QTest::newRow("Return over a selection that leaves a long line short")
+            << QStringLiteral("milk\rtea46 Ana79 Ana90\n@@long 1@@\n- [x] rent8 van @due(2026-01-12)")
+            << QStringList{QStringLiteral("drag 6556 6559 10233"),
+                           QStringLiteral("drag 7028 8186 10247"),
+                           QStringLiteral("priority 10002 high"),
+                           QStringLiteral("drag 7037 7039 0"),
+                           QStringLiteral("worddelete 10004"),
+                           QStringLiteral("backspace 8854"),
+                           QStringLiteral("backspace 8854"),
+                           QStringLiteral("type 6024 - [x] "),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("link 8025 10025 https://e.org/site"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("copy 7535 7536"),
+                           QStringLiteral("typeover 2024 10315 \n")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -122,7 +122,7 @@ bool joinsLineOfItsOwnLook(const QTextCursor &selection)
 
 } // namespace
 
-bool DeletionRepair::removeBeforeTyping()
+bool DeletionRepair::removeBeforeTyping(QStringView typed)
 {
     const QTextCursor selection = textCursor();
     if (isReadOnly() || !selection.hasSelection())
@@ -135,6 +135,13 @@ bool DeletionRepair::removeBeforeTyping()
     // hand, not drawn yet, keeps its characters: the Delete key takes them.
     if (!table && !TableEditing::typedRow(start) && !TableEditing::typedRow(end)
         && m_notePaste.replacedOverLines([] {}))
+        return true;
+    // A mark typed over a selection whose removal leaves a long line short goes in once the selection went and the
+    // line was read again styled: it pairs as on any line, not with the marks among the line's own characters, and
+    // the keys after it go on after it. (Other keys go into the line's characters, read with them: typed after a
+    // code span's opening backtick left by the selection, they are code.)
+    if (!table && !typed.isEmpty() && QStringView(u"*_~`").contains(typed.front())
+        && m_notePaste.removedShorteningLongLine())
         return true;
     if (!table && BodyLineMap::lineStart(start) == BodyLineMap::lineStart(end) && !holdsMoreThanWords(selection))
         return false;

@@ -35,8 +35,9 @@ public:
     // Before text typed over the selection: a selection that holds more than words of one line (a table's lines,
     // lines, a task's checkbox or pills, a list item's mark or number, a rule) goes as the Delete key takes it
     // (over lines as a cut takes it), so that the text goes where it goes typed at the caret then. True when it went;
-    // false, with nothing done, for words of one line, which the text replaces where they stand.
-    bool removeBeforeTyping();
+    // false, with nothing done, for words of one line, which the text replaces where they stand. typed: the text
+    // about to go in (a mark typed over a selection that leaves a long line short goes into the line read again).
+    bool removeBeforeTyping(QStringView typed);
 
 private:
     void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);

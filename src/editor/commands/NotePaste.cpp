@@ -725,6 +725,20 @@ bool NotePaste::removedOverLines()
     return true;
 }
 
+bool NotePaste::removedShorteningLongLine()
+{
+    const QTextCursor selection = textCursor();
+    if (!selection.hasSelection())
+        return false;
+    const std::optional<LongLinePaste> shortened = LongLinePaste::ofShortening(selection);
+    if (!shortened)
+        return false;
+    const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};
+    m_paste->start(shortened->replacedLines(document()), shortened->step(context), shortened->ending());
+    finishPaste();
+    return true;
+}
+
 NotePaste::SelectionRemoval NotePaste::selectionRemoval() const
 {
     const QTextCursor selection = textCursor();

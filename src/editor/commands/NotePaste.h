@@ -82,6 +82,10 @@ public:
     bool replacedOverLines(const std::function<void()> &putIn);
     // As replacedOverLines, for a key that only removes: nothing is put where the selection began.
     bool removedOverLines();
+    // Removes a selection in a line shown as it stands for its length (not code) that its removal leaves no longer
+    // long, and reads the line again styled, as the note shows it, before what replaces the selection goes in: typed
+    // marks then pair as they do on any line. False (nothing done) for any other selection.
+    bool removedShorteningLongLine();
     // The table holding the line of `at` read again from its Markdown, so that it is drawn as the note stores it.
     void readTableAgain(const QTextCursor &at);
     // Puts the rest of a long paste in now.

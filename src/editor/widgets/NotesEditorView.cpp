@@ -170,7 +170,12 @@ NotesEditorView::NotesEditorView(QWidget *parent, MainQueue &queue)
             Q_EMIT textDidChange();
     });
     connect(document(), &QTextDocument::contentsChange, this, &NotesEditorView::noteEditedStretch);
-    connect(m_paste, &PasteInParts::finished, this, [this](const QTextCursor &caret) { setTextCursor(caret); });
+    // Where a paste leaves the caret, typing, and a paste after it, take the look a key takes there: the caret is
+    // the paste's own, and may stand where the view's stood before, which tells of no move.
+    connect(m_paste, &PasteInParts::finished, this, [this](const QTextCursor &caret) {
+        setTextCursor(caret);
+        updateTypingFormat();
+    });
     connect(m_paste, &PasteInParts::partPasted, this, &NotesEditorView::pastedPart);
     connect(m_paste, &PasteInParts::pastingChanged, this, [this](bool pasting) {
         setReadOnly(pasting);
@@ -822,7 +827,7 @@ void NotesEditorView::keyPressEvent(QKeyEvent *event)
                     typeIntoTitle();
             }
             widenSelectionTypedOver();
-            replaceSelectionAsTyped();
+            replaceSelectionAsTyped(event->text());
             // A heading's mark typed right after the one that made the heading: the heading goes a level down.
             QTextCursor caret = textCursor();
             if (afterHeadingMark() && FormattingCommands::deepenTypedHeading(caret, event->text()))
@@ -854,7 +859,7 @@ void NotesEditorView::inputMethodEvent(QInputMethodEvent *event)
             narrowLineTypedOver();
             if (m_deletionRepair->mayLeaveWordsBesideMedia(event->replacementLength() < 0, false))
                 m_deletionRepair->takePlaceholdersWhole(true, false, false, false);
-            replaceSelectionAsTyped();
+            replaceSelectionAsTyped(event->commitString());
             QTextEdit::inputMethodEvent(event);
         }
         typed();
@@ -924,9 +929,9 @@ void NotesEditorView::widenSelectionTypedOver()
 
 // Text typed over a selection that holds more than words of one line is typed where the selection's removal leaves
 // the caret, as the Delete key removes it: into a task's title, a list item's text, a table's cell.
-void NotesEditorView::replaceSelectionAsTyped()
+void NotesEditorView::replaceSelectionAsTyped(QStringView typed)
 {
-    if (!m_deletionRepair->removeBeforeTyping()) {
+    if (!m_deletionRepair->removeBeforeTyping(typed)) {
         typeOverDoneTitle();
         return;
     }
@@ -1358,11 +1363,15 @@ void NotesEditorView::runLineUpkeep()
     if (!changed)
         return;
     // On a line read again, typing goes on in the look the reading gave the character before the caret (a line
-    // that became a fence is code), not in the one it was typed in.
+    // that became a fence is code), not in the one it was typed in: the look a key takes there (a quote's words
+    // after its mark), which a paste at the caret takes too.
     if (!caret.hasSelection() && !caret.atBlockStart() && caret.position() >= edited->first && caret.position() <= to) {
         const int position = caret.position();
         caret = QTextCursor(document());
         caret.setPosition(position);
+        setTextCursor(caret);
+        updateTypingFormat();
+        return;
     }
     setTextCursor(caret);
 }

@@ -257,7 +257,7 @@ private:
     // Widens a selection typed over to what a cut would take (a rule whole, a fence's backticks).
     void narrowLineTypedOver();
     void widenSelectionTypedOver();
-    void replaceSelectionAsTyped();
+    void replaceSelectionAsTyped(QStringView typed);
     void typeOverDoneTitle();
     void pressKey(QKeyEvent *event);
     // Typed text is an edit block, so that the reading of its line that may follow (LinesAsStored, pills) joins

@@ -898,6 +898,15 @@ private Q_SLOTS:
         QTest::newRow("a link's opening typed before words with a parenthesis")
             << QStringLiteral("call me) later") << 0 << QStringLiteral("[tea](")
             << QStringLiteral("\\[tea\\](call me) later");
+        QTest::newRow("a link's opening typed before a date's words")
+            << QStringLiteral("due 02-19) later") << 4 << QStringLiteral("[tea](")
+            << QStringLiteral("due \\[tea\\](02-19) later");
+        QTest::newRow("a link typed before a date's words, closed")
+            << QStringLiteral("due 02-19) later") << 4 << QStringLiteral("[tea](https://e.org/x)")
+            << QStringLiteral("due [tea](https://e.org/x)02-19) later");
+        QTest::newRow("a link's opening typed before a date's words in a task's title")
+            << QStringLiteral("- [ ] pay 02-19) now @p(high)") << 6 << QStringLiteral("[tea](")
+            << QStringLiteral("- [ ] pay \\[tea\\](02-19) now @p(high)");
     }
     void typedCharactersAreStoredAsTyped()
     {
@@ -2234,7 +2243,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("column"); // where the caret stands in the box's characters
         QTest::addColumn<QString>("keys");
-        QTest::newRow("a heading's mark at a done task's start") << QStringLiteral("- [x] ") << 0 << QStringLiteral("# x");
+        QTest::newRow("a heading's mark at a done task's start")
+            << QStringLiteral("- [x] ") << 0 << QStringLiteral("# x");
         QTest::newRow("a word at an open task's start") << QStringLiteral("- [ ] ") << 0 << QStringLiteral("Zq1x ");
         QTest::newRow("a word inside the box") << QStringLiteral("- [x] ") << 3 << QStringLiteral("Zq1x ");
     }

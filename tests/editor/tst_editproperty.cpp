@@ -5249,16 +5249,17 @@ private Q_SLOTS:
             << QStringLiteral("\n| rent |\n| milk24 |\n| van79 |\n| ops |\nops eggs45 ops\rAna47\n> van92 eggs58\n"
                               "[tea](https://e.org/plan26)\ntea6 * milk83\n- [x] ``tea`tea65`` ops11 ~~van79~~ "
                               "@p(medium)\n{{youtube:abc_123-x|Demo tea64}}\n- [x] van Ana ``tea88`eggs``")
-            << QStringList{QStringLiteral("delete 56"),   QStringLiteral("type 108 \n"),
+            << QStringList{QStringLiteral("delete 56"),     QStringLiteral("type 108 \n"),
                            QStringLiteral("backspace 109"), QStringLiteral("title 84 154"),
-                           QStringLiteral("delete 89"),   QStringLiteral("typeover 135 136 x")}
+                           QStringLiteral("delete 89"),     QStringLiteral("typeover 135 136 x")}
             << QString();
         // Over a word's end and the line break above a done task the task's words join the line, without its box: the
         // letter typed is stored, the box's "x" none of it.
         QTest::newRow("a letter over a word's end and the line break above a done task")
-            << QStringLiteral("- [ ] deck64\rdeck6\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\nrent plan rent milk83 "
-                              "Ana27 van\n``tea`milk41``\n16. Ana *tea*\n| eggs |\n| plan49 |\n|  |\n- [x] *Ana* [tea "
-                              "milk27](https://e.org/deck) tea92 @p(medium)\n18. milk75 Ana deck")
+            << QStringLiteral(
+                   "- [ ] deck64\rdeck6\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\nrent plan rent milk83 "
+                   "Ana27 van\n``tea`milk41``\n16. Ana *tea*\n| eggs |\n| plan49 |\n|  |\n- [x] *Ana* [tea "
+                   "milk27](https://e.org/deck) tea92 @p(medium)\n18. milk75 Ana deck")
             << QStringList{QStringLiteral("type 109 \u2500\u2500\u2500"),
                            QStringLiteral("typeover 18 26 eggs\n"),
                            QStringLiteral("type 0 # "),
@@ -5274,6 +5275,22 @@ private Q_SLOTS:
                            QStringLiteral("backspace 9"),
                            QStringLiteral("link 75 79 http://x.io/plan7"),
                            QStringLiteral("typeover 178 180 x")}
+            << QString();
+        // A link typed key by key before the words of a task's markers written as text: its brackets stay text until
+        // its own ")" closes it, and no word of the line goes into an address.
+        QTest::newRow("a link typed before a date's words")
+            << QStringLiteral("## ops plan88 van\n- [ ] van5 @p(medium) @due(2026-02-19)\n> [milk Ana49](https://e.org/"
+                              "deck99) plan1\rvan\n> rent eggs tea\n---")
+            << QStringList{QStringLiteral("delete 17"),
+                           QStringLiteral("backspace 59"),
+                           QStringLiteral("copy 48 63"),
+                           QStringLiteral("paste 23 menu"),
+                           QStringLiteral("pasteover 14 14 menu"),
+                           QStringLiteral("backspace 17"),
+                           QStringLiteral("backspace 37"),
+                           QStringLiteral("checklist 3 42"),
+                           QStringLiteral("typeover 36 37 eggs\n"),
+                           QStringLiteral("type 76 [tea](https://e.org/x)")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

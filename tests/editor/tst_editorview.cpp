@@ -4171,7 +4171,11 @@ private Q_SLOTS:
             sheet->urlField()->setText(QStringLiteral("example.com/page"));
             sheet->insertButton()->click();
             const QString link = QStringLiteral("[site](https://example.com/page)");
-            const QString expected = QString(body).replace(lineStartInBody(body, line) + from, to - from, link);
+            // At the caret in a task's box, the link goes into the title after the box, as typed text does.
+            const qsizetype lineStart = lineStartInBody(body, line);
+            const int boxEnd = QStringView(body).sliced(lineStart).startsWith(u"- [ ] ") ? 6 : 0;
+            const int at = from == to ? std::max(from, boxEnd) : from;
+            const QString expected = QString(body).replace(lineStart + at, to - from, link);
             QVERIFY(screen.writtenContent() == expected);
             // One step to undo.
             document->undo();

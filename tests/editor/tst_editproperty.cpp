@@ -1323,7 +1323,12 @@ struct CaretPlace
         const ShownLine shown = ShownLine::of(block);
         const QString text = block.text();
         const int at = position - block.position();
-        const int prefix = shown.prefixLength();
+        // On a task's line shown as its characters (a long line), the characters of its box are its box: keys typed
+        // before them go into its title.
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(text);
+        const bool longTask = shown.kind() == ShownLine::Kind::LongLine && !LongLineSlices::continuesLine(block)
+            && (kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask);
+        const int prefix = longTask ? 6 : shown.prefixLength();
         // A task's priority and due date, as a pill or as its marker's characters, are no words: a list command
         // makes the one the other.
         const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRanges(text);
@@ -4077,12 +4082,12 @@ private Q_SLOTS:
                            QStringLiteral("undo key")}
             << QString();
         // Keys typed at the start of a task's line shown as it stands (a drop made it long) go into its title, after its
-        // box, as on a task drawn: the line stays a task, its priority and date its own.
+        // box, as on a task drawn: the line stays a task, its priority and date its own; undo puts the caret back there.
         QTest::newRow("a heading's mark typed at the start of a long task")
             << QStringLiteral("*ops48* **Ana8** ~~eggs~~\n- [x] [milk43](https://e.org/tea94) tea plan14 @p(medium) "
                               "@due(2026-02-16)\n@@long 2@@")
             << QStringList{QStringLiteral("drag 3866 6603 18"), QStringLiteral("delete 2710"),
-                           QStringLiteral("type 16 # x")}
+                           QStringLiteral("type 16 # x"), QStringLiteral("undo key")}
             << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)

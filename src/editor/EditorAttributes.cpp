@@ -57,6 +57,7 @@ QTextCharFormat typingFormat(const QTextCharFormat &format)
     // Nor is text typed after a rule's drawing any of it, nor a number typed anew a number of text.
     typing.clearProperty(RuleDrawing);
     typing.clearProperty(NumberAsText);
+    typing.clearProperty(LinkOpenedAsText);
     return typing;
 }
 

@@ -73,6 +73,10 @@ enum Mark : int {
     // by a command that took the line's kind): the number is the line's text, not a numbered item's, and the writer
     // escapes the "." (typed text never takes it: a number typed anew makes an item).
     NumberAsText,
+    // Character format: a link's "(" typed right after its "]" before words that a ")" of the line already closes:
+    // the brackets stay text until a ")" typed closes the link (TypedLinkOpening), and the writer keeps the line's
+    // markup characters text meanwhile, as on a line read with escaped marks (typed text never takes it).
+    LinkOpenedAsText,
 };
 
 enum class TableRowKind { Header = 1, Separator = 2, Body = 3 };

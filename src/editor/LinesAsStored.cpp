@@ -19,6 +19,7 @@
 #include "PasteInParts.h"
 #include "SelectionMarkdown.h"
 #include "TextStandIns.h"
+#include "TypedLinkOpening.h"
 #include "commands/ListEditing.h"
 
 #include <QFont>
@@ -618,8 +619,11 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     const int length = EditorText::length(document);
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
+    // A link's "(" typed before words keeps the line's brackets text, a ")" typed closes the link: marked first, so
+    // that the line's reading below reads what the writer then stores.
+    const bool linkMarked = TypedLinkOpening::keep(caret, from, to);
     const bool emptied = emptyLinesAsText(document, from, to);
-    const bool cutsMoved = LongLineSlices::keepCutsBetweenWords(caret, from, to) || emptied;
+    const bool cutsMoved = LongLineSlices::keepCutsBetweenWords(caret, from, to) || emptied || linkMarked;
     // A long line a key made a table's line beside a drawn table is read with that table, as the note reads them.
     if (const int at = caret.position();
         !caret.hasSelection() && at >= from && at <= to && LongLinePaste::readWithTableBeside(caret, context))

@@ -95,6 +95,7 @@ struct FormatInfo
     bool doneStrike = false;          // struck through because its task is done
     bool ruleDrawing = false;         // a rule's drawing, not the user's text
     bool numberAsText = false;        // the "." of a number that is a line's text (EditorAttribute::NumberAsText)
+    bool linkOpenedAsText = false;    // a link's "(" typed before words (EditorAttribute::LinkOpenedAsText)
     InlineMarkup::CodeForm codeForm;  // how code's span was read, written so again
     bool textHoldsTabOrBreak = false; // a link address, marker or pill value written from it holds a tab or "\n"
     qreal size = 0;                   // the font's, on a heading mark (the only place it counts)
@@ -118,6 +119,7 @@ struct FormatInfo
         standIn = mark(format, StandIn);
         ruleDrawing = mark(format, RuleDrawing);
         numberAsText = mark(format, NumberAsText);
+        linkOpenedAsText = mark(format, LinkOpenedAsText);
         columnBreak = mark(format, TableColumnBreak);
         doneStrike = mark(format, DoneStrike);
         codeForm = {format.intProperty(CodeTicks), mark(format, PaddedCode)};
@@ -308,6 +310,7 @@ struct LineScan
     bool isChecked = false;    // the first checkbox's state
     bool allPlain = true;      // no piece has a style or a link
     bool escapedMarks = false; // the line was read with escaped marks (EditorAttribute::EscapedMarks)
+    bool linkOpenedAsText = false; // a link's "(" typed before words stays text (EditorAttribute::LinkOpenedAsText)
     bool propertiesHoldTabOrBreak = false;
     QVarLengthArray<Piece, 8> pieces;
     QString ownText; // the line's text where it is not read in place
@@ -368,6 +371,7 @@ struct LineScan
         }
         allPlain = allPlain && info.style == InlineMarkup::Plain;
         propertiesHoldTabOrBreak = propertiesHoldTabOrBreak || info.textHoldsTabOrBreak;
+        linkOpenedAsText = linkOpenedAsText || info.linkOpenedAsText;
         pieces.append(Piece{fragmentText, &info});
     }
 
@@ -377,7 +381,7 @@ struct LineScan
         // Plain text is written as it stands, without the characters that are never written; a backslash that
         // would escape what follows it is the writer's to double, and brackets that may open a link over the words
         // after them ("[tea](" typed before "call me)") are the writer's to weigh.
-        if (allPlain && !escapedMarks && !text.contains(u'\\') && !text.contains(u"](")) {
+        if (allPlain && !escapedMarks && !linkOpenedAsText && !text.contains(u'\\') && !text.contains(u"](")) {
             const QStringView rest = text.sliced(qMin(from, text.size()));
             if (!facts->objects && !facts->breaks)
                 return rest.toString();
@@ -386,7 +390,9 @@ struct LineScan
             return plain;
         }
         InlineMarkup::Writer writer(keep);
-        if (escapedMarks)
+        // A link's "(" typed before words keeps the line's markup text until a ")" typed closes the link, as a line
+        // read with escaped marks keeps it.
+        if (escapedMarks || linkOpenedAsText)
             writer.markupIsText();
         qsizetype at = 0;
         for (const Piece &piece : pieces) {
@@ -525,7 +531,7 @@ struct LineScan
         NotesMarkdownWriter::TaskParts parts;
         InlineMarkup::Writer title;
         title.keepAsText(NoteBodyFormat::markerRanges);
-        if (escapedMarks)
+        if (escapedMarks || linkOpenedAsText)
             title.markupIsText();
         // The title's markup is written from its first character on, as the
         // reader reads it: not from the checkbox and the space after it.

@@ -909,6 +909,15 @@ private Q_SLOTS:
         QTest::newRow("a link's opening typed before words with a parenthesis")
             << QStringLiteral("call me) later") << 0 << QStringLiteral("[tea](")
             << QStringLiteral("\\[tea\\](call me) later");
+        QTest::newRow("a link's opening typed before a date's words")
+            << QStringLiteral("due 02-19) later") << 4 << QStringLiteral("[tea](")
+            << QStringLiteral("due \\[tea\\](02-19) later");
+        QTest::newRow("a link typed before a date's words, closed")
+            << QStringLiteral("due 02-19) later") << 4 << QStringLiteral("[tea](https://e.org/x)")
+            << QStringLiteral("due [tea](https://e.org/x)02-19) later");
+        QTest::newRow("a link's opening typed before a date's words in a task's title")
+            << QStringLiteral("- [ ] pay 02-19) now @p(high)") << 6 << QStringLiteral("[tea](")
+            << QStringLiteral("- [ ] pay \\[tea\\](02-19) now @p(high)");
     }
     void typedCharactersAreStoredAsTyped()
     {
@@ -2212,6 +2221,48 @@ private Q_SLOTS:
         undoesAndRedoesExactly(screen, content, written);
     }
 
+    // The line break alone between a line that holds no words (a rule, a picture, a video's card) and a task, typed
+    // over or deleted: no words join, and the task stays whole, its box and its priority. Delete takes what it takes
+    // at that line break (a rule whole, nothing beside media), and the keys go into the task's title, where they
+    // land typed at its start.
+    void typingOverALineBreakBesideDrawingKeepsTheTask_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("deleted"); // what Delete on the line break stores
+        QTest::addColumn<QString>("written"); // and "x" typed over it
+        for (const QString &box : {QStringLiteral("[x]"), QStringLiteral("[ ]")}) {
+            const QString task = QStringLiteral("- %1 buy milk @p(high)").arg(box);
+            const QString typed = QStringLiteral("- %1 xbuy milk @p(high)").arg(box);
+            QTest::addRow("below a rule, %s", qPrintable(box)) << QStringLiteral("---\n") + task << task << typed;
+            for (const QString &media : {videoCard, missingPicture}) {
+                QTest::addRow("below %s, %s", media == videoCard ? "a video's card" : "a picture not found",
+                              qPrintable(box))
+                    << media + u'\n' + task << media + u'\n' + task << media + u'\n' + typed;
+            }
+        }
+    }
+    void typingOverALineBreakBesideDrawingKeepsTheTask()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, deleted);
+        QFETCH(QString, written);
+        const auto selectLineBreak = [](Screen &screen) {
+            const QTextBlock first = screen.document()->firstBlock();
+            screen.select(EditorText::lineTextEnd(first), first.next().position());
+        };
+        {
+            Screen screen(content);
+            selectLineBreak(screen);
+            screen.key(Qt::Key_Delete);
+            storedAsShown(screen, deleted);
+        }
+        Screen screen(content);
+        selectLineBreak(screen);
+        screen.type(QStringLiteral("x"));
+        storedAsShown(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
+    }
+
     // Typing over a selection that takes a line of over 10,000 characters (holding code spans) under that length:
     // the line is shown styled at once, its code spans without their backticks, and the keys typed go on where the
     // first went, the word typed whole; so over a selection that leaves it long, and below a table, which the line is
@@ -2277,6 +2328,37 @@ private Q_SLOTS:
         else
             QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
                      EditorTestSupport::shownLines(*EditorTestSupport::read(written)));
+        undoesAndRedoesExactly(screen, content, written);
+    }
+
+    // Keys typed before the box of a task shown as its characters (a line of over 10,000 characters) go into its title
+    // after the box, as on a task drawn: the line stays a task, its priority and date its own, a heading's mark typed
+    // there text of the title.
+    void keysTypedBeforeALongTasksBoxGoIntoItsTitle_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("column"); // where the caret stands in the box's characters
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("a heading's mark at a done task's start")
+            << QStringLiteral("- [x] ") << 0 << QStringLiteral("# x");
+        QTest::newRow("a word at an open task's start") << QStringLiteral("- [ ] ") << 0 << QStringLiteral("Zq1x ");
+        QTest::newRow("a word inside the box") << QStringLiteral("- [x] ") << 3 << QStringLiteral("Zq1x ");
+    }
+    void keysTypedBeforeALongTasksBoxGoIntoItsTitle()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        const QString title = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        const QString markers = QStringLiteral("@p(high) @due(2026-03-12)");
+        const QString content = QStringLiteral("top\n") + box + title + markers + QStringLiteral("\nbottom");
+        Screen screen(content);
+        screen.finishLoading();
+        screen.placeCaret(screen.document()->firstBlock().next().position() + column);
+        screen.type(keys);
+        const QString written = QStringLiteral("top\n") + box + keys + title + markers + QStringLiteral("\nbottom");
+        QCOMPARE(screen.writtenContent(), written);
+        drawsAndKeepsWhatItStores(screen, written);
         undoesAndRedoesExactly(screen, content, written);
     }
 
@@ -4197,7 +4279,11 @@ private Q_SLOTS:
             sheet->urlField()->setText(QStringLiteral("example.com/page"));
             sheet->insertButton()->click();
             const QString link = QStringLiteral("[site](https://example.com/page)");
-            const QString expected = QString(body).replace(lineStartInBody(body, line) + from, to - from, link);
+            // At the caret in a task's box, the link goes into the title after the box, as typed text does.
+            const qsizetype lineStart = lineStartInBody(body, line);
+            const int boxEnd = QStringView(body).sliced(lineStart).startsWith(u"- [ ] ") ? 6 : 0;
+            const int at = from == to ? std::max(from, boxEnd) : from;
+            const QString expected = QString(body).replace(lineStart + at, to - from, link);
             QVERIFY(screen.writtenContent() == expected);
             // One step to undo.
             document->undo();

@@ -1377,7 +1377,12 @@ struct CaretPlace
         const ShownLine shown = ShownLine::of(block);
         const QString text = block.text();
         const int at = position - block.position();
-        const int prefix = shown.prefixLength();
+        // On a task's line shown as its characters (a long line), the characters of its box are its box: keys typed
+        // before them go into its title.
+        const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(text);
+        const bool longTask = shown.kind() == ShownLine::Kind::LongLine && !LongLineSlices::continuesLine(block)
+            && (kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask);
+        const int prefix = longTask ? 6 : shown.prefixLength();
         // A task's priority and due date, as a pill or as its marker's characters, are no words: a list command
         // makes the one the other.
         const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRanges(text);
@@ -1450,7 +1455,16 @@ public:
             QTextCursor range(document());
             range.setPosition(typedAt);
             range.setPosition(typedEnd, QTextCursor::KeepAnchor);
-            const QString over = shownText(document(), typedAt, typedEnd) + u'\n' + SelectionMarkdown::of(range);
+            QString over = shownText(document(), typedAt, typedEnd) + u'\n' + SelectionMarkdown::of(range);
+            // A selection from a line's words to a task's line start joins the task's words to them and takes its
+            // box (a done task's "[x]"), which a joined line never holds: the box's letter is no word typed.
+            const QTextBlock upper = document()->findBlock(typedAt);
+            const QTextBlock lower = document()->findBlock(typedEnd);
+            const ShownLine::Kind upperKind = ShownLine::of(upper).kind();
+            if (lower != upper && typedEnd == lower.position() && ShownLine::of(lower).kind() == ShownLine::Kind::Task
+                && typedAt > upper.position() && upperKind != ShownLine::Kind::Rule
+                && upperKind != ShownLine::Kind::Media)
+                over += NotesMarkdownWriter::markdownLine(lower).left(6);
             for (const QString &word : wordCounts(edit.text).keys())
                 typedApart = typedApart && !over.contains(word);
         }
@@ -4153,6 +4167,14 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 68 *van*"), QStringLiteral("return 67"), QStringLiteral("backspace 68"),
                            QStringLiteral("undo key")}
             << QString();
+        // Keys typed at the start of a task's line shown as it stands (a drop made it long) go into its title, after its
+        // box, as on a task drawn: the line stays a task, its priority and date its own; undo puts the caret back there.
+        QTest::newRow("a heading's mark typed at the start of a long task")
+            << QStringLiteral("*ops48* **Ana8** ~~eggs~~\n- [x] [milk43](https://e.org/tea94) tea plan14 @p(medium) "
+                              "@due(2026-02-16)\n@@long 2@@")
+            << QStringList{QStringLiteral("drag 3866 6603 18"), QStringLiteral("delete 2710"),
+                           QStringLiteral("type 16 # x"), QStringLiteral("undo key")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -5496,6 +5518,58 @@ private Q_SLOTS:
                            QStringLiteral("delete 0"),
                            QStringLiteral("copy 7535 7536"),
                            QStringLiteral("typeover 2024 10315 \n")}
+        // A letter typed over the line break alone between a rule, or a video's card, and a done task: neither joins
+        // words, and the task keeps its box.
+        QTest::newRow("a letter over the line break between a rule and a done task")
+            << QStringLiteral("```\n| deck90 | ops |\nvan\ttea9\n- [ ] tea\n```\n{{img:6F9619FF-8B86-D011-B42D-"
+                              "00C04FC964FF}}\n## van * Ana deck\n---\n- [x] Ana ops ``van`tea`` @due(2026-01-17)")
+            << QStringList{QStringLiteral("backspace 20"), QStringLiteral("typeover 75 76 x")} << QString();
+        QTest::newRow("a letter over the line break between a video's card and a done task")
+            << QStringLiteral("\n| rent |\n| milk24 |\n| van79 |\n| ops |\nops eggs45 ops\rAna47\n> van92 eggs58\n"
+                              "[tea](https://e.org/plan26)\ntea6 * milk83\n- [x] ``tea`tea65`` ops11 ~~van79~~ "
+                              "@p(medium)\n{{youtube:abc_123-x|Demo tea64}}\n- [x] van Ana ``tea88`eggs``")
+            << QStringList{QStringLiteral("delete 56"),     QStringLiteral("type 108 \n"),
+                           QStringLiteral("backspace 109"), QStringLiteral("title 84 154"),
+                           QStringLiteral("delete 89"),     QStringLiteral("typeover 135 136 x")}
+            << QString();
+        // Over a word's end and the line break above a done task the task's words join the line, without its box: the
+        // letter typed is stored, the box's "x" none of it.
+        QTest::newRow("a letter over a word's end and the line break above a done task")
+            << QStringLiteral(
+                   "- [ ] deck64\rdeck6\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\nrent plan rent milk83 "
+                   "Ana27 van\n``tea`milk41``\n16. Ana *tea*\n| eggs |\n| plan49 |\n|  |\n- [x] *Ana* [tea "
+                   "milk27](https://e.org/deck) tea92 @p(medium)\n18. milk75 Ana deck")
+            << QStringList{QStringLiteral("type 109 \u2500\u2500\u2500"),
+                           QStringLiteral("typeover 18 26 eggs\n"),
+                           QStringLiteral("type 0 # "),
+                           QStringLiteral("backspace 148"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("type 139 eggs ops"),
+                           QStringLiteral("undo key"),
+                           QStringLiteral("numbered 16 54"),
+                           QStringLiteral("drag 128 166 98"),
+                           QStringLiteral("drag 33 34 166"),
+                           QStringLiteral("backspace 147"),
+                           QStringLiteral("wordbackspace 147"),
+                           QStringLiteral("backspace 9"),
+                           QStringLiteral("link 75 79 http://x.io/plan7"),
+                           QStringLiteral("typeover 178 180 x")}
+            << QString();
+        // A link typed key by key before the words of a task's markers written as text: its brackets stay text until
+        // its own ")" closes it, and no word of the line goes into an address.
+        QTest::newRow("a link typed before a date's words")
+            << QStringLiteral("## ops plan88 van\n- [ ] van5 @p(medium) @due(2026-02-19)\n> [milk Ana49](https://e.org/"
+                              "deck99) plan1\rvan\n> rent eggs tea\n---")
+            << QStringList{QStringLiteral("delete 17"),
+                           QStringLiteral("backspace 59"),
+                           QStringLiteral("copy 48 63"),
+                           QStringLiteral("paste 23 menu"),
+                           QStringLiteral("pasteover 14 14 menu"),
+                           QStringLiteral("backspace 17"),
+                           QStringLiteral("backspace 37"),
+                           QStringLiteral("checklist 3 42"),
+                           QStringLiteral("typeover 36 37 eggs\n"),
+                           QStringLiteral("type 76 [tea](https://e.org/x)")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

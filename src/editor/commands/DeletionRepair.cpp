@@ -105,6 +105,25 @@ bool holdsLineBreakAlone(const QTextCursor &selection)
         && selection.selectionEnd() == lower.position() && !LongLineSlices::continuesLine(lower);
 }
 
+// Whether a line holds no words that a join could take: a rule's drawing, a picture, a file or a video.
+bool holdsNoWords(const QTextBlock &block)
+{
+    return MediaLines::holdsRule(block) || MediaLines::holdsMedia(block) || MediaLines::holdsMarkerText(block);
+}
+
+// Whether a key deleting from the caret (no selection) stands at the line break between a picture's, a file's or a
+// video's line and a list item or a task: the two never join (the item's words would go on a line of their own
+// again), so the key leaves both as they are, the item's mark or box too.
+bool breakBesideMediaBeforeItem(const QTextCursor &caret, bool backward)
+{
+    if (caret.hasSelection() || !takesLineBreak(caret, backward))
+        return false;
+    const QTextBlock upper = backward ? caret.block().previous() : caret.block();
+    const QTextBlock lower = upper.next();
+    return (MediaLines::holdsMedia(upper) || MediaLines::holdsMarkerText(upper)) && lower.length() > 1
+        && ShownLine::of(lower).prefixLength() > 0;
+}
+
 // Whether a selection joins a quote's, a heading's or a task's line to a line: removed character by character, the
 // joined words would keep the look of the line they came from (a quote's italic, a heading's size, a done task's
 // strikethrough), which the note would store as styles nobody gave them.
@@ -129,6 +148,15 @@ bool DeletionRepair::removeBeforeTyping(QStringView typed)
         return false;
     const QTextBlock start = document()->findBlock(selection.selectionStart());
     const QTextBlock end = document()->findBlock(selection.selectionEnd());
+    // The line break alone below a rule or a picture's, a file's or a video's line goes as Backspace at the lower
+    // line's start takes it (a rule whole, beside media nothing): the text goes where it goes typed there, into a
+    // task's title, a list item's text.
+    if (holdsLineBreakAlone(selection) && holdsNoWords(start)) {
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        deleteWithRepair(&backspace);
+        m_notePaste.finishPaste();
+        return true;
+    }
     const bool table = TableEditing::touchesTable(selection);
     // Over lines, the selection goes as a cut takes it: the line its ends make is read again, so that the end's words
     // take the look the note gives them there (a heading's rest joined to a line of text is text). A row typed by
@@ -250,10 +278,12 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
     // A selection of a line break alone goes as the key at that line break takes it, the lower line's prefix (a
     // mark, a number, a checkbox) with it: the lines join, as a selection from the upper line's end to the lower
     // line's words joins them.
+    // (Below a line that holds no words, a rule or media, the key takes what it takes at that line break: there is
+    // nothing to join the lower line's words to.)
     if (holdsLineBreakAlone(caret)) {
         const QTextBlock lower = document()->findBlock(caret.selectionEnd());
-        const bool prefixed =
-            ShownLine::of(lower).prefixLength() > 0 && lower.length() > 1 && lower.previous().length() > 1;
+        const bool prefixed = ShownLine::of(lower).prefixLength() > 0 && lower.length() > 1
+            && lower.previous().length() > 1 && !holdsNoWords(lower.previous());
         if (!prefixed) {
             caret.setPosition(backward ? caret.selectionEnd() : caret.selectionStart());
             setTextCursor(caret);
@@ -340,6 +370,8 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
         setTextCursor(caret);
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && breakBesideMediaBeforeItem(caret, backward))
+        return;
     // The line break before a task, beside a line that holds something: the key takes the task's checkbox first,
     // as it does at the checkbox. Joined as it stands, a task's checkbox and pills would stand inside a line.
     if (const std::optional<int> task = LineBreakEditing::taskBeyondBreak(caret, backward);

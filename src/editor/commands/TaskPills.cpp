@@ -6,6 +6,8 @@
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
 #include "editor/LineKinds.h"
+#include "editor/LongLineSlices.h"
+#include "editor/NoteBodyFormat.h"
 #include "editor/TaskDatePillAttachment.h"
 #include "editor/TaskPriorityPillAttachment.h"
 
@@ -220,12 +222,35 @@ bool moveBeforePills(QTextCursor &caret, bool beforeDrawnSpace)
     return true;
 }
 
+namespace {
+
+// The end of the box a task's line shown as it stands (a long one) begins with, as its characters: "- [ ] " and
+// the like. -1 for any other line.
+int shownBoxEnd(const QTextBlock &block)
+{
+    if (!LongLineSlices::showsAsItStands(block) || LineKinds::isCode(block) || LongLineSlices::continuesLine(block))
+        return -1;
+    const NoteBodyFormat::LineKind kind = NoteBodyFormat::lineKind(block.text());
+    constexpr int BoxLength = 6;
+    return kind == NoteBodyFormat::LineKind::OpenTask || kind == NoteBodyFormat::LineKind::DoneTask
+        ? block.position() + BoxLength
+        : -1;
+}
+
+} // namespace
+
 bool moveIntoTitle(QTextCursor &caret)
 {
     if (moveBeforePills(caret))
         return true;
     if (caret.hasSelection())
         return false;
+    // On a task's line shown as its characters, they are its box too: typed before them, text goes after them, so
+    // that the line stays the task it is.
+    if (const int boxEnd = shownBoxEnd(caret.block()); boxEnd >= 0 && caret.position() < boxEnd) {
+        caret.setPosition(boxEnd);
+        return true;
+    }
     const int box = boxAndFirstPill(caret.block()).first;
     if (box < 0)
         return false;

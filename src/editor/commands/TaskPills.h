@@ -51,9 +51,9 @@ namespace TaskPills {
 // Not for an undo or redo, which gives back a text the upkeep already made.
 bool ensureTaskPills(QTextCursor &caret, const EditorFormats &formats);
 
-// A caret of a task line where no title text stands (after its first pill, before its checkbox) goes to its
-// title's end (before the space drawn before the first pill) or start, so that what is typed there is the title's, as the note stores it. False when
-// it stays.
+// A caret of a task line where no title text stands (after its first pill, before its checkbox or, on a task's line
+// shown as its characters, before the end of its "- [ ] ") goes to its title's end (before the space drawn before
+// the first pill) or start, so that what is typed there is the title's, as the note stores it. False when it stays.
 bool moveIntoTitle(QTextCursor &caret);
 // A caret of a task line after its first pill goes to the title's end, before the space drawn before the pill: text
 // put there is the title's, joined to its last word as typed (beforeDrawnSpace false: right before the pill, where

@@ -648,22 +648,6 @@ QString asTextLine(const QString &written)
     return staysText ? written : u' ' + written;
 }
 
-// A line's text that would read as another kind of line ("- tea", "# tea", "```", "| a |") written with its first
-// mark escaped, so that it reads back as the text it is; none where that is not enough. (A numbered item shows its
-// number as text: a line of text that begins like one says so by its "." (holdsNumberAsText).) Words holding a tab
-// are a line of text as every such line is stored ("tea\tmilk", a row typed by hand): the escape is enough there.
-std::optional<QString> withLineMarkEscaped(const QString &written)
-{
-    QString escaped = written;
-    if (escaped.isEmpty() || escaped[0].unicode() >= 0x80 || !std::ispunct(escaped[0].toLatin1()))
-        return std::nullopt;
-    escaped.prepend(u'\\');
-    if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text || NoteBodyFormat::isPipeRow(escaped)
-        || NoteBodyFormat::isTableSeparatorRow(escaped))
-        return std::nullopt;
-    return escaped;
-}
-
 // A bullet or quote: the prefix and the trimmed text. A bullet's text that
 // begins with a box ("[x] Ana") has the box's brackets escaped, as a line
 // with escaped marks writes them: "- \[x\] Ana" is a bullet to every reader
@@ -807,7 +791,7 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     // A line read from escaped marks shows them as its text ("\- tea" shows "- tea"): it keeps the escape before the
     // mark that would make it another line, or a table's row.
     if (line.escapedMarks && (kind != NoteBodyFormat::LineKind::Text || NoteBodyFormat::readsAsTableLine(written))) {
-        if (const std::optional<QString> escaped = withLineMarkEscaped(written))
+        if (const std::optional<QString> escaped = NotesMarkdownWriter::withLineMarkEscaped(written))
             return *escaped;
     }
     // A table's line typed as text reads back as the table's, whose cells hold their characters as written: they
@@ -969,6 +953,18 @@ QString NotesMarkdownWriter::inlineMarkdown(const QTextBlock &block)
 std::optional<int> NotesMarkdownWriter::headingLevel(const QTextBlock &block)
 {
     return askLine(block, [](const LineScan &line) { return line.headingLevel(); });
+}
+
+std::optional<QString> NotesMarkdownWriter::withLineMarkEscaped(const QString &written)
+{
+    QString escaped = written;
+    if (escaped.isEmpty() || escaped[0].unicode() >= 0x80 || !std::ispunct(escaped[0].toLatin1()))
+        return std::nullopt;
+    escaped.prepend(u'\\');
+    if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text || NoteBodyFormat::isPipeRow(escaped)
+        || NoteBodyFormat::isTableSeparatorRow(escaped))
+        return std::nullopt;
+    return escaped;
 }
 
 QString NotesMarkdownWriter::normalForm(const QString &body)

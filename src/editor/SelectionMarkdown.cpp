@@ -570,6 +570,27 @@ QString markersTakenWith(const QTextCursor &selection)
     return markers;
 }
 
+namespace {
+
+// Begun inside a line of text, the selection's first line is the rest of that line: where the rest would open a fence
+// on a line of its own (the "```" after "ops1"), turning what follows it into code, its first backtick is escaped, so
+// that wherever it is pasted it reads back as the text it was.
+void keepFirstLineText(const QTextCursor &selection, QString &markdown)
+{
+    const QTextBlock startBlock = selection.document()->findBlock(selection.selectionStart());
+    const QTextBlock line = BodyLineMap::lineStart(startBlock);
+    if (selection.selectionStart() <= line.position() || LineKinds::isCode(startBlock) || codeLineOf(line))
+        return;
+    const qsizetype firstBreak = markdown.indexOf(u'\n');
+    const QString first = markdown.first(firstBreak < 0 ? markdown.size() : firstBreak);
+    if (NoteBodyFormat::fenceOpening(first) == 0)
+        return;
+    if (const std::optional<QString> escaped = NotesMarkdownWriter::withLineMarkEscaped(first))
+        markdown.replace(0, first.size(), *escaped);
+}
+
+} // namespace
+
 // Code lines taken without the fence around them go with fences of their block's own: outside their block they
 // would read as other lines (a tab makes a table's row, "- [ ] " a task), and pasted anywhere they stay code.
 QString of(const QTextCursor &selection)
@@ -577,6 +598,7 @@ QString of(const QTextCursor &selection)
     QString markdown = linesOf(selection);
     if (markdown.isEmpty())
         return markdown;
+    keepFirstLineText(selection, markdown);
     markdown += markersTakenWith(selection);
     const QTextDocument *document = selection.document();
     const QTextBlock startBlock = document->findBlock(selection.selectionStart());

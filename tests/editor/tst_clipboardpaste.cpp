@@ -542,7 +542,8 @@ private Q_SLOTS:
 
     // A copy begun inside a line at marks typed as text that begin a heading or a quote: its first line is what
     // the note writes of it on a line of its own, that heading or quote, whose text keeps no emphasis; the lines
-    // after it, and a first line of any other kind, go as they are.
+    // after it, and a first line of any other kind, go as they are, but for a fence's backticks, which stay text: on
+    // a line of their own they would open code over the lines after them.
     void copyBegunAtTypedMarks_data()
     {
         QTest::addColumn<QString>("body");
@@ -560,6 +561,9 @@ private Q_SLOTS:
         QTest::newRow("a bullet's dash") << "milk - van *plan*"
                                          << "- van"
                                          << "- van *plan*";
+        QTest::newRow("a fence's backticks") << "milk ```sh *plan*\nvan"
+                                             << "```sh"
+                                             << "\\```sh *plan*\nvan";
         QTest::newRow("a mark with no space after it") << "milk #van *plan*"
                                                        << "#van"
                                                        << "#van *plan*";

@@ -736,6 +736,9 @@ private Q_SLOTS:
                                              << "^buy"
                                              << "milk"
                                              << "- buy ";
+        QTest::newRow("from backticks typed after words") << "ops1``` tea\nmilk"
+                                                          << "```"
+                                                          << QString() << "\\``` tea\nmilk";
         QTest::newRow("carriage returns inside a line") << "one a\rb\rc two"
                                                         << "a"
                                                         << " two"
@@ -2257,6 +2260,37 @@ private Q_SLOTS:
         QCOMPARE(content, written);
         QCOMPARE(NotesMarkdownWriter::normalForm(content), content);
         QVERIFY(!content.contains(QChar::Nbsp));
+    }
+
+    // A copy begun inside a line of text takes the rest of the line as its first line: where that rest begins with
+    // the backticks of a fence typed as text, the copy pasted on a line of its own keeps them text, and the lines
+    // copied after them stay what they were (no code opens over them).
+    void copiedRestOfALineStaysText_data()
+    {
+        QTest::addColumn<QString>("copied"); // a note copied from where "from" stands to its end
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("written"); // the note "first" with the copy pasted on a new line below it
+        QTest::newRow("a fence's backticks") << "ops1```\n- milk" << "```" << "first\n\\```\n- milk";
+        QTest::newRow("a fence with a language") << "ops1```sh *tea*\nmilk" << "```"
+                                                 << "first\n\\```sh *tea*\nmilk";
+        QTest::newRow("backticks alone") << "ops1```" << "```" << "first\n\\```";
+    }
+    void copiedRestOfALineStaysText()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, from);
+        QFETCH(QString, written);
+        PasteScreen source(copied);
+        source.finishLoading();
+        source.select(positionOf(source.document(), from), source.document()->characterCount() - 1);
+        source.view()->copy();
+        PasteScreen screen(QStringLiteral("first\n"));
+        screen.finishLoading();
+        screen.placeCaret(screen.document()->characterCount() - 1);
+        screen.view()->paste();
+        const QString content = screen.writtenContent();
+        QCOMPARE(content, written);
+        QCOMPARE(NotesMarkdownWriter::normalForm(content), content);
     }
 
     // A drag of styled words dropped within the note moves the words with

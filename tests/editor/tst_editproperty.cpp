@@ -4174,6 +4174,21 @@ private Q_SLOTS:
                               "@due(2026-02-16)\n@@long 2@@")
             << QStringList{QStringLiteral("drag 3866 6603 18"), QStringLiteral("delete 2710"),
                            QStringLiteral("type 16 # x"), QStringLiteral("undo key")}
+        // A cut begun right after the words before backticks typed on a line of text ("ops1```"): the clipboard's
+        // first line is those backticks, which stay text there, and the lines cut below them keep their words.
+        QTest::newRow("a cut begun before backticks typed after words")
+            << QStringLiteral("{{youtube:abc_123-x|Demo plan9}}\nAna plan eggs29\n---\n{{attachment:7D444840-9DC0-11D1-"
+                              "B245-5FFDCE74FAD2}}\n```sh\n- [ ] Ana0\n- [ ] van70\n```\n- ``Ana`milk`` ops11 plan\n"
+                              "```\ntea\trent25\n```\n> `deck` ``van90`plan``")
+            << QStringList{QStringLiteral("backspace 12"),     QStringLiteral("delete 2"),
+                           QStringLiteral("cut 0 1 menu"),     QStringLiteral("backspace 11"),
+                           QStringLiteral("copy 113 120"),     QStringLiteral("delete 0"),
+                           QStringLiteral("backspace 47"),     QStringLiteral("drag 104 109 31"),
+                           QStringLiteral("copy 80 84"),       QStringLiteral("pasteover 36 64 menu"),
+                           QStringLiteral("copy 68 95"),       QStringLiteral("return 99"),
+                           QStringLiteral("backspace 109"),    QStringLiteral("type 13 # eggs ops"),
+                           QStringLiteral("return 28"),        QStringLiteral("undo key"),
+                           QStringLiteral("cut 49 145 key")}
             << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)

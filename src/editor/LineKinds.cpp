@@ -1,6 +1,7 @@
 #include "LineKinds.h"
 
 #include "EditorAttributes.h"
+#include "NoteBodyFormat.h"
 
 namespace LineKinds {
 
@@ -32,6 +33,21 @@ QString ruleDrawing()
 QString numberMark(qint64 number)
 {
     return QString::number(number) + QStringLiteral(". ");
+}
+
+QString headingMark(int level)
+{
+    return QString(level, u'#') + u' ';
+}
+
+std::optional<int> headingLevel(QStringView markdownLine)
+{
+    switch (NoteBodyFormat::lineKind(markdownLine)) {
+    case NoteBodyFormat::LineKind::Heading1: return 1;
+    case NoteBodyFormat::LineKind::Heading2: return 2;
+    case NoteBodyFormat::LineKind::Heading3: return 3;
+    default: return std::nullopt;
+    }
 }
 
 bool isMarkCharacter(QChar c)

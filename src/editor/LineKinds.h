@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <QTextBlock>
 
 // The kinds of line the editor shows, and the characters it draws on them that are no text of the note: a
@@ -42,6 +43,10 @@ QString quoteMark();
 QString ruleDrawing();
 // A numbered item's number as the list commands put it before the item's words: the number, "." and a space.
 QString numberMark(qint64 number);
+// The marks a heading's Markdown line of the level begins with: its "#"s and a space ("## ").
+QString headingMark(int level);
+// The level of the heading a Markdown line reads as by its own text; none for any other line.
+std::optional<int> headingLevel(QStringView markdownLine);
 
 // Whether c is a bullet's or a quote's drawn character.
 bool isMarkCharacter(QChar c);

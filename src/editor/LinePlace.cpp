@@ -72,15 +72,12 @@ qsizetype shownSize(const QString &part, bool code)
 qsizetype headingMarks(const QTextBlock &block, const QString &line)
 {
     std::optional<int> level = NotesMarkdownWriter::headingLevel(block);
-    if (!level) {
-        switch (NoteBodyFormat::lineKind(line)) {
-        case NoteBodyFormat::LineKind::Heading1: level = 1; break;
-        case NoteBodyFormat::LineKind::Heading2: level = 2; break;
-        case NoteBodyFormat::LineKind::Heading3: level = 3; break;
-        default: return 0;
-        }
-    }
-    return line.startsWith(QString(*level, u'#') + u' ') ? *level + 1 : 0;
+    if (!level)
+        level = LineKinds::headingLevel(line);
+    if (!level)
+        return 0;
+    const QString mark = LineKinds::headingMark(*level);
+    return line.startsWith(mark) ? mark.size() : 0;
 }
 
 // The places in part where a cell ends: its column bars (those not escaped), or its tabs in a line of tabs.

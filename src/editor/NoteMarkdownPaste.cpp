@@ -215,17 +215,24 @@ QString markersAsText(const QString &markdown, const QString &rest)
     return text;
 }
 
-// The number of the line that the text's last line is, read from the text's first: the reader may add lines
-// (the separator under a table's header that has none). Counted, for a long text, from its line breaks.
+// The number of lines the reader makes of the text's lines: it may add lines (the separator under a table's header
+// that has none) or join one to the line above (a task's markers alone on a line). Counted, for a long text, from
+// its line breaks.
 constexpr qsizetype ReadUpTo = 64 * 1024;
 
-qsizetype linesReadBefore(const QString &text, bool byLineBreaks = false)
+qsizetype linesRead(const QString &text, bool byLineBreaks = false)
 {
     if (byLineBreaks || text.size() > ReadUpTo)
-        return text.count(u'\n');
+        return text.count(u'\n') + 1;
     NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
     const QList<StyledLine> lines = reader.styledLines(text);
-    return std::count_if(lines.cbegin(), lines.cend(), [](const StyledLine &line) { return !line.continuesLine; }) - 1;
+    return std::count_if(lines.cbegin(), lines.cend(), [](const StyledLine &line) { return !line.continuesLine; });
+}
+
+// The number of the line that the text's last line is, read from the text's first.
+qsizetype linesReadBefore(const QString &text, bool byLineBreaks = false)
+{
+    return linesRead(text, byLineBreaks) - 1;
 }
 
 // Takes the task markers out of a line's rest, each with the space before it: " @p(high) @due(2026-01-05)".
@@ -471,12 +478,8 @@ void joinHeadingAsText(const SelectionMarkdown::LineParts &head, SelectionMarkdo
 {
     if (lastLineOf(head.before).isEmpty())
         return;
-    switch (NoteBodyFormat::lineKind(firstLineOf(tail.after))) {
-    case NoteBodyFormat::LineKind::Heading1: tail.after.remove(0, 2); break;
-    case NoteBodyFormat::LineKind::Heading2: tail.after.remove(0, 3); break;
-    case NoteBodyFormat::LineKind::Heading3: tail.after.remove(0, 4); break;
-    default: break;
-    }
+    if (const std::optional<int> level = LineKinds::headingLevel(firstLineOf(tail.after)))
+        tail.after.remove(0, LineKinds::headingMark(*level).size());
 }
 
 // Lines pasted into a task line leave the task's markers on its line, the first, unless the pasted text brings
@@ -711,8 +714,8 @@ std::optional<int> NoteMarkdownPaste::linesBelowOnceIn(int linesBelow) const
     const bool byLineBreaks = m_lines.size() > ReadUpTo;
     const QString above = lines.first(index).join(u'\n');
     const QString withLine = (index == 0 ? QString() : above + u'\n') + lines[index];
-    const qsizetype made = index == 0 ? 0 : linesReadBefore(above + QStringLiteral("\nx"), byLineBreaks);
-    const qsizetype line = std::min(made, linesReadBefore(withLine + QStringLiteral("\nx"), byLineBreaks) - 1);
+    const qsizetype made = index == 0 ? 0 : linesRead(above, byLineBreaks);
+    const qsizetype line = std::min(made, linesRead(withLine, byLineBreaks) - 1);
     const qsizetype all = linesReadBefore(lines.join(u'\n'), byLineBreaks);
     return m_linesBelow + int(all - line);
 }
@@ -897,7 +900,7 @@ void NoteMarkdownPaste::setLines(const QStringList &lines, qsizetype caretLine, 
     m_to = EditorText::lineTextEnd(last);
     // The number of lines the reader makes of those above the caret's (a header gets its separator line).
     const QStringList above = lines.first(std::clamp<qsizetype>(caretLine, 0, lines.size()));
-    m_caretLine = above.isEmpty() ? 0 : linesReadBefore(above.join(u'\n') + QStringLiteral("\nx"));
+    m_caretLine = above.isEmpty() ? 0 : linesRead(above.join(u'\n'));
     m_caretAtLineStart = caret.atLineStart;
     m_caretColumn = caret.column;
     m_caretInCell = caret.inCell;

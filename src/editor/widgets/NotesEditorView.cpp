@@ -745,9 +745,7 @@ bool NotesEditorView::dropsOwnText(QDropEvent *event)
     if (isReadOnly() || !fromHere || event->dropAction() != Qt::MoveAction
         || !event->mimeData()->hasFormat(QLatin1String(ClipboardPaste::NoteMarkdownType)))
         return false;
-    // The move is made here, the removal with it: the drag is told the text was copied, so that the text edit that
-    // started it takes away nothing of what is selected once the drop is in.
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(Qt::MoveAction);
     event->accept();
     moveSelection(cursorForPosition(event->position().toPoint()).position());
     return true;

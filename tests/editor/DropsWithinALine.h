@@ -1,8 +1,11 @@
 #pragma once
 
+#include "EditorTestSupport.h"
+
 #include <QChar>
 #include <QString>
 #include <QTest>
+#include <QTextDocument>
 
 // Words moved within the note to a place in a line that the move reads again (the line they came from, the
 // line their move joins): the rows of a table with the columns body, from (the selection begins where this text
@@ -53,4 +56,39 @@ inline void addDropsWithinALine()
         << " Ana"
         << "today"
         << "> quoted words  Ana here\n- [ ] calltoday @p(high) @due(2026-01-05)";
+}
+
+// Words dropped onto themselves: inside the selection dragged or at its edge (as at the note's end below the text
+// when the selection runs to there). The rows of a table with the columns body, from (the selection begins where
+// this text does), to (and ends where this one does, as dropPlace reads it), at (dropped there) and typed (the body
+// once "Z" is typed after the drop: the drop moved nothing and the key landed after the words, as after a drop).
+inline void addDropsOntoThemselves()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("typed");
+    const QString twoLines = QStringLiteral("keep these words\nsecond line");
+    QTest::newRow("at the selection's end, the note's end")
+        << twoLines << "these" << "line$" << "line$" << "keep these words\nsecond lineZ";
+    QTest::newRow("inside the selection") << twoLines << "these" << "line$" << "second"
+                                          << "keep these words\nsecond lineZ";
+    QTest::newRow("at the selection's start") << twoLines << "these" << "line$" << "these"
+                                              << "keep these words\nsecond lineZ";
+    QTest::newRow("inside a selection within a line") << twoLines << "these" << " words" << "ese"
+                                                       << "keep theseZ words\nsecond line";
+    const QString tasks = QStringLiteral("- [ ] call Rosa @due(2026-01-15)\n- [ ] pay @p(high) @due(2026-03-12)");
+    const QString typedAfterPay = QStringLiteral("- [ ] call Rosa @due(2026-01-15)\n- [ ] payZ @p(high) @due(2026-03-12)");
+    QTest::newRow("across a task's pills into the next task, before its date, at the selection's end")
+        << tasks << "Rosa" << "<" << "<" << typedAfterPay;
+    QTest::newRow("across a task's pills into the next task, before its date, in a word it took")
+        << tasks << "Rosa" << "<" << "ay" << typedAfterPay;
+}
+
+// A place of the rows above: before the text (EditorTestSupport::positionOf), or "<": before the note's last
+// character.
+inline int dropPlace(const QTextDocument *document, const QString &text)
+{
+    return text == u"<" ? document->characterCount() - 2 : EditorTestSupport::positionOf(document, text);
 }

@@ -2497,6 +2497,30 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // Words dropped onto themselves (inside the selection dragged or at its edge, as at the note's end below the
+    // text when the selection runs to there) move nothing: the selection gives way to the caret at the drop, and a
+    // key pressed then lands there and takes no word away.
+    void aDropOntoItselfMovesNothing_data()
+    {
+        addDropsOntoThemselves();
+    }
+    void aDropOntoItselfMovesNothing()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, at);
+        QFETCH(QString, typed);
+        PasteScreen screen(body);
+        const QString stored = screen.writtenContent();
+        screen.select(dropPlace(screen.document(), from), dropPlace(screen.document(), to));
+        screen.view()->moveSelection(dropPlace(screen.document(), at));
+        QCOMPARE(screen.writtenContent(), stored);
+        QVERIFY(!screen.view()->textCursor().hasSelection());
+        QTest::keyClicks(screen.view(), QStringLiteral("Z"));
+        QCOMPARE(screen.writtenContent(), typed);
+    }
+
     // Lines dragged or pasted into a drawn table's cell leave its row whole: lines of text go into the cell as its
     // words on one line, and text that holds a line of its own kind (a task, an empty line) goes on a line of its own
     // below the table, or above it from the table's start; the line breaks at the text's ends are no lines. One undo

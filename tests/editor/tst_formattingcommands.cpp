@@ -5,6 +5,7 @@
 #include "editor/widgets/NotesEditorView.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -510,6 +511,42 @@ private Q_SLOTS:
         fixture.view.undo();
         QCOMPARE(fixture.markdown(), before);
         fixture.view.redo();
+        QCOMPARE(fixture.markdown(), expected);
+    }
+
+    // What is typed right after a link the link button made goes after the link, not into it, also once End put the
+    // caret back at the line's end; a caret moved away and back is at a link's end like any other (a letter there
+    // goes on with the link).
+    void typedAfterAMadeLinkStaysOutsideIt_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("from"); // the selection the link button is used over; -1: the text's end
+        QTest::addColumn<QString>("keys"); // "End", "Left", "Right" or a text typed
+        QTest::addColumn<QString>("expected");
+        const QString link = QStringLiteral("](https://e.org/x)");
+        QTest::newRow("over a selected word") << "read docs" << 5 << "X" << "read [docs" + link + "X";
+        QTest::newRow("over a selected word, End") << "read docs" << 5 << "End X" << "read [docs" + link + "X";
+        QTest::newRow("without a selection, End") << "read " << -1 << "End X" << "read [docs" + link + "X";
+        QTest::newRow("over a selected word, the caret moved away and back")
+            << "read docs" << 5 << "Left Right s" << "read [docss" + link;
+    }
+    void typedAfterAMadeLinkStaysOutsideIt()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, from);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        Fixture fixture(body, from, -1);
+        fixture.view.insertLink(QStringLiteral("docs"), QStringLiteral("e.org/x"));
+        const QHash<QString, Qt::Key> named{
+            {QStringLiteral("End"), Qt::Key_End}, {QStringLiteral("Left"), Qt::Key_Left},
+            {QStringLiteral("Right"), Qt::Key_Right}};
+        for (const QString &key : keys.split(u' ')) {
+            if (named.contains(key))
+                QTest::keyClick(&fixture.view, named.value(key));
+            else
+                QTest::keyClicks(&fixture.view, key);
+        }
         QCOMPARE(fixture.markdown(), expected);
     }
 

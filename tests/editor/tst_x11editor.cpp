@@ -192,6 +192,28 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // Words dragged with the mouse and dropped onto themselves move nothing and lose nothing: the selection gives way
+    // to the caret at the drop, where the next key lands.
+    void aDragDroppedOntoItselfMovesNothing_data() { addDropsOntoThemselves(); }
+    void aDragDroppedOntoItselfMovesNothing()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, at);
+        QFETCH(QString, typed);
+        Screen screen(body);
+        const QString stored = screen.writtenContent();
+        const int start = dropPlace(screen.document(), from);
+        screen.select(start, dropPlace(screen.document(), to));
+        const QPoint press = screen.characterPoint(start + 1);
+        QVERIFY(dragWithMouse(screen.view()->viewport(), press, screen.boundaryPoint(dropPlace(screen.document(), at))));
+        QCOMPARE(screen.writtenContent(), stored);
+        QVERIFY(!screen.view()->textCursor().hasSelection());
+        QTest::keyClicks(screen.view(), QStringLiteral("Z"));
+        QCOMPARE(screen.writtenContent(), typed);
+    }
+
     // With a pill's menu or date popover open, a press on another program's window that lies over ours only
     // closes it: the press never reaches our widget under that window. Where the screen shows our window, the
     // press that closes the popup reaches the widget under it, as before.

@@ -97,17 +97,22 @@ void SelectionMove::moveSelection(int to)
 {
     const QScopedValueRollback keepPills(m_isManagingPills, true);
     const QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
-    if (isReadOnly() || !selection.hasSelection()
-        || (to >= selection.selectionStart() && to <= selection.selectionEnd()))
+    if (isReadOnly() || !selection.hasSelection())
         return;
+    if (to >= selection.selectionStart() && to <= selection.selectionEnd()) {
+        dropOntoItself();
+        return;
+    }
     const QString markdown = SelectionMarkdown::of(selection);
     const std::optional<TableEditing::RowPlace> inTable =
         TableEditing::rowPlace(document(), to, to > selection.selectionStart());
     // A place on a table's separator line is where its text goes, on the row above it: where that row moves with
     // the selection, the place is inside it.
     const int aimed = inTable ? TableEditing::positionOf(document(), *inTable) : to;
-    if (aimed >= selection.selectionStart() && aimed <= selection.selectionEnd())
+    if (aimed >= selection.selectionStart() && aimed <= selection.selectionEnd()) {
+        dropOntoItself();
         return;
+    }
     // The removal reads the lines it touches again: a place on them is kept by what stays of its line, and a
     // place in a table the removal reads again by its row and cell.
     const LinePlace target = aimed < selection.selectionStart() ? LinePlace::beforeChange(document(), aimed)
@@ -210,6 +215,15 @@ void SelectionMove::moveSelection(int to)
         readShortenedLineAgain(droppedAt);
     }
     step.endEditBlock();
+}
+
+// Text dropped onto itself (inside the selection or at its edge) stays where it is, as moved there: the caret goes
+// after it, as after any drop, and the selection gives way to it, so that the keys pressed next replace nothing.
+void SelectionMove::dropOntoItself()
+{
+    QTextCursor caret = textCursor();
+    caret.setPosition(caret.selectionEnd());
+    setTextCursor(caret);
 }
 
 // A place at a task's title's end, before the space drawn before its pills, goes after that space: words dropped

@@ -22,10 +22,12 @@ public:
     SelectionMove(EditingView &view, NotePaste &paste, PasteInParts *parts, const EditorFormats &formats,
                   const QPointer<Note> &note, bool &isManagingPills);
 
-    // Moves the selection's text to a document position outside it (nothing for a place inside it).
+    // Moves the selection's text to a document position outside it; a place inside it (or at its edge) moves
+    // nothing and puts the caret after the selection's text, as a drop there would.
     void moveSelection(int to);
 
 private:
+    void dropOntoItself();
     static QString withMediaApart(const QString &markdown, const QTextCursor &at);
     static void moveAfterDrawnSpace(QTextCursor &caret);
     void readShortenedLineAgain(const QTextCursor &at);

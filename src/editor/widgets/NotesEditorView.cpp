@@ -1434,8 +1434,15 @@ void NotesEditorView::toggleNumberedList()
 
 void NotesEditorView::insertLink(const QString &text, const QString &url)
 {
-    const ControlEdit edit(this);
-    m_linkInsertion->insertLink(text, url);
+    {
+        const ControlEdit edit(this);
+        if (!m_linkInsertion->insertLink(text, url))
+            return;
+    }
+    // What is typed next goes after the link just made, not into it, however the caret is put back there (End at
+    // the line's end gives it the link's format again).
+    m_afterMadeLink = textCursor().position();
+    updateTypingFormat();
 }
 
 void NotesEditorView::chooseImages()
@@ -1479,11 +1486,17 @@ void NotesEditorView::updateTypingFormat()
 void NotesEditorView::updateTypingFormatFor(QStringView typed)
 {
     const QTextCursor caret = textCursor();
+    if (caret.position() != m_afterMadeLink || caret.hasSelection())
+        m_afterMadeLink = -1;
     if (caret.hasSelection())
         return;
     // At the start of a bullet's or a quote's text, typing goes on in the text's format, not the mark's.
     const QTextCharFormat current = caret.charFormat();
-    const QTextCharFormat typing = ListEditing::typingFormatAt(caret, m_formats, typed);
+    QTextCharFormat typing = ListEditing::typingFormatAt(caret, m_formats, typed);
+    // Right after a link the link button made, typing goes on after the link (a letter typed at the end of a link
+    // found there otherwise goes on with it).
+    if (m_afterMadeLink >= 0 && typing.isAnchor())
+        EditorFormats::dropLink(typing, EditorFormats::LinkLook::Dropped);
     if (typing != current)
         setCurrentCharFormat(typing);
 }

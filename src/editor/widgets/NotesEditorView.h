@@ -316,6 +316,7 @@ private:
     std::unique_ptr<DeletionRepair> m_deletionRepair; // Backspace and Delete
     std::unique_ptr<SelectionMove> m_selectionMove;   // text dragged within the view
     std::unique_ptr<LinkInsertion> m_linkInsertion;   // the link button's links
+    int m_afterMadeLink = -1; // the caret's place after the link the link button made, till the caret leaves it
     enum class History { Undo, Redo };
     QList<History> m_waitingHistory; // undo and redo asked for while a paste went on
     QPointer<Note> m_note;

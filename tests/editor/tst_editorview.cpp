@@ -949,6 +949,8 @@ private Q_SLOTS:
             << QStringLiteral("- t\\`a s\\`t `` cod` ``");
         QTest::newRow("tildes for a letter") << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("~~")
                                              << QStringLiteral("t\\~\\~a s\\~\\~t");
+        QTest::newRow("underscores round a word") << QStringLiteral("ab cd e") << QStringLiteral(" cd")
+                                                  << QStringLiteral(" _cd_") << QStringLiteral("ab \\_cd\\_ e");
         QTest::newRow("words without marks")
             << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
         // A numbered item's words are read after its number: a star put in at their start stays a star.

@@ -5437,6 +5437,13 @@ private Q_SLOTS:
             << QStringLiteral("``rent91`Ana90`` deck71 deck plan52 a\u00f1o45 milk\nops ops\n```\n```\n```\n```\n```\n"
                               "17. *tea deck* ~~van~~")
             << QStringList{QStringLiteral("typeover 48 52 plan "), QStringLiteral("replaceall tea *")} << QString();
+        QTest::newRow("Replace All with a bracket from a link's first letter on")
+            << QStringLiteral(
+                   "# van91\rops34\ndeck17 * plan\n`milk ops3` tea *Ana43*\n- [ ]  @p(low) @due(2026-01-10)\n"
+                   "> plan80")
+            << QStringList{QStringLiteral("delete 0"), QStringLiteral("link 51 55 https://e.org/a_b"),
+                           QStringLiteral("replaceall plan [")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

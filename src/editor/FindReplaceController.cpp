@@ -41,6 +41,16 @@ void keepReplacedAsText(QTextCursor &replaced, QStringView replacement)
     replaced.mergeBlockFormat(escaped);
 }
 
+// Puts the replacement over the match: its characters take the style of the match's first character, as typing
+// over a selection does, so that words replacing a link's words from its start stay that link's.
+void putReplacement(QTextCursor &match, const QString &replacement)
+{
+    keepReplacedAsText(match, replacement);
+    QTextCursor first(match.document());
+    first.setPosition(match.selectionStart() + 1);
+    match.insertText(replacement, first.charFormat());
+}
+
 } // namespace
 
 FindReplaceController &FindReplaceController::shared()
@@ -184,8 +194,7 @@ void FindReplaceController::replaceCurrent()
         && QString::compare(BodyLineMap::ofSelection(selection).text(), m_query, sensitivity()) == 0) {
         {
             const EditBlock step(selection);
-            keepReplacedAsText(selection, m_replacement);
-            selection.insertText(m_replacement);
+            putReplacement(selection, m_replacement);
         }
         selection.clearSelection();
         editor->showFoundMatch(selection);
@@ -212,8 +221,7 @@ void FindReplaceController::replaceAll()
         for (auto it = found.crbegin(); it != found.crend(); ++it) {
             cursor.setPosition(shown.toDocument(*it));
             cursor.setPosition(shown.toDocumentEnd(*it + m_query.size()), QTextCursor::KeepAnchor);
-            keepReplacedAsText(cursor, m_replacement);
-            cursor.insertText(m_replacement);
+            putReplacement(cursor, m_replacement);
         }
     }
     setStatusText(qtTrId("findReplace.replacedCount", int(found.size())));

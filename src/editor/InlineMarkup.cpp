@@ -640,7 +640,9 @@ bool couldPair(QStringView text, qsizetype at)
 class Output
 {
 public:
-    enum class Markup { AsItStands, Escaped };
+    // Escaped: the markup characters the note reads are escaped where they could pair. TextEscaped: underscores
+    // too, which the note reads as text but other Markdown readers as emphasis (a line whose marks are all text).
+    enum class Markup { AsItStands, Escaped, TextEscaped };
 
     explicit Output(Markup markup, const std::function<Writer::Ranges(QStringView)> *keptAsText = nullptr)
         : m_markup(markup), m_keptAsText(keptAsText && *keptAsText ? keptAsText : nullptr)
@@ -673,7 +675,11 @@ public:
                 m_pending = last;
                 continue;
             }
-            if (m_markup == Markup::Escaped && isMarkupCharacter(c) && couldPair(text, i)) {
+            if (c == u'_' && m_markup == Markup::TextEscaped) {
+                m_text += u"\\_";
+                continue;
+            }
+            if (m_markup != Markup::AsItStands && isMarkupCharacter(c) && couldPair(text, i)) {
                 // A lone star after white space that ends the text pairs with nothing when nothing follows it.
                 if (c == u'*' && i + 1 == text.size() && i > 0 && text[i - 1].isSpace())
                     m_starAt = m_text.size();
@@ -1290,7 +1296,11 @@ QString Writer::finish()
                                });
     // Plain text holding markup characters must read back as those characters; it goes the careful way too.
     const bool marked = m_marks & ((markupMarks & ~ParenthesisMark) | BackslashMark);
-    if (allPlain && !guarded && !droppedMarkup && !marked) {
+    // Underscores of a line whose marks are text are written escaped, so that no Markdown reads them as emphasis.
+    const bool underscored = m_markupIsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
+                                 return !(piece.style & Code) && piece.text.contains(u'_');
+                             });
+    if (allPlain && !guarded && !droppedMarkup && !marked && !underscored) {
         if (m_pieces.size() <= 1)
             return m_pieces.isEmpty() ? QString() : m_pieces.first().text.toString();
         qsizetype length = 0;
@@ -1302,7 +1312,7 @@ QString Writer::finish()
             text += piece.text;
         return text;
     }
-    if (!guarded) {
+    if (!guarded && !underscored) {
         if (std::optional<QString> simple = simpleMarkup())
             return *simple;
     }
@@ -1317,10 +1327,10 @@ QString Writer::finish()
     }
     QList<Run> runs = reduced(pieces, m_keep);
     Rendered rendered = render(runs, Output::Markup::AsItStands, &m_keepAsText);
-    if (!mayReadBackOtherwise(runs, rendered))
+    if (!underscored && !mayReadBackOtherwise(runs, rendered))
         return rendered.text;
     QList<Run> readBack = reduced(parse(rendered.text), m_keep);
-    if (readBack == runs)
+    if (readBack == runs && !underscored)
         return rendered.text;
     // Markup typed as plain text is written as it was typed where every style of the line reads back as it was
     // and what it reads back as is written the same way again: the editor reads the typed line again and shows
@@ -1335,7 +1345,7 @@ QString Writer::finish()
     // style they have. What still reads back otherwise (marks of the styles themselves that pair otherwise) is
     // written as what it reads back as; each attempt settles more of the line.
     for (int attempt = 0; attempt < 12; ++attempt) {
-        rendered = render(runs, Output::Markup::Escaped, &m_keepAsText);
+        rendered = render(runs, underscored ? Output::Markup::TextEscaped : Output::Markup::Escaped, &m_keepAsText);
         readBack = reduced(parse(rendered.text), m_keep);
         if (readBack == runs)
             break;

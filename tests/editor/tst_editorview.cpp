@@ -958,6 +958,12 @@ private Q_SLOTS:
             << QStringLiteral("- t\\`a s\\`t `` cod` ``");
         QTest::newRow("tildes for a letter") << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("~~")
                                              << QStringLiteral("t\\~\\~a s\\~\\~t");
+        QTest::newRow("underscores round a word") << QStringLiteral("ab cd e") << QStringLiteral(" cd")
+                                                  << QStringLiteral(" _cd_") << QStringLiteral("ab \\_cd\\_ e");
+        // The characters put in take the style of the match's first character: a link's words stay its own.
+        QTest::newRow("a bracket from a link's first letter on")
+            << QStringLiteral("[p](https://e.org/d)lan80") << QStringLiteral("plan") << QStringLiteral("[")
+            << QStringLiteral("[[](https://e.org/d)80");
         QTest::newRow("words without marks")
             << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
         // A numbered item's words are read after its number: a star put in at their start stays a star.

@@ -5588,6 +5588,13 @@ private Q_SLOTS:
                            QStringLiteral("typeover 36 37 eggs\n"),
                            QStringLiteral("type 76 [tea](https://e.org/x)")}
             << QString();
+        QTest::newRow("Replace All with a bracket from a link's first letter on")
+            << QStringLiteral(
+                   "# van91\rops34\ndeck17 * plan\n`milk ops3` tea *Ana43*\n- [ ]  @p(low) @due(2026-01-10)\n"
+                   "> plan80")
+            << QStringList{QStringLiteral("delete 0"), QStringLiteral("link 51 55 https://e.org/a_b"),
+                           QStringLiteral("replaceall plan [")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

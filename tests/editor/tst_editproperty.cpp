@@ -4174,6 +4174,7 @@ private Q_SLOTS:
                               "@due(2026-02-16)\n@@long 2@@")
             << QStringList{QStringLiteral("drag 3866 6603 18"), QStringLiteral("delete 2710"),
                            QStringLiteral("type 16 # x"), QStringLiteral("undo key")}
+            << QString();
         // A cut begun right after the words before backticks typed on a line of text ("ops1```"): the clipboard's
         // first line is those backticks, which stay text there, and the lines cut below them keep their words.
         QTest::newRow("a cut begun before backticks typed after words")
@@ -4207,6 +4208,11 @@ private Q_SLOTS:
         // the words.
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
+        QTest::newRow("a drag within a long line below an attachment, then typing over its rest")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@")
+            << QStringList{QStringLiteral("typeover 19 20 tea"), QStringLiteral("drag 6602 6605 1577"),
+                           QStringLiteral("typeover 6631 7063 _van_")}
+            << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(
                    "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "
@@ -5533,6 +5539,7 @@ private Q_SLOTS:
                            QStringLiteral("delete 0"),
                            QStringLiteral("copy 7535 7536"),
                            QStringLiteral("typeover 2024 10315 \n")}
+            << QString();
         // A letter typed over the line break alone between a rule, or a video's card, and a done task: neither joins
         // words, and the task keeps its box.
         QTest::newRow("a letter over the line break between a rule and a done task")

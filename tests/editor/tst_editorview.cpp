@@ -2227,23 +2227,26 @@ private Q_SLOTS:
         undoesAndRedoesExactly(screen, content, written);
     }
 
-    // The line break alone between a line that holds no words (a rule, a picture, a video's card) and a task, typed
-    // over or deleted: no words join, and the task stays whole, its box and its priority. Delete takes what it takes
-    // at that line break (a rule whole, nothing beside media), and the keys go into the task's title, where they
-    // land typed at its start.
+    // The line break alone between a line that holds no words (a rule, a picture, a video's card) and a task or a
+    // list item, typed over, deleted or cut: no words join, and the item stays whole, its box or mark and its
+    // priority. Delete takes what it takes at that line break (a rule whole, nothing beside media), and so does a
+    // cut, which puts on the clipboard what it took; the keys go into the item's text, where they land typed at its
+    // start.
     void typingOverALineBreakBesideDrawingKeepsTheTask_data()
     {
         QTest::addColumn<QString>("content");
-        QTest::addColumn<QString>("deleted"); // what Delete on the line break stores
+        QTest::addColumn<QString>("deleted"); // what Delete on the line break stores, and a cut
+        QTest::addColumn<QString>("cutAway"); // what the cut puts on the clipboard (empty: the cut takes nothing)
         QTest::addColumn<QString>("written"); // and "x" typed over it
-        for (const QString &box : {QStringLiteral("[x]"), QStringLiteral("[ ]")}) {
-            const QString task = QStringLiteral("- %1 buy milk @p(high)").arg(box);
-            const QString typed = QStringLiteral("- %1 xbuy milk @p(high)").arg(box);
-            QTest::addRow("below a rule, %s", qPrintable(box)) << QStringLiteral("---\n") + task << task << typed;
+        const QString rule = QStringLiteral("---");
+        for (const QString &item : {QStringLiteral("- [x] "), QStringLiteral("- [ ] "), QStringLiteral("- ")}) {
+            const QString task = item + QStringLiteral("buy milk @p(high)");
+            const QString typed = item + QStringLiteral("xbuy milk @p(high)");
+            QTest::addRow("below a rule, %s", qPrintable(item)) << rule + u'\n' + task << task << rule + u'\n' << typed;
             for (const QString &media : {videoCard, missingPicture}) {
                 QTest::addRow("below %s, %s", media == videoCard ? "a video's card" : "a picture not found",
-                              qPrintable(box))
-                    << media + u'\n' + task << media + u'\n' + task << media + u'\n' + typed;
+                              qPrintable(item))
+                    << media + u'\n' + task << media + u'\n' + task << QString() << media + u'\n' + typed;
             }
         }
     }
@@ -2251,6 +2254,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, content);
         QFETCH(QString, deleted);
+        QFETCH(QString, cutAway);
         QFETCH(QString, written);
         const auto selectLineBreak = [](Screen &screen) {
             const QTextBlock first = screen.document()->firstBlock();
@@ -2261,6 +2265,17 @@ private Q_SLOTS:
             selectLineBreak(screen);
             screen.key(Qt::Key_Delete);
             storedAsShown(screen, deleted);
+        }
+        {
+            Screen screen(content);
+            selectLineBreak(screen);
+            const QString before = QStringLiteral("on the clipboard before");
+            QGuiApplication::clipboard()->setText(before);
+            QTest::keyClick(screen.view(), Qt::Key_X, Qt::ControlModifier);
+            storedAsShown(screen, deleted);
+            QCOMPARE(QGuiApplication::clipboard()->text(), cutAway.isEmpty() ? before : cutAway);
+            if (!cutAway.isEmpty())
+                undoesAndRedoesExactly(screen, content, deleted);
         }
         Screen screen(content);
         selectLineBreak(screen);

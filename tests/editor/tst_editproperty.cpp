@@ -4208,6 +4208,11 @@ private Q_SLOTS:
         // the words.
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
+        QTest::newRow("a drag within a long line below an attachment, then typing over its rest")
+            << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@")
+            << QStringList{QStringLiteral("typeover 19 20 tea"), QStringLiteral("drag 6602 6605 1577"),
+                           QStringLiteral("typeover 6631 7063 _van_")}
+            << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(
                    "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "

@@ -182,6 +182,22 @@ bool DeletionRepair::removeBeforeTyping(QStringView typed)
     return true;
 }
 
+void DeletionRepair::narrowToWhatTheKeyTakes(QTextCursor &selection)
+{
+    if (!holdsLineBreakAlone(selection))
+        return;
+    const QTextBlock upper = selection.document()->findBlock(selection.selectionStart());
+    const QTextBlock lower = upper.next();
+    if (lower.length() <= 1)
+        return;
+    if (RuleEditing::isRule(upper)) {
+        selection.setPosition(upper.position());
+        selection.setPosition(lower.position(), QTextCursor::KeepAnchor);
+    } else if (holdsNoWords(upper) && ShownLine::of(lower).prefixLength() > 0) {
+        selection.setPosition(selection.selectionStart());
+    }
+}
+
 bool DeletionRepair::mayLeaveWordsBesideMedia(bool deletesBackward, bool deletesForward) const
 {
     if (isReadOnly())

@@ -38,6 +38,11 @@ public:
     // false, with nothing done, for words of one line, which the text replaces where they stand. typed: the text
     // about to go in (a mark typed over a selection that leaves a long line short goes into the line read again).
     bool removeBeforeTyping(QStringView typed);
+    // A selection of the line break alone below a line that holds no words (a rule, a picture's, a file's or a
+    // video's line), before a line that holds something, made what Backspace at the lower line's start takes: the
+    // rule's line whole with the line break, nothing beside media before a list item or a task (the selection
+    // collapses at its start). Any other selection stays as it is.
+    static void narrowToWhatTheKeyTakes(QTextCursor &selection);
 
 private:
     void removeLineBesideTable(QTextCursor caret, const TableEditing::Deletion &deletion);

@@ -370,6 +370,12 @@ void NotesEditorView::cut()
     QTextCursor selection = SelectionMarkdown::cuttable(textCursor());
     if (isReadOnly() || !selection.hasSelection())
         return;
+    // Below a line that holds no words (a rule, media) there is nothing to join: the cut takes what Delete takes there.
+    DeletionRepair::narrowToWhatTheKeyTakes(selection);
+    if (!selection.hasSelection()) {
+        setTextCursor(selection);
+        return;
+    }
     // A cut that ends before a lower item's mark or a task's box takes it whole, as Delete does: a drawn mark is never
     // left as the joined line's text.
     ListEditing::widenOverLowerMark(selection);

@@ -4174,6 +4174,7 @@ private Q_SLOTS:
                               "@due(2026-02-16)\n@@long 2@@")
             << QStringList{QStringLiteral("drag 3866 6603 18"), QStringLiteral("delete 2710"),
                            QStringLiteral("type 16 # x"), QStringLiteral("undo key")}
+            << QString();
         // A cut begun right after the words before backticks typed on a line of text ("ops1```"): the clipboard's
         // first line is those backticks, which stay text there, and the lines cut below them keep their words.
         QTest::newRow("a cut begun before backticks typed after words")
@@ -5533,6 +5534,7 @@ private Q_SLOTS:
                            QStringLiteral("delete 0"),
                            QStringLiteral("copy 7535 7536"),
                            QStringLiteral("typeover 2024 10315 \n")}
+            << QString();
         // A letter typed over the line break alone between a rule, or a video's card, and a done task: neither joins
         // words, and the task keeps its box.
         QTest::newRow("a letter over the line break between a rule and a done task")

@@ -19,6 +19,8 @@ class QTextDocument;
 // Undo puts the caret back where the block was opened: a block opens at the
 // view's caret, or at the place it edits, never at a place of no meaning (the
 // document's start), so the keys after an undo land where the undone edit was.
+// Redo puts it at the end of the block's last change (keepPlaceAfter). Both
+// are the document's own: no command tells the view where the caret goes.
 //
 // Work that must happen after the block has closed goes after the guard's
 // scope, not after a hand-written end.
@@ -71,6 +73,27 @@ public:
         character.setPosition(beside);
         character.setPosition(beside + 1, QTextCursor::KeepAnchor);
         character.setCharFormat(character.charFormat());
+    }
+
+    // Redo puts the caret at the end of the step's last change. A block that leaves the caret elsewhere (lines read
+    // again: the end of those lines) ends with a change of nothing that ends at place. Inside a line the character
+    // before it merges no format; at a line's start (the character before is a line break, whose format is the
+    // line's own, so its change reaches into the line) a character is put in at place and taken out again. The
+    // document tells its listeners of the block's changes as one, when it closes.
+    void keepPlaceAfter(int place)
+    {
+        QTextDocument *document = m_cursor.document();
+        if (place < 0 || place >= document->characterCount())
+            return;
+        QTextCursor character(document);
+        character.setPosition(place);
+        if (character.atBlockStart()) {
+            character.insertText(QStringLiteral(" "), QTextCharFormat());
+            character.deletePreviousChar();
+            return;
+        }
+        character.setPosition(place - 1, QTextCursor::KeepAnchor);
+        character.mergeCharFormat(QTextCharFormat());
     }
 
     EditBlock(const EditBlock &) = delete;

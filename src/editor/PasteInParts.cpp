@@ -39,25 +39,6 @@ private:
     int m_part;
 };
 
-// The end of a paste's step that went in at once: where the paste left the caret, for its redo (Qt's redo puts the
-// caret at the end of the step's last change: for lines read again the end of those lines, or where an edit joined
-// to the step changed a line's look). Its undo puts the caret back as the document's own undo does.
-class PasteRedoMark : public QAbstractUndoItem
-{
-public:
-    PasteRedoMark(PasteInParts *owner, int after) : m_owner(owner), m_after(after) {}
-    void undo() override {}
-    void redo() override
-    {
-        if (m_owner)
-            m_owner->tellCaret(m_after);
-    }
-
-private:
-    QPointer<PasteInParts> m_owner;
-    int m_after;
-};
-
 } // namespace
 
 PasteInParts::PasteInParts(QObject *parent) : QObject(parent)
@@ -94,9 +75,9 @@ void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
                 m_ending(m_cursor);
             m_step = {};
             m_ending = {};
-            // A paste that changed nothing makes no step of its own.
+            // Redo puts the caret where the paste left it; a paste that changed nothing makes no step of its own.
             if (removes || m_cursor.document()->characterCount() != length)
-                m_cursor.document()->appendUndoItem(new PasteRedoMark(this, m_cursor.position()));
+                paste.keepPlaceAfter(m_cursor.position());
         } else {
             // The first slice is a step of its own, marked, even when it put nothing in yet (it may only have
             // read the text): the next slice must not join the step before the paste.

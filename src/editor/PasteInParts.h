@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 
 class QTextDocument;
@@ -28,10 +27,9 @@ class QTextDocument;
 // only.
 //
 // A paste done in its first part is a step opened at the caret: the
-// document's own undo puts the caret back there. Its redo would put the
-// caret at the end of the step's last change, which for lines read again is
-// the end of those lines, not where the paste or cut left it: the step ends
-// with a mark that tells that place when it is redone (takeToldCaret()).
+// document's own undo puts the caret back there. It ends with a change of
+// nothing where the paste or cut left the caret, which the document's own
+// redo puts the caret at (EditBlock::keepPlaceAfter).
 class PasteInParts : public QObject
 {
     Q_OBJECT
@@ -73,11 +71,6 @@ public:
     // While the end of an undo or redo of a paste is told (finished, pastingChanged): the document's text is
     // one the undo stack gave back.
     bool isEndingTurn() const { return m_endingTurn; }
-
-    // Where the caret belongs after the redo of a paste's step that just ran (where the paste left it); none when
-    // no such step was redone since the last call.
-    std::optional<int> takeToldCaret() { return std::exchange(m_toldCaret, std::nullopt); }
-    void tellCaret(int position) { m_toldCaret = position; }
 
     // The undo stack's mark of a slice of a paste was undone or redone (by the document).
     enum class Turn { None, Undo, Redo };
@@ -122,6 +115,5 @@ private:
     QTextCursor m_turnCaret;
     QMetaObject::Connection m_otherEdits;
     std::function<int()> m_caret;
-    std::optional<int> m_toldCaret;
     bool m_joinsLastStep = false; // the next paste joins the step before it
 };

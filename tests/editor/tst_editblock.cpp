@@ -123,6 +123,38 @@ private Q_SLOTS:
         QCOMPARE(document.toPlainText(), QStringLiteral("abc"));
         QCOMPARE(undoing.position(), 1);
     }
+
+    // Redo puts the caret where the block left it, though its last change (lines read again whole) ends elsewhere.
+    void redoPutsTheCaretWhereTheBlockLeftIt_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::newRow("the document's start") << 0;
+        QTest::newRow("inside a line") << 2;
+        QTest::newRow("an empty line's start") << 4;
+        QTest::newRow("a line's start") << 5;
+    }
+    void redoPutsTheCaretWhereTheBlockLeftIt()
+    {
+        QFETCH(int, place);
+        const QString lines = QStringLiteral("one\n\ntwo");
+        QTextDocument document;
+        append(&document, lines);
+        {
+            QTextCursor cursor(&document);
+            cursor.setPosition(1);
+            EditBlock step(cursor);
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(lines + u'!');
+            step.keepPlaceAfter(place);
+        }
+        QTextCursor caret(&document);
+        document.undo(&caret);
+        QCOMPARE(document.toPlainText(), lines);
+        QCOMPARE(caret.position(), 1);
+        document.redo(&caret);
+        QCOMPARE(document.toPlainText(), lines + u'!');
+        QCOMPARE(caret.position(), place);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditBlock)

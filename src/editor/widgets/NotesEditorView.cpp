@@ -666,19 +666,13 @@ void NotesEditorView::runWaitingHistory()
     // What the undo stack gives back is the text as it was, pills included: no upkeep follows.
     const QScopedValueRollback history(m_historyDepth, m_historyDepth + 1);
     m_typingRun.reset();
+    // Qt's undo puts the caret back where the step was opened, its redo at the end of the step's last change: each
+    // step keeps its own place (EditBlock), the view never sets it.
     while (!m_waitingHistory.isEmpty() && !m_paste->isPasting()) {
-        m_paste->takeToldCaret();
         if (m_waitingHistory.takeFirst() == History::Undo)
             QTextEdit::undo();
         else
             QTextEdit::redo();
-        // Qt's undo puts the caret back where the step was opened, its redo at the end of the step's last change;
-        // a paste's redone step (a cut, a drag) says where the paste left it.
-        if (const std::optional<int> told = m_paste->takeToldCaret()) {
-            QTextCursor caret(document());
-            caret.setPosition(std::clamp(*told, 0, document()->characterCount() - 1));
-            setTextCursor(caret);
-        }
     }
 }
 

@@ -1364,6 +1364,8 @@ struct CaretPlace
     // Whether the caret stands before the end of a list item's prefix, where what it stands beside depends on the
     // line's kind (a number is the item's mark, and a heading's text).
     bool inPrefix = false;
+    // How many lines of the body stand below the caret's.
+    int linesBelow = 0;
 
     bool operator==(const CaretPlace &other) const
     {
@@ -1388,6 +1390,7 @@ struct CaretPlace
         };
         CaretPlace place;
         place.line = BodyLineMap::lineNumber(block);
+        place.linesBelow = BodyLineMap::lineNumber(document->lastBlock()) - place.line;
         place.inPrefix = at < prefix;
         for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
             if (isWords(i))
@@ -2169,7 +2172,11 @@ private:
         // heading's text (a numbered item's number): a letter typed there lands before the same words.
         const bool atWordsStart =
             before->before.isEmpty() && after.line == before->line && after.after == before->after;
-        if (after == *before || atWordsStart)
+        // Lines the command's upkeep adds above the caret (an object card set on its own line) move its line, not
+        // its place among the words: as many lines as before stand below it.
+        const bool belowAddedLines = after.line > before->line && after.linesBelow == before->linesBelow
+            && after.before == before->before && after.after == before->after;
+        if (after == *before || atWordsStart || belowAddedLines)
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
             .arg(edit.kind, before->told(), after.told(), m_body.left(240));
@@ -4161,6 +4168,12 @@ private Q_SLOTS:
         // the words.
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
+        QTest::newRow("the checklist off a task that sets a video card on its own line above the caret")
+            << QStringLiteral("- [ ] ``ops`Ana20`` Ana ops20 eggs @due(2026-06-12)\n{{youtube:abc_123-x|Demo "
+                              "a\u00f1o98}}\nops van milk")
+            << QStringList{QStringLiteral("delete 2"), QStringLiteral("cut 29 30 menu"), QStringLiteral("delete 62"),
+                           QStringLiteral("checklist 74 74")}
+            << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(
                    "rent milk0 Ana52 rent15 tea\n**tea**\n| eggs20 |\n| a\u00f1o2 |\nmilk31\ndeck48\n> "

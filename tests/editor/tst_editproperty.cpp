@@ -1434,6 +1434,9 @@ public:
         if (edit.clicked >= 0)
             return apply(lineSelectedByClicks(edit));
         const int stepsBefore = document()->availableUndoSteps();
+        // Undo and redo end a run of typing; an edit that changes nothing (a copy of nothing) leaves it going.
+        if (edit.kind.startsWith(u"undo") || edit.kind == u"redo")
+            m_typedTo.reset();
         QString failure;
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
@@ -1690,6 +1693,10 @@ private:
             else
                 m_screen.select(edit.from, edit.to);
             const int stepsBefore = document()->availableUndoSteps();
+            // Keys typed on where the last typing left the caret, with no step between, are one run with it: a
+            // key the line's upkeep follows opens no step of its own, though the stack counts its change apart.
+            const bool typedOn = edit.kind == u"type" && m_typedTo == std::pair{edit.at, stepsBefore}
+                && !document()->isRedoAvailable();
             bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
             for (const QChar c : edit.text) {
@@ -1702,8 +1709,10 @@ private:
                 else
                     typeCharacter(c);
                 if (std::exchange(first, false))
-                    m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
+                    m_ranOn = stepsBefore > 0 && (typedOn || document()->availableUndoSteps() == stepsBefore);
             }
+            m_typedTo = {view()->textCursor().position(), document()->availableUndoSteps()};
+            return {};
         } else if (edit.kind == u"link") {
             m_screen.select(edit.from, edit.to);
             return link(edit);
@@ -2610,6 +2619,8 @@ private:
     bool m_hasCopy = false;
     // The first key of the last typing went into the undo stack's last step (it ran on from a typing before).
     bool m_ranOn = false;
+    // Where the last typing left the caret and the undo stack's steps then; none after undo or redo.
+    std::optional<std::pair<int, int>> m_typedTo;
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
     // The kind of the edit that made each step and the caret's place before it, as m_bodies; none where unknown.
@@ -4173,6 +4184,16 @@ private Q_SLOTS:
                               "a\u00f1o98}}\nops van milk")
             << QStringList{QStringLiteral("delete 2"), QStringLiteral("cut 29 30 menu"), QStringLiteral("delete 62"),
                            QStringLiteral("checklist 74 74")}
+            << QString();
+        QTest::newRow("undo of typing after backticks typed at a line's start")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\nplan60 a\u00f1o plan\n- [ ] "
+                              "[plan](https://e.org/plan62) @p(low) @due(2026-02-13)\n15. ``deck`Ana27``")
+            << QStringList{QStringLiteral("backspace 44"),       QStringLiteral("checklist 47 55"),
+                           QStringLiteral("typeover 2 39 **"),   QStringLiteral("typeover 0 29  milk"),
+                           QStringLiteral("type 1 Ana7"),        QStringLiteral("undo key"),
+                           QStringLiteral("wordbackspace 3"),    QStringLiteral("undo menu"),
+                           QStringLiteral("type 0 ```"),         QStringLiteral("type 3 eggs ops"),
+                           QStringLiteral("undo menu")}
             << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(

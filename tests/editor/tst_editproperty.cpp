@@ -1972,7 +1972,7 @@ private:
         view()->copy();
         m_hasCopy = true;
         const QString taken =
-            QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType));
+            QString::fromUtf8(QGuiApplication::clipboard()->mimeData() ? QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType) : QByteArray());
         // The copy holds every word selected (a task's pills aside), or pasting it back could not give it.
         const QHash<QString, int> pills = pillWords(edit.from, edit.to);
         const QString missing = wordOffClipboard(shownText(document(), edit.from, edit.to), taken,
@@ -4194,6 +4194,19 @@ private Q_SLOTS:
                            QStringLiteral("wordbackspace 3"),    QStringLiteral("undo menu"),
                            QStringLiteral("type 0 ```"),         QStringLiteral("type 3 eggs ops"),
                            QStringLiteral("undo menu")}
+            << QString();
+        QTest::newRow("undo of a paste at the start of a line below code")
+            << QStringLiteral("- [ ] rent90\rAna84 *rent* ``Ana9`eggs`` @p(low) @due(2026-08-19)\n- [ ] a\u00f1o Ana58 "
+                              "[deck5 rent](https://e.org/milk) a\u00f1o @p(high) @due(2026-04-18)\n| plan | deck20 "
+                              "|\n| Ana | van |\n| plan9 | van66 |\n{{youtube:abc_123-x|Demo plan47}}\n```sh\nplan24 "
+                              "tea plan\n| van | milk |\n- [ ] ops\n```")
+            << QStringList{QStringLiteral("replaceall tea ]("), QStringLiteral("worddelete 61"),
+                           QStringLiteral("bullet 61 61"),      QStringLiteral("typeover 2 9 plan "),
+                           QStringLiteral("return 31"),         QStringLiteral("copy 203 214"),
+                           QStringLiteral("return 129"),        QStringLiteral("return 71"),
+                           QStringLiteral("cut 35 72 key"),     QStringLiteral("copy 107 109"),
+                           QStringLiteral("worddelete 190"),    QStringLiteral("return 206"),
+                           QStringLiteral("paste 209 menu"),    QStringLiteral("undo menu")}
             << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(

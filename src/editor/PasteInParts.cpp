@@ -66,7 +66,9 @@ void PasteInParts::start(const QTextCursor &cursor, Step step, Ending ending)
         // Opened at the caret, where undo puts it back (a step joined keeps the place of the one it joins).
         EditBlock paste(cursor.document(), m_caret ? m_caret() : cursor.position(),
                         joins ? EditBlock::JoinPrevious : EditBlock::New);
-        if (m_cursor.hasSelection() && !joins)
+        // Its first change at the caret (a selection's start, or a line's look set again over the caret's line)
+        // would have undo put the caret after what that change gives back.
+        if (!joins)
             paste.keepPlaceBefore(m_cursor.selectionStart());
         m_cursor.removeSelectedText();
         // A paste done in its first part is over before its step closes: the document's listeners see it end.

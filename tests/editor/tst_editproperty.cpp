@@ -1364,6 +1364,8 @@ struct CaretPlace
     // Whether the caret stands before the end of a list item's prefix, where what it stands beside depends on the
     // line's kind (a number is the item's mark, and a heading's text).
     bool inPrefix = false;
+    // How many lines of the body stand below the caret's.
+    int linesBelow = 0;
 
     bool operator==(const CaretPlace &other) const
     {
@@ -1393,6 +1395,7 @@ struct CaretPlace
         };
         CaretPlace place;
         place.line = BodyLineMap::lineNumber(block);
+        place.linesBelow = BodyLineMap::lineNumber(document->lastBlock()) - place.line;
         place.inPrefix = at < prefix;
         for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
             if (isWords(i))
@@ -1436,6 +1439,9 @@ public:
         if (edit.clicked >= 0)
             return apply(lineSelectedByClicks(edit));
         const int stepsBefore = document()->availableUndoSteps();
+        // Undo and redo end a run of typing; an edit that changes nothing (a copy of nothing) leaves it going.
+        if (edit.kind.startsWith(u"undo") || edit.kind == u"redo")
+            m_typedTo.reset();
         QString failure;
         if (edit.kind == u"undo" || edit.kind == u"redo")
             return history(edit);
@@ -1701,6 +1707,10 @@ private:
             else
                 m_screen.select(edit.from, edit.to);
             const int stepsBefore = document()->availableUndoSteps();
+            // Keys typed on where the last typing left the caret, with no step between, are one run with it: a
+            // key the line's upkeep follows opens no step of its own, though the stack counts its change apart.
+            const bool typedOn = edit.kind == u"type" && m_typedTo == std::pair{edit.at, stepsBefore}
+                && !document()->isRedoAvailable();
             bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
             for (const QChar c : edit.text) {
@@ -1713,8 +1723,10 @@ private:
                 else
                     typeCharacter(c);
                 if (std::exchange(first, false))
-                    m_ranOn = stepsBefore > 0 && document()->availableUndoSteps() == stepsBefore;
+                    m_ranOn = stepsBefore > 0 && (typedOn || document()->availableUndoSteps() == stepsBefore);
             }
+            m_typedTo = {view()->textCursor().position(), document()->availableUndoSteps()};
+            return {};
         } else if (edit.kind == u"link") {
             m_screen.select(edit.from, edit.to);
             return link(edit);
@@ -1974,7 +1986,7 @@ private:
         view()->copy();
         m_hasCopy = true;
         const QString taken =
-            QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType));
+            QString::fromUtf8(QGuiApplication::clipboard()->mimeData() ? QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType) : QByteArray());
         // The copy holds every word selected (a task's pills aside), or pasting it back could not give it.
         const QHash<QString, int> pills = pillWords(edit.from, edit.to);
         const QString missing = wordOffClipboard(shownText(document(), edit.from, edit.to), taken,
@@ -2183,7 +2195,11 @@ private:
         // heading's text (a numbered item's number): a letter typed there lands before the same words.
         const bool atWordsStart =
             before->before.isEmpty() && after.line == before->line && after.after == before->after;
-        if (after == *before || atWordsStart)
+        // Lines the command's upkeep adds above the caret (an object card set on its own line) move its line, not
+        // its place among the words: as many lines as before stand below it.
+        const bool belowAddedLines = after.line > before->line && after.linesBelow == before->linesBelow
+            && after.before == before->before && after.after == before->after;
+        if (after == *before || atWordsStart || belowAddedLines)
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
             .arg(edit.kind, before->told(), after.told(), m_body.left(240));
@@ -2626,6 +2642,8 @@ private:
     bool m_hasCopy = false;
     // The first key of the last typing went into the undo stack's last step (it ran on from a typing before).
     bool m_ranOn = false;
+    // Where the last typing left the caret and the undo stack's steps then; none after undo or redo.
+    std::optional<std::pair<int, int>> m_typedTo;
     // The stored body after each step of the undo stack, by the number of steps before it; none where unknown.
     QList<std::optional<QString>> m_bodies;
     // The kind of the edit that made each step and the caret's place before it, as m_bodies; none where unknown.
@@ -4212,6 +4230,35 @@ private Q_SLOTS:
             << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@")
             << QStringList{QStringLiteral("typeover 19 20 tea"), QStringLiteral("drag 6602 6605 1577"),
                            QStringLiteral("typeover 6631 7063 _van_")}
+            << QString();
+        QTest::newRow("the checklist off a task that sets a video card on its own line above the caret")
+            << QStringLiteral("- [ ] ``ops`Ana20`` Ana ops20 eggs @due(2026-06-12)\n{{youtube:abc_123-x|Demo "
+                              "a\u00f1o98}}\nops van milk")
+            << QStringList{QStringLiteral("delete 2"), QStringLiteral("cut 29 30 menu"), QStringLiteral("delete 62"),
+                           QStringLiteral("checklist 74 74")}
+            << QString();
+        QTest::newRow("undo of typing after backticks typed at a line's start")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\nplan60 a\u00f1o plan\n- [ ] "
+                              "[plan](https://e.org/plan62) @p(low) @due(2026-02-13)\n15. ``deck`Ana27``")
+            << QStringList{QStringLiteral("backspace 44"),       QStringLiteral("checklist 47 55"),
+                           QStringLiteral("typeover 2 39 **"),   QStringLiteral("typeover 0 29  milk"),
+                           QStringLiteral("type 1 Ana7"),        QStringLiteral("undo key"),
+                           QStringLiteral("wordbackspace 3"),    QStringLiteral("undo menu"),
+                           QStringLiteral("type 0 ```"),         QStringLiteral("type 3 eggs ops"),
+                           QStringLiteral("undo menu")}
+            << QString();
+        QTest::newRow("undo of a paste at the start of a line below code")
+            << QStringLiteral("- [ ] rent90\rAna84 *rent* ``Ana9`eggs`` @p(low) @due(2026-08-19)\n- [ ] a\u00f1o Ana58 "
+                              "[deck5 rent](https://e.org/milk) a\u00f1o @p(high) @due(2026-04-18)\n| plan | deck20 "
+                              "|\n| Ana | van |\n| plan9 | van66 |\n{{youtube:abc_123-x|Demo plan47}}\n```sh\nplan24 "
+                              "tea plan\n| van | milk |\n- [ ] ops\n```")
+            << QStringList{QStringLiteral("replaceall tea ]("), QStringLiteral("worddelete 61"),
+                           QStringLiteral("bullet 61 61"),      QStringLiteral("typeover 2 9 plan "),
+                           QStringLiteral("return 31"),         QStringLiteral("copy 203 214"),
+                           QStringLiteral("return 129"),        QStringLiteral("return 71"),
+                           QStringLiteral("cut 35 72 key"),     QStringLiteral("copy 107 109"),
+                           QStringLiteral("worddelete 190"),    QStringLiteral("return 206"),
+                           QStringLiteral("paste 209 menu"),    QStringLiteral("undo menu")}
             << QString();
         QTest::newRow("a checklist over a date's marker before the caret")
             << QStringLiteral(

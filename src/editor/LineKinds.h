@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 #include <QTextBlock>
+#include <optional>
 
 // The kinds of line the editor shows, and the characters it draws on them that are no text of the note: a
 // bullet's "•" and a quote's "┃" with the spaces after them, a task's checkbox and the space after it, a rule's

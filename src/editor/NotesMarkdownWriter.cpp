@@ -307,9 +307,9 @@ struct LineScan
     std::optional<QString> imageMarker;
     std::optional<QString> attachmentMarker;
     bool hasCheckbox = false;
-    bool isChecked = false;    // the first checkbox's state
-    bool allPlain = true;      // no piece has a style or a link
-    bool escapedMarks = false; // the line was read with escaped marks (EditorAttribute::EscapedMarks)
+    bool isChecked = false;        // the first checkbox's state
+    bool allPlain = true;          // no piece has a style or a link
+    bool escapedMarks = false;     // the line was read with escaped marks (EditorAttribute::EscapedMarks)
     bool linkOpenedAsText = false; // a link's "(" typed before words stays text (EditorAttribute::LinkOpenedAsText)
     bool propertiesHoldTabOrBreak = false;
     QVarLengthArray<Piece, 8> pieces;

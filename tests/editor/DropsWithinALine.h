@@ -70,20 +70,33 @@ inline void addDropsOntoThemselves()
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("typed");
     const QString twoLines = QStringLiteral("keep these words\nsecond line");
-    QTest::newRow("at the selection's end, the note's end")
-        << twoLines << "these" << "line$" << "line$" << "keep these words\nsecond lineZ";
-    QTest::newRow("inside the selection") << twoLines << "these" << "line$" << "second"
+    QTest::newRow("at the selection's end, the note's end") << twoLines << "these"
+                                                            << "line$"
+                                                            << "line$"
+                                                            << "keep these words\nsecond lineZ";
+    QTest::newRow("inside the selection") << twoLines << "these"
+                                          << "line$"
+                                          << "second"
                                           << "keep these words\nsecond lineZ";
-    QTest::newRow("at the selection's start") << twoLines << "these" << "line$" << "these"
+    QTest::newRow("at the selection's start") << twoLines << "these"
+                                              << "line$"
+                                              << "these"
                                               << "keep these words\nsecond lineZ";
-    QTest::newRow("inside a selection within a line") << twoLines << "these" << " words" << "ese"
-                                                       << "keep theseZ words\nsecond line";
+    QTest::newRow("inside a selection within a line") << twoLines << "these"
+                                                      << " words"
+                                                      << "ese"
+                                                      << "keep theseZ words\nsecond line";
     const QString tasks = QStringLiteral("- [ ] call Rosa @due(2026-01-15)\n- [ ] pay @p(high) @due(2026-03-12)");
-    const QString typedAfterPay = QStringLiteral("- [ ] call Rosa @due(2026-01-15)\n- [ ] payZ @p(high) @due(2026-03-12)");
+    const QString typedAfterPay =
+        QStringLiteral("- [ ] call Rosa @due(2026-01-15)\n- [ ] payZ @p(high) @due(2026-03-12)");
     QTest::newRow("across a task's pills into the next task, before its date, at the selection's end")
-        << tasks << "Rosa" << "<" << "<" << typedAfterPay;
+        << tasks << "Rosa"
+        << "<"
+        << "<" << typedAfterPay;
     QTest::newRow("across a task's pills into the next task, before its date, in a word it took")
-        << tasks << "Rosa" << "<" << "ay" << typedAfterPay;
+        << tasks << "Rosa"
+        << "<"
+        << "ay" << typedAfterPay;
 }
 
 // A place of the rows above: before the text (EditorTestSupport::positionOf), or "<": before the note's last

@@ -737,8 +737,7 @@ private Q_SLOTS:
                                              << "milk"
                                              << "- buy ";
         QTest::newRow("from backticks typed after words") << "ops1``` tea\nmilk"
-                                                          << "```"
-                                                          << QString() << "\\``` tea\nmilk";
+                                                          << "```" << QString() << "\\``` tea\nmilk";
         QTest::newRow("carriage returns inside a line") << "one a\rb\rc two"
                                                         << "a"
                                                         << " two"
@@ -2270,10 +2269,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("copied"); // a note copied from where "from" stands to its end
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("written"); // the note "first" with the copy pasted on a new line below it
-        QTest::newRow("a fence's backticks") << "ops1```\n- milk" << "```" << "first\n\\```\n- milk";
-        QTest::newRow("a fence with a language") << "ops1```sh *tea*\nmilk" << "```"
+        QTest::newRow("a fence's backticks") << "ops1```\n- milk"
+                                             << "```"
+                                             << "first\n\\```\n- milk";
+        QTest::newRow("a fence with a language") << "ops1```sh *tea*\nmilk"
+                                                 << "```"
                                                  << "first\n\\```sh *tea*\nmilk";
-        QTest::newRow("backticks alone") << "ops1```" << "```" << "first\n\\```";
+        QTest::newRow("backticks alone") << "ops1```"
+                                         << "```"
+                                         << "first\n\\```";
     }
     void copiedRestOfALineStaysText()
     {
@@ -2500,10 +2504,7 @@ private Q_SLOTS:
     // Words dropped onto themselves (inside the selection dragged or at its edge, as at the note's end below the
     // text when the selection runs to there) move nothing: the selection gives way to the caret at the drop, and a
     // key pressed then lands there and takes no word away.
-    void aDropOntoItselfMovesNothing_data()
-    {
-        addDropsOntoThemselves();
-    }
+    void aDropOntoItselfMovesNothing_data() { addDropsOntoThemselves(); }
     void aDropOntoItselfMovesNothing()
     {
         QFETCH(QString, body);

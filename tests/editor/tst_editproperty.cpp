@@ -1709,8 +1709,8 @@ private:
             const int stepsBefore = document()->availableUndoSteps();
             // Keys typed on where the last typing left the caret, with no step between, are one run with it: a
             // key the line's upkeep follows opens no step of its own, though the stack counts its change apart.
-            const bool typedOn = edit.kind == u"type" && m_typedTo == std::pair{edit.at, stepsBefore}
-                && !document()->isRedoAvailable();
+            const bool typedOn =
+                edit.kind == u"type" && m_typedTo == std::pair{edit.at, stepsBefore} && !document()->isRedoAvailable();
             bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
             for (const QChar c : edit.text) {
@@ -1986,7 +1986,9 @@ private:
         view()->copy();
         m_hasCopy = true;
         const QString taken =
-            QString::fromUtf8(QGuiApplication::clipboard()->mimeData() ? QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType) : QByteArray());
+            QString::fromUtf8(QGuiApplication::clipboard()->mimeData()
+                                  ? QGuiApplication::clipboard()->mimeData()->data(ClipboardPaste::NoteMarkdownType)
+                                  : QByteArray());
         // The copy holds every word selected (a task's pills aside), or pasting it back could not give it.
         const QHash<QString, int> pills = pillWords(edit.from, edit.to);
         const QString missing = wordOffClipboard(shownText(document(), edit.from, edit.to), taken,
@@ -4199,14 +4201,14 @@ private Q_SLOTS:
             << QStringLiteral("{{youtube:abc_123-x|Demo plan9}}\nAna plan eggs29\n---\n{{attachment:7D444840-9DC0-11D1-"
                               "B245-5FFDCE74FAD2}}\n```sh\n- [ ] Ana0\n- [ ] van70\n```\n- ``Ana`milk`` ops11 plan\n"
                               "```\ntea\trent25\n```\n> `deck` ``van90`plan``")
-            << QStringList{QStringLiteral("backspace 12"),     QStringLiteral("delete 2"),
-                           QStringLiteral("cut 0 1 menu"),     QStringLiteral("backspace 11"),
-                           QStringLiteral("copy 113 120"),     QStringLiteral("delete 0"),
-                           QStringLiteral("backspace 47"),     QStringLiteral("drag 104 109 31"),
-                           QStringLiteral("copy 80 84"),       QStringLiteral("pasteover 36 64 menu"),
-                           QStringLiteral("copy 68 95"),       QStringLiteral("return 99"),
-                           QStringLiteral("backspace 109"),    QStringLiteral("type 13 # eggs ops"),
-                           QStringLiteral("return 28"),        QStringLiteral("undo key"),
+            << QStringList{QStringLiteral("backspace 12"),  QStringLiteral("delete 2"),
+                           QStringLiteral("cut 0 1 menu"),  QStringLiteral("backspace 11"),
+                           QStringLiteral("copy 113 120"),  QStringLiteral("delete 0"),
+                           QStringLiteral("backspace 47"),  QStringLiteral("drag 104 109 31"),
+                           QStringLiteral("copy 80 84"),    QStringLiteral("pasteover 36 64 menu"),
+                           QStringLiteral("copy 68 95"),    QStringLiteral("return 99"),
+                           QStringLiteral("backspace 109"), QStringLiteral("type 13 # eggs ops"),
+                           QStringLiteral("return 28"),     QStringLiteral("undo key"),
                            QStringLiteral("cut 49 145 key")}
             << QString();
     }
@@ -4240,11 +4242,11 @@ private Q_SLOTS:
         QTest::newRow("undo of typing after backticks typed at a line's start")
             << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n---\nplan60 a\u00f1o plan\n- [ ] "
                               "[plan](https://e.org/plan62) @p(low) @due(2026-02-13)\n15. ``deck`Ana27``")
-            << QStringList{QStringLiteral("backspace 44"),       QStringLiteral("checklist 47 55"),
-                           QStringLiteral("typeover 2 39 **"),   QStringLiteral("typeover 0 29  milk"),
-                           QStringLiteral("type 1 Ana7"),        QStringLiteral("undo key"),
-                           QStringLiteral("wordbackspace 3"),    QStringLiteral("undo menu"),
-                           QStringLiteral("type 0 ```"),         QStringLiteral("type 3 eggs ops"),
+            << QStringList{QStringLiteral("backspace 44"),     QStringLiteral("checklist 47 55"),
+                           QStringLiteral("typeover 2 39 **"), QStringLiteral("typeover 0 29  milk"),
+                           QStringLiteral("type 1 Ana7"),      QStringLiteral("undo key"),
+                           QStringLiteral("wordbackspace 3"),  QStringLiteral("undo menu"),
+                           QStringLiteral("type 0 ```"),       QStringLiteral("type 3 eggs ops"),
                            QStringLiteral("undo menu")}
             << QString();
         QTest::newRow("undo of a paste at the start of a line below code")
@@ -5554,7 +5556,7 @@ private Q_SLOTS:
             << QStringLiteral("[deck](https://e.org/deck60)\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- "
                               "tea86\rrent75 Ana40\reggs84 `eggs milk`")
             << QStringList{QStringLiteral("tab 6"), QStringLiteral("return 9"), QStringLiteral("type 6 | tea | milk |"),
-                           QStringLiteral("delete 5"), QStringLiteral("typeover 41 84 eggs ops")}
+                           QStringLiteral("delete 5"), QStringLiteral("typeover 41 65 eggs ops")}
             << QString();
         QTest::newRow("marks typed over a selection from a line of a tab below a table")
             << QStringLiteral(

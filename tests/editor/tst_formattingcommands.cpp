@@ -520,15 +520,18 @@ private Q_SLOTS:
     void typedAfterAMadeLinkStaysOutsideIt_data()
     {
         QTest::addColumn<QString>("body");
-        QTest::addColumn<int>("from"); // the selection the link button is used over; -1: the text's end
+        QTest::addColumn<int>("from");     // the selection the link button is used over; -1: the text's end
         QTest::addColumn<QString>("keys"); // "End", "Left", "Right" or a text typed
         QTest::addColumn<QString>("expected");
         const QString link = QStringLiteral("](https://e.org/x)");
-        QTest::newRow("over a selected word") << "read docs" << 5 << "X" << "read [docs" + link + "X";
-        QTest::newRow("over a selected word, End") << "read docs" << 5 << "End X" << "read [docs" + link + "X";
-        QTest::newRow("without a selection, End") << "read " << -1 << "End X" << "read [docs" + link + "X";
-        QTest::newRow("over a selected word, the caret moved away and back")
-            << "read docs" << 5 << "Left Right s" << "read [docss" + link;
+        QTest::newRow("over a selected word") << "read docs" << 5 << "X"
+                                              << "read [docs" + link + "X";
+        QTest::newRow("over a selected word, End") << "read docs" << 5 << "End X"
+                                                   << "read [docs" + link + "X";
+        QTest::newRow("without a selection, End") << "read " << -1 << "End X"
+                                                  << "read [docs" + link + "X";
+        QTest::newRow("over a selected word, the caret moved away and back") << "read docs" << 5 << "Left Right s"
+                                                                             << "read [docss" + link;
     }
     void typedAfterAMadeLinkStaysOutsideIt()
     {
@@ -538,9 +541,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         Fixture fixture(body, from, -1);
         fixture.view.insertLink(QStringLiteral("docs"), QStringLiteral("e.org/x"));
-        const QHash<QString, Qt::Key> named{
-            {QStringLiteral("End"), Qt::Key_End}, {QStringLiteral("Left"), Qt::Key_Left},
-            {QStringLiteral("Right"), Qt::Key_Right}};
+        const QHash<QString, Qt::Key> named{{QStringLiteral("End"), Qt::Key_End},
+                                            {QStringLiteral("Left"), Qt::Key_Left},
+                                            {QStringLiteral("Right"), Qt::Key_Right}};
         for (const QString &key : keys.split(u' ')) {
             if (named.contains(key))
                 QTest::keyClick(&fixture.view, named.value(key));

@@ -207,7 +207,8 @@ private Q_SLOTS:
         const int start = dropPlace(screen.document(), from);
         screen.select(start, dropPlace(screen.document(), to));
         const QPoint press = screen.characterPoint(start + 1);
-        QVERIFY(dragWithMouse(screen.view()->viewport(), press, screen.boundaryPoint(dropPlace(screen.document(), at))));
+        QVERIFY(
+            dragWithMouse(screen.view()->viewport(), press, screen.boundaryPoint(dropPlace(screen.document(), at))));
         QCOMPARE(screen.writtenContent(), stored);
         QVERIFY(!screen.view()->textCursor().hasSelection());
         QTest::keyClicks(screen.view(), QStringLiteral("Z"));

@@ -93,21 +93,49 @@ QList<qsizetype> cellEdges(QStringView part, QChar edge)
     return edges;
 }
 
+// Whether a cell's Markdown escapes a bar at i: the drawn cell shows the two as the one bar.
+bool escapedBarAt(QStringView text, qsizetype i)
+{
+    return text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'|';
+}
+
+// The characters a cell shows of its Markdown text.
+qsizetype shownInCell(QStringView text)
+{
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++shown) {
+        if (escapedBarAt(text, i))
+            ++i;
+    }
+    return shown;
+}
+
+// The Markdown characters of a cell's text that show its first (or last) `shown` characters.
+qsizetype markdownInCell(QStringView text, qsizetype shown, bool fromEnd)
+{
+    qsizetype size = 0;
+    for (; shown > 0 && size < text.size(); --shown) {
+        const bool escape = fromEnd ? size + 1 < text.size() && escapedBarAt(text, text.size() - size - 2)
+                                    : escapedBarAt(text, size);
+        size += escape ? 2 : 1;
+    }
+    return size;
+}
+
 // The characters of a cell's text between its edge and the place: the part of the cell on that side of the
-// place, without the spaces at the edge, which a drawn row pads anew.
+// place, without the spaces at the edge, which a drawn row pads anew, as the drawn cell shows them.
 qsizetype inCellText(QStringView part, bool fromEnd)
 {
+    qsizetype start = 0;
     qsizetype size = part.size();
     if (fromEnd) {
         while (size > 0 && part[size - 1].isSpace())
             --size;
     } else {
-        qsizetype start = 0;
         while (start < size && part[start].isSpace())
             ++start;
-        size -= start;
     }
-    return size;
+    return shownInCell(part.sliced(start, size - start));
 }
 
 // A place in a line written as a table's row (between bars, or a line of tabs) that is not drawn as one: its cell
@@ -167,7 +195,8 @@ std::optional<qsizetype> placeInWrittenRow(QStringView line, const LinePlace::Ro
         ++textStart;
     while (textEnd > textStart && line[textEnd - 1].isSpace())
         --textEnd;
-    return fromEnd ? std::max(textStart, textEnd - cell.inCell) : std::min(textEnd, textStart + cell.inCell);
+    const qsizetype written = markdownInCell(line.sliced(textStart, textEnd - textStart), cell.inCell, fromEnd);
+    return fromEnd ? textEnd - written : textStart + written;
 }
 
 } // namespace

@@ -29,7 +29,7 @@ public:
     // A place in a line written as a table's row (a line of tabs, or of bars) that is not drawn as one, which the
     // change may read again as a drawn row, or in a drawn row that the change may write as it stands (grown too
     // long to draw): the cell edges on the place's side of it (after it, where the place is measured from the end)
-    // and the characters of its cell's text on that side, as its Markdown writes them.
+    // and the characters of its cell's text on that side, as a drawn cell shows them (an escaped bar as one).
     struct RowCell
     {
         qsizetype edges = 0;

@@ -4228,6 +4228,14 @@ private Q_SLOTS:
         // the words.
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
+        QTest::newRow("the link button over a typed row whose cell holds escaped bars")
+            << QStringLiteral("[deck](https://e.org/deck60)\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- "
+                              "tea86\rrent75 Ana40\reggs84 `eggs milk`")
+            << QStringList{QStringLiteral("tab 6"),          QStringLiteral("type 6 | tea | milk |"),
+                           QStringLiteral("delete 5"),       QStringLiteral("return 5"),
+                           QStringLiteral("wordbackspace 21"), QStringLiteral("delete 20"),
+                           QStringLiteral("link 6 30 https://e.org/site")}
+            << QString();
         QTest::newRow("a drag within a long line below an attachment, then typing over its rest")
             << QStringLiteral("{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n@@long 1@@")
             << QStringList{QStringLiteral("typeover 19 20 tea"), QStringLiteral("drag 6602 6605 1577"),

@@ -215,12 +215,14 @@ void FindReplaceController::replaceAll()
         return;
     }
     if (editor->isFindEditable()) {
-        // From the last match to the first: the earlier matches keep their positions.
+        // From the last match to the first: the earlier matches keep their positions. Each match is its own change
+        // of the one undo step, so the editor reads again only the lines that replacement touched (a row typed by
+        // hand above a later match stays a row as typed).
         QTextCursor cursor(document);
-        const EditBlock step(cursor);
         for (auto it = found.crbegin(); it != found.crend(); ++it) {
             cursor.setPosition(shown.toDocument(*it));
             cursor.setPosition(shown.toDocumentEnd(*it + m_query.size()), QTextCursor::KeepAnchor);
+            const EditBlock step(cursor, it == found.crbegin() ? EditBlock::New : EditBlock::JoinPrevious);
             putReplacement(cursor, m_replacement);
         }
     }

@@ -5546,6 +5546,10 @@ private Q_SLOTS:
             << QStringLiteral("``rent91`Ana90`` deck71 deck plan52 a\u00f1o45 milk\nops ops\n```\n```\n```\n```\n```\n"
                               "17. *tea deck* ~~van~~")
             << QStringList{QStringLiteral("typeover 48 52 plan "), QStringLiteral("replaceall tea *")} << QString();
+        // Matches on a row typed by hand and on lines below it: each line a replacement lands on is read as itself.
+        QTest::newRow("Replace All with tildes on a row typed by hand and on the line below it")
+            << QStringLiteral("van eggs43 ops10 rent * tea\n- [ ] milk30\rtea13 milk Ana40 van52")
+            << QStringList{QStringLiteral("tab 27"), QStringLiteral("replaceall tea ~~")} << QString();
         // Another program's words pasted into a quote made by typing its mark on an empty line (or over a selection
         // from there into the line below) take the look of a quote's words, as typed words do.
         QTest::newRow("a paste into a quote typed above a rule")

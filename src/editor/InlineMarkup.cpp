@@ -631,6 +631,30 @@ bool couldPair(QStringView text, qsizetype at)
     return c == u'*' && !SpacedMarks::standApart(text[at - 1], text[at + 1]);
 }
 
+// Whether an underscore of a text, written as it stands, could open or close an emphasis for the Markdown readers
+// that read underscores as marks: not inside a word ("snake_case"), where a letter or a digit stands on each side
+// of its run, which no emphasis begins or ends (CommonMark's flanking rules).
+bool underscoreCouldPair(QStringView text, qsizetype at)
+{
+    qsizetype start = at;
+    while (start > 0 && text[start - 1] == u'_')
+        --start;
+    qsizetype end = at + 1;
+    while (end < text.size() && text[end] == u'_')
+        ++end;
+    return start == 0 || end == text.size() || !text[start - 1].isLetterOrNumber() || !text[end].isLetterOrNumber();
+}
+
+// Whether a text holds an underscore that could open or close an emphasis for those readers.
+bool holdsPairingUnderscore(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'_'); at >= 0; at = text.indexOf(u'_', at + 1)) {
+        if (underscoreCouldPair(text, at))
+            return true;
+    }
+    return false;
+}
+
 // Markdown being written. Text goes in with each backslash that would escape what comes after it doubled (a
 // backslash before an ASCII punctuation character escapes it), and, when asked, with a backslash before each
 // of its markup characters that could pair with another, so that it reads back as the characters it is. Marks,
@@ -641,7 +665,8 @@ class Output
 {
 public:
     // Escaped: the markup characters the note reads are escaped where they could pair. TextEscaped: underscores
-    // too, which the note reads as text but other Markdown readers as emphasis (a line whose marks are all text).
+    // too where they could pair, which the note reads as text but other Markdown readers as emphasis (a line whose
+    // marks are all text).
     enum class Markup { AsItStands, Escaped, TextEscaped };
 
     explicit Output(Markup markup, const std::function<Writer::Ranges(QStringView)> *keptAsText = nullptr)
@@ -675,7 +700,7 @@ public:
                 m_pending = last;
                 continue;
             }
-            if (c == u'_' && m_markup == Markup::TextEscaped) {
+            if (c == u'_' && m_markup == Markup::TextEscaped && underscoreCouldPair(text, i)) {
                 m_text += u"\\_";
                 continue;
             }
@@ -1296,9 +1321,10 @@ QString Writer::finish()
                                });
     // Plain text holding markup characters must read back as those characters; it goes the careful way too.
     const bool marked = m_marks & ((markupMarks & ~ParenthesisMark) | BackslashMark);
-    // Underscores of a line whose marks are text are written escaped, so that no Markdown reads them as emphasis.
+    // Underscores of a line whose marks are text are written escaped where they could pair, so that no Markdown
+    // reads them as emphasis; one inside a word ("snake_case") goes as typed.
     const bool underscored = m_markupIsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                                 return !(piece.style & Code) && piece.text.contains(u'_');
+                                 return !(piece.style & Code) && holdsPairingUnderscore(piece.text);
                              });
     if (allPlain && !guarded && !droppedMarkup && !marked && !underscored) {
         if (m_pieces.size() <= 1)

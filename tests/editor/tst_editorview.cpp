@@ -964,6 +964,14 @@ private Q_SLOTS:
         QTest::newRow("a bracket from a link's first letter on")
             << QStringLiteral("[p](https://e.org/d)lan80") << QStringLiteral("plan") << QStringLiteral("[")
             << QStringLiteral("[[](https://e.org/d)80");
+        // A bullet's struck words are written as stored, from their first character: tildes put in at their start
+        // before a space are escaped there as they would be at any line's start.
+        QTest::newRow("tildes at the start of a bullet's struck words")
+            << QStringLiteral("- ~~tea milk~~ van") << QStringLiteral("tea") << QStringLiteral("~~")
+            << QStringLiteral("- ~~\\~\\~ milk~~ van");
+        QTest::newRow("tildes before a tab at the start of a bullet's struck words")
+            << QStringLiteral("- ~~tea\tmilk~~ van") << QStringLiteral("tea") << QStringLiteral("~~")
+            << QStringLiteral("- ~~\\~\\~\tmilk~~ van");
         QTest::newRow("words without marks")
             << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
         // A numbered item's words are read after its number: a star put in at their start stays a star.

@@ -2855,6 +2855,14 @@ private Q_SLOTS:
                                                << "tripleclick"
                                                << "Plan"
                                                << "- [ ] Plan @p(high)\nbody";
+        // A row of tabs typed below a table keeps the backticks typed into it as typed; Numbered List over the line
+        // selected whole makes it an item that reads them as a code span, and the screen shows that span. (The
+        // selection reaches the start of the line below, which the list takes too, and the caret stays there.)
+        QTest::newRow("Numbered List over a triple-clicked row of tabs holding typed backticks")
+            << "| deck |\n| --- |\n26 18)\nbody" << 2 << 2 << "\t\x06`rent`"
+            << "tripleclick list.number"
+            << "x"
+            << "| deck |\n| --- |\n1. `rent`26\t 18)\n2. xbody";
     }
     void keysAfterACommandLandAtTheCaret()
     {
@@ -2871,11 +2879,14 @@ private Q_SLOTS:
         if (command == u"undo") {
             QTest::keyClick(screen.view(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(screen.writtenContent(), content);
-        } else if (command == u"tripleclick") {
+        } else if (command.startsWith(u"tripleclick")) {
             const QPoint point = screen.characterPoint(screen.caret());
             screen.doubleClick(point);
             screen.click(point);
             QVERIFY(screen.view()->textCursor().hasSelection());
+            // "tripleclick" and a button: the button clicked over the line selected.
+            if (const QString button = command.section(u' ', 1); !button.isEmpty())
+                toolbar->button(button)->click();
         } else if (command == u"none") {
         } else if (command.startsWith(u"menu ")) {
             toolbar->styleMenu()->actions().at(command.section(u' ', 1).toInt())->trigger();

@@ -5669,6 +5669,18 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("bullet 2 32"), QStringLiteral("return 6"),
                            QStringLiteral("type 7 tea\tmilk"), QStringLiteral("replaceall tea ~~")}
             << QString();
+        // Numbered List over a triple-clicked line below a table, whose typed backticks a row of tabs kept as typed:
+        // the item reads its code span as the note stores it, though the selection ends on the line below.
+        QTest::newRow("Numbered List over a triple-clicked row of tabs holding typed backticks")
+            << QStringLiteral("| deck12 |\n|  |\n~~Ana23~~\n- [ ] van * eggs73 ~~Ana55~~ @p(medium) @due(2026-06-18)")
+            << QStringList{QStringLiteral("type 34 - [x] tea"),
+                           QStringLiteral("typeover 33 55 `"),
+                           QStringLiteral("copy 11 22"),
+                           QStringLiteral("cut 24 66 menu"),
+                           QStringLiteral("tab 28"),
+                           QStringLiteral("type 22 `rent`"),
+                           QStringLiteral("tripleclick numbered 35 35")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -592,15 +592,23 @@ QStringList linesShown(const QTextDocument *document, int from, int to, bool loo
     return lines;
 }
 
-// Whether a line that is no table's reads as the screen shows it, alone: what a reading of it with the lines beside
-// it would change is a table's line typed beside it that the screen shows as typed (a row of tabs), which an edit of
-// this line leaves as it is.
-bool onlyTableBesideDiffers(const QTextBlock &line, const NotesMarkdownReader::Context &context)
+// Whether each line from the one holding position from to the one holding position to that is no table's reads as
+// the screen shows it, alone: what a reading of them with the lines beside them would change is a table's line typed
+// among or beside them that the screen shows as typed (a row of tabs), which an edit of these lines leaves as it is.
+bool onlyTableBesideDiffers(const QTextDocument *document, int from, int to,
+                            const NotesMarkdownReader::Context &context)
 {
-    if (touchesTable(line))
-        return false;
-    const QString markdown = NotesMarkdownWriter::markdown(line, BodyLineMap::lineEnd(line));
-    return readLines(markdown, context) == linesShown(line.document(), line.position(), line.position(), true);
+    const QTextBlock last = BodyLineMap::lineStart(document->findBlock(to));
+    for (QTextBlock line = BodyLineMap::lineStart(document->findBlock(from)); line.isValid();
+         line = BodyLineMap::lineEnd(line).next()) {
+        if (!touchesTable(line)
+            && readLines(NotesMarkdownWriter::markdown(line, BodyLineMap::lineEnd(line)), context)
+                != linesShown(document, line.position(), line.position(), true))
+            return false;
+        if (line == last)
+            break;
+    }
+    return true;
 }
 
 } // namespace
@@ -684,8 +692,15 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
                     && !redrawsTable(read, shown);
                 const bool fencesMoved = turnedByFence || turnsByFences(document, start, end)
                     || fencesDisagree(document->findBlock(start), stored);
+                // Each of a command's lines the reading takes in is judged, not only the one it began on (a
+                // triple-clicked line's selection ends on the line below).
+                const int commandFrom = std::clamp(from, start, end);
                 if (read != shown
-                    && (fencesMoved || (tablesAsDrawn && !(byCommand && onlyTableBesideDiffers(line, context))))) {
+                    && (fencesMoved
+                        || (tablesAsDrawn
+                            && !(byCommand
+                                 && onlyTableBesideDiffers(document, commandFrom, std::clamp(to, commandFrom, end),
+                                                           context))))) {
                     if (!step)
                         step.emplace(document, EditBlock::JoinPrevious);
                     // The reading's own Markdown only where the note stores it as it stands (a quote's struck

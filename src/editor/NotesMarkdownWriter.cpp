@@ -403,6 +403,23 @@ struct LineScan
         return writer.finish();
     }
 
+    // Where the words of a bullet's or a quote's line begin: after its drawn mark and the plain spaces after it (a
+    // space of a link's text or of a code span is the item's). The words' markup is weighed from there, as the note
+    // stores it: a mark that pairs after a space may pair otherwise at the stored line's start.
+    qsizetype wordsStart() const
+    {
+        const qsizetype end = std::max(LineKinds::markLength(text), 1);
+        qsizetype at = 0;
+        for (const Piece &piece : pieces) {
+            if (piece.info->style != InlineMarkup::Plain)
+                return std::clamp(at, qsizetype(1), end);
+            at += piece.text.size();
+            if (at >= end)
+                break;
+        }
+        return end;
+    }
+
     // The text of a line of code with a task's pills that an edit joined into it written as their markers, where
     // they stand: the note keeps their values. Other objects are left out.
     QString codeText() const
@@ -752,12 +769,12 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     const LineKinds::Kind marked = LineKinds::markedKind(plain);
     if (marked == LineKinds::Kind::Bullet) {
         const QString markers = line.pillMarkers();
-        const QString markup = line.inlineMarkdown(InlineMarkup::Keep::AllStyles, 1);
+        const QString markup = line.inlineMarkdown(InlineMarkup::Keep::AllStyles, line.wordsStart());
         return listLine(QStringLiteral("- "),
                         markers.isEmpty() ? markup : NoteBodyFormat::trimSpacesAndTabs(markup).toString() + markers);
     }
     if (marked == LineKinds::Kind::Quote)
-        return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, 1));
+        return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, line.wordsStart()));
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
         if (facts.horizontal && facts.cross)
             return separatorLine(plain);

@@ -968,6 +968,14 @@ private Q_SLOTS:
         QTest::newRow("a bracket from a link's first letter on")
             << QStringLiteral("[p](https://e.org/d)lan80") << QStringLiteral("plan") << QStringLiteral("[")
             << QStringLiteral("[[](https://e.org/d)80");
+        // A bullet's struck words are written as stored, from their first character: tildes put in at their start
+        // before a space are escaped there as they would be at any line's start.
+        QTest::newRow("tildes at the start of a bullet's struck words")
+            << QStringLiteral("- ~~tea milk~~ van") << QStringLiteral("tea") << QStringLiteral("~~")
+            << QStringLiteral("- ~~\\~\\~ milk~~ van");
+        QTest::newRow("tildes before a tab at the start of a bullet's struck words")
+            << QStringLiteral("- ~~tea\tmilk~~ van") << QStringLiteral("tea") << QStringLiteral("~~")
+            << QStringLiteral("- ~~\\~\\~\tmilk~~ van");
         QTest::newRow("words without marks")
             << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
         // A numbered item's words are read after its number: a star put in at their start stays a star.
@@ -2851,6 +2859,14 @@ private Q_SLOTS:
                                                << "tripleclick"
                                                << "Plan"
                                                << "- [ ] Plan @p(high)\nbody";
+        // A row of tabs typed below a table keeps the backticks typed into it as typed; Numbered List over the line
+        // selected whole makes it an item that reads them as a code span, and the screen shows that span. (The
+        // selection reaches the start of the line below, which the list takes too, and the caret stays there.)
+        QTest::newRow("Numbered List over a triple-clicked row of tabs holding typed backticks")
+            << "| deck |\n| --- |\n26 18)\nbody" << 2 << 2 << "\t\x06`rent`"
+            << "tripleclick list.number"
+            << "x"
+            << "| deck |\n| --- |\n1. `rent`26\t 18)\n2. xbody";
     }
     void keysAfterACommandLandAtTheCaret()
     {
@@ -2867,11 +2883,14 @@ private Q_SLOTS:
         if (command == u"undo") {
             QTest::keyClick(screen.view(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(screen.writtenContent(), content);
-        } else if (command == u"tripleclick") {
+        } else if (command.startsWith(u"tripleclick")) {
             const QPoint point = screen.characterPoint(screen.caret());
             screen.doubleClick(point);
             screen.click(point);
             QVERIFY(screen.view()->textCursor().hasSelection());
+            // "tripleclick" and a button: the button clicked over the line selected.
+            if (const QString button = command.section(u' ', 1); !button.isEmpty())
+                toolbar->button(button)->click();
         } else if (command == u"none") {
         } else if (command.startsWith(u"menu ")) {
             toolbar->styleMenu()->actions().at(command.section(u' ', 1).toInt())->trigger();

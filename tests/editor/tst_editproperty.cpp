@@ -5661,6 +5661,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 0"), QStringLiteral("link 51 55 https://e.org/a_b"),
                            QStringLiteral("replaceall plan [")}
             << QString();
+        // Tildes put in by Replace All at the start of a bullet's struck words, before a tab: the words are written
+        // as the note stores them, from their first character, where the tildes are escaped.
+        QTest::newRow("Replace All with tildes at the start of a bullet's struck words")
+            << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n~~van~~ **plan87 ops43** plan * "
+                              "ops10\n`plan plan29` Ana a\u00f1o96 van")
+            << QStringList{QStringLiteral("bullet 2 32"), QStringLiteral("return 6"),
+                           QStringLiteral("type 7 tea\tmilk"), QStringLiteral("replaceall tea ~~")}
+            << QString();
+        // Numbered List over a triple-clicked line below a table, whose typed backticks a row of tabs kept as typed:
+        // the item reads its code span as the note stores it, though the selection ends on the line below.
+        QTest::newRow("Numbered List over a triple-clicked row of tabs holding typed backticks")
+            << QStringLiteral("| deck12 |\n|  |\n~~Ana23~~\n- [ ] van * eggs73 ~~Ana55~~ @p(medium) @due(2026-06-18)")
+            << QStringList{QStringLiteral("type 34 - [x] tea"),
+                           QStringLiteral("typeover 33 55 `"),
+                           QStringLiteral("copy 11 22"),
+                           QStringLiteral("cut 24 66 menu"),
+                           QStringLiteral("tab 28"),
+                           QStringLiteral("type 22 `rent`"),
+                           QStringLiteral("tripleclick numbered 35 35")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -387,6 +387,12 @@ private Q_SLOTS:
                                                        << "- [ ] \\*x\\* @p(high)";
         QTest::newRow("escaped marks in struck text") << "~~mi\\*van\\*lk~~"
                                                       << "~~mi\\*van\\*lk~~";
+        // An item's words are weighed as the note stores them, from their first character: after the bullet's
+        // spaces the tildes would pair otherwise than at the stored words' start.
+        QTest::newRow("escaped tildes opening a bullet's struck words") << "- ~~\\~\\~ milk~~"
+                                                                        << "- ~~\\~\\~ milk~~";
+        QTest::newRow("escaped tildes before a tab in a bullet's struck words") << "- ~~\\~\\~\tmilk~~ van"
+                                                                                << "- ~~\\~\\~\tmilk~~ van";
         QTest::newRow("backslashes before letters") << "C:\\path\\file"
                                                     << "C:\\path\\file";
         QTest::newRow("an escaped backslash") << "a\\\\*b*"

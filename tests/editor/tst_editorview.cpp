@@ -2831,6 +2831,12 @@ private Q_SLOTS:
             << "checklist"
             << "x"
             << "- [ ] buy  **tea** mxilk @due(2026-07-14)";
+        // The body style takes the italics off a line whose italics kept its number the line's text: the number
+        // stays text.
+        QTest::newRow("body on a number typed in italics") << "tea" << 0 << 0 << QString(QChar(0x02)) + "11. "
+                                                           << "menu 4"
+                                                           << "Q"
+                                                           << "11\\. Qtea";
         QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << ""
                                                   << "tripleclick"
                                                   << "Plan"

@@ -4226,6 +4226,14 @@ private Q_SLOTS:
         // carriage return among them), a command leaves a row of tabs typed beside its line as typed (a task's
         // title holding a tab, turned text, is such a row), and a number a style keeps is the heading's text before
         // the words.
+        // The body style drops the italics that kept a line's number its text: the number stays text, the caret
+        // before it.
+        QTest::newRow("the body style on a line whose italics kept its number text")
+            << QStringLiteral("2. ops54 rent44 *milk milk* a\u00f1o67 * eggs\n{{attachment:3F2504E0-4F89-11D3-9A0C-"
+                              "0305E82C3301}}\n5. eggs31 deck63 rent\n11. `milk plan` `milk27 milk` van82\rtea")
+            << QStringList{QStringLiteral("italic 81 116 menu"), QStringLiteral("drag 0 38 73"),
+                           QStringLiteral("worddelete 50"), QStringLiteral("body 80 80")}
+            << QString();
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
         QTest::newRow("the link button over a typed row whose cell holds escaped bars")

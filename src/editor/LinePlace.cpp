@@ -326,9 +326,11 @@ int LinePlace::position(const QTextDocument *document) const
     // as it was, so the place goes before them. A place in a styled line is found by what its Markdown shows,
     // which the line joined to it keeps, whatever marks it writes now; one in a line shown as it stands, or at a
     // line's end, by the Markdown's characters.
-    // A rule is written whole wherever a place stands in its drawing: a place with nothing after it is at its end.
-    if (m_fromEnd && m_size == 0 && line == BodyLineMap::lineEnd(line)
-        && ShownLine::of(line).kind() == ShownLine::Kind::Rule)
+    // A rule is written whole wherever a place stands in its drawing, and it is one object to the keys: a place
+    // stands at its start or at its end, where a key typed lands beside it. A place with nothing after it is at its
+    // end, one with something before it too (words that became the rule, a task's title of its characters).
+    const bool rule = line == BodyLineMap::lineEnd(line) && ShownLine::of(line).kind() == ShownLine::Kind::Rule;
+    if (rule && m_fromEnd && m_size == 0)
         return end;
     const bool byMarkdown = m_asItStands || (m_fromEnd && m_size == 0);
     const Measure measure = byMarkdown ? Measure::Markdown : Measure::Shown;
@@ -343,5 +345,5 @@ int LinePlace::position(const QTextDocument *document) const
         else
             low = middle + 1;
     }
-    return low;
+    return rule && low > start ? end : low;
 }

@@ -2843,6 +2843,18 @@ private Q_SLOTS:
             << "checklist"
             << "x"
             << "- [ ] buy  **tea** mxilk @due(2026-07-14)";
+        // A task's title of a rule's characters left alone on its line is the rule the note reads: the caret goes to
+        // its end, not into its drawing, and what is typed there goes below it.
+        QTest::newRow("checklist off a title of a rule's characters") << "- [ ] \u2500\u2500\u2500" << 0 << 3 << ""
+                                                                      << "checklist"
+                                                                      << "Q"
+                                                                      << "---\nQ";
+        // The body style takes the italics off a line whose italics kept its number the line's text: the number
+        // stays text.
+        QTest::newRow("body on a number typed in italics") << "tea" << 0 << 0 << QString(QChar(0x02)) + "11. "
+                                                           << "menu 4"
+                                                           << "Q"
+                                                           << "11\\. Qtea";
         QTest::newRow("a triple-clicked heading") << "## Agenda\nbody" << 0 << 2 << ""
                                                   << "tripleclick"
                                                   << "Plan"

@@ -5,6 +5,7 @@
 #include "editor/EditorAttributes.h"
 #include "editor/EditorText.h"
 #include "editor/FindReplaceController.h"
+#include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -2201,10 +2202,22 @@ private:
         // its place among the words: as many lines as before stand below it.
         const bool belowAddedLines = after.line > before->line && after.linesBelow == before->linesBelow
             && after.before == before->before && after.after == before->after;
-        if (after == *before || atWordsStart || belowAddedLines)
+        if (after == *before || atWordsStart || belowAddedLines || becameRule(*before, after))
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
             .arg(edit.kind, before->told(), after.told(), m_body.left(240));
+    }
+
+    // Whether the characters the caret stood among were a rule's, which the command left alone on their line (a task
+    // of them turned text): the line is the rule now, whose drawing takes no words, and the caret stands at its start
+    // or its end, where a letter typed next lands beside it.
+    bool becameRule(const CaretPlace &before, const CaretPlace &after) const
+    {
+        const QTextCursor caret = view()->textCursor();
+        const auto ruleCharacter = [](const QString &c) { return c.isEmpty() || c == LineKinds::RuleBar; };
+        return after.line == before.line && ruleCharacter(before.before) && ruleCharacter(before.after)
+            && ShownLine::of(caret.block()).kind() == ShownLine::Kind::Rule
+            && (caret.atBlockStart() || caret.position() == EditorText::lineTextEnd(caret.block()));
     }
 
     // Undo puts the caret where the undone edit was: on its line, and where the edit's first change is the caret's
@@ -4226,6 +4239,23 @@ private Q_SLOTS:
         // carriage return among them), a command leaves a row of tabs typed beside its line as typed (a task's
         // title holding a tab, turned text, is such a row), and a number a style keeps is the heading's text before
         // the words.
+        // A task's title of a rule's characters, typed, is the task's words; the checklist turning the task off leaves
+        // them alone on a line of text, which the note reads as the rule: the caret goes to the rule's end, not into
+        // its drawing.
+        QTest::newRow("the checklist off a task whose title is a rule's characters")
+            << QStringLiteral("- [ ] **van10 deck46** @p(medium)\n")
+            << QStringList{QStringLiteral("return 15"),      QStringLiteral("return 19"),
+                           QStringLiteral("undo menu"),      QStringLiteral("type 19 \u2500\u2500\u2500"),
+                           QStringLiteral("bold 0 29 menu"), QStringLiteral("checklist 22 22")}
+            << QString();
+        // The body style drops the italics that kept a line's number its text: the number stays text, the caret
+        // before it.
+        QTest::newRow("the body style on a line whose italics kept its number text")
+            << QStringLiteral("2. ops54 rent44 *milk milk* a\u00f1o67 * eggs\n{{attachment:3F2504E0-4F89-11D3-9A0C-"
+                              "0305E82C3301}}\n5. eggs31 deck63 rent\n11. `milk plan` `milk27 milk` van82\rtea")
+            << QStringList{QStringLiteral("italic 81 116 menu"), QStringLiteral("drag 0 38 73"),
+                           QStringLiteral("worddelete 50"), QStringLiteral("body 80 80")}
+            << QString();
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
         QTest::newRow("the link button over a typed row whose cell holds escaped bars")

@@ -750,16 +750,28 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     const auto takes = [](const ShownLine &line) {
         return line.takesLineStyle() && line.kind() != ShownLine::Kind::Quote;
     };
+    // A heading's words, and the words of a line of text whose style kept them text ("*11. tea*" in italics), stay
+    // a line of text as the user sees it: the body font drops the style, not the words' kind.
+    const auto writtenKind = [](const QTextBlock &block) {
+        return NoteBodyFormat::lineKind(NotesMarkdownWriter::markdownLine(block));
+    };
     QList<QTextBlock> headings;
+    QList<std::pair<QTextBlock, NoteBodyFormat::LineKind>> textLines;
     for (const Range &line : selectedLines(caret)) {
-        if (const ShownLine shown = shownLineAt(caret.document(), line.position);
-            shown.kind() == ShownLine::Kind::Heading)
+        const ShownLine shown = shownLineAt(caret.document(), line.position);
+        if (shown.kind() == ShownLine::Kind::Heading)
             headings.append(shown.block());
+        else if (shown.kind() == ShownLine::Kind::Body && shown.block().isValid())
+            textLines.append({shown.block(), writtenKind(shown.block())});
     }
     const EditBlock step(caret);
     setLineFonts(caret, takes, headingLook(formats.body().font(), false));
     for (const QTextBlock &heading : headings)
         ListEditing::keepWordsAsText(heading);
+    for (const auto &[line, kind] : textLines) {
+        if (writtenKind(line) != kind)
+            ListEditing::keepWordsAsText(line);
+    }
 }
 
 bool deepenTypedHeading(QTextCursor &caret, QStringView typed)

@@ -5661,6 +5661,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 0"), QStringLiteral("link 51 55 https://e.org/a_b"),
                            QStringLiteral("replaceall plan [")}
             << QString();
+        // Two stars put in at a bold run's start are its text: written escaped inside the run's own marks, never four
+        // stars in a row that read as no bold at all.
+        QTest::newRow("seed 991")
+            << QStringLiteral("- [ ] **tea ops39** ~~tea~~ **milk83** @p(low)\n~~rent36~~ van `milk15`")
+            << QStringList{QStringLiteral("bullet 0 27"), QStringLiteral("replaceall tea **")} << QString();
+        QTest::newRow("seed 3035") << QStringLiteral("```\n```\n- **tea plan**")
+                                   << QStringList{QStringLiteral("replaceall tea **")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

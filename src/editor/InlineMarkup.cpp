@@ -72,7 +72,7 @@ private:
     {
         const qsizetype size = text.size();
         for (qsizetype i = next(text, from, mark); i + 5 <= size; i = next(text, i + 1, mark)) {
-            if (text[i + 1] != mark)
+            if (text[i + 1] != mark || SpacedMarks::inRunApart(text, i))
                 continue;
             const qsizetype close = closing(text, i + 2, mark);
             if (close > i + 2 && close + 1 < size && text[close + 1] == mark && flanked(text, i + 2, close))
@@ -85,7 +85,7 @@ private:
     {
         const qsizetype size = text.size();
         for (qsizetype i = next(text, from, u'*'); i + 2 < size; i = next(text, i + 1, u'*')) {
-            if (i > 0 && text[i - 1] == u'*')
+            if ((i > 0 && text[i - 1] == u'*') || SpacedMarks::inRunApart(text, i))
                 continue;
             const qsizetype close = closing(text, i + 1, u'*');
             if (close > i + 1 && close < size && (close + 1 == size || text[close + 1] != u'*')
@@ -1410,19 +1410,35 @@ bool standApart(QChar before, QChar after)
     return before.isSpace() && after.isSpace();
 }
 
+namespace {
+
+// The run of the character at "at" that holds it: [start, end).
+std::pair<qsizetype, qsizetype> runAt(QStringView text, qsizetype at)
+{
+    const QChar c = text[at];
+    qsizetype start = at;
+    while (start > 0 && text[start - 1] == c)
+        --start;
+    qsizetype end = at + 1;
+    while (end < text.size() && text[end] == c)
+        ++end;
+    return {start, end};
+}
+
+} // namespace
+
+bool inRunApart(QStringView text, qsizetype at)
+{
+    const auto [start, end] = runAt(text, at);
+    return start > 0 && end < text.size() && standApart(text[start - 1], text[end]);
+}
+
 qsizetype next(QStringView text, qsizetype from, QStringView mark)
 {
-    const QChar c = mark.front();
     for (qsizetype at = text.indexOf(mark, from); at >= 0; at = text.indexOf(mark, at + 1)) {
-        qsizetype start = at;
-        while (start > 0 && text[start - 1] == c)
-            --start;
-        qsizetype end = at + mark.size();
-        while (end < text.size() && text[end] == c)
-            ++end;
-        if (start == 0 || end == text.size() || !standApart(text[start - 1], text[end]))
+        if (!inRunApart(text, at))
             return at;
-        at = end - 1;
+        at = runAt(text, at).second - 1;
     }
     return -1;
 }

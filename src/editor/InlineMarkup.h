@@ -22,7 +22,8 @@
 // is a link showing "*" to the address "*x*"). A star that bullets a list
 // item ("* item *x* end", after spaces and tabs or a number only) is text. A
 // mark that white space follows opens nothing, and one that comes after
-// white space closes nothing: "2 * 3 * 4" is text. A link's text is link
+// white space closes nothing: "2 * 3 * 4" is text; a run of marks with white
+// space on both sides opens and closes nothing ("a **** b**" is text). A link's text is link
 // text, keeping its code spans. Outside code spans a backslash before an
 // ASCII punctuation character escapes it: the character is text that opens
 // and closes nothing, and the backslash goes ("\\*a\\*" is the text "*a*");
@@ -174,6 +175,8 @@ namespace SpacedMarks {
 bool enclose(QChar first, QChar last);
 // Whether a run of marks between these two characters stands apart (white space on both sides).
 bool standApart(QChar before, QChar after);
+// Whether the mark at "at" belongs to a run of its character with white space on both sides (inside the text).
+bool inRunApart(QStringView text, qsizetype at);
 // Where the next mark (the characters of mark, side by side) stands at or after from that does not belong to
 // a run of its character standing apart; -1 when there is none.
 qsizetype next(QStringView text, qsizetype from, QStringView mark);

@@ -311,8 +311,10 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
             continue;
         }
         const QStringView rest = QStringView(marks).mid(p);
+        // A run of marks with white space on both sides opens nothing (SpacedMarks): it is text.
+        const bool apart = InlineMarkup::SpacedMarks::inRunApart(marks, p);
         // Three stars round a text make it bold: the note stores one emphasis a run, and keeps bold.
-        if (rest.startsWith(QStringLiteral("***"))) {
+        if (!apart && rest.startsWith(QStringLiteral("***"))) {
             const qsizetype close = closing(marks, p + 3, u"***");
             if (close > p + 3 && flanked(marks, p + 3, close)) {
                 styled(unescaped(text, p + 3, close), bold);
@@ -328,7 +330,7 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
                 continue;
             }
         }
-        if (rest.startsWith(QStringLiteral("**"))) {
+        if (!apart && rest.startsWith(QStringLiteral("**"))) {
             const qsizetype close = closing(marks, p + 2, u"**");
             if (close == p + 2 || (close > p + 2 && flanked(marks, p + 2, close))) {
                 styled(unescaped(text, p + 2, close), bold);
@@ -345,7 +347,7 @@ QList<StyledRun> PastedMarkdownReader::inlineStyles(const QString &text, const Q
                 continue;
             }
         }
-        if ((c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n) {
+        if (!apart && (c == u'*' || c == u'_') && !rest.startsWith(QStringLiteral("**")) && p + 1 < n) {
             const qsizetype close = closing(marks, p + 1, QStringView(&c, 1));
             if (close == p + 1 || (close > p + 1 && flanked(marks, p + 1, close))) {
                 styled(unescaped(text, p + 1, close), italic);

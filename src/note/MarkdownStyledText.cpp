@@ -170,7 +170,9 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
             continue;
         }
         const QString &c = characters[p];
-        if (c == star && p + 1 < characters.size() && marks[p + 1] == u'*') {
+        // A run of marks with white space on both sides opens nothing.
+        const bool apart = InlineMarkup::SpacedMarks::inRunApart(marks, p);
+        if (!apart && c == star && p + 1 < characters.size() && marks[p + 1] == u'*') {
             const qsizetype q = closing(p + 2, u"**");
             if (q >= 0 && (q == p + 2 || flanked(p + 2, q))) {
                 addStyled(p + 2, q, Style{fontSize, true});
@@ -178,7 +180,7 @@ QList<Run> inlineRuns(const QString &line, int fontSize)
                 continue;
             }
         }
-        if (c == star) {
+        if (!apart && c == star) {
             const qsizetype q = closing(p + 1, u"*");
             if (q >= 0 && (q == p + 1 || flanked(p + 1, q))) {
                 addStyled(p + 1, q, Style{fontSize, false, true});

@@ -385,6 +385,9 @@ private Q_SLOTS:
         QTest::newRow("three stars unclosed") << "a ***word b" << QStringList{"a ***word b"} << QList<int>{0};
         QTest::newRow("spaced star inside italic") << "*a * b* c" << QStringList{"a * b", " c"} << QList<int>{2, 0};
         QTest::newRow("spaced stars inside bold") << "**2 ** 3**" << QStringList{"2 ** 3"} << QList<int>{1};
+        // A run of marks with white space on both sides opens nothing either, however long.
+        QTest::newRow("four spaced stars before a bold's close")
+            << "a **** b** c" << QStringList{"a **** b** c"} << QList<int>{0};
         // Bold and italic opened together and closed one after the other: the text inside both is bold, as the
         // note keeps it.
         QTest::newRow("bold closed first") << "***a** b* c" << QStringList{"a", " b", " c"} << QList<int>{1, 2, 0};

@@ -976,6 +976,10 @@ private Q_SLOTS:
         QTest::newRow("tildes before a tab at the start of a bullet's struck words")
             << QStringLiteral("- ~~tea\tmilk~~ van") << QStringLiteral("tea") << QStringLiteral("~~")
             << QStringLiteral("- ~~\\~\\~\tmilk~~ van");
+        // Marks put in at a bold run's edge are its text: the run's own marks stay round them.
+        QTest::newRow("two stars at a bold bullet's start")
+            << QStringLiteral("- **tea plan**") << QStringLiteral("tea") << QStringLiteral("**")
+            << QStringLiteral("- **\\*\\* plan**");
         QTest::newRow("words without marks")
             << QStringLiteral("tea set") << QStringLiteral("e") << QStringLiteral("o") << QStringLiteral("toa sot");
         // A numbered item's words are read after its number: a star put in at their start stays a star.
@@ -1906,9 +1910,10 @@ private Q_SLOTS:
                                                                                  << "top\na\n```\nb **c**\n```\nend";
         // Markup characters of text that would pair otherwise are stored escaped in the style they have, never as
         // code (Ctrl+I: "\x02").
+        // Stars with white space on both sides pair with nothing: they are stored as typed.
         QTest::newRow("a word typed italic after spaced stars") << "calc 2 ** 3 end" << 0 << 11 << "\x02w"
                                                                 << ""
-                                                                << "calc 2 \\*\\* 3*w* end";
+                                                                << "calc 2 ** 3*w* end";
         QTest::newRow("stars typed in struck text") << "~~milk59~~ a\u00f1o Ana" << 0 << 2 << "*van*"
                                                     << ""
                                                     << "~~mi\\*van\\*lk59~~ a\u00f1o Ana";
@@ -1996,7 +2001,7 @@ private Q_SLOTS:
             << struck << "*van*" << true << QStringLiteral("~~milk59~~ end\nmid");
         const QString spaced = QStringLiteral("calc 2 \\*\\* 3*w* end\nmid");
         QTest::newRow("a copy of spaced stars and italic")
-            << spaced << "2 ** 3w" << false << spaced + QStringLiteral("\n2 \\*\\* 3*w*");
+            << spaced << "2 ** 3w" << false << QStringLiteral("calc 2 ** 3*w* end\nmid\n2 ** 3*w*");
         QTest::newRow("a copy of escaped backticks") << QStringLiteral("a \\`b\\` `c`\nmid") << "`b` c" << false
                                                      << QStringLiteral("a \\`b\\` `c`\nmid\n\\`b\\` `c`");
     }

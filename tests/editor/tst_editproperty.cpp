@@ -536,16 +536,27 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
     }
 }
 
-// The addresses of links that end a line where a link to the same address begins the next ("[tea](a)\n[milk](a)"
-// gives the second "a"), or begins its text after a list item's or a quote's mark ("[tea](a)\n- [milk](a)"): a key
-// or a cut that joins the lines (the mark going with the line break) makes them one link, its address once.
+// The addresses of links that a line break alone keeps apart from a link to the same address: joined to the next
+// line (its list item's or quote's mark going with the line break), the line holds a link right after its like, one
+// per such link. "[tea](a)\n[milk](a)" gives the second "a", and so does "[tea](a)[\n`x`[milk](a)", whose bracket
+// opens a link over the next line's words once joined (the joined lines read as the note reads them): a key or a
+// cut that joins the lines makes them one link, its address once.
 QString addressesOfLinksAcrossALineBreak(const QString &text)
 {
-    static const QRegularExpression pair(QStringLiteral(
-        "\\]\\(([^)\\s]+)\\)(?=\n(?:- \\[[ xX]\\] |- |\\d+\\. |> )?\\[(?:`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\))"));
+    static const QRegularExpression mark(QStringLiteral("^(?:- \\[[ xX]\\] |- |\\d+\\. |> )"));
+    const QStringList lines = text.split(u'\n');
     QStringList addresses;
-    for (QRegularExpressionMatchIterator it = pair.globalMatch(text); it.hasNext();)
-        addresses << it.next().captured(1);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].contains(u']') || !lines[i + 1].contains(u']'))
+            continue;
+        const QString next = QString(lines[i + 1]).remove(mark);
+        QStringList joined = addressesOfLinksBesideTheirLike(lines[i] + next).split(u' ', Qt::SkipEmptyParts);
+        for (const QString &apart : {lines[i], next}) {
+            for (const QString &address : addressesOfLinksBesideTheirLike(apart).split(u' ', Qt::SkipEmptyParts))
+                joined.removeOne(address);
+        }
+        addresses << joined;
+    }
     return addresses.join(u' ');
 }
 
@@ -2240,18 +2251,56 @@ private:
             .arg(kind, after.told(), before.told(), m_body.left(240));
     }
 
+    // The addresses of the links whose every character stands in [from, to) of the document.
+    QStringList addressesHeldWhole(int from, int to) const
+    {
+        QStringList addresses;
+        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            QString href;
+            int linkStart = 0;
+            int linkEnd = 0;
+            const auto close = [&] {
+                if (!href.isEmpty() && linkStart >= from && linkEnd <= to)
+                    addresses.append(href);
+                href.clear();
+            };
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QString fragmentHref = fragment.charFormat().anchorHref();
+                if (fragmentHref != href || fragment.position() != linkEnd) {
+                    close();
+                    href = fragmentHref;
+                    linkStart = fragment.position();
+                }
+                linkEnd = fragment.position() + fragment.length();
+            }
+            close();
+        }
+        return addresses;
+    }
+
     // The words the edit may take: those its selection or key takes, and those it touches at its edges (a word
     // typed into, split by Return, joined to its neighbour by a deletion). A checkbox takes its task's markers.
     QHash<QString, int> removable(const Edit &edit) const
     {
         QHash<QString, int> words;
-        // Replace All takes the words holding the query, wherever they stand.
+        // Replace All takes the words holding the query, wherever they stand, and the address of a link whose whole
+        // text a match holds: the replacement takes the look of the match's first character, as typing over the
+        // match does, and a link with no character left is gone.
         if (edit.kind == u"replaceall") {
             for (const QString &text : {shownText(document()), m_body}) {
                 for (auto [word, count] : wordCounts(text).asKeyValueRange()) {
                     if (word.contains(edit.text, Qt::CaseInsensitive))
                         words[word] = std::max(words.value(word), count);
                 }
+            }
+            const BodyLineMap shown = BodyLineMap::ofDocument(document());
+            for (const qsizetype at : FindReplaceController::matches(shown.text(), edit.text, Qt::CaseInsensitive)) {
+                const int start = int(shown.toDocument(at));
+                const int end = int(shown.toDocumentEnd(at + edit.text.size()));
+                for (const QString &address : addressesHeldWhole(start, end))
+                    addWords(words, address);
             }
             return words;
         }
@@ -5711,6 +5760,40 @@ private Q_SLOTS:
                            QStringLiteral("type 22 `rent`"),
                            QStringLiteral("tripleclick numbered 35 35")}
             << QString();
+        // Replace All over a match that holds the whole of a link after the one its first letter is in: the
+        // replacement takes the first link's look, and the other link, no character of it left, goes with its address.
+        QTest::newRow("seed 8399")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| plan | plan99 | deck |\n"
+                              "| van |  | rent0 |\n| eggs33 | ops21 | Ana |\n| a\u00f1o29 | a\u00f1o |  |\n"
+                              "## milk ``a\u00f1o99`plan42`` ``rent`plan``\n- [x]  @due(2026-02-13)\n"
+                              "- tea deck54 van **eggs Ana86** [tea](https://e.org/milk)")
+            << QStringList{QStringLiteral("type 129 plan "), QStringLiteral("type 98 tea"),
+                           QStringLiteral("typeover 34 66 plan "), QStringLiteral("link 257 259 https://e.org/site"),
+                           QStringLiteral("replaceall tea **")}
+            << QString();
+        // A cut of the line break after a bracket put in right after a link: joined to a line holding a link to the
+        // same address, the bracket opens a link up to it, and the two links side by side are one, its address once.
+        QTest::newRow("seed 9016")
+            << QStringLiteral("> deck61 [rent92 eggs43](https://e.org/ops28) ops38\n---\ntea29 `plan`\n"
+                              "[plan64](https://e.org/van59)\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
+                              "# `milk van27` tea `plan29 eggs`\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n"
+                              "[plan deck](https://e.org/Ana) milk * a\u00f1o31 ops26\n`ops milk81`")
+            << QStringList{QStringLiteral("drag 17 43 88"),
+                           QStringLiteral("link 90 90 http://x.io/plan7 site"),
+                           QStringLiteral("typeover 90 120 eggs ops"),
+                           QStringLiteral("typeover 17 129 \nplan"),
+                           QStringLiteral("cut 17 18 menu"),
+                           QStringLiteral("drag 17 29 13"),
+                           QStringLiteral("replaceall plan ["),
+                           QStringLiteral("cut 14 15 key")}
+            << QString();
+        // Two stars put in at a bold run's start are its text: written escaped inside the run's own marks, never four
+        // stars in a row that read as no bold at all.
+        QTest::newRow("seed 991")
+            << QStringLiteral("- [ ] **tea ops39** ~~tea~~ **milk83** @p(low)\n~~rent36~~ van `milk15`")
+            << QStringList{QStringLiteral("bullet 0 27"), QStringLiteral("replaceall tea **")} << QString();
+        QTest::newRow("seed 3035") << QStringLiteral("```\n```\n- **tea plan**")
+                                   << QStringList{QStringLiteral("replaceall tea **")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

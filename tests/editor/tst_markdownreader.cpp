@@ -162,6 +162,13 @@ private Q_SLOTS:
         QTest::newRow("italic round a spaced star") << "sum *a * b* end"
                                                     << "sum a * b end"
                                                     << "....iiiii....";
+        // A run of marks standing apart opens nothing, however long: it is no bold's or italic's start.
+        QTest::newRow("four spaced stars before a bold's close") << "x **** b** end"
+                                                                 << "x **** b** end"
+                                                                 << "..............";
+        QTest::newRow("three spaced stars before an italic's close") << "x *** b* end"
+                                                                     << "x *** b* end"
+                                                                     << "............";
         QTest::newRow("bold round spaced stars") << "is **2 ** 3** so"
                                                  << "is 2 ** 3 so"
                                                  << "...bbbbbb...";

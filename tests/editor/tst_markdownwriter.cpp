@@ -802,8 +802,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("runs");
         QTest::addColumn<bool>("linksAndCode"); // a heading's, a quote's or a task title's line
         QTest::addColumn<QString>("written");
+        // Stars with white space on both sides open nothing: they are written as they stand.
         QTest::newRow("spaced stars before italic")
-            << QStringList{".:calc 2 ** 3", "i:w", ".: end"} << false << "calc 2 \\*\\* 3*w* end";
+            << QStringList{".:calc 2 ** 3", "i:w", ".: end"} << false << "calc 2 ** 3*w* end";
+        QTest::newRow("spaced stars at a bold run's start")
+            << QStringList{".:a ", "b:** plan"} << false << "a **\\*\\* plan**";
+        QTest::newRow("spaced stars at an italic run's start")
+            << QStringList{".:a ", "i:** plan"} << false << "a *\\*\\* plan*";
         QTest::newRow("stars typed in struck text")
             << QStringList{"s:mi*van*lk59", ".: año Ana"} << false << "~~mi\\*van\\*lk59~~ año Ana";
         QTest::newRow("stars between struck runs")

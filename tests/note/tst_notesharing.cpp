@@ -202,6 +202,7 @@ private Q_SLOTS:
         QTest::newRow("italic next to spaced marks") << "*a* 2 * 3" << QList<Run>{italic("a"), plain(" 2 * 3")};
         QTest::newRow("spaced star inside italic") << "*a * b* c" << QList<Run>{italic("a * b"), plain(" c")};
         QTest::newRow("spaced stars inside bold") << "**2 ** 3**" << QList<Run>{bold("2 ** 3")};
+        QTest::newRow("three spaced stars before an italic's close") << "a *** b* c" << QList<Run>{plain("a *** b* c")};
         // A backslash before punctuation makes it text, as the note reads it; in code it is text itself.
         QTest::newRow("escaped stars") << "\\*a\\* b" << QList<Run>{plain("*a* b")};
         QTest::newRow("escaped stars inside italic") << "*a\\*b*" << QList<Run>{italic("a*b")};

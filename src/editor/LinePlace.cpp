@@ -115,8 +115,8 @@ qsizetype markdownInCell(QStringView text, qsizetype shown, bool fromEnd)
 {
     qsizetype size = 0;
     for (; shown > 0 && size < text.size(); --shown) {
-        const bool escape = fromEnd ? size + 1 < text.size() && escapedBarAt(text, text.size() - size - 2)
-                                    : escapedBarAt(text, size);
+        const bool escape =
+            fromEnd ? size + 1 < text.size() && escapedBarAt(text, text.size() - size - 2) : escapedBarAt(text, size);
         size += escape ? 2 : 1;
     }
     return size;

@@ -908,8 +908,7 @@ private Q_SLOTS:
             << QStringLiteral("read [docs](https://e.org/d)");
         // A line read with escaped marks keeps them text; an underscore typed inside a word there is no mark.
         QTest::newRow("a word with an underscore on a line read with escapes")
-            << QStringLiteral("\\# tea") << -1 << QStringLiteral(" snake_case")
-            << QStringLiteral("\\# tea snake_case");
+            << QStringLiteral("\\# tea") << -1 << QStringLiteral(" snake_case") << QStringLiteral("\\# tea snake_case");
         QTest::newRow("a link's opening typed before words with a parenthesis")
             << QStringLiteral("call me) later") << 0 << QStringLiteral("[tea](")
             << QStringLiteral("\\[tea\\](call me) later");

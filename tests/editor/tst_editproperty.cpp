@@ -4310,9 +4310,12 @@ private Q_SLOTS:
         QTest::newRow("the link button over a typed row whose cell holds escaped bars")
             << QStringLiteral("[deck](https://e.org/deck60)\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- "
                               "tea86\rrent75 Ana40\reggs84 `eggs milk`")
-            << QStringList{QStringLiteral("tab 6"),          QStringLiteral("type 6 | tea | milk |"),
-                           QStringLiteral("delete 5"),       QStringLiteral("return 5"),
-                           QStringLiteral("wordbackspace 21"), QStringLiteral("delete 20"),
+            << QStringList{QStringLiteral("tab 6"),
+                           QStringLiteral("type 6 | tea | milk |"),
+                           QStringLiteral("delete 5"),
+                           QStringLiteral("return 5"),
+                           QStringLiteral("wordbackspace 21"),
+                           QStringLiteral("delete 20"),
                            QStringLiteral("link 6 30 https://e.org/site")}
             << QString();
         QTest::newRow("a drag within a long line below an attachment, then typing over its rest")
@@ -5762,36 +5765,38 @@ private Q_SLOTS:
             << QString();
         // Replace All over a match that holds the whole of a link after the one its first letter is in: the
         // replacement takes the first link's look, and the other link, no character of it left, goes with its address.
-        QTest::newRow("seed 8399")
-            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| plan | plan99 | deck |\n"
-                              "| van |  | rent0 |\n| eggs33 | ops21 | Ana |\n| a\u00f1o29 | a\u00f1o |  |\n"
-                              "## milk ``a\u00f1o99`plan42`` ``rent`plan``\n- [x]  @due(2026-02-13)\n"
-                              "- tea deck54 van **eggs Ana86** [tea](https://e.org/milk)")
-            << QStringList{QStringLiteral("type 129 plan "), QStringLiteral("type 98 tea"),
-                           QStringLiteral("typeover 34 66 plan "), QStringLiteral("link 257 259 https://e.org/site"),
-                           QStringLiteral("replaceall tea **")}
-            << QString();
+        QTest::newRow("seed 8399") << QStringLiteral(
+            "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n| plan | plan99 | deck |\n"
+            "| van |  | rent0 |\n| eggs33 | ops21 | Ana |\n| a\u00f1o29 | a\u00f1o |  |\n"
+            "## milk ``a\u00f1o99`plan42`` ``rent`plan``\n- [x]  @due(2026-02-13)\n"
+            "- tea deck54 van **eggs Ana86** [tea](https://e.org/milk)")
+                                   << QStringList{QStringLiteral("type 129 plan "), QStringLiteral("type 98 tea"),
+                                                  QStringLiteral("typeover 34 66 plan "),
+                                                  QStringLiteral("link 257 259 https://e.org/site"),
+                                                  QStringLiteral("replaceall tea **")}
+                                   << QString();
         // A cut of the line break after a bracket put in right after a link: joined to a line holding a link to the
         // same address, the bracket opens a link up to it, and the two links side by side are one, its address once.
-        QTest::newRow("seed 9016")
-            << QStringLiteral("> deck61 [rent92 eggs43](https://e.org/ops28) ops38\n---\ntea29 `plan`\n"
-                              "[plan64](https://e.org/van59)\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
-                              "# `milk van27` tea `plan29 eggs`\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n"
-                              "[plan deck](https://e.org/Ana) milk * a\u00f1o31 ops26\n`ops milk81`")
-            << QStringList{QStringLiteral("drag 17 43 88"),
-                           QStringLiteral("link 90 90 http://x.io/plan7 site"),
-                           QStringLiteral("typeover 90 120 eggs ops"),
-                           QStringLiteral("typeover 17 129 \nplan"),
-                           QStringLiteral("cut 17 18 menu"),
-                           QStringLiteral("drag 17 29 13"),
-                           QStringLiteral("replaceall plan ["),
-                           QStringLiteral("cut 14 15 key")}
-            << QString();
+        QTest::newRow("seed 9016") << QStringLiteral(
+            "> deck61 [rent92 eggs43](https://e.org/ops28) ops38\n---\ntea29 `plan`\n"
+            "[plan64](https://e.org/van59)\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
+            "# `milk van27` tea `plan29 eggs`\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n"
+            "[plan deck](https://e.org/Ana) milk * a\u00f1o31 ops26\n`ops milk81`")
+                                   << QStringList{QStringLiteral("drag 17 43 88"),
+                                                  QStringLiteral("link 90 90 http://x.io/plan7 site"),
+                                                  QStringLiteral("typeover 90 120 eggs ops"),
+                                                  QStringLiteral("typeover 17 129 \nplan"),
+                                                  QStringLiteral("cut 17 18 menu"),
+                                                  QStringLiteral("drag 17 29 13"),
+                                                  QStringLiteral("replaceall plan ["),
+                                                  QStringLiteral("cut 14 15 key")}
+                                   << QString();
         // Two stars put in at a bold run's start are its text: written escaped inside the run's own marks, never four
         // stars in a row that read as no bold at all.
-        QTest::newRow("seed 991")
-            << QStringLiteral("- [ ] **tea ops39** ~~tea~~ **milk83** @p(low)\n~~rent36~~ van `milk15`")
-            << QStringList{QStringLiteral("bullet 0 27"), QStringLiteral("replaceall tea **")} << QString();
+        QTest::newRow("seed 991") << QStringLiteral(
+            "- [ ] **tea ops39** ~~tea~~ **milk83** @p(low)\n~~rent36~~ van `milk15`")
+                                  << QStringList{QStringLiteral("bullet 0 27"), QStringLiteral("replaceall tea **")}
+                                  << QString();
         QTest::newRow("seed 3035") << QStringLiteral("```\n```\n- **tea plan**")
                                    << QStringList{QStringLiteral("replaceall tea **")} << QString();
     }

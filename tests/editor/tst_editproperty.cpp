@@ -5661,6 +5661,20 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 0"), QStringLiteral("link 51 55 https://e.org/a_b"),
                            QStringLiteral("replaceall plan [")}
             << QString();
+        // A link typed key by key before a task's date, on a line whose link's text holds an escaped bracket: the
+        // escaped brackets typed open no link over the date, which stays the task's.
+        QTest::newRow("a link typed before a date on a line of escaped brackets")
+            << QStringLiteral("van deck tea56\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n| deck18 |\n|  |\n> [eggs "
+                              "tea95](https://e.org/plan) a\u00f1o\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n---\n"
+                              "---\n> [tea32 tea50](https://e.org/ops66) milk deck9 ops\n- [ ] *rent `van ops` Ana93 "
+                              "rent75* @due(2026-05-15)")
+            << QStringList{QStringLiteral("tab 0"),
+                           QStringLiteral("replaceall tea ]("),
+                           QStringLiteral("drag 168 206 153"),
+                           QStringLiteral("return 92"),
+                           QStringLiteral("drag 36 40 207"),
+                           QStringLiteral("type 215 [tea](https://e.org/x)")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

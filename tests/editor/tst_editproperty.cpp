@@ -5675,6 +5675,13 @@ private Q_SLOTS:
                            QStringLiteral("drag 36 40 207"),
                            QStringLiteral("type 215 [tea](https://e.org/x)")}
             << QString();
+        // Words dragged into a link's text in a row of tabs that the drag's removal draws as a table: they land
+        // where they were dropped, counted in the link's Markdown the drawn cell shows.
+        QTest::newRow("a drop into a link in a row of tabs drawn once the words go")
+            << QStringLiteral("- [ ] eggs a\u00f1o plan1 deck\ra\u00f1o ``milk`tea`` @p(high) @due(2026-03-19)")
+            << QStringList{QStringLiteral("link 0 25 https://e.org/a_b"), QStringLiteral("delete 0"),
+                           QStringLiteral("tab 0"), QStringLiteral("drag 27 55 3")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

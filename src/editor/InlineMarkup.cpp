@@ -203,6 +203,25 @@ bool isAsciiPunctuation(QChar c)
     return (u >= u'!' && u <= u'/') || (u >= u':' && u <= u'@') || (u >= u'[' && u <= u'`') || (u >= u'{' && u <= u'~');
 }
 
+// Calls escape(i) for each backslash at i that makes the ASCII punctuation character after it text, outside code
+// (inCode(i): whether the character at i is code, where a backslash is text).
+template<typename InCode, typename Escape> void forEachEscape(QStringView text, InCode inCode, Escape escape)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'\\' || inCode(i) || inCode(i + 1) || !isAsciiPunctuation(text[i + 1]))
+            continue;
+        escape(i);
+        ++i;
+    }
+}
+
+// Masks the escape at "at" in a text the passes match: its backslash and the character it makes text match nothing.
+void maskEscape(QString &masked, qsizetype at)
+{
+    masked[at] = QChar(0xE004);
+    masked[at + 1] = QChar(0xE003);
+}
+
 // Whether the character at "at" is escaped: an odd number of backslashes stands right before it, after from
 // (where the text outside code spans begins).
 bool escapedAt(QStringView text, qsizetype at, qsizetype from)
@@ -353,15 +372,12 @@ struct Parsing
             masked = text;
             masking = true;
         }
-        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            if (text[i] != u'\\' || (styles[size_t(i)] & Code) || (styles[size_t(i + 1)] & Code)
-                || !isAsciiPunctuation(text[i + 1]))
-                continue;
-            styles[size_t(i)] |= EscapeMark;
-            masked[i] = QChar(0xE004);
-            masked[i + 1] = QChar(0xE003);
-            ++i;
-        }
+        forEachEscape(
+            text, [this](qsizetype i) { return (styles[size_t(i)] & Code) != 0; },
+            [this](qsizetype i) {
+                styles[size_t(i)] |= EscapeMark;
+                maskEscape(masked, i);
+            });
     }
 
     // The escaping backslashes go once the marks have been read.
@@ -1052,6 +1068,10 @@ QList<std::pair<qsizetype, qsizetype>> linkRanges(QStringView text)
             code[size_t(i)] = true;
         }
     }
+    // An escaped bracket or parenthesis opens and closes nothing, as reading finds it.
+    forEachEscape(
+        text, [&code](qsizetype i) { return bool(code[size_t(i)]); },
+        [&masked](qsizetype i) { maskEscape(masked, i); });
     const Pass &links = passes().back();
     for (qsizetype from = 0;;) {
         const std::optional<Match> match = links.find(masked, from);

@@ -156,6 +156,22 @@ std::optional<LinePlace::RowCell> cellPlace(const SelectionMarkdown::LineParts &
     return LinePlace::RowCell{between, inCellText(cell, fromEnd)};
 }
 
+// The parts of a line's Markdown around a place as the whole line writes them: the parts written apart close a style
+// or a link at the place and open it again ("[eg](…)" and "[gs](…)" of a link "eggs"), marks that a drawn cell, which
+// shows its Markdown as it stands, would not show there. Each part keeps what it shares with the whole line from
+// its outer edge on.
+SelectionMarkdown::LineParts asWrittenWhole(const SelectionMarkdown::LineParts &parts, QStringView whole)
+{
+    qsizetype before = 0;
+    while (before < parts.before.size() && before < whole.size() && parts.before[before] == whole[before])
+        ++before;
+    qsizetype after = 0;
+    while (after < parts.after.size() && after < whole.size() - before
+           && parts.after[parts.after.size() - 1 - after] == whole[whole.size() - 1 - after])
+        ++after;
+    return {parts.before.first(before), parts.after.last(after)};
+}
+
 // The Markdown of a drawn row around a place in it. At the row's start (or end) the place stands between the bar
 // that opens (or closes) the row with its padding and the first (or last) cell's text, not outside the bars.
 SelectionMarkdown::LineParts aroundInRow(const QTextDocument *document, const DrawnTableLine &row, int position)
@@ -244,10 +260,14 @@ LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, 
     m_size = sizeAt(document, position, start, end, m_asItStands ? Measure::AsItStands : Measure::Markdown);
     if (!m_asItStands)
         m_shown = sizeAt(document, position, start, end, Measure::Shown);
-    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block); !row)
-        m_rowCell = cellPlace(SelectionMarkdown::around(document, position, SelectionMarkdown::CodeSpans::KeptWhole),
-                              m_fromEnd);
-    else if (!row->isSeparator())
+    if (const std::optional<DrawnTableLine> row = DrawnTableLine::of(block); !row) {
+        const SelectionMarkdown::LineParts parts =
+            SelectionMarkdown::around(document, position, SelectionMarkdown::CodeSpans::KeptWhole);
+        // (A row of tabs is written with the separator line a table's header has under it.)
+        const QString whole = NotesMarkdownWriter::markdown(BodyLineMap::lineStart(block), BodyLineMap::lineEnd(block))
+                                  .section(u'\n', 0, 0);
+        m_rowCell = cellPlace(asWrittenWhole(parts, whole), m_fromEnd);
+    } else if (!row->isSeparator())
         m_drawnCell = cellPlace(aroundInRow(document, *row, position), m_fromEnd);
 }
 

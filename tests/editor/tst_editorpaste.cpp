@@ -2394,6 +2394,14 @@ private Q_SLOTS:
                                                           << "ham egg$"
                                                           << "jam"
                                                           << "```\n1. tea \nfig nut\noat\nham eggjam rye\n```\nend";
+        // Dropped inside a file's marker written as text on a numbered item, which the removal joins to text and so
+        // sets apart on a line of its own: the words go after that line, none among the joined line's words.
+        QTest::newRow("into a file's marker that the removal sets apart")
+            << "tea65\n12. deck ops87 {{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}"
+            << "5"
+            << " ops87"
+            << "FDCE74"
+            << "tea6 ops87\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n5\n12. deck";
         addDropsWithinALine();
     }
     void movedWordsKeepTheirStyles()

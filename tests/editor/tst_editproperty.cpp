@@ -4273,6 +4273,15 @@ private Q_SLOTS:
                            QStringLiteral("return 28"),     QStringLiteral("undo key"),
                            QStringLiteral("cut 49 145 key")}
             << QString();
+        // Words dropped inside a file's marker written as text on a numbered item, which the drag's removal joins to
+        // text and so sets apart as the file's line: they go after that line, not among the joined line's words.
+        QTest::newRow("a drop into a file's marker that the removal sets apart")
+            << QStringLiteral("~~deck~~ `plan19` [tea4 rent65](https://e.org/milk)\nvan69 * plan ops96 van72 deck25 ops "
+                              "deck28\n12. ~~deck~~ [ops87 tea24](https://e.org/tea97) tea3\n\nrent\ra\u00f1o87\n{{"
+                              "attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\nAna\rplan61 rent\ra\u00f1o9\n---")
+            << QStringList{QStringLiteral("drag 24 67 128"), QStringLiteral("copy 9 13"),
+                           QStringLiteral("pasteover 45 62 menu"), QStringLiteral("drag 22 32 88")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -5799,6 +5808,27 @@ private Q_SLOTS:
                                   << QString();
         QTest::newRow("seed 3035") << QStringLiteral("```\n```\n- **tea plan**")
                                    << QStringList{QStringLiteral("replaceall tea **")} << QString();
+        // A link typed key by key before a task's date, on a line whose link's text holds an escaped bracket: the
+        // escaped brackets typed open no link over the date, which stays the task's.
+        QTest::newRow("a link typed before a date on a line of escaped brackets")
+            << QStringLiteral("van deck tea56\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n| deck18 |\n|  |\n> [eggs "
+                              "tea95](https://e.org/plan) a\u00f1o\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n---\n"
+                              "---\n> [tea32 tea50](https://e.org/ops66) milk deck9 ops\n- [ ] *rent `van ops` Ana93 "
+                              "rent75* @due(2026-05-15)")
+            << QStringList{QStringLiteral("tab 0"),
+                           QStringLiteral("replaceall tea ]("),
+                           QStringLiteral("drag 168 206 153"),
+                           QStringLiteral("return 92"),
+                           QStringLiteral("drag 36 40 207"),
+                           QStringLiteral("type 215 [tea](https://e.org/x)")}
+            << QString();
+        // Words dragged into a link's text in a row of tabs that the drag's removal draws as a table: they land
+        // where they were dropped, counted in the link's Markdown the drawn cell shows.
+        QTest::newRow("a drop into a link in a row of tabs drawn once the words go")
+            << QStringLiteral("- [ ] eggs a\u00f1o plan1 deck\ra\u00f1o ``milk`tea`` @p(high) @due(2026-03-19)")
+            << QStringList{QStringLiteral("link 0 25 https://e.org/a_b"), QStringLiteral("delete 0"),
+                           QStringLiteral("tab 0"), QStringLiteral("drag 27 55 3")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

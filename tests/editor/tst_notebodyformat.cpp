@@ -529,6 +529,14 @@ private Q_SLOTS:
         QTest::newRow("marker in a link found after code") << "[?](`x`[t](@p(high)@p(low)"
                                                            << "[?](`x`[t](@p(high)"
                                                            << "low" << std::optional<QString>();
+        // Escaped brackets make no link: a date after "\[t\](" is the task's, as after a link whose text holds
+        // an escaped bracket.
+        QTest::newRow("marker after escaped brackets") << "a [2 \\](5](https://e.org/o) dec\\[t\\]( @due(2026-05-15)"
+                                                       << "a [2 \\](5](https://e.org/o) dec\\[t\\]("
+                                                       << "none" << std::optional<QString>("2026-05-15");
+        QTest::newRow("marker after an escaped parenthesis") << "[a](x \\) b @p(high))"
+                                                             << "[a](x \\) b @p(high))"
+                                                             << "none" << std::optional<QString>();
         QTest::newRow("none priority") << "x @p(none)"
                                        << "x"
                                        << "none" << std::optional<QString>();

@@ -131,6 +131,7 @@ void SelectionMove::moveSelection(int to)
         && BodyLineMap::lineNumber(document()->findBlock(aimed))
             == BodyLineMap::lineNumber(document()->findBlock(selection.selectionEnd()));
     const QString restOfEndLine = SelectionMarkdown::around(document(), selection.selectionEnd()).after.trimmed();
+    const QString afterPlace = onRemovalEnd ? SelectionMarkdown::around(document(), aimed).after.trimmed() : QString();
     // A removal that begins on a table's separator line leaves it under the header, which stays; the fences it
     // keeps paired stay on lines of their own.
     const QTextBlock removalStart = document()->findBlock(selection.selectionStart());
@@ -174,9 +175,13 @@ void SelectionMove::moveSelection(int to)
     // A removal that keeps the line it ends on apart from the one it begins on (a table's row takes no text joined
     // to it) leaves the rest of that line on a line of its own, the one below: the place is on it. Code the removal
     // began outside of stays code below a fence of its own, which stands between.
+    // So does a removal that sets the end of that rest apart, with the place in it (a file's marker, text on a
+    // numbered item, goes onto a line of its own once the line is joined to text).
     if (onRemovalEnd && !lineOf(place.position(document())).trimmed().endsWith(restOfEndLine)) {
         for (const int apart : {1, 2}) {
-            if (lineOf(place.shifted(apart).position(document())).trimmed() == restOfEndLine) {
+            const QString line = lineOf(place.shifted(apart).position(document())).trimmed();
+            if (line == restOfEndLine
+                || (!line.isEmpty() && restOfEndLine.endsWith(line) && line.endsWith(afterPlace))) {
                 place = place.shifted(apart);
                 break;
             }

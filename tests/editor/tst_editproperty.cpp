@@ -4276,9 +4276,10 @@ private Q_SLOTS:
         // Words dropped inside a file's marker written as text on a numbered item, which the drag's removal joins to
         // text and so sets apart as the file's line: they go after that line, not among the joined line's words.
         QTest::newRow("a drop into a file's marker that the removal sets apart")
-            << QStringLiteral("~~deck~~ `plan19` [tea4 rent65](https://e.org/milk)\nvan69 * plan ops96 van72 deck25 ops "
-                              "deck28\n12. ~~deck~~ [ops87 tea24](https://e.org/tea97) tea3\n\nrent\ra\u00f1o87\n{{"
-                              "attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\nAna\rplan61 rent\ra\u00f1o9\n---")
+            << QStringLiteral(
+                   "~~deck~~ `plan19` [tea4 rent65](https://e.org/milk)\nvan69 * plan ops96 van72 deck25 ops "
+                   "deck28\n12. ~~deck~~ [ops87 tea24](https://e.org/tea97) tea3\n\nrent\ra\u00f1o87\n{{"
+                   "attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\nAna\rplan61 rent\ra\u00f1o9\n---")
             << QStringList{QStringLiteral("drag 24 67 128"), QStringLiteral("copy 9 13"),
                            QStringLiteral("pasteover 45 62 menu"), QStringLiteral("drag 22 32 88")}
             << QString();

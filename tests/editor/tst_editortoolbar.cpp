@@ -182,11 +182,13 @@ private Q_SLOTS:
         QVERIFY(stylesOn(true));
         fixture.select(1, 8); // from "ab" into the code
         QVERIFY(stylesOn(true));
-        // Up to the start of "cd": the line commands take that line, the character styles have nothing.
+        // Up to the start of "cd" (the lines of code selected whole): the line commands leave that line alone, as
+        // they do a line selected whole's next line, and nothing is on.
         fixture.select(3, 16);
-        QVERIFY(!toolbar.button(QStringLiteral("bold"))->isEnabled());
-        QVERIFY(toolbar.button(QStringLiteral("list.bullet"))->isEnabled());
-        QVERIFY(toolbar.styleButton()->isEnabled());
+        QVERIFY(stylesOn(false));
+        // A caret alone at that line's start acts on it.
+        fixture.select(16, 16);
+        QVERIFY(stylesOn(true));
         fixture.select(9, 9);
         QVERIFY(stylesOn(false));
         // The same place in a new text without code.

@@ -2877,12 +2877,31 @@ private Q_SLOTS:
                                                << "- [ ] Plan @p(high)\nbody";
         // A row of tabs typed below a table keeps the backticks typed into it as typed; Numbered List over the line
         // selected whole makes it an item that reads them as a code span, and the screen shows that span. (The
-        // selection reaches the start of the line below, which the list takes too, and the caret stays there.)
+        // selection reaches the start of the line below, which the list leaves alone, and the caret stays there.)
         QTest::newRow("Numbered List over a triple-clicked row of tabs holding typed backticks")
             << "| deck |\n| --- |\n26 18)\nbody" << 2 << 2 << "\t\x06`rent`"
             << "tripleclick list.number"
             << "x"
-            << "| deck |\n| --- |\n1. `rent`26\t 18)\n2. xbody";
+            << "| deck |\n| --- |\n1. `rent`26\t 18)\nxbody";
+        // A line selected whole by a triple-click ends at the next line's start: a line command changes the line
+        // selected alone, which stays selected whole, and what is typed over it takes its words' place.
+        for (const auto &[command, line, content, written] :
+             {std::tuple{"checklist", "text", "tea\nbody", "- [ ] x\nbody"},
+              std::tuple{"list.bullet", "text", "tea\nbody", "- x\nbody"},
+              std::tuple{"list.number", "text", "tea\nbody", "1. x\nbody"},
+              std::tuple{"list.bullet", "a quote", "> tea\nbody", "- x\nbody"},
+              std::tuple{"menu 0", "text", "tea\nbody", "# x\nbody"},
+              std::tuple{"menu 1", "text", "tea\nbody", "## x\nbody"},
+              std::tuple{"menu 2", "text", "tea\nbody", "### x\nbody"},
+              std::tuple{"menu 4", "a heading", "## tea\n## body", "x\n## body"}}) {
+            QTest::addRow("%s over a triple-clicked line of %s", command, line)
+                << content << 0 << 2 << "" << QStringLiteral("tripleclick %1").arg(command) << "x" << written;
+        }
+        // A caret alone at a line's start acts on its line.
+        QTest::newRow("list.number at a line's start") << "tea\nbody" << 1 << 0 << ""
+                                                       << "list.number"
+                                                       << "x"
+                                                       << "tea\n1. xbody";
     }
     void keysAfterACommandLandAtTheCaret()
     {
@@ -2896,28 +2915,29 @@ private Q_SLOTS:
         Screen screen(content);
         pressKeysAt(screen, line, column, before);
         EditorToolbar *toolbar = screen.editor()->toolbar();
-        if (command == u"undo") {
-            QTest::keyClick(screen.view(), Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(screen.writtenContent(), content);
-        } else if (command.startsWith(u"tripleclick")) {
+        // "tripleclick" and a command: the command run over the line selected.
+        QString commanded = command;
+        if (command.startsWith(u"tripleclick")) {
             const QPoint point = screen.characterPoint(screen.caret());
             screen.doubleClick(point);
             screen.click(point);
             QVERIFY(screen.view()->textCursor().hasSelection());
-            // "tripleclick" and a button: the button clicked over the line selected.
-            if (const QString button = command.section(u' ', 1); !button.isEmpty())
-                toolbar->button(button)->click();
-        } else if (command == u"none") {
-        } else if (command.startsWith(u"menu ")) {
-            toolbar->styleMenu()->actions().at(command.section(u' ', 1).toInt())->trigger();
-        } else {
-            toolbar->button(command)->click();
+            commanded = command.section(u' ', 1);
         }
-        const QString commanded = screen.writtenContent();
+        if (commanded == u"undo") {
+            QTest::keyClick(screen.view(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(screen.writtenContent(), content);
+        } else if (commanded.isEmpty() || commanded == u"none") {
+        } else if (commanded.startsWith(u"menu ")) {
+            toolbar->styleMenu()->actions().at(commanded.section(u' ', 1).toInt())->trigger();
+        } else {
+            toolbar->button(commanded)->click();
+        }
+        const QString afterCommand = screen.writtenContent();
         screen.type(typed);
         storedAsShown(screen, written);
         screen.view()->undo();
-        QCOMPARE(screen.writtenContent(), commanded);
+        QCOMPARE(screen.writtenContent(), afterCommand);
         screen.view()->redo();
         QCOMPARE(screen.writtenContent(), written);
     }

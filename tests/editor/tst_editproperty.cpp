@@ -1563,14 +1563,18 @@ private:
         return std::nullopt;
     }
 
-    // The lines (by block) of the selection that a command turns off: those of the kind it turns off.
+    // The lines (by block) of the selection that a command turns off: those of the kind it turns off. A line where a
+    // selection of other characters ends at its very start (a triple-clicked line's selection ends there) is no line
+    // of the selection's, as in every desktop editor.
     QList<int> linesTurnedOff(const Edit &edit) const
     {
         const std::optional<ShownLine::Kind> kind = kindTurnedOff(edit.kind);
         QList<int> lines;
         if (!kind)
             return lines;
-        const QTextBlock last = document()->findBlock(edit.to);
+        const int end = std::max(edit.from, edit.to);
+        const bool endsAtLineStart = end > std::min(edit.from, edit.to) && document()->findBlock(end).position() == end;
+        const QTextBlock last = document()->findBlock(endsAtLineStart ? end - 1 : end);
         for (QTextBlock block = document()->findBlock(edit.from); block.isValid(); block = block.next()) {
             if (ShownLine::of(block).kind() == *kind)
                 lines << block.blockNumber();

@@ -121,8 +121,9 @@ private Q_SLOTS:
                                     << "a\nb";
         QTest::newRow("numbered to bullet") << "3. a" << 0 << 0 << "bullet"
                                             << "- a";
+        // The line where the selection ends at its very start is not selected (a line selected whole ends there).
         QTest::newRow("selection ending at a line start") << "a\nb\nc" << 0 << 2 << "bullet"
-                                                          << "- a\n- b\nc";
+                                                          << "- a\nb\nc";
         QTest::newRow("heading 2 over two lines") << "a\nb\nc" << 0 << 3 << "heading2"
                                                   << "## a\n## b\nc";
         QTest::newRow("body over a heading") << "# Title\nb" << 0 << 0 << "body"

@@ -366,10 +366,16 @@ void toggleLine(QTextCursor &caret, const LineAttribute &attribute)
     apply(document);
 }
 
+// The lines a line command acts on: those the selection touches, but for a line where a selection of other
+// characters ends at its very start (a line selected whole, by a triple-click, ends there), which the user did not
+// select. A caret alone at a line's start acts on its line.
 QList<Range> selectedLines(const QTextCursor &caret)
 {
-    return ListEditing::lineRanges(caret.document(), caret.selectionStart(),
-                                   caret.selectionEnd() - caret.selectionStart());
+    const int start = caret.selectionStart();
+    int end = caret.selectionEnd();
+    if (end > start && caret.document()->findBlock(end).position() == end)
+        --end;
+    return ListEditing::lineRanges(caret.document(), start, end - start);
 }
 
 // The line at index (in the text as it is now) as shown.
@@ -651,19 +657,10 @@ bool canStyleCharacters(const QTextCursor &caret)
 
 bool canStyleLines(const QTextCursor &caret)
 {
-    // The lines of selectedLines(), looked at until one takes styles: from
-    // the first selected line through the one where the selection ends (a
-    // line that begins there included, not an empty last one).
-    const QTextDocument *document = caret.document();
-    const int length = EditorText::length(document);
-    const QTextBlock first = document->findBlock(qMin(caret.selectionStart(), length));
-    for (QTextBlock block = first; block.isValid() && block.position() <= caret.selectionEnd(); block = block.next()) {
-        if (block != first && block.position() >= length)
-            break;
-        if (ShownLine::of(block).takesListPrefix())
-            return true;
-    }
-    return false;
+    const QList<Range> lines = selectedLines(caret);
+    return std::ranges::any_of(lines, [&caret](const Range &line) {
+        return takesListPrefix(caret.document(), line.position);
+    });
 }
 
 QFont currentFont(const QTextCursor &caret, int index, const EditorFormats &formats)

@@ -17,6 +17,12 @@ class QTextDocument;
 // selection changes its typing format, and every command leaves it where the
 // view's caret belongs.
 //
+// The selected lines of a line command (heading levels, the body style, the
+// list toggles, canStyleLines) are the lines the selection touches, but for a
+// line where a selection of other characters ends at its very start: a line
+// selected whole (a triple-click) changes alone. A caret alone at a line's
+// start acts on that line.
+//
 // A line shown as it stands (a line of code, a line too long to style:
 // LongLineSlices) is written back as its characters, so a style or a list
 // prefix put into it would be dropped on saving: the style, heading and list

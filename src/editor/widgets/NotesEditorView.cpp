@@ -1382,9 +1382,27 @@ void NotesEditorView::runCommand(const std::function<void(QTextCursor &)> &comma
     // The upkeep the change calls for (a new task's pills) runs once the view's caret is the command's: it keeps the
     // caret's place, where a cursor of the command's own would go on past what the upkeep puts in beside it.
     const QScopedValueRollback running(m_runningCommand, true);
+    const bool lineSelected = m_clickedLine == std::pair{caret.anchor(), caret.position()};
     const EditBlock step(caret);
     command(caret);
+    if (lineSelected)
+        keepLineSelected(caret);
     setTextCursor(caret);
+}
+
+// A line a triple click selected whole, with its line break, that a command changed (a list's prefix put in before
+// its words) stays selected whole, as it is shown: typed over, it gives its words (narrowLineTypedOver). A selection
+// the command left otherwise stays as it is.
+void NotesEditorView::keepLineSelected(QTextCursor &caret)
+{
+    const QTextBlock block = document()->findBlock(caret.selectionStart());
+    const QTextBlock next = block.next();
+    if (!caret.hasSelection() || !next.isValid() || caret.selectionEnd() != next.position())
+        return;
+    const bool forward = caret.anchor() < caret.position();
+    caret.setPosition(forward ? block.position() : next.position());
+    caret.setPosition(forward ? next.position() : block.position(), QTextCursor::KeepAnchor);
+    m_clickedLine = std::pair{caret.anchor(), caret.position()};
 }
 
 void NotesEditorView::toggleBold()

@@ -287,6 +287,7 @@ private:
     // The typing format for the text a key is about to type (a space at a link's end leaves the link).
     void updateTypingFormatFor(QStringView typed);
     void runCommand(const std::function<void(QTextCursor &)> &command);
+    void keepLineSelected(QTextCursor &caret);
     QPointF documentPoint(const QPoint &viewportPoint) const;
     // Scrolls so that the place's top is `top` in the viewport, as far as the text reaches.
     void scrollPlaceTo(const QTextCursor &place, int top);

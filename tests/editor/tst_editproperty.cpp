@@ -5661,6 +5661,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("delete 0"), QStringLiteral("link 51 55 https://e.org/a_b"),
                            QStringLiteral("replaceall plan [")}
             << QString();
+        // Typed over a selection from the end of a line of a tab into code whose fence it takes, a row of bars: the
+        // joined line reads as a drawn row, and the text goes into its first cell, not among its words.
+        QTest::newRow("typing over a fence from a line of a tab to a row of bars in code")
+            << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] a\u00f1o * rent deck\rops61\n```\n"
+                              "**Ana**\n| van | rent |\nrent\tops24")
+            << QStringList{QStringLiteral("tab 0"), QStringLiteral("typeover 1 68 _van_")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -5667,6 +5667,15 @@ private Q_SLOTS:
             << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] a\u00f1o * rent deck\rops61\n```\n"
                               "**Ana**\n| van | rent |\nrent\tops24")
             << QStringList{QStringLiteral("tab 0"), QStringLiteral("typeover 1 68 _van_")} << QString();
+        // Typed over a selection from a done task's title start, over its date, to a carriage return between two words
+        // of the line below: the joined title begins with the carriage return, which the reading trims, and the text
+        // goes before the words after it, not among them.
+        QTest::newRow("typing over a done task's date to a carriage return below")
+            << QStringLiteral("---\nvan ~~milk10~~ rent71 * ops\n## `eggs` deck ops milk [deck12 van28](https://e.org/ops)\n"
+                              "- [x]  @due(2026-04-18)\ntea4\rAna27")
+            << QStringList{QStringLiteral("backspace 75"), QStringLiteral("drag 4 46 71"),
+                           QStringLiteral("typeover 62 70 Ana7")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

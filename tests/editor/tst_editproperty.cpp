@@ -517,11 +517,13 @@ bool continuesWord(const QTextDocument *document, int at)
 }
 
 // The addresses of links that stand right after a link to the same address ("[tea](a)[milk](a)" gives the second
-// "a"), one per such link, on lines of text and of code alike (code read again once its fence goes).
+// "a"), one per such link, on lines of text and of code alike (code read again once its fence goes). A link's text
+// may hold escaped brackets ("[- \[ \] tea](a)").
 QString addressesOfLinksBesideTheirLike(const QString &text)
 {
     static const QRegularExpression pair(
-        QStringLiteral("\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\(([^)\\s]+)\\)\\[((?:`[^`\n]*`|[^\\]\n])*)\\]\\(\\2\\)"));
+        QStringLiteral("\\[((?:\\\\.|`[^`\n]*`|[^\\]\n])*)\\]\\(([^)\\s]+)\\)"
+                       "\\[((?:\\\\.|`[^`\n]*`|[^\\]\n])*)\\]\\(\\2\\)"));
     QString joined = text;
     QStringList addresses;
     for (qsizetype from = 0;;) {
@@ -541,7 +543,7 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
 QString addressesOfLinksAcrossALineBreak(const QString &text)
 {
     static const QRegularExpression pair(QStringLiteral(
-        "\\]\\(([^)\\s]+)\\)(?=\n(?:- \\[[ xX]\\] |- |\\d+\\. |> )?\\[(?:`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\))"));
+        "\\]\\(([^)\\s]+)\\)(?=\n(?:- \\[[ xX]\\] |- |\\d+\\. |> )?\\[(?:\\\\.|`[^`\n]*`|[^\\]\n])*\\]\\(\\1\\))"));
     QStringList addresses;
     for (QRegularExpressionMatchIterator it = pair.globalMatch(text); it.hasNext();)
         addresses << it.next().captured(1);
@@ -5675,6 +5677,19 @@ private Q_SLOTS:
                               "- [x]  @due(2026-04-18)\ntea4\rAna27")
             << QStringList{QStringLiteral("backspace 75"), QStringLiteral("drag 4 46 71"),
                            QStringLiteral("typeover 62 70 Ana7")}
+            << QString();
+        // Delete breaking a fence reads the code below it again: two links side by side to one address there, their
+        // texts holding escaped brackets (a task's line linked), are one link, its address once.
+        QTest::newRow("Delete breaking a fence above links side by side with escaped brackets")
+            << QStringLiteral("## `van34` deck38\rdeck\n```\n**milk64**\n```\n- **deck46 eggs1** eggs28 plan47 milk25 eggs\n"
+                              "- [ ] ~~Ana58~~ ops\rops ~~van~~ @due(2026-07-11)\n"
+                              "- [x] `tea deck13` eggs8 a\u00f1o @p(low) @due(2026-06-15)")
+            << QStringList{QStringLiteral("typeover 1 2 eggs ops"),
+                           QStringLiteral("delete 40"),
+                           QStringLiteral("link 87 190 https://e.org/site"),
+                           QStringLiteral("worddelete 0"),
+                           QStringLiteral("backspace 163"),
+                           QStringLiteral("delete 19")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -5691,6 +5691,16 @@ private Q_SLOTS:
                            QStringLiteral("backspace 163"),
                            QStringLiteral("delete 19")}
             << QString();
+        // A copy of a cell's text from a bar in it to the row's end, pasted on a line of its own: its Markdown begins
+        // with white space and the escaped bar, a line of text as the note writes it back, not a row.
+        QTest::newRow("a copy of a cell's escaped bar to the row's end pasted on a new line")
+            << QStringLiteral("~~eggs~~ ops14 a\u00f1o\nAna29\reggs1 van78 plan25\n|  |  |\n| plan94 |  |\n|  | tea |\n"
+                              "[eggs14](https://e.org/eggs) eggs29 van4 plan5\n**van88** **deck**")
+            << QStringList{QStringLiteral("tab 140"),        QStringLiteral("subtitle 116 116"),
+                           QStringLiteral("return 77"),      QStringLiteral("body 133 169"),
+                           QStringLiteral("tab 49"),         QStringLiteral("typeover 79 136 tea\tmilk"),
+                           QStringLiteral("copy 98 101")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -444,7 +444,12 @@ QString withLinksAsShown(const QString &markdown)
 {
     static const QRegularExpression link(
         QStringLiteral("(?<!\\\\)\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
-    return QString(markdown).replace(link, QStringLiteral("\\1"));
+    // Line by line: a search that gives up on a long line (its brackets and backticks too many to pair) leaves the
+    // links of the other lines read.
+    QStringList lines = markdown.split(u'\n');
+    for (QString &line : lines)
+        line.replace(link, QStringLiteral("\\1"));
+    return lines.join(u'\n');
 }
 
 // A line with each code span as the screen shows it: its characters without the backticks around them, and
@@ -5706,6 +5711,14 @@ private Q_SLOTS:
                            QStringLiteral("worddelete 0"),
                            QStringLiteral("backspace 163"),
                            QStringLiteral("delete 19")}
+            << QString();
+        // A copy from a long line whose link's text opens a bracket left unclosed, over a word the screen runs on from
+        // a link of one letter into a code span: the clipboard holds the word, read as the screen shows it.
+        QTest::newRow("a copy from a long line with an unclosed bracket over a link into a code span")
+            << QStringLiteral("~~van `rent eggs` plan61~~\n- [ ]  @p(low)\n| deck93 |\n\n| ops |\n| eggs |\n~~ops~~ *rent42*\n"
+                              "> van * van\n7. ops rent Ana11 milk51\n``rent44`Ana``\n@@long 7@@")
+            << QStringList{QStringLiteral("link 2138 4137 https://e.org/site"), QStringLiteral("drag 2138 4136 77"),
+                           QStringLiteral("link 6124 6125 http://x.io/plan7"), QStringLiteral("copy 2882 8036")}
             << QString();
         // A copy of a cell's text from a bar in it to the row's end, pasted on a line of its own: its Markdown begins
         // with white space and the escaped bar, a line of text as the note writes it back, not a row.

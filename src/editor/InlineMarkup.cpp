@@ -1481,8 +1481,9 @@ std::optional<qsizetype> InlineMarkup::placeInReading(const QString &line, qsize
         const qsizetype markAt = marked.indexOf(mark);
         if (markAt >= 0 && QString(marked).remove(markAt, 1) == shown)
             return markAt;
-        // Only a run of marks is gone past.
-        if (at >= line.size() || !QStringView(u"*_~`").contains(line[at]))
+        // Only a run of marks is gone past, or of white space that the reading trims where the place stands (a
+        // carriage return that begins a task's title): the character put there would keep it.
+        if (at >= line.size() || !(QStringView(u"*_~`").contains(line[at]) || line[at].isSpace()))
             break;
     }
     return std::nullopt;

@@ -161,7 +161,8 @@ bool holdsEscape(QStringView text);
 // Where a place in a line's Markdown (an offset) stands in its reading (read: the characters a reading shows of a
 // line): the offset there of a character of no meaning put at the place, where that character leaves the reading as
 // it is. A place inside a run of marks (between the backticks that close a code span), which shows nowhere, stands
-// where the run's reading ends: after what the marks close. None where no such place is found.
+// where the run's reading ends: after what the marks close; one before white space the reading trims there, where
+// that white space ends. None where no such place is found.
 std::optional<qsizetype> placeInReading(const QString &line, qsizetype at,
                                         const std::function<QString(const QString &)> &read);
 

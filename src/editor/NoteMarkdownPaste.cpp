@@ -619,15 +619,16 @@ void NoteMarkdownPaste::placeCaret(const QString &linesBefore, const QString &re
     m_caretLine = linesReadBefore(linesBefore);
     const QString beforeCaret = lastLineOf(linesBefore).toString();
     m_caretAtLineStart = beforeCaret.isEmpty();
-    const bool pipeRow = NoteBodyFormat::isPipeRow(QString(beforeCaret + rest));
-    if (m_caretAtLineStart
-        || (!pipeRow && !NoteBodyFormat::isTabRow(QString(beforeCaret + firstLineOf(rest).toString()))))
+    const QString caretLine = beforeCaret + firstLineOf(rest).toString();
+    const bool pipeRow = NoteBodyFormat::isPipeRow(caretLine);
+    if (m_caretAtLineStart || (!pipeRow && !NoteBodyFormat::isTabRow(caretLine)))
         return;
     const QString closing = DrawnTableLine::RowClosing.toString();
     const QString rowBefore =
         pipeRow ? beforeCaret : NoteBodyFormat::tabLineAsPipeRow(beforeCaret).chopped(closing.size());
     const QStringList cells = NoteBodyFormat::tableCells(rowBefore + closing);
-    m_caretColumn = cells.size() - 1;
+    // Before the row's opening bar (white space there, a tab left of it) the caret goes to the first cell's start.
+    m_caretColumn = std::max<qsizetype>(0, cells.size() - 1);
     m_caretInCell = cells.isEmpty() ? 0 : cells.last().size();
 }
 

@@ -975,9 +975,13 @@ std::optional<int> NotesMarkdownWriter::headingLevel(const QTextBlock &block)
 std::optional<QString> NotesMarkdownWriter::withLineMarkEscaped(const QString &written)
 {
     QString escaped = written;
-    if (escaped.isEmpty() || escaped[0].unicode() >= 0x80 || !std::ispunct(escaped[0].toLatin1()))
+    // (After the white space it begins with, which leaves the line a table's row: " | a |".)
+    qsizetype mark = 0;
+    while (mark < escaped.size() && (escaped[mark] == u' ' || escaped[mark] == u'\t'))
+        ++mark;
+    if (mark >= escaped.size() || escaped[mark].unicode() >= 0x80 || !std::ispunct(escaped[mark].toLatin1()))
         return std::nullopt;
-    escaped.prepend(u'\\');
+    escaped.insert(mark, u'\\');
     if (NoteBodyFormat::lineKind(escaped) != NoteBodyFormat::LineKind::Text || NoteBodyFormat::isPipeRow(escaped)
         || NoteBodyFormat::isTableSeparatorRow(escaped))
         return std::nullopt;

@@ -59,9 +59,10 @@ public:
     static std::optional<int> headingLevel(const QTextBlock &block);
 
     // A line's text that would read as another kind of line ("- tea", "# tea", "```", "| a |") written with its first
-    // mark escaped, so that it reads back as the text it is; none where that is not enough. (A numbered item shows its
-    // number as text: a line of text that begins like one says so by its "." (holdsNumberAsText).) Words holding a
-    // tab are a line of text as every such line is stored ("tea\tmilk", a row typed by hand): the escape is enough.
+    // mark (after the white space it begins with) escaped, so that it reads back as the text it is; none where that
+    // is not enough. (A numbered item shows its number as text: a line of text that begins like one says so by its
+    // "." (holdsNumberAsText).) Words holding a tab are a line of text as every such line is stored ("tea\tmilk", a
+    // row typed by hand): the escape is enough.
     static std::optional<QString> withLineMarkEscaped(const QString &written);
 
     // What the editor writes back for a body it has shown.

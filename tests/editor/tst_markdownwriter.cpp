@@ -221,6 +221,9 @@ private Q_SLOTS:
         // Tables.
         QTest::newRow("escaped pipe in a cell") << "| a \\| b | c |"
                                                 << "| a \\| b | c |\n| --- | --- |";
+        // A line of text that reads as a row but for its escaped first bar keeps the escape after its white space.
+        QTest::newRow("escaped first bar after spaces") << "  \\| |"
+                                                        << "  \\| |";
         QTest::newRow("box bar in a cell") << "| a│b | c |"
                                            << "| a│b | c |\n| --- | --- |";
         QTest::newRow("row of dashes") << "Item\tPrice\nTea\t-\n-\t-"

@@ -5840,6 +5840,7 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] eggs a\u00f1o plan1 deck\ra\u00f1o ``milk`tea`` @p(high) @due(2026-03-19)")
             << QStringList{QStringLiteral("link 0 25 https://e.org/a_b"), QStringLiteral("delete 0"),
                            QStringLiteral("tab 0"), QStringLiteral("drag 27 55 3")}
+            << QString();
         // Typed over a selection from the end of a line of a tab into code whose fence it takes, a row of bars: the
         // joined line reads as a drawn row, and the text goes into its first cell, not among its words.
         QTest::newRow("typing over a fence from a line of a tab to a row of bars in code")

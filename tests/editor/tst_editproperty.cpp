@@ -527,9 +527,8 @@ bool continuesWord(const QTextDocument *document, int at)
 // may hold escaped brackets ("[- \[ \] tea](a)").
 QString addressesOfLinksBesideTheirLike(const QString &text)
 {
-    static const QRegularExpression pair(
-        QStringLiteral("\\[((?:\\\\.|`[^`\n]*`|[^\\]\n])*)\\]\\(([^)\\s]+)\\)"
-                       "\\[((?:\\\\.|`[^`\n]*`|[^\\]\n])*)\\]\\(\\2\\)"));
+    static const QRegularExpression pair(QStringLiteral("\\[((?:\\\\.|`[^`\n]*`|[^\\]\n])*)\\]\\(([^)\\s]+)\\)"
+                                                        "\\[((?:\\\\.|`[^`\n]*`|[^\\]\n])*)\\]\\(\\2\\)"));
     QString joined = text;
     QStringList addresses;
     for (qsizetype from = 0;;) {
@@ -5851,17 +5850,19 @@ private Q_SLOTS:
         // of the line below: the joined title begins with the carriage return, which the reading trims, and the text
         // goes before the words after it, not among them.
         QTest::newRow("typing over a done task's date to a carriage return below")
-            << QStringLiteral("---\nvan ~~milk10~~ rent71 * ops\n## `eggs` deck ops milk [deck12 van28](https://e.org/ops)\n"
-                              "- [x]  @due(2026-04-18)\ntea4\rAna27")
+            << QStringLiteral(
+                   "---\nvan ~~milk10~~ rent71 * ops\n## `eggs` deck ops milk [deck12 van28](https://e.org/ops)\n"
+                   "- [x]  @due(2026-04-18)\ntea4\rAna27")
             << QStringList{QStringLiteral("backspace 75"), QStringLiteral("drag 4 46 71"),
                            QStringLiteral("typeover 62 70 Ana7")}
             << QString();
         // Delete breaking a fence reads the code below it again: two links side by side to one address there, their
         // texts holding escaped brackets (a task's line linked), are one link, its address once.
         QTest::newRow("Delete breaking a fence above links side by side with escaped brackets")
-            << QStringLiteral("## `van34` deck38\rdeck\n```\n**milk64**\n```\n- **deck46 eggs1** eggs28 plan47 milk25 eggs\n"
-                              "- [ ] ~~Ana58~~ ops\rops ~~van~~ @due(2026-07-11)\n"
-                              "- [x] `tea deck13` eggs8 a\u00f1o @p(low) @due(2026-06-15)")
+            << QStringLiteral(
+                   "## `van34` deck38\rdeck\n```\n**milk64**\n```\n- **deck46 eggs1** eggs28 plan47 milk25 eggs\n"
+                   "- [ ] ~~Ana58~~ ops\rops ~~van~~ @due(2026-07-11)\n"
+                   "- [x] `tea deck13` eggs8 a\u00f1o @p(low) @due(2026-06-15)")
             << QStringList{QStringLiteral("typeover 1 2 eggs ops"),
                            QStringLiteral("delete 40"),
                            QStringLiteral("link 87 190 https://e.org/site"),
@@ -5872,8 +5873,9 @@ private Q_SLOTS:
         // A copy from a long line whose link's text opens a bracket left unclosed, over a word the screen runs on from
         // a link of one letter into a code span: the clipboard holds the word, read as the screen shows it.
         QTest::newRow("a copy from a long line with an unclosed bracket over a link into a code span")
-            << QStringLiteral("~~van `rent eggs` plan61~~\n- [ ]  @p(low)\n| deck93 |\n\n| ops |\n| eggs |\n~~ops~~ *rent42*\n"
-                              "> van * van\n7. ops rent Ana11 milk51\n``rent44`Ana``\n@@long 7@@")
+            << QStringLiteral(
+                   "~~van `rent eggs` plan61~~\n- [ ]  @p(low)\n| deck93 |\n\n| ops |\n| eggs |\n~~ops~~ *rent42*\n"
+                   "> van * van\n7. ops rent Ana11 milk51\n``rent44`Ana``\n@@long 7@@")
             << QStringList{QStringLiteral("link 2138 4137 https://e.org/site"), QStringLiteral("drag 2138 4136 77"),
                            QStringLiteral("link 6124 6125 http://x.io/plan7"), QStringLiteral("copy 2882 8036")}
             << QString();
@@ -5882,9 +5884,9 @@ private Q_SLOTS:
         QTest::newRow("a copy of a cell's escaped bar to the row's end pasted on a new line")
             << QStringLiteral("~~eggs~~ ops14 a\u00f1o\nAna29\reggs1 van78 plan25\n|  |  |\n| plan94 |  |\n|  | tea |\n"
                               "[eggs14](https://e.org/eggs) eggs29 van4 plan5\n**van88** **deck**")
-            << QStringList{QStringLiteral("tab 140"),        QStringLiteral("subtitle 116 116"),
-                           QStringLiteral("return 77"),      QStringLiteral("body 133 169"),
-                           QStringLiteral("tab 49"),         QStringLiteral("typeover 79 136 tea\tmilk"),
+            << QStringList{QStringLiteral("tab 140"),    QStringLiteral("subtitle 116 116"),
+                           QStringLiteral("return 77"),  QStringLiteral("body 133 169"),
+                           QStringLiteral("tab 49"),     QStringLiteral("typeover 79 136 tea\tmilk"),
                            QStringLiteral("copy 98 101")}
             << QString();
     }

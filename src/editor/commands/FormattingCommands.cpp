@@ -658,9 +658,8 @@ bool canStyleCharacters(const QTextCursor &caret)
 bool canStyleLines(const QTextCursor &caret)
 {
     const QList<Range> lines = selectedLines(caret);
-    return std::ranges::any_of(lines, [&caret](const Range &line) {
-        return takesListPrefix(caret.document(), line.position);
-    });
+    return std::ranges::any_of(
+        lines, [&caret](const Range &line) { return takesListPrefix(caret.document(), line.position); });
 }
 
 QFont currentFont(const QTextCursor &caret, int index, const EditorFormats &formats)

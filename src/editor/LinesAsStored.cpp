@@ -425,6 +425,11 @@ bool fencesDisagree(const QTextBlock &first, const QString &stored)
     for (const QStringView text : QStringView(stored).split(u'\n')) {
         if (!line.isValid())
             return false;
+        // The separator line the note keeps under a row of tabs typed by hand is the row's: no line of the screen
+        // shows it.
+        if (open == 0 && NoteBodyFormat::isTableSeparatorRow(text) && !LineKinds::isCode(line)
+            && !NoteBodyFormat::isTableSeparatorRow(NotesMarkdownWriter::markdownLine(line)))
+            continue;
         const qsizetype after = NoteBodyFormat::fenceAfter(open, text);
         if ((open > 0 || after > 0) != LineKinds::isCode(line))
             return true;

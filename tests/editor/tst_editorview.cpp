@@ -1038,6 +1038,11 @@ private Q_SLOTS:
             << QStringLiteral("milk\ntea set") << 0 << QStringLiteral("\tjam") << QStringLiteral("e")
             << QStringLiteral("o") << QStringLiteral("| milk | jam |\n| --- | --- |\ntoa sot")
             << QStringLiteral("milk\tjam\ntoa sot");
+        // The separator line the note keeps under the row is no line of the screen: the code below stays code.
+        QTest::newRow("a bracket below the row, above code")
+            << QStringLiteral("milk\ntea set\n```\ncode") << 0 << QStringLiteral("\tjam") << QStringLiteral("tea")
+            << QStringLiteral("[") << QStringLiteral("| milk | jam |\n| --- | --- |\n[ set\n```\ncode")
+            << QStringLiteral("milk\tjam\n[ set\n```\ncode");
     }
     void replaceAllLeavesARowTypedByHand()
     {

@@ -5891,11 +5891,11 @@ private Q_SLOTS:
             << QString();
         // Replace All below a row of tabs typed by hand, above a fence: the separator line the note keeps under the
         // row is no line of the screen, so the code below stays where its fences put it and the row stays as typed.
-        QTest::newRow("seed 17200")
-            << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n"
-                              "~~eggs~~ ops79 deck76 plan89 deck21 Ana\n"
-                              "tea69 ~~milk50~~ [Ana74 Ana52](https://e.org/milk)\n```")
-            << QStringList{QStringLiteral("tab 37"), QStringLiteral("replaceall tea **")} << QString();
+        QTest::newRow("seed 17200") << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n"
+                                                      "~~eggs~~ ops79 deck76 plan89 deck21 Ana\n"
+                                                      "tea69 ~~milk50~~ [Ana74 Ana52](https://e.org/milk)\n```")
+                                    << QStringList{QStringLiteral("tab 37"), QStringLiteral("replaceall tea **")}
+                                    << QString();
         QTest::newRow("seed 21766") << QStringLiteral("- deck ~~ops27~~\n```")
                                     << QStringList{QStringLiteral("delete 0"), QStringLiteral("type 3 \nplan"),
                                                    QStringLiteral("tab 0"), QStringLiteral("replaceall plan [")}

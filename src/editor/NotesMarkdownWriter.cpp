@@ -820,12 +820,27 @@ bool mayHoldPiecesOfLongLines(const QTextDocument *document)
                        [](const QTextFormat &format) { return format.hasProperty(EditorAttribute::ContinuesLine); });
 }
 
-// The line as written on its own, with what joining it asks; pieces: whether
-// the block may be a later piece of a long line.
-WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block,
-                         bool pieces = true)
+// The line as the note's reader reads it back writes it: a line written with an escape is read as a line whose marks
+// are text (EscapedMarks), so one not read so that its writing escapes is written as that reading writes it, and the
+// stored body read again writes the same bytes.
+WrittenLine writeLineAsReadBack(LineScan &line, const FormatCache::BlockInfo &blockInfo)
 {
     WrittenLine written = writeLine(line, blockInfo);
+    if (line.escapedMarks || blockInfo.codeBlock || written.table != WrittenLine::Table::None
+        || !InlineMarkup::holdsEscape(written.view()))
+        return written;
+    line.escapedMarks = true;
+    WrittenLine asRead = writeLine(line, blockInfo);
+    line.escapedMarks = false;
+    return InlineMarkup::holdsEscape(asRead.view()) ? asRead : written;
+}
+
+// The line as written on its own, with what joining it asks; pieces: whether
+// the block may be a later piece of a long line.
+WrittenLine joinableLine(LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block,
+                         bool pieces = true)
+{
+    WrittenLine written = writeLineAsReadBack(line, blockInfo);
     written.code = blockInfo.codeBlock;
     written.plain = blockInfo.plainLine;
     written.joinsAbove = pieces && LongLineSlices::continuesLine(block);
@@ -847,7 +862,7 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     const bool pieces = mayHoldPiecesOfLongLines(document);
     int position = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const LineScan line(block, cache, documentText, flat ? position : block.position());
+        LineScan line(block, cache, documentText, flat ? position : block.position());
         joiner.add(joinableLine(line, cache.blockInfo(block), block, pieces));
         position += block.length();
     }
@@ -866,7 +881,7 @@ QString writtenBlocks(const QTextBlock &first, const QTextBlock &last, bool tabl
     const bool pieces = mayHoldPiecesOfLongLines(first.document());
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         // The line's text lives in its scan: the written line takes its own.
-        const LineScan line(block, cache);
+        LineScan line(block, cache);
         WrittenLine written = joinableLine(line, cache.blockInfo(block), block, pieces && block != first);
         written.own();
         joiner.add(std::move(written));
@@ -892,7 +907,7 @@ WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)
 {
     FormatCache cache;
     // The scan holds the text a line written as it stands points into.
-    const LineScan line(block, cache);
+    LineScan line(block, cache);
     WrittenLine written = joinableLine(line, cache.blockInfo(block), block);
     written.own();
     return written;

@@ -560,7 +560,10 @@ struct LineScan
                     parts.dueDate = *piece.info->dueDate;
                 pillInGap = pillInGap || piece.info->priority || piece.info->dueDate;
             }
-            if (opening && piece.info->style == InlineMarkup::Plain) {
+            const unsigned style =
+                piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
+            // A done task's words are struck by its box, not by markup: they open the title as plain words do.
+            if (opening && style == InlineMarkup::Plain) {
                 while (!pieceText.isEmpty()
                        && (pieceText.front() == objectCharacter || isTaskTitleEdge(pieceText.front())))
                     pieceText = pieceText.sliced(1);
@@ -589,8 +592,6 @@ struct LineScan
             } else if (!opening && (!gap.isEmpty() || pillInGap)) {
                 closeGap();
             }
-            const unsigned style =
-                piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
             title.append(pieceText, style, piece.info->href, piece.info->codeForm);
         }
         parts.title = taskTitle(title.finish());
@@ -822,12 +823,12 @@ bool mayHoldPiecesOfLongLines(const QTextDocument *document)
 
 // The line as the note's reader reads it back writes it: a line written with an escape is read as a line whose marks
 // are text (EscapedMarks), so one not read so that its writing escapes is written as that reading writes it, and the
-// stored body read again writes the same bytes.
+// stored body read again writes the same bytes. A table's line is read as cells holding their characters as written.
 WrittenLine writeLineAsReadBack(LineScan &line, const FormatCache::BlockInfo &blockInfo)
 {
     WrittenLine written = writeLine(line, blockInfo);
     if (line.escapedMarks || blockInfo.codeBlock || written.table != WrittenLine::Table::None
-        || !InlineMarkup::holdsEscape(written.view()))
+        || !InlineMarkup::holdsEscape(written.view()) || NoteBodyFormat::readsAsTableLine(written.view()))
         return written;
     line.escapedMarks = true;
     WrittenLine asRead = writeLine(line, blockInfo);

@@ -577,7 +577,10 @@ struct LineScan
                     parts.dueDate = *piece.info->dueDate;
                 pillInGap = pillInGap || piece.info->priority || piece.info->dueDate;
             }
-            if (opening && piece.info->style == InlineMarkup::Plain) {
+            const unsigned style =
+                piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
+            // A done task's words are struck by its box, not by markup: they open the title as plain words do.
+            if (opening && style == InlineMarkup::Plain) {
                 while (!pieceText.isEmpty()
                        && (pieceText.front() == objectCharacter || isTaskTitleEdge(pieceText.front())))
                     pieceText = pieceText.sliced(1);
@@ -606,8 +609,6 @@ struct LineScan
             } else if (!opening && (!gap.isEmpty() || pillInGap)) {
                 closeGap();
             }
-            const unsigned style =
-                piece.info->doneStrike ? piece.info->style & ~unsigned(InlineMarkup::Strikethrough) : piece.info->style;
             title.append(pieceText, style, piece.info->href, piece.info->codeForm);
         }
         parts.title = taskTitle(title.finish());
@@ -837,12 +838,27 @@ bool mayHoldPiecesOfLongLines(const QTextDocument *document)
                        [](const QTextFormat &format) { return format.hasProperty(EditorAttribute::ContinuesLine); });
 }
 
-// The line as written on its own, with what joining it asks; pieces: whether
-// the block may be a later piece of a long line.
-WrittenLine joinableLine(const LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block,
-                         bool pieces = true)
+// The line as the note's reader reads it back writes it: a line written with an escape is read as a line whose marks
+// are text (EscapedMarks), so one not read so that its writing escapes is written as that reading writes it, and the
+// stored body read again writes the same bytes. A table's line is read as cells holding their characters as written.
+WrittenLine writeLineAsReadBack(LineScan &line, const FormatCache::BlockInfo &blockInfo)
 {
     WrittenLine written = writeLine(line, blockInfo);
+    if (line.escapedMarks || blockInfo.codeBlock || written.table != WrittenLine::Table::None
+        || !InlineMarkup::holdsEscape(written.view()) || NoteBodyFormat::readsAsTableLine(written.view()))
+        return written;
+    line.escapedMarks = true;
+    WrittenLine asRead = writeLine(line, blockInfo);
+    line.escapedMarks = false;
+    return InlineMarkup::holdsEscape(asRead.view()) ? asRead : written;
+}
+
+// The line as written on its own, with what joining it asks; pieces: whether
+// the block may be a later piece of a long line.
+WrittenLine joinableLine(LineScan &line, const FormatCache::BlockInfo &blockInfo, const QTextBlock &block,
+                         bool pieces = true)
+{
+    WrittenLine written = writeLineAsReadBack(line, blockInfo);
     written.code = blockInfo.codeBlock;
     written.plain = blockInfo.plainLine;
     written.joinsAbove = pieces && LongLineSlices::continuesLine(block);
@@ -864,7 +880,7 @@ QString NotesMarkdownWriter::markdown(const QTextDocument *document)
     const bool pieces = mayHoldPiecesOfLongLines(document);
     int position = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const LineScan line(block, cache, documentText, flat ? position : block.position());
+        LineScan line(block, cache, documentText, flat ? position : block.position());
         joiner.add(joinableLine(line, cache.blockInfo(block), block, pieces));
         position += block.length();
     }
@@ -883,7 +899,7 @@ QString writtenBlocks(const QTextBlock &first, const QTextBlock &last, bool tabl
     const bool pieces = mayHoldPiecesOfLongLines(first.document());
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         // The line's text lives in its scan: the written line takes its own.
-        const LineScan line(block, cache);
+        LineScan line(block, cache);
         WrittenLine written = joinableLine(line, cache.blockInfo(block), block, pieces && block != first);
         written.own();
         joiner.add(std::move(written));
@@ -909,7 +925,7 @@ WrittenLine NotesMarkdownWriter::writtenLine(const QTextBlock &block)
 {
     FormatCache cache;
     // The scan holds the text a line written as it stands points into.
-    const LineScan line(block, cache);
+    LineScan line(block, cache);
     WrittenLine written = joinableLine(line, cache.blockInfo(block), block);
     written.own();
     return written;

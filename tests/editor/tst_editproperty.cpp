@@ -5900,6 +5900,39 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("delete 0"), QStringLiteral("type 3 \nplan"),
                                                    QStringLiteral("tab 0"), QStringLiteral("replaceall plan [")}
                                     << QString();
+        // A line typed with underscores round a word whose writing escapes another character (a backtick, a star,
+        // a link's bracket) reads back as a line whose marks are text: it is stored as that line is written, its
+        // underscores escaped, in a line of text, a link's text and a task's title.
+        QTest::newRow("underscores typed on a line stored with an escaped backtick")
+            << QStringLiteral("ops deck9 tea15 `ops van`")
+            << QStringList{QStringLiteral("typeover 0 4 _van_"), QStringLiteral("type 16 `")} << QString();
+        QTest::newRow("underscores typed over a link's words after a bracket")
+            << QStringLiteral("`tea96 deck1`\n- [ ] tea\n- **a\u00f1o17**")
+            << QStringList{QStringLiteral("return 12"), QStringLiteral("link 24 32 http://x.io/plan7"),
+                           QStringLiteral("typeover 24 31 _van_"), QStringLiteral("type 24 [")}
+            << QString();
+        QTest::newRow("underscores typed in a task's title before an escaped star")
+            << QStringLiteral("deck\ra\u00f1o a\u00f1o\rmilk92\n- [ ] van53 eggs44 deck **deck57** van71 * a\u00f1o "
+                              "@p(high) @due(2026-06-11)")
+            << QStringList{QStringLiteral("cut 19 20 key"), QStringLiteral("type 75 Ana7"),
+                           QStringLiteral("paste 78 menu"), QStringLiteral("type 85 _van_"),
+                           QStringLiteral("typeover 93 97 \\*")}
+            << QString();
+        QTest::newRow("an underscore typed after italic in a task's title")
+            << QStringLiteral("- [ ] *van* @due(2026-08-12)\nAna76 eggs88 a\u00f1o ~~ops87~~\nvan * tea43 ops92\n- Ana * "
+                              "eggs `tea50 Ana96`")
+            << QStringList{QStringLiteral("type 8 _"), QStringLiteral("drag 8 59 71"), QStringLiteral("type 14 \\*")}
+            << QString();
+        // A done task's title whose first word a space was typed before, on a line read with escaped marks: the
+        // star that begins the title is escaped as it is once the title is read again.
+        QTest::newRow("a star opening a done task's title after a typed space")
+            << QStringLiteral("deck plan41 a\u00f1o26 plan98 deck\n- [x] a\u00f1o * van23 [deck rent](https://e.org/a\u00f1o) "
+                              "**ops** @p(high) @due(2026-08-17)\n### Ana35 plan * rent98")
+            << QStringList{QStringLiteral("typeover 57 68 tea\nmilk"), QStringLiteral("delete 0"),
+                           QStringLiteral("replaceall tea _"),       QStringLiteral("copy 38 40"),
+                           QStringLiteral("delete 5"),               QStringLiteral("paste 15 menu"),
+                           QStringLiteral("worddelete 32"),          QStringLiteral("type 30  ")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -715,6 +715,34 @@ private Q_SLOTS:
         QCOMPARE(asText, backticksAsText);
     }
 
+    // A line typed in the editor whose writing escapes a character reads back as a line whose marks are text: it
+    // is written as that line is, underscores that could begin or end an emphasis escaped too, so that the body read
+    // again writes the same bytes.
+    void linesWrittenWithEscapesAreWrittenAsTheyReadBack_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a backtick before code") << "_van_deck9 tea15` "
+                                                << "ops van" << QString() << "\\_van_deck9 tea15\\` `ops van`";
+        QTest::newRow("a backslash before a star") << "_\\*" << QString() << QString() << "\\_\\\\\\*";
+    }
+    void linesWrittenWithEscapesAreWrittenAsTheyReadBack()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, code);
+        QFETCH(QString, after);
+        QFETCH(QString, expected);
+        const QTextCharFormat body = fontFormat(EditorStyle::shared().systemFont(18));
+        QTextCharFormat codeFormat = fontFormat(EditorStyle::shared().monospacedFont(14));
+        codeFormat.setProperty(EditorAttribute::CodeSpan, true);
+        const auto document = lineOf({{before, body}, {code, codeFormat}, {after, body}});
+        const QString written = NotesMarkdownWriter::markdown(document.get());
+        QCOMPARE(written, expected);
+        QVERIFY(writtenAgainAlike(written));
+    }
+
     // Code in a link's text typed or styled in the editor, whose span has no form of its own, takes the
     // backticks its text needs; where those would pair with the link's address, the link is written as the text
     // it shows, and the link after it stays.

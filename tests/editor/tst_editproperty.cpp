@@ -5919,19 +5919,25 @@ private Q_SLOTS:
                            QStringLiteral("typeover 93 97 \\*")}
             << QString();
         QTest::newRow("an underscore typed after italic in a task's title")
-            << QStringLiteral("- [ ] *van* @due(2026-08-12)\nAna76 eggs88 a\u00f1o ~~ops87~~\nvan * tea43 ops92\n- Ana * "
-                              "eggs `tea50 Ana96`")
+            << QStringLiteral(
+                   "- [ ] *van* @due(2026-08-12)\nAna76 eggs88 a\u00f1o ~~ops87~~\nvan * tea43 ops92\n- Ana * "
+                   "eggs `tea50 Ana96`")
             << QStringList{QStringLiteral("type 8 _"), QStringLiteral("drag 8 59 71"), QStringLiteral("type 14 \\*")}
             << QString();
         // A done task's title whose first word a space was typed before, on a line read with escaped marks: the
         // star that begins the title is escaped as it is once the title is read again.
         QTest::newRow("a star opening a done task's title after a typed space")
-            << QStringLiteral("deck plan41 a\u00f1o26 plan98 deck\n- [x] a\u00f1o * van23 [deck rent](https://e.org/a\u00f1o) "
-                              "**ops** @p(high) @due(2026-08-17)\n### Ana35 plan * rent98")
-            << QStringList{QStringLiteral("typeover 57 68 tea\nmilk"), QStringLiteral("delete 0"),
-                           QStringLiteral("replaceall tea _"),       QStringLiteral("copy 38 40"),
-                           QStringLiteral("delete 5"),               QStringLiteral("paste 15 menu"),
-                           QStringLiteral("worddelete 32"),          QStringLiteral("type 30  ")}
+            << QStringLiteral(
+                   "deck plan41 a\u00f1o26 plan98 deck\n- [x] a\u00f1o * van23 [deck rent](https://e.org/a\u00f1o) "
+                   "**ops** @p(high) @due(2026-08-17)\n### Ana35 plan * rent98")
+            << QStringList{QStringLiteral("typeover 57 68 tea\nmilk"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("replaceall tea _"),
+                           QStringLiteral("copy 38 40"),
+                           QStringLiteral("delete 5"),
+                           QStringLiteral("paste 15 menu"),
+                           QStringLiteral("worddelete 32"),
+                           QStringLiteral("type 30  ")}
             << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -5794,6 +5794,16 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("bullet 0 27"), QStringLiteral("replaceall tea **")} << QString();
         QTest::newRow("seed 3035") << QStringLiteral("```\n```\n- **tea plan**")
                                    << QStringList{QStringLiteral("replaceall tea **")} << QString();
+        // Words typed over a selection from a rule's or a file's line end into the next line: they go on a line of
+        // their own below it, body text, with none of the drawing's or the card's size.
+        QTest::newRow("seed 37791") << QStringLiteral("---\n- [ ] *rent* tea `plan eggs` @p(medium)")
+                                    << QStringList{QStringLiteral("drag 19 22 15"), QStringLiteral("tab 19"),
+                                                   QStringLiteral("typeover 15 19 tea\nmilk")}
+                                    << QString();
+        QTest::newRow("seed 43205") << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n")
+                                    << QStringList{QStringLiteral("tab 2"), QStringLiteral("typeover 1 2 tea"),
+                                                   QStringLiteral("typeover 4 5 tea\nmilk")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

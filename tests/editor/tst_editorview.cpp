@@ -1622,6 +1622,33 @@ private Q_SLOTS:
     }
     void keysAtARule() { keysAtATablesEdges(); }
 
+    // Words typed over a selection from a rule's or a file's end onto a line a tab was typed on: they go on a line of
+    // their own below it, in the body's look, none of the drawing's or the card's size.
+    void wordsTypedAfterARuleOrAFileLookAsStored_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("selectedBelow"); // characters of the line below the selection takes
+        QTest::newRow("after a rule") << QStringLiteral("---\nent") << 3;
+        QTest::newRow("after a file") << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n") << 0;
+    }
+    void wordsTypedAfterARuleOrAFileLookAsStored()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, selectedBelow);
+        Screen screen(content);
+        const QTextBlock below = screen.document()->lastBlock();
+        const int end = below.position() + below.length() - 1;
+        screen.select(end, end);
+        QTest::keyClick(screen.view(), Qt::Key_Tab);
+        screen.select(below.position() - 1, below.position() + selectedBelow);
+        QTest::keyClicks(screen.view(), QStringLiteral("tea"));
+        // (The line the tab made is a table's row once the note is read again: the words' size tells.)
+        const auto size = [](const QTextDocument &document) {
+            return document.find(QStringLiteral("tea")).charFormat().intProperty(QTextFormat::FontPixelSize);
+        };
+        QCOMPARE(size(*screen.document()), size(*EditorTestSupport::read(QStringLiteral("tea"))));
+    }
+
     // Return before a numbered item's number: the number is the item's own text, and the item goes down as it is,
     // an empty line left above it.
     void returnBeforeANumber_data()

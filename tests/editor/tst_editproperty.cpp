@@ -5939,6 +5939,26 @@ private Q_SLOTS:
                            QStringLiteral("worddelete 32"),
                            QStringLiteral("type 30  ")}
             << QString();
+        // Words typed over a selection from a rule's or a file's line end into the next line: they go on a line of
+        // their own below it, body text, with none of the drawing's or the card's size.
+        QTest::newRow("seed 37791") << QStringLiteral("---\n- [ ] *rent* tea `plan eggs` @p(medium)")
+                                    << QStringList{QStringLiteral("drag 19 22 15"), QStringLiteral("tab 19"),
+                                                   QStringLiteral("typeover 15 19 tea\nmilk")}
+                                    << QString();
+        QTest::newRow("seed 43205") << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n")
+                                    << QStringList{QStringLiteral("tab 2"), QStringLiteral("typeover 1 2 tea"),
+                                                   QStringLiteral("typeover 4 5 tea\nmilk")}
+                                    << QString();
+        // Another program's text pasted over a selection from an empty task's box to the next task's box: the text
+        // goes into the joined task's title, after its box, as typed text does.
+        QTest::newRow("seed 42464")
+            << QStringLiteral("| plan94 |\n|  |\n| rent91 |\ntea50\n- [a\u00f1o eggs](https://e.org/eggs) plan98 "
+                              "**eggs milk95**\n- [ ]  @due(2026-03-10)\n- [ ] rent * rent77 @p(high)\n```sh\n"
+                              "eggs49\tAna19\ndeck18\n- [ ] deck74\n**van93 tea68** ~~milk37~~")
+            << QStringList{QStringLiteral("copy 10 18"), QStringLiteral("link 10 170 https://e.org/a_b"),
+                           QStringLiteral("pasteover 127 140 menu"), QStringLiteral("outside bread and jam"),
+                           QStringLiteral("drag 1 4 155"), QStringLiteral("pasteover 165 172 menu")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -9,6 +9,7 @@
 #include "editor/FenceStates.h"
 #include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -754,6 +755,11 @@ bool spaceAtLinkEnd(const QTextCursor &caret, const QTextCharFormat &typing, QSt
 
 QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &formats, QStringView typed)
 {
+    // Words typed right after a rule's drawing or a picture, a file or a video go on a line of their own below it:
+    // body text, none of the drawing's or the card's look (its size).
+    if (const QTextCharFormat before = caret.charFormat(); !caret.hasSelection()
+        && (before.boolProperty(EditorAttribute::RuleDrawing) || MediaLines::markerOf(before)))
+        return EditorAttribute::typingFormat(formats.body());
     QTextCharFormat typing = EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
     // Words that begin with a link: what is typed before them goes before the link, not into it (a list's or a
     // task's Markdown typed there makes the line an item, as on any line). A heading's start keeps its own rule.

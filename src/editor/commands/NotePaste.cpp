@@ -581,10 +581,11 @@ void NotePaste::pasteText(const QString &pasted, const std::optional<QString> &m
             });
         return;
     }
-    // At a quote's or a bullet's mark it goes into the item's text, as typing does: before the mark, it would make
-    // the mark characters of a line of text.
-    if (QTextCursor caret = textCursor(); ListEditing::moveToItemText(caret))
-        setTextCursor(caret);
+    // At a quote's or a bullet's mark, or before a task's box, it goes into the item's text, as typing does: before
+    // the mark, it would make the mark characters of a line of text; before the box, text the box is drawn after.
+    QTextCursor itemText = textCursor();
+    if ((itemText.atBlockStart() && TaskPills::moveIntoTitle(itemText)) || ListEditing::moveToItemText(itemText))
+        setTextCursor(itemText);
     // A line the paste leaves too long to style is shown as it stands at once, as the note shows it when opened.
     if (const std::optional<LongLinePaste> longLine = LongLinePaste::of(textCursor(), *written)) {
         const NotesMarkdownReader::Context context{m_formats.fontSize(), m_note, {}, true};

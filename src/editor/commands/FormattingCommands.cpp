@@ -8,6 +8,7 @@
 #include "editor/EditorText.h"
 #include "editor/InlineMarkup.h"
 #include "editor/LineKinds.h"
+#include "editor/LinesAsStored.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -739,6 +740,27 @@ std::function<void(QTextCharFormat &)> headingLineLook(int level)
 
 } // namespace
 
+namespace {
+
+// Markup typed as text inside a style ("[tea](https://e.org/x)" typed in bold words), which the style kept text: the
+// body font drops the style, not the words, so the line keeps its marks as text where its Markdown would read as
+// other words (a link taking its address off the screen).
+void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
+{
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = formats.fontSize();
+    context.resolveMedia = false;
+    const int end = EditorText::lineTextEnd(line);
+    if (LinesAsStored::readLines(NotesMarkdownWriter::markdownLine(line), context)
+        == LinesAsStored::shownLines(line.document(), line.position(), end))
+        return;
+    QTextBlockFormat escaped;
+    escaped.setProperty(EditorAttribute::EscapedMarks, true);
+    QTextCursor(line).mergeBlockFormat(escaped);
+}
+
+} // namespace
+
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
     setLineFonts(caret, takesHeading, headingLineLook(level), &formats);
@@ -771,6 +793,7 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     for (const auto &[line, kind] : textLines) {
         if (writtenKind(line) != kind)
             ListEditing::keepWordsAsText(line);
+        keepTypedMarkupAsText(line, formats);
     }
 }
 

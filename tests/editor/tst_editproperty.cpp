@@ -4344,6 +4344,14 @@ private Q_SLOTS:
                            QStringLiteral("typeover 26 30 **deck**"),
                            QStringLiteral("body 32 32")}
             << QString();
+        // Stars typed round a word in a heading stay text (a heading keeps no italics); the body style keeps them so.
+        QTest::newRow("the body style on a heading holding stars typed round a word")
+            << QStringLiteral(
+                   "> milk46 eggs [milk van](https://e.org/deck86)\nvan78 * ops **a\u00f1o rent58**\n# tea * tea "
+                   "rent [Ana74 rent94](https://e.org/milk90)")
+            << QStringList{QStringLiteral("typeover 23 46 *van*"), QStringLiteral("backspace 6"),
+                           QStringLiteral("delete 0"), QStringLiteral("body 21 21")}
+            << QString();
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
         QTest::newRow("the link button over a typed row whose cell holds escaped bars")

@@ -742,9 +742,9 @@ std::function<void(QTextCharFormat &)> headingLineLook(int level)
 
 namespace {
 
-// Markup typed as text inside a style ("[tea](https://e.org/x)" typed in bold words), which the style kept text: the
-// body font drops the style, not the words, so the line keeps its marks as text where its Markdown would read as
-// other words (a link taking its address off the screen).
+// Markup typed as text inside a style ("[tea](https://e.org/x)" typed in bold words, "*van*" in a heading), which the
+// style kept text: the body font drops the style, not the words, so the line keeps its marks as text where its
+// Markdown would read as other words (a link taking its address off the screen, stars becoming italics).
 void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
 {
     NotesMarkdownReader::Context context;
@@ -788,8 +788,10 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     }
     const EditBlock step(caret);
     setLineFonts(caret, takes, headingLook(formats.body().font(), false));
-    for (const QTextBlock &heading : headings)
+    for (const QTextBlock &heading : headings) {
         ListEditing::keepWordsAsText(heading);
+        keepTypedMarkupAsText(heading, formats);
+    }
     for (const auto &[line, kind] : textLines) {
         if (writtenKind(line) != kind)
             ListEditing::keepWordsAsText(line);

@@ -1425,6 +1425,34 @@ private Q_SLOTS:
         QCOMPARE(shown(screen.document()), shown(Screen(QStringLiteral("Start\n") + written).document()));
     }
 
+    // Markdown typed where a style keeps it text (stars in a heading, a link's Markdown in bold words) stays text when
+    // the body style drops that style: the line shows the same characters, stored escaped, and reads back as them.
+    void theBodyStyleKeepsTypedMarkupText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("stars typed in a heading")
+            << QStringLiteral("## tea") << QStringLiteral(" *van*") << QStringLiteral("tea \\*van\\*");
+        QTest::newRow("a link's Markdown typed in bold words")
+            << QStringLiteral("x **ops**") << QStringLiteral("[tea](https://e.org/x)")
+            << QStringLiteral("x ops\\[tea\\](https://e.org/x)");
+    }
+    void theBodyStyleKeepsTypedMarkupText()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Screen screen(QStringLiteral("Start\n") + content);
+        screen.placeCaretAtEndOfLine(1);
+        QTest::keyClicks(screen.view(), typed);
+        const QStringList shown =
+            LinesAsStored::shownLines(screen.document(), 0, EditorText::length(screen.document()));
+        screen.view()->applyBodyStyle();
+        QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
+        QCOMPARE(LinesAsStored::shownLines(screen.document(), 0, EditorText::length(screen.document())), shown);
+    }
+
     // Marks pasted from another program are shown as the note keeps them: what the note cannot keep (bold
     // inside italic) is shown as it is kept, and nothing is added.
     void pastedMarksAreShownAsKept_data()

@@ -1384,6 +1384,11 @@ struct CaretPlace
     bool inPrefix = false;
     // How many lines of the body stand below the caret's.
     int linesBelow = 0;
+    // Whether the caret stands inside a media marker's characters shown as text among other words, which the note
+    // reads as the picture, file or video on a line of its own.
+    bool inMediaMarker = false;
+    // Whether the caret stands beside an object (a picture, a file's or a video's card).
+    bool besideObject = false;
 
     bool operator==(const CaretPlace &other) const
     {
@@ -1415,6 +1420,12 @@ struct CaretPlace
         place.line = BodyLineMap::lineNumber(block);
         place.linesBelow = BodyLineMap::lineNumber(document->lastBlock()) - place.line;
         place.inPrefix = at < prefix;
+        if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text))
+            place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
+        const auto objectAt = [&text](int i) {
+            return i >= 0 && i < text.size() && text[i] == QChar::ObjectReplacementCharacter;
+        };
+        place.besideObject = objectAt(at - 1) || objectAt(at);
         for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
             if (isWords(i))
                 place.before = text[i];
@@ -2223,7 +2234,10 @@ private:
         // its place among the words: as many lines as before stand below it.
         const bool belowAddedLines = after.line > before->line && after.linesBelow == before->linesBelow
             && after.before == before->before && after.after == before->after;
-        if (after == *before || atWordsStart || belowAddedLines || becameRule(*before, after))
+        // Characters of a media marker the caret stood among, which the command's upkeep made the picture (the
+        // file's, the video's card) on its own line: the caret stands beside it, where a letter typed next lands.
+        const bool markerBecameObject = before->inMediaMarker && after.besideObject;
+        if (after == *before || atWordsStart || belowAddedLines || markerBecameObject || becameRule(*before, after))
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
             .arg(edit.kind, before->told(), after.told(), m_body.left(240));
@@ -4324,6 +4338,39 @@ private Q_SLOTS:
                               "0305E82C3301}}\n5. eggs31 deck63 rent\n11. `milk plan` `milk27 milk` van82\rtea")
             << QStringList{QStringLiteral("italic 81 116 menu"), QStringLiteral("drag 0 38 73"),
                            QStringLiteral("worddelete 50"), QStringLiteral("body 80 80")}
+            << QString();
+        // A picture's marker brought among a heading's words shows as its characters; the body style makes it the
+        // picture on its own line, and the caret among its characters stands beside the picture.
+        QTest::newRow("the body style on a heading holding a picture's marker, the caret among its characters")
+            << QStringLiteral("| deck14 | van49 | a\u00f1o |\n| tea | milk | rent90 |\n|  |  |  |\n| tea |  |  |\n|  | "
+                              " |  |\n| plan |  |  |\n### tea Ana40 [a\u00f1o68 "
+                              "rent](https://e.org/Ana22)\n---\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+            << QStringList{QStringLiteral("typeover 242 261 \\*"), QStringLiteral("body 255 255")} << QString();
+        // A link's Markdown typed in bold words stays text; the body style drops the bold, not the words: the line
+        // keeps its marks text, and the caret stays in the address the screen shows.
+        QTest::newRow("the body style on bold words holding a link's Markdown typed as text")
+            << QStringLiteral(
+                   "- [ ] ops van54 ops86 deck rent91 @due(2026-03-15)\ndeck eggs ops `rent milk55` **ops67**")
+            << QStringList{QStringLiteral("typeover 0 34 plan "), QStringLiteral("type 36 [tea](https://e.org/x)"),
+                           QStringLiteral("body 54 54")}
+            << QString();
+        // Stars typed round a word in bold stay text; the body style drops the bold, and the stars stay the words'.
+        QTest::newRow("the body style on bold words holding stars typed round a word")
+            << QStringLiteral("*milk deck74* **eggs**\n**plan a\u00f1o71** eggs\reggs23")
+            << QStringList{QStringLiteral("numbered 0 0"),
+                           QStringLiteral("replaceall milk ~~"),
+                           QStringLiteral("type 0  "),
+                           QStringLiteral("return 25"),
+                           QStringLiteral("typeover 26 30 **deck**"),
+                           QStringLiteral("body 32 32")}
+            << QString();
+        // Stars typed round a word in a heading stay text (a heading keeps no italics); the body style keeps them so.
+        QTest::newRow("the body style on a heading holding stars typed round a word")
+            << QStringLiteral(
+                   "> milk46 eggs [milk van](https://e.org/deck86)\nvan78 * ops **a\u00f1o rent58**\n# tea * tea "
+                   "rent [Ana74 rent94](https://e.org/milk90)")
+            << QStringList{QStringLiteral("typeover 23 46 *van*"), QStringLiteral("backspace 6"),
+                           QStringLiteral("delete 0"), QStringLiteral("body 21 21")}
             << QString();
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();

@@ -8,6 +8,7 @@
 #include "editor/EditorText.h"
 #include "editor/InlineMarkup.h"
 #include "editor/LineKinds.h"
+#include "editor/LinesAsStored.h"
 #include "editor/LongLineSlices.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
@@ -735,6 +736,27 @@ std::function<void(QTextCharFormat &)> headingLineLook(int level)
 
 } // namespace
 
+namespace {
+
+// Markup typed as text inside a style ("[tea](https://e.org/x)" typed in bold words, "*van*" in a heading), which the
+// style kept text: the body font drops the style, not the words, so the line keeps its marks as text where its
+// Markdown would read as other words (a link taking its address off the screen, stars becoming italics).
+void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
+{
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = formats.fontSize();
+    context.resolveMedia = false;
+    const int end = EditorText::lineTextEnd(line);
+    if (LinesAsStored::readLines(NotesMarkdownWriter::markdownLine(line), context)
+        == LinesAsStored::shownLines(line.document(), line.position(), end))
+        return;
+    QTextBlockFormat escaped;
+    escaped.setProperty(EditorAttribute::EscapedMarks, true);
+    QTextCursor(line).mergeBlockFormat(escaped);
+}
+
+} // namespace
+
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
     setLineFonts(caret, takesHeading, headingLineLook(level), &formats);
@@ -762,11 +784,14 @@ void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)
     }
     const EditBlock step(caret);
     setLineFonts(caret, takes, headingLook(formats.body().font(), false));
-    for (const QTextBlock &heading : headings)
+    for (const QTextBlock &heading : headings) {
         ListEditing::keepWordsAsText(heading);
+        keepTypedMarkupAsText(heading, formats);
+    }
     for (const auto &[line, kind] : textLines) {
         if (writtenKind(line) != kind)
             ListEditing::keepWordsAsText(line);
+        keepTypedMarkupAsText(line, formats);
     }
 }
 

@@ -5998,14 +5998,17 @@ private Q_SLOTS:
                                     << QString();
         // Another program's text pasted over a selection from an empty task's box to the next task's box: the text
         // goes into the joined task's title, after its box, as typed text does.
-        QTest::newRow("seed 42464")
-            << QStringLiteral("| plan94 |\n|  |\n| rent91 |\ntea50\n- [a\u00f1o eggs](https://e.org/eggs) plan98 "
-                              "**eggs milk95**\n- [ ]  @due(2026-03-10)\n- [ ] rent * rent77 @p(high)\n```sh\n"
-                              "eggs49\tAna19\ndeck18\n- [ ] deck74\n**van93 tea68** ~~milk37~~")
-            << QStringList{QStringLiteral("copy 10 18"), QStringLiteral("link 10 170 https://e.org/a_b"),
-                           QStringLiteral("pasteover 127 140 menu"), QStringLiteral("outside bread and jam"),
-                           QStringLiteral("drag 1 4 155"), QStringLiteral("pasteover 165 172 menu")}
-            << QString();
+        QTest::newRow("seed 42464") << QStringLiteral(
+            "| plan94 |\n|  |\n| rent91 |\ntea50\n- [a\u00f1o eggs](https://e.org/eggs) plan98 "
+            "**eggs milk95**\n- [ ]  @due(2026-03-10)\n- [ ] rent * rent77 @p(high)\n```sh\n"
+            "eggs49\tAna19\ndeck18\n- [ ] deck74\n**van93 tea68** ~~milk37~~")
+                                    << QStringList{QStringLiteral("copy 10 18"),
+                                                   QStringLiteral("link 10 170 https://e.org/a_b"),
+                                                   QStringLiteral("pasteover 127 140 menu"),
+                                                   QStringLiteral("outside bread and jam"),
+                                                   QStringLiteral("drag 1 4 155"),
+                                                   QStringLiteral("pasteover 165 172 menu")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -757,8 +757,8 @@ QTextCharFormat typingFormatAt(const QTextCursor &caret, const EditorFormats &fo
 {
     // Words typed right after a rule's drawing or a picture, a file or a video go on a line of their own below it:
     // body text, none of the drawing's or the card's look (its size).
-    if (const QTextCharFormat before = caret.charFormat(); !caret.hasSelection()
-        && (before.boolProperty(EditorAttribute::RuleDrawing) || MediaLines::markerOf(before)))
+    if (const QTextCharFormat before = caret.charFormat();
+        !caret.hasSelection() && (before.boolProperty(EditorAttribute::RuleDrawing) || MediaLines::markerOf(before)))
         return EditorAttribute::typingFormat(formats.body());
     QTextCharFormat typing = EditorAttribute::typingFormat(itemTextFormat(caret, formats).value_or(caret.charFormat()));
     // Words that begin with a link: what is typed before them goes before the link, not into it (a list's or a

@@ -4316,6 +4316,14 @@ private Q_SLOTS:
                            QStringLiteral("type 0 - [x] "),          QStringLiteral("type 0 > "),
                            QStringLiteral("undo key")}
             << QString();
+        // Replace All over a note whose table a replacement draws again (its cells to new widths) finds the earlier
+        // matches where they now stand: the words beside them stay.
+        QTest::newRow("replace all with strikethrough marks over a table's words")
+            << QStringLiteral("| rent84 |  | van |\n| Ana |  | ops93 |\n| tea | a\u00f1o88 | milk51 |\n- [x] plan55 "
+                              "**deck tea23** eggs3\rAna @p(high)\n@@long 7@@")
+            << QStringList{QStringLiteral("copy 352 3515"), QStringLiteral("paste 97 key"),
+                           QStringLiteral("replaceall tea ~~")}
+            << QString();
         // A task's title of a rule's characters, typed, is the task's words; the checklist turning the task off leaves
         // them alone on a line of text, which the note reads as the rule: the caret goes to the rule's end, not into
         // its drawing.

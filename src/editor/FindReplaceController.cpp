@@ -9,6 +9,7 @@
 
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -208,23 +209,40 @@ void FindReplaceController::replaceAll()
     if (!editor || m_query.isEmpty())
         return;
     QTextDocument *document = editor->findDocument();
-    const BodyLineMap shown = BodyLineMap::ofDocument(document);
-    const QList<qsizetype> found = matches(shown.text(), m_query, sensitivity());
+    BodyLineMap shown = BodyLineMap::ofDocument(document);
+    QList<qsizetype> found = matches(shown.text(), m_query, sensitivity());
     if (found.isEmpty()) {
         setStatusText(qtTrId("findReplace.noMatches"));
         return;
     }
+    const qsizetype count = found.size();
     if (editor->isFindEditable()) {
         // From the last match to the first: the earlier matches keep their positions. Each match is its own change
         // of the one undo step, so the editor reads again only the lines that replacement touched (a row typed by
-        // hand above a later match stays a row as typed).
+        // hand above a later match stays a row as typed). Where that upkeep changes the document before the match
+        // too (a table's cells drawn again to new widths), the earlier matches are found again where they now stand.
+        int changedFrom = std::numeric_limits<int>::max();
+        const QMetaObject::Connection changes = connect(document, &QTextDocument::contentsChange, this,
+                                                        [&changedFrom](int position, int, int) {
+                                                            changedFrom = std::min(changedFrom, position);
+                                                        });
         QTextCursor cursor(document);
-        for (auto it = found.crbegin(); it != found.crend(); ++it) {
-            cursor.setPosition(shown.toDocument(*it));
-            cursor.setPosition(shown.toDocumentEnd(*it + m_query.size()), QTextCursor::KeepAnchor);
-            const EditBlock step(cursor, it == found.crbegin() ? EditBlock::New : EditBlock::JoinPrevious);
+        int replacedAt = std::numeric_limits<int>::max();
+        for (qsizetype match = found.size() - 1; match >= 0; --match) {
+            if (changedFrom < replacedAt) {
+                shown = BodyLineMap::ofDocument(document);
+                found = matches(shown.text(), m_query, sensitivity());
+                if (match >= found.size())
+                    continue;
+            }
+            cursor.setPosition(shown.toDocument(found[match]));
+            cursor.setPosition(shown.toDocumentEnd(found[match] + m_query.size()), QTextCursor::KeepAnchor);
+            const bool first = std::exchange(replacedAt, cursor.selectionStart()) == std::numeric_limits<int>::max();
+            changedFrom = std::numeric_limits<int>::max();
+            const EditBlock step(cursor, first ? EditBlock::New : EditBlock::JoinPrevious);
             putReplacement(cursor, m_replacement);
         }
+        disconnect(changes);
     }
-    setStatusText(qtTrId("findReplace.replacedCount", int(found.size())));
+    setStatusText(qtTrId("findReplace.replacedCount", int(count)));
 }

@@ -1732,6 +1732,13 @@ private:
         settle();
     }
 
+    // Whether the key just typed went in where the last typing left the caret, with no step between: a key the
+    // editor puts elsewhere than the caret it was typed at (into a task's title, after its box) runs on there.
+    bool landedWhereTypingEnded(int stepsBefore) const
+    {
+        return m_typedTo == std::pair{view()->textCursor().position() - 1, stepsBefore};
+    }
+
     QString make(const Edit &edit)
     {
         if (edit.kind == u"type" || edit.kind == u"typeover") {
@@ -1742,8 +1749,8 @@ private:
             const int stepsBefore = document()->availableUndoSteps();
             // Keys typed on where the last typing left the caret, with no step between, are one run with it: a
             // key the line's upkeep follows opens no step of its own, though the stack counts its change apart.
-            const bool typedOn =
-                edit.kind == u"type" && m_typedTo == std::pair{edit.at, stepsBefore} && !document()->isRedoAvailable();
+            const bool mayRunOn = edit.kind == u"type" && !document()->isRedoAvailable();
+            const bool typedOn = mayRunOn && m_typedTo == std::pair{edit.at, stepsBefore};
             bool first = true;
             // Key by key, as typed: Return and Tab as their keys.
             for (const QChar c : edit.text) {
@@ -1756,7 +1763,9 @@ private:
                 else
                     typeCharacter(c);
                 if (std::exchange(first, false))
-                    m_ranOn = stepsBefore > 0 && (typedOn || document()->availableUndoSteps() == stepsBefore);
+                    m_ranOn = stepsBefore > 0
+                        && (typedOn || (mayRunOn && landedWhereTypingEnded(stepsBefore))
+                            || document()->availableUndoSteps() == stepsBefore);
             }
             m_typedTo = {view()->textCursor().position(), document()->availableUndoSteps()};
             return {};
@@ -4322,6 +4331,23 @@ private Q_SLOTS:
         // carriage return among them), a command leaves a row of tabs typed beside its line as typed (a task's
         // title holding a tab, turned text, is such a row), and a number a style keeps is the heading's text before
         // the words.
+        // Keys typed before a task's box go into its title, where the typing before them ended: one run with it,
+        // which one undo takes back whole, the caret where the run began.
+        QTest::newRow("undo of a quote's mark typed before a task's box on a numbered item")
+            << QStringLiteral("deck73 a\u00f1o3 rent56 `tea77`")
+            << QStringList{QStringLiteral("outside bread and jam"),  QStringLiteral("replaceall tea *"),
+                           QStringLiteral("paste 17 menu"),          QStringLiteral("numbered 27 29"),
+                           QStringLiteral("type 0 - [x] "),          QStringLiteral("type 0 > "),
+                           QStringLiteral("undo key")}
+            << QString();
+        // Replace All over a note whose table a replacement draws again (its cells to new widths) finds the earlier
+        // matches where they now stand: the words beside them stay.
+        QTest::newRow("replace all with strikethrough marks over a table's words")
+            << QStringLiteral("| rent84 |  | van |\n| Ana |  | ops93 |\n| tea | a\u00f1o88 | milk51 |\n- [x] plan55 "
+                              "**deck tea23** eggs3\rAna @p(high)\n@@long 7@@")
+            << QStringList{QStringLiteral("copy 352 3515"), QStringLiteral("paste 97 key"),
+                           QStringLiteral("replaceall tea ~~")}
+            << QString();
         // A task's title of a rule's characters, typed, is the task's words; the checklist turning the task off leaves
         // them alone on a line of text, which the note reads as the rule: the caret goes to the rule's end, not into
         // its drawing.

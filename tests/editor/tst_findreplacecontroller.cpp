@@ -171,6 +171,26 @@ private Q_SLOTS:
         QVERIFY(!editor.document.isUndoAvailable());
     }
 
+    // An editor's upkeep may change the document before a replaced match (a table drawn again to its cells' new
+    // widths): Replace All finds the earlier matches where they then stand, and replaces them, not what moved there.
+    void replaceAllAfterUpkeepBeforeTheMatch()
+    {
+        FindReplaceController controller;
+        FakeEditor editor(QStringLiteral("tea | a tea"));
+        editor.document.documentLayout(); // a document tells its changes' places once it is laid out
+        bool drawn = false;
+        connect(&editor.document, &QTextDocument::contentsChanged, &editor, [&editor, &drawn] {
+            if (!std::exchange(drawn, true))
+                QTextCursor(&editor.document).insertText(QStringLiteral("  "));
+        });
+        controller.setActiveEditor(&editor);
+        controller.setQuery(QStringLiteral("tea"));
+        controller.setReplacement(QStringLiteral("xx"));
+        controller.replaceAll();
+        QCOMPARE(editor.document.toPlainText(), QStringLiteral("  xx | a xx"));
+        QCOMPARE(controller.statusText(), QStringLiteral("Replaced 2 matches"));
+    }
+
     void matchCaseRefreshesTheCount()
     {
         FindReplaceController controller;

@@ -222,10 +222,9 @@ void FindReplaceController::replaceAll()
         // hand above a later match stays a row as typed). Where that upkeep changes the document before the match
         // too (a table's cells drawn again to new widths), the earlier matches are found again where they now stand.
         int changedFrom = std::numeric_limits<int>::max();
-        const QMetaObject::Connection changes = connect(document, &QTextDocument::contentsChange, this,
-                                                        [&changedFrom](int position, int, int) {
-                                                            changedFrom = std::min(changedFrom, position);
-                                                        });
+        const QMetaObject::Connection changes =
+            connect(document, &QTextDocument::contentsChange, this,
+                    [&changedFrom](int position, int, int) { changedFrom = std::min(changedFrom, position); });
         QTextCursor cursor(document);
         int replacedAt = std::numeric_limits<int>::max();
         for (qsizetype match = found.size() - 1; match >= 0; --match) {

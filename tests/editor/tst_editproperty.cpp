@@ -4335,9 +4335,12 @@ private Q_SLOTS:
         // which one undo takes back whole, the caret where the run began.
         QTest::newRow("undo of a quote's mark typed before a task's box on a numbered item")
             << QStringLiteral("deck73 a\u00f1o3 rent56 `tea77`")
-            << QStringList{QStringLiteral("outside bread and jam"),  QStringLiteral("replaceall tea *"),
-                           QStringLiteral("paste 17 menu"),          QStringLiteral("numbered 27 29"),
-                           QStringLiteral("type 0 - [x] "),          QStringLiteral("type 0 > "),
+            << QStringList{QStringLiteral("outside bread and jam"),
+                           QStringLiteral("replaceall tea *"),
+                           QStringLiteral("paste 17 menu"),
+                           QStringLiteral("numbered 27 29"),
+                           QStringLiteral("type 0 - [x] "),
+                           QStringLiteral("type 0 > "),
                            QStringLiteral("undo key")}
             << QString();
         // Replace All over a note whose table a replacement draws again (its cells to new widths) finds the earlier

@@ -6038,6 +6038,35 @@ private Q_SLOTS:
                                                    QStringLiteral("drag 1 4 155"),
                                                    QStringLiteral("pasteover 165 172 menu")}
                                     << QString();
+        // Delete joining a line ending in a link to a heading opening with a link to the same address keeps both.
+        QTest::newRow("seed 25989") << QStringLiteral(
+            "- [ ] \n- [x] ``tea8`Ana39`` **a\u00f1o Ana56** eggs * plan @p(low) @due(2026-02-11)\n`van` `Ana49`")
+                                    << QStringList{QStringLiteral("backspace 27"),
+                                                   QStringLiteral("typeover 0 8 _"),
+                                                   QStringLiteral("link 39 62 http://x.io/plan7"),
+                                                   QStringLiteral("tripleclick subtitle 19 19"),
+                                                   QStringLiteral("type 59 > "),
+                                                   QStringLiteral("type 0 1. eggs ops"),
+                                                   QStringLiteral("backspace 19"),
+                                                   QStringLiteral("backspace 54"),
+                                                   QStringLiteral("backspace 24"),
+                                                   QStringLiteral("type 64 eggs ops"),
+                                                   QStringLiteral("delete 74")}
+                                    << QString();
+        // A drag out of bulleted lines under a link whose address holds an underscore keeps the address's words.
+        QTest::newRow("seed 30774") << QStringLiteral(
+            "tea29 ops ``tea89`eggs`` `van`\n~~a\u00f1o16~~ a\u00f1o\n> van\n---\n- [ ]  @p(medium) "
+            "@due(2026-05-17)\n@@long 5@@\n**a\u00f1o** [milk tea15](https://e.org/a\u00f1o) milk7 * Ana\n- [ ] **milk "
+            "a\u00f1o5** @p(low)\n# [milk plan](https://e.org/plan24)\n- [ ] [deck van72](https://e.org/a\u00f1o20) "
+            "rent63 deck63 deck ``tea`milk`` @p(high)\n")
+                                    << QStringList{QStringLiteral("link 4064 10372 https://e.org/a_b"),
+                                                   QStringLiteral("type 62 \\"),
+                                                   QStringLiteral("delete 8056"),
+                                                   QStringLiteral("type 6062 eggs\n"),
+                                                   QStringLiteral("delete 10196"),
+                                                   QStringLiteral("bullet 65 5921"),
+                                                   QStringLiteral("drag 4271 9537 1325")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -3,6 +3,7 @@
 #include "editor/BodyLineMap.h"
 #include "editor/EditBlock.h"
 #include "editor/EditorAttributes.h"
+#include "editor/FenceStates.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownWriter.h"
 #include "editor/ShownLine.h"
@@ -50,6 +51,23 @@ void putReplacement(QTextCursor &match, const QString &replacement)
     QTextCursor first(match.document());
     first.setPosition(match.selectionStart() + 1);
     match.insertText(replacement, first.charFormat());
+}
+
+// Whether the replacement over the match would change whether its line of code is a fence (one opening or closing
+// code, with as many backticks): a backtick put after a fence's backticks makes it a line of code, backticks put at
+// a line's start can make one a fence. Its code would become text, or text below it code: words the replace does not
+// name. A line of code is written as it stands; on other lines the marks put in stay text (keepReplacedAsText).
+bool changesFence(const QTextCursor &match, const QString &replacement)
+{
+    const QTextBlock line = match.document()->findBlock(match.selectionStart());
+    if (ShownLine::of(line).kind() != ShownLine::Kind::Code)
+        return false;
+    const QString before = line.text();
+    const qsizetype at = match.selectionStart() - line.position();
+    const QString after =
+        QString(before).replace(at, match.selectionEnd() - match.selectionStart(), replacement);
+    const qsizetype open = FenceStates::openBefore(line);
+    return NoteBodyFormat::fenceAfter(open, before) != NoteBodyFormat::fenceAfter(open, after);
 }
 
 } // namespace
@@ -215,12 +233,14 @@ void FindReplaceController::replaceAll()
         setStatusText(qtTrId("findReplace.noMatches"));
         return;
     }
-    const qsizetype count = found.size();
+    qsizetype count = 0;
     if (editor->isFindEditable()) {
         // From the last match to the first: the earlier matches keep their positions. Each match is its own change
         // of the one undo step, so the editor reads again only the lines that replacement touched (a row typed by
         // hand above a later match stays a row as typed). Where that upkeep changes the document before the match
         // too (a table's cells drawn again to new widths), the earlier matches are found again where they now stand.
+        // A match whose replacement would make a line of code a fence, or a fence code, stays: the count is of
+        // those replaced.
         int changedFrom = std::numeric_limits<int>::max();
         const QMetaObject::Connection changes =
             connect(document, &QTextDocument::contentsChange, this,
@@ -236,12 +256,17 @@ void FindReplaceController::replaceAll()
             }
             cursor.setPosition(shown.toDocument(found[match]));
             cursor.setPosition(shown.toDocumentEnd(found[match] + m_query.size()), QTextCursor::KeepAnchor);
+            if (changesFence(cursor, m_replacement))
+                continue;
+            ++count;
             const bool first = std::exchange(replacedAt, cursor.selectionStart()) == std::numeric_limits<int>::max();
             changedFrom = std::numeric_limits<int>::max();
             const EditBlock step(cursor, first ? EditBlock::New : EditBlock::JoinPrevious);
             putReplacement(cursor, m_replacement);
         }
         disconnect(changes);
+    } else {
+        count = found.size();
     }
     setStatusText(qtTrId("findReplace.replacedCount", int(count)));
 }

@@ -1505,7 +1505,7 @@ public:
         }
         const QString moved = edit.kind == u"drag" ? movedMarkdown(edit) : QString();
         const std::optional<CaretPlace> placeBefore = caretPlaceOf(edit);
-        const QString shownBeforeReplace = edit.kind == u"replaceall" ? shownText(document()) : QString();
+        const QString shownReplaced = edit.kind == u"replaceall" ? shownAfterReplaceAll(edit) : QString();
         const QList<int> turnedOff = linesTurnedOff(edit);
         const std::optional<std::pair<QString, QString>> joinedItem = itemJoinedByCut(edit);
         if (edit.kind == u"copy")
@@ -1533,7 +1533,7 @@ public:
             return drawn;
         if (const QString pills = pillsLostByTyping(edit, before); !pills.isEmpty())
             return pills;
-        if (const QString replaced = replacedAsWritten(edit, shownBeforeReplace); !replaced.isEmpty())
+        if (const QString replaced = replacedAsWritten(edit, shownReplaced); !replaced.isEmpty())
             return replaced;
         if (const QString kinds = kindsLeftOn(edit, turnedOff); !kinds.isEmpty())
             return kinds;
@@ -1642,24 +1642,62 @@ private:
         return std::pair(above, NotesMarkdownWriter::markdownLine(lower));
     }
 
-    // After Replace All: the screen shows the characters it showed with every match replaced by the characters
-    // written (white space aside, which a drawn row pads anew, and a drawn separator line, as wide as its table's
-    // widest cell): no mark put in becomes a style or another kind of line.
-    QString replacedAsWritten(const Edit &edit, const QString &shownBefore) const
+    // (A picture's, file's or video's marker is an object to find and replace: its words are not found.)
+    static QString withoutMarkers(QString shown)
+    {
+        static const QRegularExpression marker(QStringLiteral("\\{\\{[^}]*\\}\\}"));
+        return shown.replace(marker, QStringLiteral(" "));
+    }
+
+    // The screen Replace All is to leave, read before it: what it shows with every match replaced by the characters
+    // written, line by line; but on a line of code, a match whose replacement would make the line a fence or no
+    // longer one (with the fences open above it) stays, the last of a line looked at first: the code around it stays
+    // code and the text text.
+    QString shownAfterReplaceAll(const Edit &edit) const
+    {
+        // The lines as shown (a long line's pieces one line), and whether each is code.
+        QList<std::pair<QString, bool>> lines;
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+            const QString text = shownText(document(), block.position(), block.position() + block.length() - 1);
+            if (LongLineSlices::continuesLine(block) && !lines.isEmpty())
+                lines.last().first += text;
+            else
+                lines.append({text, LineKinds::isCode(block)});
+        }
+        QStringList shown;
+        qsizetype open = 0;
+        for (auto [line, code] : lines) {
+            line = withoutMarkers(line);
+            if (!code) {
+                open = 0;
+                shown.append(line.replace(edit.text, edit.value, Qt::CaseInsensitive));
+                continue;
+            }
+            const qsizetype fence = NoteBodyFormat::fenceAfter(open, line);
+            const QList<qsizetype> found = FindReplaceController::matches(line, edit.text, Qt::CaseInsensitive);
+            for (auto at = found.crbegin(); at != found.crend(); ++at) {
+                const QString replaced = QString(line).replace(*at, edit.text.size(), edit.value);
+                if (NoteBodyFormat::fenceAfter(open, replaced) == NoteBodyFormat::fenceAfter(open, line))
+                    line = replaced;
+            }
+            open = fence;
+            shown.append(line);
+        }
+        return shown.join(u'\n');
+    }
+
+    // After Replace All: the screen shows the characters it showed with the matches replaced by the characters
+    // written (shownAfterReplaceAll; white space aside, which a drawn row pads anew, and a drawn separator line, as
+    // wide as its table's widest cell): no mark put in becomes a style or another kind of line.
+    QString replacedAsWritten(const Edit &edit, const QString &shownReplaced) const
     {
         if (edit.kind != u"replaceall")
             return {};
-        // (A picture's, file's or video's marker is an object to find and replace: its words are not found.)
         static const QRegularExpression space(QStringLiteral("\\s+"));
-        static const QRegularExpression marker(QStringLiteral("\\{\\{[^}]*\\}\\}"));
         static const QRegularExpression boxLine(QStringLiteral("^[\u2500\u253C]+$"),
                                                 QRegularExpression::MultilineOption);
-        const QString expected = QString(shownBefore)
-                                     .replace(marker, QStringLiteral(" "))
-                                     .replace(edit.text, edit.value, Qt::CaseInsensitive)
-                                     .remove(boxLine)
-                                     .remove(space);
-        const QString shown = shownText(document()).replace(marker, QStringLiteral(" ")).remove(boxLine).remove(space);
+        const QString expected = QString(shownReplaced).remove(boxLine).remove(space);
+        const QString shown = withoutMarkers(shownText(document())).remove(boxLine).remove(space);
         if (shown == expected)
             return {};
         return QStringLiteral("Replace All shows other characters than it put in:\n") + difference(shown, expected);
@@ -5619,6 +5657,35 @@ private Q_SLOTS:
                               "**eggs**\n**milk**\n- [ ] tea88\n```\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n"
                               "- ops70 rent74 ops\n@@long 6@@")
             << QStringList{QStringLiteral("drag 392 1056 57"), QStringLiteral("typeover 688 728 tea"),
+                           QStringLiteral("replaceall tea `")}
+            << QString();
+        // Replace All leaves a match on a line of code whose replacement would make the line a fence or no longer
+        // one (a backtick after a fence's backticks, "```sh `"): the code below it would become text, and text code.
+        QTest::newRow("Replace All with a backtick after an opening fence's backticks")
+            << QStringLiteral("[plan milk41](https://e.org/ops)\n- [ ] `eggs a\u00f1o22` tea12 * plan\n```sh\n"
+                              "[rent eggs](https://e.org/eggs29) **ops76**")
+            << QStringList{QStringLiteral("type 45  milk"), QStringLiteral("replaceall milk `")} << QString();
+        QTest::newRow("Replace All with a backtick in a fence's words moved there by a drag")
+            << QStringLiteral("``deck`van``\nmilk * eggs Ana\rrent11\n15. rent27 plan ~~ops~~\n"
+                              "Ana50 Ana Ana milk98 eggs tea plan rent49\n"
+                              "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n```sh")
+            << QStringList{QStringLiteral("type 52 > "), QStringLiteral("drag 91 102 39"),
+                           QStringLiteral("replaceall plan `")}
+            << QString();
+        QTest::newRow("Replace All with a backtick on a fence above a task")
+            << QStringLiteral("{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\nmilk63 ops\n### rent25\n"
+                              "Ana56 tea93 tea plan12 milk26 tea10\n```\n- [ ] ops")
+            << QStringList{QStringLiteral("bullet 45 47"), QStringLiteral("drag 37 44 81"),
+                           QStringLiteral("drag 87 90 44"), QStringLiteral("replaceall plan `")}
+            << QString();
+        QTest::newRow("Replace All with a backtick on a fence below a table")
+            << QStringLiteral("Ana13 * deck rent19 a\u00f1o37 deck tea13 milk83\n"
+                              "*ops62 plan94* deck97 ops83 milk16 ``rent76`tea78``\n- a\u00f1o22 deck tea34\rops52\n\n"
+                              "| Ana95 | van23 | Ana |\n| a\u00f1o | Ana18 | van |\n| a\u00f1o58 | ops66 | deck48 |\n```\n```\n"
+                              "tea rent53 rent plan\rtea11 rent24\rdeck93\n- *deck60 eggs36*")
+            << QStringList{QStringLiteral("backspace 117"), QStringLiteral("drag 135 217 0"),
+                           QStringLiteral("drag 156 201 83"), QStringLiteral("heading 34 518"),
+                           QStringLiteral("type 483 tea"), QStringLiteral("drag 450 525 551"),
                            QStringLiteral("replaceall tea `")}
             << QString();
         // The checklist button turning a task off whose words begin like a quote and hold a tab: the words stay a line

@@ -1,9 +1,12 @@
 #include "ManualMainQueue.h"
+#include "editor/EditorAttributes.h"
 #include "editor/FindReplaceController.h"
 #include "platform/locale/Translations.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -189,6 +192,49 @@ private Q_SLOTS:
         controller.replaceAll();
         QCOMPARE(editor.document.toPlainText(), QStringLiteral("  xx | a xx"));
         QCOMPARE(controller.statusText(), QStringLiteral("Replaced 2 matches"));
+    }
+
+    // On a line of code a match whose replacement would make the line a fence, or a fence no longer one (or one of
+    // other backticks), stays: the code below it would turn text, or text code. The count is of those replaced.
+    void replaceAllKeepsFences_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("codeAfter");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a backtick after an opening fence's backticks")
+            << "```sh milk\nput milk\n```" << "milk" << "`" << "```sh milk\nput `\n```" << "Replaced 1 match";
+        QTest::newRow("backticks of a line of code closing its fence")
+            << "```\ntea\ntea tea\n```" << "tea" << "```" << "```\ntea\n``` ```\n```" << "Replaced 2 matches";
+        QTest::newRow("more backticks on an opening fence")
+            << "```tea\nx tea\n```" << "tea" << "`" << "```tea\nx `\n```" << "Replaced 1 match";
+        QTest::newRow("words after a closing fence's backticks")
+            << "```\nx\n```tea" << "tea" << "" << "```\nx\n```tea" << "Replaced 0 matches";
+        QTest::newRow("a fence's words")
+            << "```tea\nx\n```" << "tea" << "sh" << "```sh\nx\n```" << "Replaced 1 match";
+    }
+
+    void replaceAllKeepsFences()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, query);
+        QFETCH(QString, replacement);
+        QFETCH(QString, codeAfter);
+        QFETCH(QString, status);
+        FindReplaceController controller;
+        FakeEditor editor(code);
+        QTextCursor lines(&editor.document);
+        lines.select(QTextCursor::Document);
+        QTextBlockFormat codeLine;
+        codeLine.setProperty(EditorAttribute::CodeBlock, true);
+        lines.mergeBlockFormat(codeLine);
+        controller.setActiveEditor(&editor);
+        controller.setQuery(query);
+        controller.setReplacement(replacement);
+        controller.replaceAll();
+        QCOMPARE(editor.document.toPlainText(), codeAfter);
+        QCOMPARE(controller.statusText(), status);
     }
 
     void matchCaseRefreshesTheCount()

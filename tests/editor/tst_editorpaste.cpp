@@ -2382,6 +2382,12 @@ private Q_SLOTS:
                                                << "plan van$"
                                                << "^tea"
                                                << "plan \n> vantea";
+        // A line of its own kind dropped at a line's start goes on a line of its own above it, its mark no text.
+        QTest::newRow("a task's line before a task's checkbox") << "plan\n- [ ] tea\n- [ ] [van](https://e.org/v)"
+                                                                << "^van"
+                                                                << "van$"
+                                                                << "^tea"
+                                                                << "plan\n- [ ] [van](https://e.org/v)\n- [ ] tea\n";
         // Code moved within a code block goes in as code, without the fences its copy carries: in a block that no
         // fence closes too, where a fence would close the block and turn the lines below it into text.
         QTest::newRow("code lines within a block no fence closes") << "```\n1. tea oat\nham egg\nfig nut\njam rye"

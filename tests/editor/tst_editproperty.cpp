@@ -3713,11 +3713,12 @@ private Q_SLOTS:
             << QStringLiteral("plan88\n| van |")
             << QStringList{QStringLiteral("type 12 \t"), QStringLiteral("backspace 14")} << QString();
         // Backspace at a task's checkbox after a line was joined to the task after its pills: the joined words are
-        // the title's end, and stay when the checkbox and the pills go.
+        // the title's end, and stay when the checkbox and the pills go. (The first drop goes after the task's
+        // checkbox, into its title: one at the line's start puts the dragged line above the task.)
         QTest::newRow("a task's checkbox taken after a line joined after its pills")
             << QStringLiteral("- [ ]  @due(2026-07-10)\n- [ ] van\rops34 *plan47 plan* deck78 @due(2026-03-17)\n- [ ] "
                               "milk\n- [ ] van47 ops a\u00f1o")
-            << QStringList{QStringLiteral("drag 53 72 0"),     QStringLiteral("drag 0 3 60"),
+            << QStringList{QStringLiteral("drag 53 72 1"),     QStringLiteral("drag 0 3 60"),
                            QStringLiteral("type 88 Ana7"),     QStringLiteral("type 70 ```plan"),
                            QStringLiteral("type 91 tea milk"), QStringLiteral("delete 102"),
                            QStringLiteral("backspace 70")}
@@ -5998,6 +5999,22 @@ private Q_SLOTS:
                    "- [x]  @due(2026-04-18)\ntea4\rAna27")
             << QStringList{QStringLiteral("backspace 75"), QStringLiteral("drag 4 46 71"),
                            QStringLiteral("typeover 62 70 Ana7")}
+            << QString();
+        // A task's whole line dragged to the start of a task whose title begins with a link to the same address: the
+        // line goes above that task, a task of its own, not into its title (where the two links would be one).
+        QTest::newRow("a task's line dragged to a task's line start")
+            << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [x]  @p(low)\n- [x] \n- [ ] rent **Ana79 "
+                              "ops** ``milk`a\u00f1o78`` @due(2026-02-18)\n> [ops78](https://e.org/ops) eggs rent\n"
+                              "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n> plan74\ntea * Ana85\n> ``deck67`rent`` "
+                              "plan milk\n4. `milk` ~~deck~~\n- [x]  @p(low) @due(2026-09-13)")
+            << QStringList{QStringLiteral("delete 52"),       QStringLiteral("backspace 130"),
+                           QStringLiteral("typeover 8 18 eggs ops"), QStringLiteral("checklist 19 69"),
+                           QStringLiteral("type 78 - Ana7"),  QStringLiteral("type 106 #7"),
+                           QStringLiteral("typeover 77 80 `rent`"), QStringLiteral("copy 47 66"),
+                           QStringLiteral("backspace 100"),   QStringLiteral("delete 117"),
+                           QStringLiteral("paste 62 menu"),   QStringLiteral("delete 126"),
+                           QStringLiteral("backspace 115"),   QStringLiteral("return 35"),
+                           QStringLiteral("drag 196 205 82")}
             << QString();
         // Delete breaking a fence reads the code below it again: two links side by side to one address there, their
         // texts holding escaped brackets (a task's line linked), are one link, its address once.

@@ -2,6 +2,7 @@
 
 #include "EditingView.h"
 #include "NotePaste.h"
+#include "PastePlace.h"
 #include "editor/BodyLineMap.h"
 #include "editor/DrawnTableLine.h"
 #include "editor/EditorAttributes.h"
@@ -204,14 +205,23 @@ void SelectionMove::moveSelection(int to)
         caret.setPosition(restOfRow->placeOn(caret.block()).value_or(caret.position()));
     if (besidePills)
         moveAfterDrawnSpace(caret);
-    // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
-    // its title or text, as words typed there do.
-    if (!withMediaApart(markdown, caret).contains(u'\n') && !TaskPills::moveIntoTitle(caret))
+    QString dropped = withMediaApart(markdown, caret);
+    // A line of its own kind (a task, a list item, a heading) dropped at the start of a line that holds words goes on
+    // a line of its own above it: moved into that line's title or text, its mark would be text there.
+    const QTextBlock dropLine = caret.block();
+    if (!dropped.contains(u'\n') && caret.position() == BodyLineMap::lineStart(dropLine).position()
+        && EditorText::lineTextEnd(BodyLineMap::lineEnd(dropLine)) > dropLine.position()
+        && PastePlace::Pasted{dropped, true}.firstStandsAlone() && !DrawnTableLine::isDrawn(dropLine)) {
+        dropped += u'\n';
+    } else if (!dropped.contains(u'\n') && !TaskPills::moveIntoTitle(caret)) {
+        // Words dropped before a task's checkbox or beside its pills, or before a bullet's or a quote's mark, go into
+        // its title or text, as words typed there do.
         ListEditing::moveToItemText(caret);
+    }
     setTextCursor(caret);
     const QTextCursor droppedAt(BodyLineMap::lineStart(caret.block()));
     // Lines dropped into a table's cell leave its row whole.
-    if (const QString dropped = withMediaApart(markdown, caret); !m_notePaste.pastedBesideRow(dropped))
+    if (!m_notePaste.pastedBesideRow(dropped))
         m_notePaste.pasteNoteMarkdown(dropped);
     m_notePaste.finishPaste();
     // A drop of lines into the long line parts it: the line it begins on may be short now too.

@@ -4428,6 +4428,28 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("typeover 19 26 x"), QStringLiteral("tripleclick typeover 36 36 *van*"),
                            QStringLiteral("numbered 7 7")}
             << QString();
+        QTest::newRow("a checklist on a heading holding stars typed round a word after edits")
+            << QStringLiteral("**eggs36**\n> plan56 plan42 rent5\rops ``tea`tea``\n---\n`Ana68` "
+                              "**a\u00f1o86**\n[Ana21](https://e.org/milk14) rent rent56 Ana22\n- **ops** milk\rdeck63 "
+                              "ops eggs van59")
+            << QStringList{QStringLiteral("wordbackspace 7"),
+                           QStringLiteral("tab 90"),
+                           QStringLiteral("typeover 38 92 eggs ops"),
+                           QStringLiteral("drag 24 78 4"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("type 60 #"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("bullet 23 24"),
+                           QStringLiteral("checklist 65 75"),
+                           QStringLiteral("typeover 63 66 x"),
+                           QStringLiteral("tripleclick heading 32 32"),
+                           QStringLiteral("tripleclick typeover 33 33 **deck**"),
+                           QStringLiteral("delete 20"),
+                           QStringLiteral("type 9  "),
+                           QStringLiteral("delete 9"),
+                           QStringLiteral("backspace 9"),
+                           QStringLiteral("checklist 0 0")}
+            << QString();
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
         QTest::newRow("the link button over a typed row whose cell holds escaped bars")

@@ -1440,9 +1440,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("written");
-        QTest::newRow("stars typed in a heading")
-            << QStringLiteral("## tea") << QStringLiteral(" *van*") << QStringLiteral("body")
-            << QStringLiteral("tea \\*van\\*");
+        QTest::newRow("stars typed in a heading") << QStringLiteral("## tea") << QStringLiteral(" *van*")
+                                                  << QStringLiteral("body") << QStringLiteral("tea \\*van\\*");
         QTest::newRow("a link's Markdown typed in bold words")
             << QStringLiteral("x **ops**") << QStringLiteral("[tea](https://e.org/x)") << QStringLiteral("body")
             << QStringLiteral("x ops\\[tea\\](https://e.org/x)");

@@ -1368,6 +1368,19 @@ private Q_SLOTS:
     // A command that turns a line's kind off leaves a line of text holding the words the user sees: words that begin
     // like another kind of line ("# tea", "2. tea", "> tea", "- [ ] tea") are stored escaped, so that the line reads
     // back as the text it shows, now and when the note is read again; undo and redo give back each body exactly.
+    // A list button ("bullet", "numbered", "checklist") or the body style, at the caret.
+    static void runLineCommand(Screen &screen, QStringView command)
+    {
+        if (command == u"bullet")
+            screen.view()->toggleBulletList();
+        else if (command == u"numbered")
+            screen.view()->toggleNumberedList();
+        else if (command == u"checklist")
+            screen.view()->toggleChecklist();
+        else
+            screen.view()->applyBodyStyle();
+    }
+
     void aKindTurnedOffLeavesTheWordsAsText_data()
     {
         QTest::addColumn<QString>("content");
@@ -1400,14 +1413,7 @@ private Q_SLOTS:
         Screen screen(QStringLiteral("Start\n") + content);
         QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + content);
         screen.placeCaretAtEndOfLine(1);
-        if (command == u"bullet")
-            screen.view()->toggleBulletList();
-        else if (command == u"numbered")
-            screen.view()->toggleNumberedList();
-        else if (command == u"checklist")
-            screen.view()->toggleChecklist();
-        else
-            screen.view()->applyBodyStyle();
+        runLineCommand(screen, command);
         QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
         const auto shown = [](const QTextDocument *document) {
             return LinesAsStored::shownLines(document, 0, EditorText::length(document));
@@ -1425,32 +1431,55 @@ private Q_SLOTS:
         QCOMPARE(shown(screen.document()), shown(Screen(QStringLiteral("Start\n") + written).document()));
     }
 
-    // Markdown typed where a style keeps it text (stars in a heading, a link's Markdown in bold words) stays text when
-    // the body style drops that style: the line shows the same characters, stored escaped, and reads back as them.
+    // Markdown typed where a style keeps it text (stars in a heading or a quote, a link's Markdown in bold words)
+    // stays text when the body style or a list button drops that style: the line shows the same characters, stored
+    // escaped, and reads back as them.
     void theBodyStyleKeepsTypedMarkupText_data()
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("written");
-        QTest::newRow("stars typed in a heading")
-            << QStringLiteral("## tea") << QStringLiteral(" *van*") << QStringLiteral("tea \\*van\\*");
+        QTest::newRow("stars typed in a heading") << QStringLiteral("## tea") << QStringLiteral(" *van*")
+                                                  << QStringLiteral("body") << QStringLiteral("tea \\*van\\*");
         QTest::newRow("a link's Markdown typed in bold words")
-            << QStringLiteral("x **ops**") << QStringLiteral("[tea](https://e.org/x)")
+            << QStringLiteral("x **ops**") << QStringLiteral("[tea](https://e.org/x)") << QStringLiteral("body")
             << QStringLiteral("x ops\\[tea\\](https://e.org/x)");
+        QTest::newRow("stars typed in a heading made a numbered item")
+            << QStringLiteral("## tea") << QStringLiteral(" *van*") << QStringLiteral("numbered")
+            << QStringLiteral("1. tea \\*van\\*");
+        QTest::newRow("stars typed in a heading made a task")
+            << QStringLiteral("## tea") << QStringLiteral(" *van*") << QStringLiteral("checklist")
+            << QStringLiteral("- [ ] tea \\*van\\*");
+        QTest::newRow("stars typed in a heading made a bullet")
+            << QStringLiteral("## tea") << QStringLiteral(" *van*") << QStringLiteral("bullet")
+            << QStringLiteral("- tea \\*van\\*");
+        QTest::newRow("stars typed in a quote made a numbered item")
+            << QStringLiteral("> tea") << QStringLiteral(" *van*") << QStringLiteral("numbered")
+            << QStringLiteral("1. tea \\*van\\*");
     }
     void theBodyStyleKeepsTypedMarkupText()
     {
         QFETCH(QString, content);
         QFETCH(QString, typed);
+        QFETCH(QString, command);
         QFETCH(QString, written);
         Screen screen(QStringLiteral("Start\n") + content);
         screen.placeCaretAtEndOfLine(1);
         QTest::keyClicks(screen.view(), typed);
-        const QStringList shown =
-            LinesAsStored::shownLines(screen.document(), 0, EditorText::length(screen.document()));
-        screen.view()->applyBodyStyle();
+        // The words after the line's prefix, which a list button puts in or takes (and a task's empty pills).
+        const auto words = [&screen] {
+            const ShownLine line = ShownLine::of(screen.document()->findBlockByNumber(1));
+            return line.block().text().mid(line.prefixLength()).remove(QChar::ObjectReplacementCharacter).trimmed();
+        };
+        const QString typedWords = words();
+        runLineCommand(screen, command);
         QCOMPARE(screen.writtenContent(), QStringLiteral("Start\n") + written);
-        QCOMPARE(LinesAsStored::shownLines(screen.document(), 0, EditorText::length(screen.document())), shown);
+        QCOMPARE(words(), typedWords);
+        const auto shown = [](const QTextDocument *document) {
+            return LinesAsStored::shownLines(document, 0, EditorText::length(document));
+        };
+        QCOMPARE(shown(screen.document()), shown(Screen(QStringLiteral("Start\n") + written).document()));
     }
 
     // Marks pasted from another program are shown as the note keeps them: what the note cannot keep (bold

@@ -4440,6 +4440,55 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("typeover 23 46 *van*"), QStringLiteral("backspace 6"),
                            QStringLiteral("delete 0"), QStringLiteral("body 21 21")}
             << QString();
+        // Stars typed round a word in a heading or a quote stay text when a list button makes the line an item.
+        QTest::newRow("a numbered list on a heading holding stars typed round a word")
+            << QStringLiteral(
+                   "> deck78 a\u00f1o55 Ana73 milk eggs76\nplan69 * ops95\n{{attachment:7D444840-9DC0-11D1-B245-"
+                   "5FFDCE74FAD2}}\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\nplan * plan *a\u00f1o81 "
+                   "Ana48*\n- van a\u00f1o tea38 milk25 [ops38 rent57](https://e.org/ops11)")
+            << QStringList{QStringLiteral("type 50 ## tea"),       QStringLiteral("return 54"),
+                           QStringLiteral("drag 9 12 98"),         QStringLiteral("drag 99 101 29"),
+                           QStringLiteral("typeover 52 73 *van*"), QStringLiteral("numbered 57 57")}
+            << QString();
+        QTest::newRow("a checklist on a heading holding stars typed round a word")
+            << QStringLiteral(
+                   "~~a\u00f1o~~ ``tea70`a\u00f1o`` deck97 * milk54\n~~deck~~ [rent24](https://e.org/milk) eggs "
+                   "deck27 deck\neggs9 tea ops44 milk32")
+            << QStringList{QStringLiteral("delete 59"),     QStringLiteral("delete 58"),
+                           QStringLiteral("type 33 `"),     QStringLiteral("cut 21 43 menu"),
+                           QStringLiteral("cut 0 21 menu"), QStringLiteral("type 0 ## milk"),
+                           QStringLiteral("type 8 *van*"),  QStringLiteral("drag 42 44 46"),
+                           QStringLiteral("checklist 9 9")}
+            << QString();
+        QTest::newRow("a numbered list on a quote holding stars typed round a word")
+            << QStringLiteral(
+                   "> deck25 Ana85 rent\n11. ops89\rtea49 *Ana51 van* ~~rent56~~\n{{attachment:7D444840-9DC0-"
+                   "11D1-B245-5FFDCE74FAD2}}")
+            << QStringList{QStringLiteral("typeover 19 26 x"), QStringLiteral("tripleclick typeover 36 36 *van*"),
+                           QStringLiteral("numbered 7 7")}
+            << QString();
+        QTest::newRow("a checklist on a heading holding stars typed round a word after edits")
+            << QStringLiteral("**eggs36**\n> plan56 plan42 rent5\rops ``tea`tea``\n---\n`Ana68` "
+                              "**a\u00f1o86**\n[Ana21](https://e.org/milk14) rent rent56 Ana22\n- **ops** milk\rdeck63 "
+                              "ops eggs van59")
+            << QStringList{QStringLiteral("wordbackspace 7"),
+                           QStringLiteral("tab 90"),
+                           QStringLiteral("typeover 38 92 eggs ops"),
+                           QStringLiteral("drag 24 78 4"),
+                           QStringLiteral("delete 0"),
+                           QStringLiteral("type 60 #"),
+                           QStringLiteral("undo menu"),
+                           QStringLiteral("bullet 23 24"),
+                           QStringLiteral("checklist 65 75"),
+                           QStringLiteral("typeover 63 66 x"),
+                           QStringLiteral("tripleclick heading 32 32"),
+                           QStringLiteral("tripleclick typeover 33 33 **deck**"),
+                           QStringLiteral("delete 20"),
+                           QStringLiteral("type 9  "),
+                           QStringLiteral("delete 9"),
+                           QStringLiteral("backspace 9"),
+                           QStringLiteral("checklist 0 0")}
+            << QString();
         QTest::newRow("undo of a title on a note of one word")
             << QStringLiteral("x") << QStringList{QStringLiteral("title 0 0"), QStringLiteral("undo key")} << QString();
         QTest::newRow("the link button over a typed row whose cell holds escaped bars")

@@ -586,17 +586,38 @@ private:
     bool m_selects;
 };
 
+// Markup typed as text inside a style ("[tea](https://e.org/x)" typed in bold words, "*van*" in a heading), which the
+// style kept text: the body font drops the style, not the words, so the line keeps its marks as text where its
+// Markdown would read as other words (a link taking its address off the screen, stars becoming italics).
+void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
+{
+    NotesMarkdownReader::Context context;
+    context.baseFontSize = formats.fontSize();
+    context.resolveMedia = false;
+    const int end = EditorText::lineTextEnd(line);
+    if (LinesAsStored::readLines(NotesMarkdownWriter::markdownLine(line), context)
+        == LinesAsStored::shownLines(line.document(), line.position(), end))
+        return;
+    QTextBlockFormat escaped;
+    escaped.setProperty(EditorAttribute::EscapedMarks, true);
+    QTextCursor(line).mergeBlockFormat(escaped);
+}
+
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
 // take the body's look, and so does what is typed on it (an emptied heading's line too), once its mark is gone.
-void removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
+// Whether the line was a heading or a quote, whose Markdown typed as text the list line keeps (keepTypedMarkupAsText).
+bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
     QTextDocument *document = caret.document();
     const CaretBeforeInsertions kept(caret);
     const ShownLine shown = shownLineAt(document, index);
-    if (shown.kind() == ShownLine::Kind::Heading
-        || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark)) {
+    const bool heading = shown.kind() == ShownLine::Kind::Heading
+        || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark);
+    // A heading's and a quote's words keep no italics: stars typed round a word there are text.
+    const bool keptMarkupText = heading || shown.kind() == ShownLine::Kind::Quote;
+    if (heading) {
         const auto look = headingLook(formats.body().font(), false);
         EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);
         QTextCursor line(shown.block());
@@ -612,6 +633,7 @@ void removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBulle
     else if (!keepNumber && shown.kind() == ShownLine::Kind::Numbered)
         removeAt(document, index, shown.prefixLength());
     shift -= before - EditorText::length(document);
+    return keptMarkupText;
 }
 
 // Whether a list command changes the line at index.
@@ -736,27 +758,6 @@ std::function<void(QTextCharFormat &)> headingLineLook(int level)
 
 } // namespace
 
-namespace {
-
-// Markup typed as text inside a style ("[tea](https://e.org/x)" typed in bold words, "*van*" in a heading), which the
-// style kept text: the body font drops the style, not the words, so the line keeps its marks as text where its
-// Markdown would read as other words (a link taking its address off the screen, stars becoming italics).
-void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
-{
-    NotesMarkdownReader::Context context;
-    context.baseFontSize = formats.fontSize();
-    context.resolveMedia = false;
-    const int end = EditorText::lineTextEnd(line);
-    if (LinesAsStored::readLines(NotesMarkdownWriter::markdownLine(line), context)
-        == LinesAsStored::shownLines(line.document(), line.position(), end))
-        return;
-    QTextBlockFormat escaped;
-    escaped.setProperty(EditorAttribute::EscapedMarks, true);
-    QTextCursor(line).mergeBlockFormat(escaped);
-}
-
-} // namespace
-
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
     setLineFonts(caret, takesHeading, headingLineLook(level), &formats);
@@ -854,13 +855,15 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        removeOtherPrefix(caret, at, shift, false, false, formats);
+        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, false, formats);
         const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);
         shift += 2;
         shift += readMarkersAsPills(caret, at, title, formats);
+        if (keptMarkupText)
+            keepTypedMarkupAsText(document->findBlock(at), formats);
     }
 }
 
@@ -881,11 +884,13 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        removeOtherPrefix(caret, at, shift, true, false, formats);
+        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, true, false, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertBulletPrefix(prefix, formats);
         shift += 3;
+        if (keptMarkupText)
+            keepTypedMarkupAsText(document->findBlock(at), formats);
     }
 }
 
@@ -906,12 +911,14 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
             shift -= count;
             continue;
         }
-        removeOtherPrefix(caret, at, shift, false, true, formats);
+        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, true, formats);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertNumberPrefix(prefix, number, formats);
         const int inserted = prefix.position() - at;
         shift += inserted;
+        if (keptMarkupText)
+            keepTypedMarkupAsText(document->findBlock(at), formats);
         ++number;
     }
 }

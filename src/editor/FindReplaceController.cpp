@@ -64,8 +64,7 @@ bool changesFence(const QTextCursor &match, const QString &replacement)
         return false;
     const QString before = line.text();
     const qsizetype at = match.selectionStart() - line.position();
-    const QString after =
-        QString(before).replace(at, match.selectionEnd() - match.selectionStart(), replacement);
+    const QString after = QString(before).replace(at, match.selectionEnd() - match.selectionStart(), replacement);
     const qsizetype open = FenceStates::openBefore(line);
     return NoteBodyFormat::fenceAfter(open, before) != NoteBodyFormat::fenceAfter(open, after);
 }

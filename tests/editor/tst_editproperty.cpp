@@ -5729,13 +5729,14 @@ private Q_SLOTS:
                            QStringLiteral("drag 87 90 44"), QStringLiteral("replaceall plan `")}
             << QString();
         QTest::newRow("Replace All with a backtick on a fence below a table")
-            << QStringLiteral("Ana13 * deck rent19 a\u00f1o37 deck tea13 milk83\n"
-                              "*ops62 plan94* deck97 ops83 milk16 ``rent76`tea78``\n- a\u00f1o22 deck tea34\rops52\n\n"
-                              "| Ana95 | van23 | Ana |\n| a\u00f1o | Ana18 | van |\n| a\u00f1o58 | ops66 | deck48 |\n```\n```\n"
-                              "tea rent53 rent plan\rtea11 rent24\rdeck93\n- *deck60 eggs36*")
-            << QStringList{QStringLiteral("backspace 117"), QStringLiteral("drag 135 217 0"),
+            << QStringLiteral(
+                   "Ana13 * deck rent19 a\u00f1o37 deck tea13 milk83\n"
+                   "*ops62 plan94* deck97 ops83 milk16 ``rent76`tea78``\n- a\u00f1o22 deck tea34\rops52\n\n"
+                   "| Ana95 | van23 | Ana |\n| a\u00f1o | Ana18 | van |\n| a\u00f1o58 | ops66 | deck48 |\n```\n```\n"
+                   "tea rent53 rent plan\rtea11 rent24\rdeck93\n- *deck60 eggs36*")
+            << QStringList{QStringLiteral("backspace 117"),   QStringLiteral("drag 135 217 0"),
                            QStringLiteral("drag 156 201 83"), QStringLiteral("heading 34 518"),
-                           QStringLiteral("type 483 tea"), QStringLiteral("drag 450 525 551"),
+                           QStringLiteral("type 483 tea"),    QStringLiteral("drag 450 525 551"),
                            QStringLiteral("replaceall tea `")}
             << QString();
         // The checklist button turning a task off whose words begin like a quote and hold a tab: the words stay a line
@@ -6052,17 +6053,25 @@ private Q_SLOTS:
         // A task's whole line dragged to the start of a task whose title begins with a link to the same address: the
         // line goes above that task, a task of its own, not into its title (where the two links would be one).
         QTest::newRow("a task's line dragged to a task's line start")
-            << QStringLiteral("{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [x]  @p(low)\n- [x] \n- [ ] rent **Ana79 "
-                              "ops** ``milk`a\u00f1o78`` @due(2026-02-18)\n> [ops78](https://e.org/ops) eggs rent\n"
-                              "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n> plan74\ntea * Ana85\n> ``deck67`rent`` "
-                              "plan milk\n4. `milk` ~~deck~~\n- [x]  @p(low) @due(2026-09-13)")
-            << QStringList{QStringLiteral("delete 52"),       QStringLiteral("backspace 130"),
-                           QStringLiteral("typeover 8 18 eggs ops"), QStringLiteral("checklist 19 69"),
-                           QStringLiteral("type 78 - Ana7"),  QStringLiteral("type 106 #7"),
-                           QStringLiteral("typeover 77 80 `rent`"), QStringLiteral("copy 47 66"),
-                           QStringLiteral("backspace 100"),   QStringLiteral("delete 117"),
-                           QStringLiteral("paste 62 menu"),   QStringLiteral("delete 126"),
-                           QStringLiteral("backspace 115"),   QStringLiteral("return 35"),
+            << QStringLiteral(
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n- [x]  @p(low)\n- [x] \n- [ ] rent **Ana79 "
+                   "ops** ``milk`a\u00f1o78`` @due(2026-02-18)\n> [ops78](https://e.org/ops) eggs rent\n"
+                   "{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n> plan74\ntea * Ana85\n> ``deck67`rent`` "
+                   "plan milk\n4. `milk` ~~deck~~\n- [x]  @p(low) @due(2026-09-13)")
+            << QStringList{QStringLiteral("delete 52"),
+                           QStringLiteral("backspace 130"),
+                           QStringLiteral("typeover 8 18 eggs ops"),
+                           QStringLiteral("checklist 19 69"),
+                           QStringLiteral("type 78 - Ana7"),
+                           QStringLiteral("type 106 #7"),
+                           QStringLiteral("typeover 77 80 `rent`"),
+                           QStringLiteral("copy 47 66"),
+                           QStringLiteral("backspace 100"),
+                           QStringLiteral("delete 117"),
+                           QStringLiteral("paste 62 menu"),
+                           QStringLiteral("delete 126"),
+                           QStringLiteral("backspace 115"),
+                           QStringLiteral("return 35"),
                            QStringLiteral("drag 196 205 82")}
             << QString();
         // Delete breaking a fence reads the code below it again: two links side by side to one address there, their

@@ -203,16 +203,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("codeAfter");
         QTest::addColumn<QString>("status");
-        QTest::newRow("a backtick after an opening fence's backticks")
-            << "```sh milk\nput milk\n```" << "milk" << "`" << "```sh milk\nput `\n```" << "Replaced 1 match";
-        QTest::newRow("backticks of a line of code closing its fence")
-            << "```\ntea\ntea tea\n```" << "tea" << "```" << "```\ntea\n``` ```\n```" << "Replaced 2 matches";
-        QTest::newRow("more backticks on an opening fence")
-            << "```tea\nx tea\n```" << "tea" << "`" << "```tea\nx `\n```" << "Replaced 1 match";
-        QTest::newRow("words after a closing fence's backticks")
-            << "```\nx\n```tea" << "tea" << "" << "```\nx\n```tea" << "Replaced 0 matches";
-        QTest::newRow("a fence's words")
-            << "```tea\nx\n```" << "tea" << "sh" << "```sh\nx\n```" << "Replaced 1 match";
+        QTest::newRow("a backtick after an opening fence's backticks") << "```sh milk\nput milk\n```"
+                                                                       << "milk"
+                                                                       << "`"
+                                                                       << "```sh milk\nput `\n```"
+                                                                       << "Replaced 1 match";
+        QTest::newRow("backticks of a line of code closing its fence") << "```\ntea\ntea tea\n```"
+                                                                       << "tea"
+                                                                       << "```"
+                                                                       << "```\ntea\n``` ```\n```"
+                                                                       << "Replaced 2 matches";
+        QTest::newRow("more backticks on an opening fence") << "```tea\nx tea\n```"
+                                                            << "tea"
+                                                            << "`"
+                                                            << "```tea\nx `\n```"
+                                                            << "Replaced 1 match";
+        QTest::newRow("words after a closing fence's backticks") << "```\nx\n```tea"
+                                                                 << "tea"
+                                                                 << ""
+                                                                 << "```\nx\n```tea"
+                                                                 << "Replaced 0 matches";
+        QTest::newRow("a fence's words") << "```tea\nx\n```"
+                                         << "tea"
+                                         << "sh"
+                                         << "```sh\nx\n```"
+                                         << "Replaced 1 match";
     }
 
     void replaceAllKeepsFences()

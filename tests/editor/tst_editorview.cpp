@@ -2936,6 +2936,18 @@ private Q_SLOTS:
             << "checklist"
             << "x"
             << "- [ ] buy  **tea** mxilk @due(2026-07-14)";
+        // Markers inside a style are the style's words: taken out, they would leave its closing mark after a space,
+        // where the note reads it as a star beside the caret. They stay text of the title, in the style.
+        QTest::newRow("a checklist over italics ending in a date's marker")
+            << "*buy milk @due(2026-07-14)*" << 0 << 8 << ""
+            << "checklist"
+            << "x"
+            << "- [ ] *buy milkx @due\\(2026-07-14)*";
+        QTest::newRow("a checklist over struck words ending in a priority's marker")
+            << "~~call Rosa @p(high)~~" << 0 << 4 << ""
+            << "checklist"
+            << "x"
+            << "- [ ] ~~callx Rosa @p\\(high)~~";
         // A task's title of a rule's characters left alone on its line is the rule the note reads: the caret goes to
         // its end, not into its drawing, and what is typed there goes below it.
         QTest::newRow("checklist off a title of a rule's characters") << "- [ ] \u2500\u2500\u2500" << 0 << 3 << ""

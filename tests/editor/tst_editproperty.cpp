@@ -6209,6 +6209,47 @@ private Q_SLOTS:
                                                    QStringLiteral("bullet 65 5921"),
                                                    QStringLiteral("drag 4271 9537 1325")}
                                     << QString();
+        // The checklist over a line whose style holds a task's markers (italics or strikethrough through a date's
+        // marker at its end) keeps them the style's words: the style's closing mark stays after them, not after a
+        // space where the note reads it as a star beside the caret.
+        QTest::newRow("seed 68053") << QStringLiteral(
+            "```\n```\n*milk29* Ana milk84\n- [x] [ops9 Ana93](https://e.org/rent) ``rent88`tea9`` milk15 van Ana "
+            "@p(high) @due(2026-06-15)\n| eggs4 | a\u00f1o | plan |")
+                                    << QStringList{QStringLiteral("backspace 28"), QStringLiteral("italic 34 128 menu"),
+                                                   QStringLiteral("checklist 73 73")}
+                                    << QString();
+        QTest::newRow("seed 35656") << QStringLiteral(
+            "- [x] milk9 * ops76 van88 rent ops eggs @p(medium) @due(2026-05-11)\n- [x]  @p(medium) "
+            "@due(2026-04-15)\n\n**a\u00f1o plan** eggs ops79 milk tea62 a\u00f1o tea")
+                                    << QStringList{QStringLiteral("tripleclick checklist 77 77"),
+                                                   QStringLiteral("typeover 91 92 tea"),
+                                                   QStringLiteral("delete 46"),
+                                                   QStringLiteral("backspace 14"),
+                                                   QStringLiteral("backspace 41"),
+                                                   QStringLiteral("copy 5 88"),
+                                                   QStringLiteral("tripleclick strikethrough 146 146"),
+                                                   QStringLiteral("checklist 170 170")}
+                                    << QString();
+        QTest::newRow("seed 42635") << QStringLiteral(
+            "7. van52 a\u00f1o van\n- [ ] plan * milk @due(2026-06-16)\nops1 * milk97\n`a\u00f1o31 deck` "
+            "``eggs18`tea`` **van38**\neggs5 deck31 eggs a\u00f1o deck")
+                                    << QStringList{QStringLiteral("drag 55 56 2"),
+                                                   QStringLiteral("tab 34"),
+                                                   QStringLiteral("backspace 53"),
+                                                   QStringLiteral("backspace 50"),
+                                                   QStringLiteral("type 84 x"),
+                                                   QStringLiteral("cut 17 18 menu"),
+                                                   QStringLiteral("wordbackspace 85"),
+                                                   QStringLiteral("typeover 111 111 **"),
+                                                   QStringLiteral("undo key"),
+                                                   QStringLiteral("delete 46"),
+                                                   QStringLiteral("typeover 70 110 plan "),
+                                                   QStringLiteral("delete 0"),
+                                                   QStringLiteral("tripleclick italic 31 31 key"),
+                                                   QStringLiteral("delete 44"),
+                                                   QStringLiteral("typeover 54 57  "),
+                                                   QStringLiteral("checklist 42 42")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

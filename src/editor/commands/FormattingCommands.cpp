@@ -642,11 +642,32 @@ bool takesListPrefix(const QTextDocument *document, int index)
     return shownLineAt(document, index).takesListPrefix();
 }
 
+// A line's shown characters as words to compare: without the text of its markers, its objects and its spaces.
+QString wordsBesideMarkers(QString shown)
+{
+    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRanges(shown);
+    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker)
+        shown.remove(marker->first, marker->second - marker->first);
+    shown.removeIf([](QChar c) { return c.isSpace() || c == QChar::ObjectReplacementCharacter; });
+    return shown;
+}
+
+// Whether a task's runs show the words the document shows between from and to, their markers aside. Markers inside
+// a style ("*milk @due(2026-06-15)*") taken out of it leave its closing mark after a space, where it reads as a star:
+// such markers are the style's words, which stay text.
+bool showsWordsAsHeld(const QTextDocument *document, int from, int to, const QList<StyledRun> &task)
+{
+    QString read;
+    for (const StyledRun &run : task)
+        read += run.text;
+    return wordsBesideMarkers(read) == wordsBesideMarkers(TextStandIns::writtenBetween(document, from, to));
+}
+
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
-// markers its pills. title: the line's Markdown before it became a task. The change in the document's length. Only
-// the characters the reading changes change (the markers that become pills, the pills put in after the title's
-// words): the caret and the document's other cursors keep their places among the words, the caret before what goes
-// in where it stands.
+// markers its pills, unless that reading shows other words. title: the line's Markdown before it became a task. The
+// change in the document's length. Only the characters the reading changes change (the markers that become pills,
+// the pills put in after the title's words): the caret and the document's other cursors keep their places among the
+// words, the caret before what goes in where it stands.
 int readMarkersAsPills(QTextCursor &caret, int at, const QString &title, const EditorFormats &formats)
 {
     if (NoteBodyFormat::markerRangesOutsideCode(title).isEmpty())
@@ -657,8 +678,11 @@ int readMarkersAsPills(QTextCursor &caret, int at, const QString &title, const E
     context.resolveMedia = false;
     // The checkbox and its space stand on the line already.
     const QList<StyledRun> task = NotesMarkdownReader(context).checkboxLine(title, false).runs.sliced(2);
+    const int titleEnd = EditorText::lineTextEnd(document->findBlock(at));
+    if (!showsWordsAsHeld(document, at + 2, titleEnd, task))
+        return 0;
     const CaretBeforeInsertions kept(caret);
-    return RunsInPlace::write(document, at + 2, EditorText::lineTextEnd(document->findBlock(at)), task);
+    return RunsInPlace::write(document, at + 2, titleEnd, task);
 }
 
 } // namespace

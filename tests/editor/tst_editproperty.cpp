@@ -1642,10 +1642,10 @@ private:
         return std::pair(above, NotesMarkdownWriter::markdownLine(lower));
     }
 
-    // (A picture's, file's or video's marker is an object to find and replace: its words are not found.)
+    // (A picture's, file's or video's marker, within one line, is an object to find and replace: its words are not found.)
     static QString withoutMarkers(QString shown)
     {
-        static const QRegularExpression marker(QStringLiteral("\\{\\{[^}]*\\}\\}"));
+        static const QRegularExpression marker(QStringLiteral("\\{\\{[^}\\n]*\\}\\}"));
         return shown.replace(marker, QStringLiteral(" "));
     }
 
@@ -5738,6 +5738,14 @@ private Q_SLOTS:
                            QStringLiteral("drag 156 201 83"), QStringLiteral("heading 34 518"),
                            QStringLiteral("type 483 tea"),    QStringLiteral("drag 450 525 551"),
                            QStringLiteral("replaceall tea `")}
+            << QString();
+        // A marker's braces that a paste leaves on two lines hold no object: the words between them are text,
+        // which Replace All finds and replaces like any other (the check reads a marker within one line alone).
+        QTest::newRow("Replace All over a marker's braces left on two lines by a paste")
+            << QStringLiteral("```sh\nmilk\tplan9\n## eggs\n- [ ] tea van90 plan57 rent van12 * tea60 @p(high)\n"
+                              "{{youtube:abc_123-x|Demo rent}}\n- a\u00f1o\n- [ ]  @due(2026-06-10)\n7. ~~a\u00f1o56~~")
+            << QStringList{QStringLiteral("copy 132 143"), QStringLiteral("paste 82 key"),
+                           QStringLiteral("replaceall plan **")}
             << QString();
         // The checklist button turning a task off whose words begin like a quote and hold a tab: the words stay a line
         // of text, the quote's mark escaped (a line holding a tab is stored so however it begins).

@@ -647,17 +647,25 @@ bool couldPair(QStringView text, qsizetype at)
     return c == u'*' && !SpacedMarks::standApart(text[at - 1], text[at + 1]);
 }
 
+// The run of the character at "at" that holds it: [start, end).
+std::pair<qsizetype, qsizetype> runAt(QStringView text, qsizetype at)
+{
+    const QChar c = text[at];
+    qsizetype start = at;
+    while (start > 0 && text[start - 1] == c)
+        --start;
+    qsizetype end = at + 1;
+    while (end < text.size() && text[end] == c)
+        ++end;
+    return {start, end};
+}
+
 // Whether an underscore of a text, written as it stands, could open or close an emphasis for the Markdown readers
 // that read underscores as marks: not inside a word ("snake_case"), where a letter or a digit stands on each side
 // of its run, which no emphasis begins or ends (CommonMark's flanking rules).
 bool underscoreCouldPair(QStringView text, qsizetype at)
 {
-    qsizetype start = at;
-    while (start > 0 && text[start - 1] == u'_')
-        --start;
-    qsizetype end = at + 1;
-    while (end < text.size() && text[end] == u'_')
-        ++end;
+    const auto [start, end] = runAt(text, at);
     return start == 0 || end == text.size() || !text[start - 1].isLetterOrNumber() || !text[end].isLetterOrNumber();
 }
 
@@ -1326,6 +1334,28 @@ std::optional<QString> Writer::simpleMarkup() const
     return out;
 }
 
+namespace {
+
+// Text is what it shows: its markup characters that could pair with others are written escaped, in the style they
+// have. What still reads back otherwise (marks of the styles themselves that pair otherwise) is written as what it
+// reads back as; each attempt settles more of the line.
+QString escapedMarkup(QList<Run> runs, Output::Markup markup,
+                      const std::function<Writer::Ranges(QStringView)> &keepAsText, Keep keep)
+{
+    Rendered rendered;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        rendered = render(runs, markup, &keepAsText);
+        QList<Run> readBack = reduced(parse(rendered.text), keep);
+        if (readBack == runs)
+            break;
+        if (!literalBacktickLinks(runs, readBack))
+            runs = std::move(readBack);
+    }
+    return rendered.text;
+}
+
+} // namespace
+
 QString Writer::finish()
 {
     // Plain text alone, the most common line, is written as it stands.
@@ -1372,11 +1402,14 @@ QString Writer::finish()
         }
     }
     QList<Run> runs = reduced(pieces, m_keep);
-    Rendered rendered = render(runs, Output::Markup::AsItStands, &m_keepAsText);
-    if (!underscored && !mayReadBackOtherwise(runs, rendered))
+    // Underscores that could pair are written escaped whatever the line reads back as.
+    if (underscored)
+        return escapedMarkup(std::move(runs), Output::Markup::TextEscaped, m_keepAsText, m_keep);
+    const Rendered rendered = render(runs, Output::Markup::AsItStands, &m_keepAsText);
+    if (!mayReadBackOtherwise(runs, rendered))
         return rendered.text;
-    QList<Run> readBack = reduced(parse(rendered.text), m_keep);
-    if (readBack == runs && !underscored)
+    const QList<Run> readBack = reduced(parse(rendered.text), m_keep);
+    if (readBack == runs)
         return rendered.text;
     // Markup typed as plain text is written as it was typed where every style of the line reads back as it was
     // and what it reads back as is written the same way again: the editor reads the typed line again and shows
@@ -1387,18 +1420,7 @@ QString Writer::finish()
     if (!m_markupIsText && stylesKept(runs, readBack) && !emphasisHoldsOwnMarks(readBack)
         && !typedLinkTakesWords(runs, readBack) && render(readBack).text == rendered.text)
         return rendered.text;
-    // Text is what it shows: its markup characters that could pair with others are written escaped, in the
-    // style they have. What still reads back otherwise (marks of the styles themselves that pair otherwise) is
-    // written as what it reads back as; each attempt settles more of the line.
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        rendered = render(runs, underscored ? Output::Markup::TextEscaped : Output::Markup::Escaped, &m_keepAsText);
-        readBack = reduced(parse(rendered.text), m_keep);
-        if (readBack == runs)
-            break;
-        if (!literalBacktickLinks(runs, readBack))
-            runs = std::move(readBack);
-    }
-    return rendered.text;
+    return escapedMarkup(std::move(runs), Output::Markup::Escaped, m_keepAsText, m_keep);
 }
 
 bool holdsEscape(QStringView text)
@@ -1429,23 +1451,6 @@ bool standApart(QChar before, QChar after)
 {
     return before.isSpace() && after.isSpace();
 }
-
-namespace {
-
-// The run of the character at "at" that holds it: [start, end).
-std::pair<qsizetype, qsizetype> runAt(QStringView text, qsizetype at)
-{
-    const QChar c = text[at];
-    qsizetype start = at;
-    while (start > 0 && text[start - 1] == c)
-        --start;
-    qsizetype end = at + 1;
-    while (end < text.size() && text[end] == c)
-        ++end;
-    return {start, end};
-}
-
-} // namespace
 
 bool inRunApart(QStringView text, qsizetype at)
 {

@@ -14,6 +14,7 @@
 #include "TextStandIns.h"
 #include "WrittenLineJoiner.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -847,9 +848,9 @@ WrittenLine writeLineAsReadBack(LineScan &line, const FormatCache::BlockInfo &bl
     if (line.escapedMarks || blockInfo.codeBlock || written.table != WrittenLine::Table::None
         || !InlineMarkup::holdsEscape(written.view()) || NoteBodyFormat::readsAsTableLine(written.view()))
         return written;
-    line.escapedMarks = true;
+    // Written again as the reader will take it back: a line whose marks are text.
+    const QScopedValueRollback readAsEscaped(line.escapedMarks, true);
     WrittenLine asRead = writeLine(line, blockInfo);
-    line.escapedMarks = false;
     return InlineMarkup::holdsEscape(asRead.view()) ? asRead : written;
 }
 

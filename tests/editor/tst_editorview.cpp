@@ -1771,6 +1771,10 @@ private Q_SLOTS:
                                                                             << "Above\n" + bullet.mid(2) << false;
         QTest::newRow("Backspace twice leaves the link below the fence")
             << fenced + bullet << 3 << 0 << "\b\b" << fenced + bullet.mid(2) << false;
+        // Off a quote, words holding a tab are a row however they begin: no backslash goes into its first cell.
+        QTest::newRow("Backspace at a quote's start, a link and a tab in its words")
+            << QStringLiteral("Above\n> [deck](https://e.org/d)\tmilk") << 1 << 0 << "\b"
+            << QStringLiteral("Above\n| [deck](https://e.org/d) | milk |\n| --- | --- |") << true;
     }
     void keysJoiningLinesKeepWhatTheyHold()
     {

@@ -6200,6 +6200,34 @@ private Q_SLOTS:
                                                    QStringLiteral("bullet 65 5921"),
                                                    QStringLiteral("drag 4271 9537 1325")}
                                     << QString();
+        // Backspace at a quote's start turning it into words that hold a tab: the row they make keeps its first
+        // cell's characters, no backslash before its link.
+        QTest::newRow("seed 76062") << QStringLiteral(
+            "> deck68 rent22 Ana ops `plan67 eggs71`\n---\n> [deck van98](https://e.org/rent85) tea92 plan35\n- [ ] "
+            "eggs\ra\u00f1o86 @due(2026-01-17)\n6. rent59\rmilk\n- `ops`\nops84\reggs\n---")
+                                    << QStringList{QStringLiteral("copy 7 11"),     QStringLiteral("paste 92 key"),
+                                                   QStringLiteral("paste 41 menu"), QStringLiteral("typeover 68 122 *"),
+                                                   QStringLiteral("type 73 \t"),    QStringLiteral("delete 72"),
+                                                   QStringLiteral("backspace 58"),  QStringLiteral("backspace 58"),
+                                                   QStringLiteral("return 38"),     QStringLiteral("wordbackspace 59"),
+                                                   QStringLiteral("undo key"),      QStringLiteral("copy 53 102")}
+                                    << QString();
+        // The tab key making a row of a pasted line whose links' words hold escaped marks: likewise.
+        QTest::newRow("seed 86814") << QStringLiteral(
+            "## tea78 `tea32 milk`\n---\n[eggs71](https://e.org/ops) deck97 plan38 a\u00f1o62 ops ops22")
+                                    << QStringList{QStringLiteral("delete 1"),
+                                                   QStringLiteral("drag 16 64 15"),
+                                                   QStringLiteral("drag 13 14 19"),
+                                                   QStringLiteral("typeover 18 21 *van*"),
+                                                   QStringLiteral("link 18 18 https://e.org/a_b site"),
+                                                   QStringLiteral("link 18 18 https://e.org/site tea milk"),
+                                                   QStringLiteral("copy 17 63"),
+                                                   QStringLiteral("tab 112"),
+                                                   QStringLiteral("return 53"),
+                                                   QStringLiteral("delete 16"),
+                                                   QStringLiteral("type 52 Ana7"),
+                                                   QStringLiteral("copy 53 88")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

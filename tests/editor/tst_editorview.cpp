@@ -1619,6 +1619,11 @@ private Q_SLOTS:
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
         QTest::newRow("a tab on the separator line")
             << table << 2 << 3 << "Z\tY" << head + "| Z\tYmilk | 2 |\nBelow" << false;
+        // A line read with an escaped mark, a tab typed after its words: the row they make begins with the link as
+        // written, no backslash before it.
+        QTest::newRow("a tab after a link's line read with escaped marks")
+            << QStringLiteral("Above\n[deck](https://e.org/d) \\*tea\\* milk") << 1 << -1 << "\tZ"
+            << QStringLiteral("Above\n| [deck](https://e.org/d) \\*tea\\* milk | Z |\n| --- | --- |") << true;
     }
     void keysAtATablesEdges()
     {

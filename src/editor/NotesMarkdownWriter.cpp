@@ -808,8 +808,11 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     if (kind == NoteBodyFormat::LineKind::Numbered && line.holdsNumberAsText(plain))
         return QString(written).insert(NoteBodyFormat::numberedPrefixLength(written) - 2, u'\\');
     // A line read from escaped marks shows them as its text ("\- tea" shows "- tea"): it keeps the escape before the
-    // mark that would make it another line, or a table's row.
-    if (line.escapedMarks && (kind != NoteBodyFormat::LineKind::Text || NoteBodyFormat::readsAsTableLine(written))) {
+    // mark that would make it another line, or a table's row drawn with bars. (Words holding a tab read as a row
+    // however they begin: a backslash before them would only be one more character of the row's first cell.)
+    if (line.escapedMarks
+        && (kind != NoteBodyFormat::LineKind::Text || NoteBodyFormat::isPipeRow(written)
+            || NoteBodyFormat::isTableSeparatorRow(written))) {
         if (const std::optional<QString> escaped = NotesMarkdownWriter::withLineMarkEscaped(written))
             return *escaped;
     }

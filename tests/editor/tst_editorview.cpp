@@ -1619,6 +1619,11 @@ private Q_SLOTS:
             << table << 2 << 3 << "Z" << head + "| Zmilk | 2 |\nBelow" << false;
         QTest::newRow("a tab on the separator line")
             << table << 2 << 3 << "Z\tY" << head + "| Z\tYmilk | 2 |\nBelow" << false;
+        // A line read with an escaped mark, a tab typed after its words: the row they make begins with the link as
+        // written, no backslash before it.
+        QTest::newRow("a tab after a link's line read with escaped marks")
+            << QStringLiteral("Above\n[deck](https://e.org/d) \\*tea\\* milk") << 1 << -1 << "\tZ"
+            << QStringLiteral("Above\n| [deck](https://e.org/d) \\*tea\\* milk | Z |\n| --- | --- |") << true;
     }
     void keysAtATablesEdges()
     {
@@ -1771,6 +1776,10 @@ private Q_SLOTS:
                                                                             << "Above\n" + bullet.mid(2) << false;
         QTest::newRow("Backspace twice leaves the link below the fence")
             << fenced + bullet << 3 << 0 << "\b\b" << fenced + bullet.mid(2) << false;
+        // Off a quote, words holding a tab are a row however they begin: no backslash goes into its first cell.
+        QTest::newRow("Backspace at a quote's start, a link and a tab in its words")
+            << QStringLiteral("Above\n> [deck](https://e.org/d)\tmilk") << 1 << 0 << "\b"
+            << QStringLiteral("Above\n| [deck](https://e.org/d) | milk |\n| --- | --- |") << true;
     }
     void keysJoiningLinesKeepWhatTheyHold()
     {

@@ -436,42 +436,36 @@ QHash<QString, int> wordCounts(const QString &text)
     return counts;
 }
 
-// A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
-// link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
-// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped
-// characters; backticks that close no span of their own length are characters ("[```tea](u)"). Its address runs to
-// the first ")", spaces and all, as the note reads it.
-QString withLinksAsShown(const QString &markdown)
+// Whether the character at a position of a line is escaped: an odd number of backslashes stands right before it.
+bool escapedIn(const QString &line, qsizetype at)
 {
-    static const QRegularExpression link(
-        QStringLiteral("(?<!\\\\)\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
-    // Line by line: a search that gives up on a long line (its brackets and backticks too many to pair) leaves the
-    // links of the other lines read.
-    QStringList lines = markdown.split(u'\n');
-    for (QString &line : lines)
-        line.replace(link, QStringLiteral("\\1"));
-    return lines.join(u'\n');
+    qsizetype backslashes = 0;
+    while (at - backslashes > 0 && line[at - backslashes - 1] == u'\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
 }
 
-// A line with each code span as the screen shows it: its characters without the backticks around them, and
-// without the one space either side that a span beginning or ending with a backtick is written with ("`` `A ``"
-// shows "`A"). A backtick escaped outside a span ("\``a`" shows "`a") is a character, and opens none.
-QString withCodeSpansAsShown(const QString &line)
+// A code span of a line: where its opening backticks begin, its characters between them, and where its closing
+// ones end.
+struct CodeSpan
+{
+    qsizetype start = 0;
+    qsizetype insideStart = 0;
+    qsizetype insideEnd = 0;
+    qsizetype end = 0;
+};
+
+// The code spans of a line, as the note reads them: a run of backticks opens one that a later run of as many closes.
+// A backtick escaped outside a span ("\``a`" shows "`a") is a character, and opens none.
+QList<CodeSpan> codeSpansOf(const QString &line)
 {
     static const QRegularExpression run(QStringLiteral("`+"));
-    const auto escaped = [&line](qsizetype at) {
-        qsizetype backslashes = 0;
-        while (at - backslashes > 0 && line[at - backslashes - 1] == u'\\')
-            ++backslashes;
-        return backslashes % 2 == 1;
-    };
-    QString shown;
-    qsizetype done = 0;
+    QList<CodeSpan> spans;
     for (qsizetype at = 0; at < line.size();) {
         const QRegularExpressionMatch opener = run.match(line, at);
         if (!opener.hasMatch())
             break;
-        const qsizetype openerStart = opener.capturedStart() + (escaped(opener.capturedStart()) ? 1 : 0);
+        const qsizetype openerStart = opener.capturedStart() + (escapedIn(line, opener.capturedStart()) ? 1 : 0);
         const qsizetype openerLength = opener.capturedEnd() - openerStart;
         QRegularExpressionMatch closer = run.match(line, opener.capturedEnd());
         while (closer.hasMatch() && closer.capturedLength() != openerLength)
@@ -480,11 +474,63 @@ QString withCodeSpansAsShown(const QString &line)
             at = opener.capturedEnd();
             continue;
         }
-        QString inside = line.sliced(opener.capturedEnd(), closer.capturedStart() - opener.capturedEnd());
+        spans.append({openerStart, opener.capturedEnd(), closer.capturedStart(), closer.capturedEnd()});
+        at = closer.capturedEnd();
+    }
+    return spans;
+}
+
+// A text with each link's Markdown as the link's text, as the screen shows it: a word the screen runs on across a
+// link's edge ("[tea](https://e.org)milk" shows "teamilk") is one word of the copy too, and the link's address is
+// none of the text's words. A link's text may hold code spans, brackets in them ("[`[` a](https://e.org)") and escaped
+// characters; backticks that close no span of their own length are characters ("[```tea](u)"). Its address runs to
+// the first ")", spaces and all, as the note reads it. Brackets inside a code span the line opens before them
+// ("`a[tea](u`") are the span's characters, and a bracket after an escaped backslash ("\\[tea](u)") opens a link.
+QString withLinksAsShown(const QString &markdown)
+{
+    static const QRegularExpression link(
+        QStringLiteral("\\[((?:(?<!`)(`+)(?!`)[^\n]*?(?<!`)\\2(?!`)|\\\\.|[^\\]\n])*)\\]\\([^)\n]*\\)"));
+    // Line by line: a search that gives up on a long line (its brackets and backticks too many to pair) leaves the
+    // links of the other lines read.
+    QStringList lines = markdown.split(u'\n');
+    for (QString &line : lines) {
+        // The search goes over the line with the characters of its code spans masked, and takes the text it keeps
+        // from the line itself.
+        QString masked = line;
+        for (const CodeSpan &span : codeSpansOf(line))
+            std::fill(masked.begin() + span.insideStart, masked.begin() + span.insideEnd, QChar(0xe000));
+        QString shown;
+        qsizetype done = 0;
+        for (qsizetype from = 0; from < line.size();) {
+            const QRegularExpressionMatch match = link.match(masked, from);
+            if (!match.hasMatch())
+                break;
+            if (escapedIn(line, match.capturedStart())) {
+                from = match.capturedStart() + 1;
+                continue;
+            }
+            shown += line.sliced(done, match.capturedStart() - done)
+                + line.sliced(match.capturedStart(1), match.capturedLength(1));
+            done = from = match.capturedEnd();
+        }
+        line = shown + line.sliced(done);
+    }
+    return lines.join(u'\n');
+}
+
+// A line with each code span as the screen shows it: its characters without the backticks around them, and
+// without the one space either side that a span beginning or ending with a backtick is written with ("`` `A ``"
+// shows "`A").
+QString withCodeSpansAsShown(const QString &line)
+{
+    QString shown;
+    qsizetype done = 0;
+    for (const CodeSpan &span : codeSpansOf(line)) {
+        QString inside = line.sliced(span.insideStart, span.insideEnd - span.insideStart);
         if (inside.size() > 2 && inside.startsWith(u' ') && inside.endsWith(u' ') && !inside.trimmed().isEmpty())
             inside = inside.sliced(1, inside.size() - 2);
-        shown += line.sliced(done, openerStart - done) + inside;
-        done = at = closer.capturedEnd();
+        shown += line.sliced(done, span.start - done) + inside;
+        done = span.end;
     }
     return shown + line.sliced(done);
 }
@@ -6257,6 +6303,62 @@ private Q_SLOTS:
                                                    QStringLiteral("delete 44"),
                                                    QStringLiteral("typeover 54 57  "),
                                                    QStringLiteral("checklist 42 42")}
+                                    << QString();
+        // Backspace at a quote's start turning it into words that hold a tab: the row they make keeps its first
+        // cell's characters, no backslash before its link.
+        QTest::newRow("seed 76062") << QStringLiteral(
+            "> deck68 rent22 Ana ops `plan67 eggs71`\n---\n> [deck van98](https://e.org/rent85) tea92 plan35\n- [ ] "
+            "eggs\ra\u00f1o86 @due(2026-01-17)\n6. rent59\rmilk\n- `ops`\nops84\reggs\n---")
+                                    << QStringList{QStringLiteral("copy 7 11"),     QStringLiteral("paste 92 key"),
+                                                   QStringLiteral("paste 41 menu"), QStringLiteral("typeover 68 122 *"),
+                                                   QStringLiteral("type 73 \t"),    QStringLiteral("delete 72"),
+                                                   QStringLiteral("backspace 58"),  QStringLiteral("backspace 58"),
+                                                   QStringLiteral("return 38"),     QStringLiteral("wordbackspace 59"),
+                                                   QStringLiteral("undo key"),      QStringLiteral("copy 53 102")}
+                                    << QString();
+        // The tab key making a row of a pasted line whose links' words hold escaped marks: likewise.
+        QTest::newRow("seed 86814") << QStringLiteral(
+            "## tea78 `tea32 milk`\n---\n[eggs71](https://e.org/ops) deck97 plan38 a\u00f1o62 ops ops22")
+                                    << QStringList{QStringLiteral("delete 1"),
+                                                   QStringLiteral("drag 16 64 15"),
+                                                   QStringLiteral("drag 13 14 19"),
+                                                   QStringLiteral("typeover 18 21 *van*"),
+                                                   QStringLiteral("link 18 18 https://e.org/a_b site"),
+                                                   QStringLiteral("link 18 18 https://e.org/site tea milk"),
+                                                   QStringLiteral("copy 17 63"),
+                                                   QStringLiteral("tab 112"),
+                                                   QStringLiteral("return 53"),
+                                                   QStringLiteral("delete 16"),
+                                                   QStringLiteral("type 52 Ana7"),
+                                                   QStringLiteral("copy 53 88")}
+                                    << QString();
+        // A copy from a code span that holds a link's Markdown, over the link the span is cut by: the words the
+        // screen runs on across the span's edges are on the clipboard.
+        QTest::newRow("seed 49097") << QStringLiteral("\n---\n{{youtube:abc_123-x|Demo rent50}}\n---\n## "
+                                                      "tea55\reggs4\n*ops* deck tea milk34\n*ops67 tea* ``eggs78`ops``")
+                                    << QStringList{QStringLiteral("typeover 8 73 \n"),
+                                                   QStringLiteral("type 17 plan "),
+                                                   QStringLiteral("type 28 [tea](https://e.org/x)"),
+                                                   QStringLiteral("numbered 24 24"),
+                                                   QStringLiteral("backspace 16"),
+                                                   QStringLiteral("link 24 24 https://e.org/site tea milk"),
+                                                   QStringLiteral("delete 0"),
+                                                   QStringLiteral("copy 5 34")}
+                                    << QString();
+        // A copy over a link after an escaped backslash: the backslash is text, the bracket after it opens the link.
+        QTest::newRow("seed 75317") << QStringLiteral(
+            "- **van31 rent**\na\u00f1o1 van47 ``plan56`van`` **van**\n**tea69**\n- [ ] tea30 a\u00f1o90 @p(low) "
+            "@due(2026-09-17)\n- [ ] ~~a\u00f1o~~ eggs `tea60 rent`\n[milk87 ops](https://e.org/deck75) **van43** "
+            "``tea`rent``\n[rent a\u00f1o](https://e.org/a\u00f1o) milk41\rdeck92\n@@long 7@@")
+                                    << QStringList{QStringLiteral("tab 63"),
+                                                   QStringLiteral("type 117 \\"),
+                                                   QStringLiteral("tripleclick bullet 68 68"),
+                                                   QStringLiteral("return 61"),
+                                                   QStringLiteral("backspace 117"),
+                                                   QStringLiteral("checklist 71 73"),
+                                                   QStringLiteral("delete 93"),
+                                                   QStringLiteral("cut 14 18 menu"),
+                                                   QStringLiteral("copy 66 174")}
                                     << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

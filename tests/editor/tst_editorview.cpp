@@ -1043,6 +1043,10 @@ private Q_SLOTS:
             << QStringLiteral("milk\ntea set\n```\ncode") << 0 << QStringLiteral("\tjam") << QStringLiteral("tea")
             << QStringLiteral("[") << QStringLiteral("| milk | jam |\n| --- | --- |\n[ set\n```\ncode")
             << QStringLiteral("milk\tjam\n[ set\n```\ncode");
+        QTest::newRow("a word in the row, right above a fence")
+            << QStringLiteral("milk\n```\ncode") << 0 << QStringLiteral("\tjam") << QStringLiteral("jam")
+            << QStringLiteral("tea") << QStringLiteral("| milk | tea |\n| --- | --- |\n```\ncode")
+            << QStringLiteral("milk\ttea\n```\ncode");
     }
     void replaceAllLeavesARowTypedByHand()
     {

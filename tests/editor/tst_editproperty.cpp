@@ -6200,6 +6200,13 @@ private Q_SLOTS:
                                                    QStringLiteral("bullet 65 5921"),
                                                    QStringLiteral("drag 4271 9537 1325")}
                                     << QString();
+        // The bullet button off a bullet ending in a tab, above a fence: the line is a row typed by hand, left as typed
+        // (the link's words shown as the link), the caret after its tab.
+        QTest::newRow("seed 63663") << QStringLiteral(
+            "van31 `rent milk`\n\n- [van44 rent](https://e.org/plan)\n```sh")
+                                    << QStringList{QStringLiteral("tab 30"), QStringLiteral("wordbackspace 16"),
+                                                   QStringLiteral("bullet 30 30")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -7,6 +7,7 @@
 #include "editor/FindReplaceController.h"
 #include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -1387,7 +1388,7 @@ struct CaretPlace
     // Whether the caret stands inside a media marker's characters shown as text among other words, which the note
     // reads as the picture, file or video on a line of its own.
     bool inMediaMarker = false;
-    // Whether the caret stands beside an object (a picture, a file's or a video's card).
+    // Whether the caret stands beside an object (a picture, a file's or a video's card, a "not found" text).
     bool besideObject = false;
 
     bool operator==(const CaretPlace &other) const
@@ -1422,8 +1423,11 @@ struct CaretPlace
         place.inPrefix = at < prefix;
         if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text))
             place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
-        const auto objectAt = [&text](int i) {
-            return i >= 0 && i < text.size() && text[i] == QChar::ObjectReplacementCharacter;
+        // A picture's or a file's "not found" text is the object to the user, as the picture is.
+        const auto objectAt = [&](int i) {
+            return i >= 0 && i < text.size()
+                && (text[i] == QChar::ObjectReplacementCharacter
+                    || MediaLines::placeholderAt(document, block.position() + i).has_value());
         };
         place.besideObject = objectAt(at - 1) || objectAt(at);
         for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
@@ -6206,6 +6210,15 @@ private Q_SLOTS:
             "van31 `rent milk`\n\n- [van44 rent](https://e.org/plan)\n```sh")
                                     << QStringList{QStringLiteral("tab 30"), QStringLiteral("wordbackspace 16"),
                                                    QStringLiteral("bullet 30 30")}
+                                    << QString();
+        // The body style on a heading holding a missing file's marker dragged among its words, the caret among the
+        // marker's characters: the file's "not found" text goes on a line of its own, the caret beside it.
+        QTest::newRow("seed 43721") << QStringLiteral(
+            "Ana1 deck van\n~~eggs~~\n9. *milk55 tea*\n- ops ops\n|  | deck94 | van |\n| milk6 | van | eggs44 |\n"
+            "| ops | rent | deck4 |\n```sh\n```\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}")
+                                    << QStringList{QStringLiteral("typeover 18 171 tea"), QStringLiteral("title 0 13"),
+                                                   QStringLiteral("drag 42 43 14"), QStringLiteral("drag 4 14 30"),
+                                                   QStringLiteral("body 9 9")}
                                     << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

@@ -426,8 +426,8 @@ bool fencesDisagree(const QTextBlock &first, const QString &stored)
         if (!line.isValid())
             return false;
         // The separator line the note keeps under a row of tabs typed by hand is the row's: no line of the screen
-        // shows it.
-        if (open == 0 && NoteBodyFormat::isTableSeparatorRow(text) && !LineKinds::isCode(line)
+        // shows it (the screen's next line may be code, a fence right below the row).
+        if (open == 0 && NoteBodyFormat::isTableSeparatorRow(text)
             && !NoteBodyFormat::isTableSeparatorRow(NotesMarkdownWriter::markdownLine(line)))
             continue;
         const qsizetype after = NoteBodyFormat::fenceAfter(open, text);

@@ -1043,6 +1043,10 @@ private Q_SLOTS:
             << QStringLiteral("milk\ntea set\n```\ncode") << 0 << QStringLiteral("\tjam") << QStringLiteral("tea")
             << QStringLiteral("[") << QStringLiteral("| milk | jam |\n| --- | --- |\n[ set\n```\ncode")
             << QStringLiteral("milk\tjam\n[ set\n```\ncode");
+        QTest::newRow("a word in the row, right above a fence")
+            << QStringLiteral("milk\n```\ncode") << 0 << QStringLiteral("\tjam") << QStringLiteral("jam")
+            << QStringLiteral("tea") << QStringLiteral("| milk | tea |\n| --- | --- |\n```\ncode")
+            << QStringLiteral("milk\ttea\n```\ncode");
     }
     void replaceAllLeavesARowTypedByHand()
     {
@@ -1377,6 +1381,8 @@ private Q_SLOTS:
             screen.view()->toggleNumberedList();
         else if (command == u"checklist")
             screen.view()->toggleChecklist();
+        else if (command == u"heading")
+            screen.view()->applyHeadingStyle(3);
         else
             screen.view()->applyBodyStyle();
     }
@@ -1432,8 +1438,8 @@ private Q_SLOTS:
     }
 
     // Markdown typed where a style keeps it text (stars in a heading or a quote, a link's Markdown in bold words)
-    // stays text when the body style or a list button drops that style: the line shows the same characters, stored
-    // escaped, and reads back as them.
+    // stays text when the body style, a heading or a list button drops that style: the line shows the same
+    // characters, stored escaped, and reads back as them.
     void theBodyStyleKeepsTypedMarkupText_data()
     {
         QTest::addColumn<QString>("content");
@@ -1457,6 +1463,9 @@ private Q_SLOTS:
         QTest::newRow("stars typed in a quote made a numbered item")
             << QStringLiteral("> tea") << QStringLiteral(" *van*") << QStringLiteral("numbered")
             << QStringLiteral("1. tea \\*van\\*");
+        QTest::newRow("a link's Markdown typed in italic words made a heading")
+            << QStringLiteral("x *ops*") << QStringLiteral("[tea](https://e.org/x)") << QStringLiteral("heading")
+            << QStringLiteral("### x ops\\[tea\\](https://e.org/x)");
     }
     void theBodyStyleKeepsTypedMarkupText()
     {

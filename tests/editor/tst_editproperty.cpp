@@ -7,6 +7,7 @@
 #include "editor/FindReplaceController.h"
 #include "editor/LineKinds.h"
 #include "editor/LongLineSlices.h"
+#include "editor/MediaLines.h"
 #include "editor/NoteBodyFormat.h"
 #include "editor/NotesMarkdownReader.h"
 #include "editor/NotesMarkdownWriter.h"
@@ -1433,7 +1434,7 @@ struct CaretPlace
     // Whether the caret stands inside a media marker's characters shown as text among other words, which the note
     // reads as the picture, file or video on a line of its own.
     bool inMediaMarker = false;
-    // Whether the caret stands beside an object (a picture, a file's or a video's card).
+    // Whether the caret stands beside an object (a picture, a file's or a video's card, a "not found" text).
     bool besideObject = false;
 
     bool operator==(const CaretPlace &other) const
@@ -1468,8 +1469,11 @@ struct CaretPlace
         place.inPrefix = at < prefix;
         if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text))
             place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
-        const auto objectAt = [&text](int i) {
-            return i >= 0 && i < text.size() && text[i] == QChar::ObjectReplacementCharacter;
+        // A picture's or a file's "not found" text is the object to the user, as the picture is.
+        const auto objectAt = [&](int i) {
+            return i >= 0 && i < text.size()
+                && (text[i] == QChar::ObjectReplacementCharacter
+                    || MediaLines::placeholderAt(document, block.position() + i).has_value());
         };
         place.besideObject = objectAt(at - 1) || objectAt(at);
         for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
@@ -6359,6 +6363,49 @@ private Q_SLOTS:
                                                    QStringLiteral("delete 93"),
                                                    QStringLiteral("cut 14 18 menu"),
                                                    QStringLiteral("copy 66 174")}
+                                    << QString();
+        // The bullet button off a bullet ending in a tab, above a fence: the line is a row typed by hand, left as typed
+        // (the link's words shown as the link), the caret after its tab.
+        QTest::newRow("seed 63663") << QStringLiteral("van31 `rent milk`\n\n- [van44 rent](https://e.org/plan)\n```sh")
+                                    << QStringList{QStringLiteral("tab 30"), QStringLiteral("wordbackspace 16"),
+                                                   QStringLiteral("bullet 30 30")}
+                                    << QString();
+        // The body style on a heading holding a missing file's marker dragged among its words, the caret among the
+        // marker's characters: the file's "not found" text goes on a line of its own, the caret beside it.
+        QTest::newRow("seed 43721") << QStringLiteral(
+            "Ana1 deck van\n~~eggs~~\n9. *milk55 tea*\n- ops ops\n|  | deck94 | van |\n| milk6 | van | eggs44 |\n"
+            "| ops | rent | deck4 |\n```sh\n```\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}")
+                                    << QStringList{QStringLiteral("typeover 18 171 tea"), QStringLiteral("title 0 13"),
+                                                   QStringLiteral("drag 42 43 14"), QStringLiteral("drag 4 14 30"),
+                                                   QStringLiteral("body 9 9")}
+                                    << QString();
+        // A heading made of words in a style (italic, struck) holding a link's Markdown typed as text: the heading
+        // keeps it text, the caret where it stood.
+        QTest::newRow("seed 62200") << QStringLiteral("```\n**eggs**\n| rent | ops92 |\n```\n- *deck60 ops*")
+                                    << QStringList{QStringLiteral("backspace 13"),
+                                                   QStringLiteral("outside bread and jam"),
+                                                   QStringLiteral("paste 33 menu"),
+                                                   QStringLiteral("cut 2 44 key"),
+                                                   QStringLiteral("typeover 10 14 [tea](https://e.org/x)"),
+                                                   QStringLiteral("heading 24 24")}
+                                    << QString();
+        QTest::newRow("seed 39798") << QStringLiteral(
+            "\n**plan64 ops14** ``rent`van``\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n---\n"
+            "6. ~~plan36~~ a\u00f1o43\n| plan | deck | milk6 |\n|  | ops12 |  |\n# Ana van28 a\u00f1o37\n"
+            "~~rent~~ a\u00f1o\reggs45 ~~rent59~~\n{{attachment:7D444840-9DC0-11D1-B245-5FFDCE74FAD2}}\n"
+            "18. plan33 * eggs71 *tea* deck57 a\u00f1o67\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n"
+            "- [x] rent90 milk ``eggs`plan`` eggs * eggs58 @p(medium) @due(2026-04-12)")
+                                    << QStringList{QStringLiteral("delete 38"),
+                                                   QStringLiteral("typeover 181 263 [tea](https://e.org/x)"),
+                                                   QStringLiteral("cut 1 22 key"),
+                                                   QStringLiteral("paste 15 menu"),
+                                                   QStringLiteral("pasteover 1 2 key"),
+                                                   QStringLiteral("replaceall plan ["),
+                                                   QStringLiteral("delete 35"),
+                                                   QStringLiteral("return 140"),
+                                                   QStringLiteral("paste 76 menu"),
+                                                   QStringLiteral("link 0 220 http://x.io/plan7"),
+                                                   QStringLiteral("heading 510 510")}
                                     << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

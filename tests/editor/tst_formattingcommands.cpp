@@ -119,6 +119,9 @@ private Q_SLOTS:
                                                      << "text\n- ";
         QTest::newRow("bullet off") << "- a\n- b" << 0 << -1 << "bullet"
                                     << "a\nb";
+        // A line of a tab made text is a table's row, its cells holding their characters as written.
+        QTest::newRow("bullet off a link before a tab") << "- [tea](https://e.org/x)\tjam" << 0 << 0 << "bullet"
+                                                        << "| [tea](https://e.org/x) | jam |\n| --- | --- |";
         QTest::newRow("numbered to bullet") << "3. a" << 0 << 0 << "bullet"
                                             << "- a";
         // The line where the selection ends at its very start is not selected (a line selected whole ends there).

@@ -784,7 +784,14 @@ std::function<void(QTextCharFormat &)> headingLineLook(int level)
 
 void applyHeadingStyle(QTextCursor &caret, int level, const EditorFormats &formats)
 {
+    const EditBlock step(caret);
     setLineFonts(caret, takesHeading, headingLineLook(level), &formats);
+    // Markdown typed as text inside a style ("[tea](https://e.org/x)" in italic words) stays text in the heading,
+    // whose font drops the style, not the words.
+    for (const Range &line : selectedLines(caret)) {
+        if (const QTextBlock block = caret.document()->findBlock(line.position); LineKinds::isHeading(block))
+            keepTypedMarkupAsText(block, formats);
+    }
 }
 
 void applyBodyStyle(QTextCursor &caret, const EditorFormats &formats)

@@ -787,7 +787,9 @@ void keepWordsAsText(const QTextBlock &block)
         number.mergeCharFormat(text);
         return;
     }
-    if ((kind == NoteBodyFormat::LineKind::Text && !NoteBodyFormat::readsAsTableLine(written))
+    // A row of tabs reads as a table's row whatever its marks: escapes would only show in its cells.
+    if ((kind == NoteBodyFormat::LineKind::Text
+         && (!NoteBodyFormat::readsAsTableLine(written) || NoteBodyFormat::isTabRow(written)))
         || block.blockFormat().boolProperty(EditorAttribute::EscapedMarks))
         return;
     QTextBlockFormat escaped;

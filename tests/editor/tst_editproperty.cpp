@@ -4355,6 +4355,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 24 67 128"), QStringLiteral("copy 9 13"),
                            QStringLiteral("pasteover 45 62 menu"), QStringLiteral("drag 22 32 88")}
             << QString();
+        // A linked space dropped into the title of a task of a date alone, then erased by Backspace: the date stood
+        // there before any title and stays.
+        QTest::newRow("seed 17385") << QStringLiteral(
+            "|  |\n|  |\n- [ ]  @due(2026-02-14)\n- [x] van8 **a\u00f1o14** @p(high)\n*a\u00f1o61 "
+            "eggs83*\n# plan Ana2 tea83 milk72 rent36\n13. [rent plan70](https://e.org/rent)")
+                                    << QStringList{QStringLiteral("drag 93 94 21"), QStringLiteral("backspace 21")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

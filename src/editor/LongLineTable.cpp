@@ -15,9 +15,11 @@
 #include "PasteInParts.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -59,6 +61,23 @@ qsizetype shownRestOfLine(const QTextCursor &caret)
     const QString line =
         BodyLineMap::ofRange(document, BodyLineMap::lineStart(caret.block()).position(), lineEnd).text();
     return LongLinePaste::shownRestSize(line, BodyLineMap::ofRange(document, caret.position(), lineEnd).text());
+}
+
+// How many more lines the reading of the lines' Markdown makes below the line of it at index than the Markdown
+// has there (a row below it that heads a table of its own now gets its separator line; fewer where lines join).
+// read: the lines that reading of all of them makes.
+int linesAddedBelow(const QString &markdown, qsizetype index, const QStringList &read,
+                    const NotesMarkdownReader::Context &context)
+{
+    const QStringList lines = markdown.split(u'\n');
+    if (index <= 0 || index >= lines.size())
+        return 0;
+    // The line's number among the lines the reading makes: after those it makes of the lines above it, unless it
+    // goes on one of theirs.
+    const QString above = lines.first(index).join(u'\n');
+    const qsizetype made = LinesAsStored::readLines(above, context).size();
+    const qsizetype line = std::min(made, LinesAsStored::readLines(above + u'\n' + lines[index], context).size() - 1);
+    return int((read.size() - 1 - line) - (lines.size() - 1 - index));
 }
 
 } // namespace
@@ -104,17 +123,21 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     if (end - start > PasteInParts::FirstCharacters)
         return false;
     const QString markdown = NotesMarkdownWriter::markdown(first, last);
-    if (opensFence(markdown)
-        || LinesAsStored::readLines(markdown, context) == LinesAsStored::shownLines(document, start, end))
+    if (opensFence(markdown))
+        return false;
+    const QStringList read = LinesAsStored::readLines(markdown, context);
+    if (read == LinesAsStored::shownLines(document, start, end))
         return false;
     const EditBlock step(caret, EditBlock::JoinPrevious);
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     // The caret's line keeps its place from the lines' end, below a row that may now head a table of its own and
-    // get its separator line; on the first line, from the start.
+    // get its separator line, the lines the reading adds below it counted too; on the first line, from the start.
     const bool onFirstLine = caret.position() <= EditorText::lineTextEnd(BodyLineMap::lineEnd(first));
+    const qsizetype caretLine = BodyLineMap::lineNumber(caret.block()) - BodyLineMap::lineNumber(first);
     const std::optional<LinePlace> place = !caretInside ? std::nullopt
         : onFirstLine ? std::optional(LinePlace::beforeChange(document, caret.position()))
-                      : std::optional(LinePlace::afterChange(document, caret.position()));
+                      : std::optional(LinePlace::afterChange(document, caret.position())
+                                          .shifted(linesAddedBelow(markdown, caretLine, read, context)));
     // On a line shown as it stands, which may read styled now, the caret goes before what the line's reading shows
     // of its rest: a code span's backticks and a lone one's escape are no characters shown.
     const std::optional<qsizetype> shownRest = caretInside && LongLineSlices::showsAsItStands(caret.block())

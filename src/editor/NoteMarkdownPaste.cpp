@@ -584,6 +584,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     NoteMarkdownPaste paste;
     const QTextBlock firstJoined = firstLineJoined(first, startLine, head.before + pasted);
     paste.m_nothingPasted = pasted.isEmpty();
+    paste.m_restPillsStandUntitled = !paste.m_nothingPasted && TaskPills::pillsStandUntitledAfter(document, end);
     paste.m_from = firstJoined.position();
     paste.m_to = EditorText::lineTextEnd(last);
     const QString context =
@@ -818,6 +819,9 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
             if (!before.isNull())
                 takeOut(before);
         }
+        // Read again after words, the pills read as a title's; erased again, the words leave them, as typed ones do.
+        if (paste.m_restPillsStandUntitled)
+            TaskPills::keepPillsStandingUntitled(document, cursor.position());
     };
 }
 

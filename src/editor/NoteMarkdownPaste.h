@@ -103,6 +103,8 @@ private:
     bool m_marksBefore = false;
     bool m_marksAfter = false;
     bool m_nothingPasted = false;
+    // The end line's rest holds a task's pills that stood on it untitled: they stand so before the pasted words too.
+    bool m_restPillsStandUntitled = false;
     // Where the caret goes when no mark stands there: the line of the read lines (from the first), at its start,
     // or before the characters of the end line after the selection.
     qsizetype m_caretLine = 0;

@@ -2515,6 +2515,36 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), stored);
     }
 
+    // Words dragged or pasted into the title of a task of a date alone, then erased by Backspace, leave the task's
+    // date and priority as typed words erased do: they stood there before any title.
+    void pillsOfAnUntitledTaskStayWhenMovedWordsGo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("dragged") << QStringLiteral("drag");
+        QTest::newRow("cut and pasted") << QStringLiteral("cut");
+        QTest::newRow("copied and pasted") << QStringLiteral("copy");
+    }
+    void pillsOfAnUntitledTaskStayWhenMovedWordsGo()
+    {
+        QFETCH(QString, how);
+        PasteScreen screen(QStringLiteral("- [ ]  @p(high) @due(2026-02-14)\nrent plan"));
+        const int word = positionOf(screen.document(), QStringLiteral("plan"));
+        screen.select(word, word + 4);
+        if (how == u"drag") {
+            screen.view()->moveSelection(2);
+        } else {
+            how == u"cut" ? screen.view()->cut() : screen.view()->copy();
+            screen.placeCaret(2);
+            screen.view()->paste();
+            screen.view()->finishPaste();
+        }
+        QVERIFY(screen.writtenContent().startsWith(QStringLiteral("- [ ] plan @p(high) @due(2026-02-14)\n")));
+        for (int key = 0; key < 4; ++key)
+            QTest::keyClick(screen.view(), Qt::Key_Backspace);
+        QVERIFY2(screen.writtenContent().startsWith(QStringLiteral("- [ ]  @p(high) @due(2026-02-14)\n")),
+                 qPrintable(screen.writtenContent()));
+    }
+
     // Words dropped onto themselves (inside the selection dragged or at its edge, as at the note's end below the
     // text when the selection runs to there) move nothing: the selection gives way to the caret at the drop, and a
     // key pressed then lands there and takes no word away.

@@ -225,6 +225,15 @@ int positionInLongLine(const QTextDocument *document, int offset, int line = 1)
     return -1;
 }
 
+// A line of over 10,000 characters of numbered words: "w0 w1 w2 ".
+QString numberedWordsLine()
+{
+    QString line;
+    for (int i = 0; line.size() <= 10200; ++i)
+        line += QStringLiteral("w%1 ").arg(i);
+    return line;
+}
+
 // A long line of numbered words, each found once in it, written in the
 // marks of the three inline styles: shown as it stands, those marks are
 // characters of the line.
@@ -2187,9 +2196,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(QString, keys);
         QFETCH(QString, written);
-        QString longLine;
-        for (int i = 0; longLine.size() <= 10200; ++i)
-            longLine += QStringLiteral("w%1 ").arg(i);
+        const QString longLine = numberedWordsLine();
         Screen screen(QStringLiteral("first\n") + above + u'\n' + longLine + QStringLiteral("\nlast"));
         screen.finishLoading();
         QVERIFY(LongLineSlices::continuesLine(screen.document()->findBlockByNumber(3)));
@@ -2473,6 +2480,37 @@ private Q_SLOTS:
             QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
                      EditorTestSupport::shownLines(*EditorTestSupport::read(written)));
         undoesAndRedoesExactly(screen, content, written);
+    }
+
+    // A long line holding a tab makes the table below it too large to draw, its rows shown as they stand. Keys typed
+    // at the start of one of those rows make it a line of text, so the rows below it read as a table of their own,
+    // drawn, with its separator line: the keys go on where the first went, the rows' words untouched.
+    void keysAtARowOfATableShownAsItStands_data()
+    {
+        QTest::addColumn<QString>("row"); // the row the keys are typed at the start of
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written"); // the stored lines from the table's header on
+        QTest::newRow("a number's mark before the rows below")
+            << QStringLiteral("| plan5 | deck58 |") << QStringLiteral("1. ")
+            << QStringLiteral("| ops | van |\n| --- | --- |\n"
+                              "1. | plan5 | deck58 |\n"
+                              "| plan96 | rent |\n| --- | --- |");
+    }
+    void keysAtARowOfATableShownAsItStands()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        const QString longLine = numberedWordsLine();
+        const QString top = QStringLiteral("first\n") + longLine + QStringLiteral("tea\tmilk\n");
+        const QString content =
+            top + QStringLiteral("| ops | van |\n| --- | --- |\n| plan5 | deck58 |\n| plan96 | rent |");
+        Screen screen(content);
+        screen.finishLoading();
+        QVERIFY(LongLineSlices::showsAsItStands(screen.document()->lastBlock()));
+        screen.placeCaret(EditorTestSupport::positionOf(screen.document(), row));
+        screen.type(keys);
+        QCOMPARE(screen.writtenContent().mid(top.size()), written);
     }
 
     // Keys typed before the box of a task shown as its characters (a line of over 10,000 characters) go into its title

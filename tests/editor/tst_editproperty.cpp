@@ -4405,6 +4405,22 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 24 67 128"), QStringLiteral("copy 9 13"),
                            QStringLiteral("pasteover 45 62 menu"), QStringLiteral("drag 22 32 88")}
             << QString();
+        // A linked space dropped into the title of a task of a date alone, then erased by Backspace: the date stood
+        // there before any title and stays.
+        QTest::newRow("seed 17385") << QStringLiteral(
+            "|  |\n|  |\n- [ ]  @due(2026-02-14)\n- [x] van8 **a\u00f1o14** @p(high)\n*a\u00f1o61 "
+            "eggs83*\n# plan Ana2 tea83 milk72 rent36\n13. [rent plan70](https://e.org/rent)")
+                                    << QStringList{QStringLiteral("drag 93 94 21"), QStringLiteral("backspace 21")}
+                                    << QString();
+        // A tab typed into a long line makes the table below it too large to draw; keys typed at the start of one of
+        // its rows make the row below it a table of its own, drawn with its separator line: the keys go on at the
+        // first one's place.
+        QTest::newRow("seed 11102") << QStringLiteral("Ana deck43 plan\n@@long 1@@\n| ops | van | rent |\n| plan5 | "
+                                                      "deck58 |  |\n| plan96 | rent | a\u00f1o52 |")
+                                    << QStringList{QStringLiteral("backspace 2740"),
+                                                   QStringLiteral("type 10224 tea\tmilk"),
+                                                   QStringLiteral("type 10274 1. ")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

@@ -264,24 +264,56 @@ bool moveIntoTitle(QTextCursor &caret)
     return false;
 }
 
-void keepPillsOfUntitledTask(QTextDocument *document, int position)
+namespace {
+
+// The task line at position (none where the line is no task).
+QTextBlock taskLineAt(const QTextDocument *document, int position)
 {
     const int length = EditorText::length(document);
     if (position < 0 || position > length || length == 0)
-        return;
+        return {};
     const QTextBlock block = document->findBlock(std::min(position, length - 1));
     if (block.length() <= 1 || document->characterAt(block.position()) != ObjectCharacter
         || !CheckboxAttachment::isCheckbox(EditorText::charFormatAt(block, block.position())))
-        return;
-    const LineScan line(block);
-    if (line.hasText)
-        return;
+        return {};
+    return block;
+}
+
+void markPillsStandingUntitled(QTextDocument *document, const LineScan &line)
+{
     for (const int at : {line.priorityAt, line.dateAt}) {
         if (at >= 0)
             EditorText::changeFormats(document, at, at + 1, [](QTextCharFormat &format) {
                 format.setProperty(EditorAttribute::StandsUntitled, true);
             });
     }
+}
+
+} // namespace
+
+void keepPillsOfUntitledTask(QTextDocument *document, int position)
+{
+    const QTextBlock block = taskLineAt(document, position);
+    if (!block.isValid())
+        return;
+    const LineScan line(block);
+    if (!line.hasText)
+        markPillsStandingUntitled(document, line);
+}
+
+bool pillsStandUntitledAfter(const QTextDocument *document, int position)
+{
+    const QTextBlock block = taskLineAt(document, position);
+    if (!block.isValid())
+        return false;
+    const int firstPill = boxAndFirstPill(block).second;
+    return firstPill >= 0 && position <= firstPill && LineScan(block).pillsStandUntitled;
+}
+
+void keepPillsStandingUntitled(QTextDocument *document, int position)
+{
+    if (const QTextBlock block = taskLineAt(document, position); block.isValid())
+        markPillsStandingUntitled(document, LineScan(block));
 }
 
 bool applyPriority(const PillReference &pill, const QString &priority)

@@ -65,6 +65,11 @@ bool moveBeforePills(QTextCursor &caret, bool beforeDrawnSpace = true);
 // the task's own: they stay as the pills a line without a title was read with
 // do. Part of the edit under way.
 void keepPillsOfUntitledTask(QTextDocument *document, int position);
+// Whether the task line at position has pills after position that stood on it untitled.
+bool pillsStandUntitledAfter(const QTextDocument *document, int position);
+// The pills of the task line at position stand untitled, whatever title it has now: words put before pills that
+// stood untitled, and erased again, leave them as typed words do. Part of the edit under way.
+void keepPillsStandingUntitled(QTextDocument *document, int position);
 
 // Replaces the pill with one for priority ("high", "medium", "low", "none"),
 // drawn for the line's checked state. Nothing when the pill is gone. One edit block.

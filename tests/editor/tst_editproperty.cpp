@@ -6200,6 +6200,11 @@ private Q_SLOTS:
                                                    QStringLiteral("bullet 65 5921"),
                                                    QStringLiteral("drag 4271 9537 1325")}
                                     << QString();
+        // A cut from a task's pills into the language of a code block's opening fence left the whole fence in place and
+        // the rest of its line below it, the rule's drawing typed there twice: the fence stands once, as it stood.
+        QTest::newRow("seed 68853")
+            << QStringLiteral("{{youtube:abc_123-x|Demo deck1}}\n- [ ] ~~van19~~ @p(low)\n```sh")
+            << QStringList{QStringLiteral("type 18 \u2500\u2500\u2500"), QStringLiteral("cut 9 18 menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

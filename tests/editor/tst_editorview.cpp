@@ -2009,6 +2009,11 @@ private Q_SLOTS:
             << "*tea a``b* **bold** *end*" << 0 << -1 << "``"
             << ""
             << "*tea a\\`\\`b* **bold** *end\\`\\`*";
+        // A quote's words stored after its mark begin where its spaces end: a star there is escaped as the quote
+        // read again writes it, not taken for a bullet.
+        QTest::newRow("a spaced star typed at a quote's start") << "> deck" << 0 << 2 << " * tea *x* "
+                                                                << ""
+                                                                << "> \\* tea \\*x\\* deck";
     }
     void marksThatAreNotTheUsersStayText()
     {

@@ -4355,6 +4355,13 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 24 67 128"), QStringLiteral("copy 9 13"),
                            QStringLiteral("pasteover 45 62 menu"), QStringLiteral("drag 22 32 88")}
             << QString();
+        // A quote whose words began with a space and a spaced star was stored with the star at its words' start
+        // unescaped, which the quote read again escapes: a copy of it pasted on a new line stored other bytes.
+        QTest::newRow("seed 14646") << QStringLiteral("> deck\nplan eggs rent64 eggs * plan17 rent11\n10. ~~plan54~~")
+                                    << QStringList{QStringLiteral("type 31 x"),          QStringLiteral("copy 28 48"),
+                                                   QStringLiteral("pasteover 1 49 key"), QStringLiteral("type 10 *"),
+                                                   QStringLiteral("type 20 **deck**"),   QStringLiteral("copy 0 52")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

@@ -404,15 +404,19 @@ struct LineScan
         return writer.finish();
     }
 
-    // Where the words of a bullet's or a quote's line begin: after its drawn mark and the plain spaces after it (a
-    // space of a link's text or of a code span is the item's). The words' markup is weighed from there, as the note
-    // stores it: a mark that pairs after a space may pair otherwise at the stored line's start.
-    qsizetype wordsStart() const
+    // Where the words of a bullet's or a quote's line begin: after its drawn mark and the spaces after it that are
+    // written plain (a space of a link's text or of a code span is the item's; one of a quote's own italic is not,
+    // which a quote never writes). The words' markup is weighed from there, as the note stores it: a mark that pairs
+    // after a space may pair otherwise at the stored line's start, and one there is escaped as the line read again
+    // escapes it.
+    qsizetype wordsStart(InlineMarkup::Keep keep) const
     {
+        const unsigned written =
+            keep == InlineMarkup::Keep::LinksAndCode ? unsigned(InlineMarkup::Link | InlineMarkup::Code) : ~0u;
         const qsizetype end = std::max(LineKinds::markLength(text), 1);
         qsizetype at = 0;
         for (const Piece &piece : pieces) {
-            if (piece.info->style != InlineMarkup::Plain)
+            if ((piece.info->style & written) != InlineMarkup::Plain)
                 return std::clamp(at, qsizetype(1), end);
             at += piece.text.size();
             if (at >= end)
@@ -771,12 +775,15 @@ WrittenLine writeLine(const LineScan &line, const FormatCache::BlockInfo &blockI
     const LineKinds::Kind marked = LineKinds::markedKind(plain);
     if (marked == LineKinds::Kind::Bullet) {
         const QString markers = line.pillMarkers();
-        const QString markup = line.inlineMarkdown(InlineMarkup::Keep::AllStyles, line.wordsStart());
+        const QString markup =
+            line.inlineMarkdown(InlineMarkup::Keep::AllStyles, line.wordsStart(InlineMarkup::Keep::AllStyles));
         return listLine(QStringLiteral("- "),
                         markers.isEmpty() ? markup : NoteBodyFormat::trimSpacesAndTabs(markup).toString() + markers);
     }
     if (marked == LineKinds::Kind::Quote)
-        return listLine(QStringLiteral("> "), line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, line.wordsStart()));
+        return listLine(
+            QStringLiteral("> "),
+            line.inlineMarkdown(InlineMarkup::Keep::LinksAndCode, line.wordsStart(InlineMarkup::Keep::LinksAndCode)));
     if (NoteBodyFormat::numberedPrefixLength(plain) == 0) {
         if (facts.horizontal && facts.cross)
             return separatorLine(plain);

@@ -494,14 +494,25 @@ QString fencesKeptByCut(const QTextCursor &selection)
             break;
         }
     }
-    // Ended inside a block, before its closing fence: its opening fence, when the cut takes it.
+    // Ended inside a block, before its closing fence: its opening fence, when the cut takes it. Begun or ended inside
+    // the opening fence's own line, after its start or before its end, the cut leaves the rest of that line where it
+    // stands: what goes back is the part of the fence the cut took, joined to that rest (the whole fence again
+    // beside it would hold that rest twice).
     const QTextBlock endLine = BodyLineMap::lineStart(document->findBlock(end));
+    bool joinsStart = false;
+    bool joinsEnd = false;
     if (const std::optional<CodeLine> code = codeLineOf(endLine); code && !(code->closes && end > endLine.position())) {
         QTextBlock opening = endLine;
         while (!code->opens && opening.previous().isValid() && FenceStates::openBefore(opening) > 0)
             opening = opening.previous();
-        if (start < EditorText::lineTextEnd(opening) && end > opening.position())
-            fences.append(code->opening);
+        const int openingEnd = EditorText::lineTextEnd(opening);
+        if (start < openingEnd && end > opening.position()) {
+            joinsStart = start > opening.position();
+            joinsEnd = opening == endLine && end < openingEnd;
+            const qsizetype from = std::max(0, start - opening.position());
+            const qsizetype to = (joinsEnd ? end : openingEnd) - opening.position();
+            fences.append(code->opening.mid(from, to - from));
+        }
     }
     if (fences.isEmpty())
         return {};
@@ -509,9 +520,9 @@ QString fencesKeptByCut(const QTextCursor &selection)
     const QTextBlock startBlock = document->findBlock(start);
     const QTextBlock endBlock = document->findBlock(end);
     QString kept = fences.join(u'\n');
-    if (start > startBlock.position())
+    if (start > startBlock.position() && !joinsStart)
         kept.prepend(u'\n');
-    if (end < EditorText::lineTextEnd(endBlock))
+    if (end < EditorText::lineTextEnd(endBlock) && !joinsEnd)
         kept.append(u'\n');
     return kept;
 }

@@ -65,7 +65,8 @@ QTextCursor cuttable(const QTextCursor &selection);
 // What a cut of the selection leaves in its place so that the fences of the code beside it stay paired: the
 // closing fence of a code block it begins inside and goes past, the opening fence of one it ends inside and began
 // above, each on a line of its own; empty where it takes both fences of a block or neither. Left alone, a fence
-// whose pair the cut took opens code over the rest of the note, or leaves code open there.
+// whose pair the cut took opens code over the rest of the note, or leaves code open there. Of an opening fence whose
+// line the cut begins or ends inside, the part it took, joined to the rest it leaves on that line.
 QString fencesKeptByCut(const QTextCursor &selection);
 
 } // namespace SelectionMarkdown

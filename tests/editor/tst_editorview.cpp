@@ -2036,6 +2036,11 @@ private Q_SLOTS:
             << "*tea a``b* **bold** *end*" << 0 << -1 << "``"
             << ""
             << "*tea a\\`\\`b* **bold** *end\\`\\`*";
+        // A quote's words stored after its mark begin where its spaces end: a star there is escaped as the quote
+        // read again writes it, not taken for a bullet.
+        QTest::newRow("a spaced star typed at a quote's start") << "> deck" << 0 << 2 << " * tea *x* "
+                                                                << ""
+                                                                << "> \\* tea \\*x\\* deck";
     }
     void marksThatAreNotTheUsersStayText()
     {
@@ -2085,6 +2090,18 @@ private Q_SLOTS:
         QTest::newRow("a copy that ends on an opening fence")
             << body << "b1"
             << "```" << false << body.chopped(5) + "\nb1\n```\n```\nlast";
+        // A cut that begins or ends inside an opening fence's line keeps the fence over the code as it stood: the
+        // part of it the cut took goes back beside the rest, not the whole fence a second time.
+        const QString named = QStringLiteral("a1 b1\n```sh\ncode one\n```\nmid\nlast");
+        QTest::newRow("a cut from text into an opening fence's language")
+            << named << "b1"
+            << "```s" << true << "a1 \n```sh\ncode one\n```\nmid\nlast";
+        QTest::newRow("a cut from text into an opening fence's backticks")
+            << named << "b1"
+            << "``" << true << "a1 \n```sh\ncode one\n```\nmid\nlast";
+        QTest::newRow("a cut from an opening fence's language into code")
+            << named << "h"
+            << "code " << true << "a1 b1\n```sh\none\n```\nmid\nlast";
     }
     void cutsAndCopiesKeepFencesPaired()
     {

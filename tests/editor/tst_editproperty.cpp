@@ -4421,6 +4421,13 @@ private Q_SLOTS:
                                                    QStringLiteral("type 10224 tea\tmilk"),
                                                    QStringLiteral("type 10274 1. ")}
                                     << QString();
+        // A quote whose words began with a space and a spaced star was stored with the star at its words' start
+        // unescaped, which the quote read again escapes: a copy of it pasted on a new line stored other bytes.
+        QTest::newRow("seed 14646") << QStringLiteral("> deck\nplan eggs rent64 eggs * plan17 rent11\n10. ~~plan54~~")
+                                    << QStringList{QStringLiteral("type 31 x"),          QStringLiteral("copy 28 48"),
+                                                   QStringLiteral("pasteover 1 49 key"), QStringLiteral("type 10 *"),
+                                                   QStringLiteral("type 20 **deck**"),   QStringLiteral("copy 0 52")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -6423,6 +6430,11 @@ private Q_SLOTS:
                                                    QStringLiteral("link 0 220 http://x.io/plan7"),
                                                    QStringLiteral("heading 510 510")}
                                     << QString();
+        // A cut from a task's pills into the language of a code block's opening fence left the whole fence in place and
+        // the rest of its line below it, the rule's drawing typed there twice: the fence stands once, as it stood.
+        QTest::newRow("seed 68853")
+            << QStringLiteral("{{youtube:abc_123-x|Demo deck1}}\n- [ ] ~~van19~~ @p(low)\n```sh")
+            << QStringList{QStringLiteral("type 18 \u2500\u2500\u2500"), QStringLiteral("cut 9 18 menu")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -6200,6 +6200,11 @@ private Q_SLOTS:
                                                    QStringLiteral("bullet 65 5921"),
                                                    QStringLiteral("drag 4271 9537 1325")}
                                     << QString();
+        // Typing over a selection from a long line to the start of a file's line above a table, which leaves the long
+        // line short: the keys after the first go on after it, though the file's marker then goes on its own line.
+        QTest::newRow("seed 87688") << QStringLiteral(
+            "@@long 0@@\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n| tea |  |")
+                                    << QStringList{QStringLiteral("typeover 9700 10210 tea\nmilk")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -62,6 +62,16 @@ LongLinePaste::RestReading restOfLine(const QTextCursor &caret)
     return LongLinePaste::restReading(line, BodyLineMap::ofRange(document, caret.position(), lineEnd).text());
 }
 
+// The Markdown of the body line holding block: a line shown as it stands in pieces, its characters.
+QString lineMarkdown(const QTextBlock &block)
+{
+    const QTextBlock start = BodyLineMap::lineStart(block);
+    const QTextBlock end = BodyLineMap::lineEnd(block);
+    if (start == end)
+        return NotesMarkdownWriter::markdownLine(start);
+    return BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text();
+}
+
 } // namespace
 
 bool LongLineTable::keepAsStored(QTextCursor &caret, int from, int to, const NotesMarkdownReader::Context &context)
@@ -111,8 +121,13 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     const EditBlock step(caret, EditBlock::JoinPrevious);
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     // The caret's line keeps its place from the lines' end, below a row that may now head a table of its own and
-    // get its separator line; on the first line, from the start.
+    // get its separator line; on the first line, from the start; and from the start too where the line counted
+    // from the end is another and the one counted from the start the caret's (a row below the caret's line got a
+    // separator line).
     const bool onFirstLine = caret.position() <= EditorText::lineTextEnd(BodyLineMap::lineEnd(first));
+    const QString caretLine = caretInside ? lineMarkdown(caret.block()) : QString();
+    const std::optional<LinePlace> fromStart =
+        caretInside && !onFirstLine ? std::optional(LinePlace::beforeChange(document, caret.position())) : std::nullopt;
     // On a line shown as it stands, which may read styled now, the caret goes before what the line's reading shows
     // of its rest: a code span's backticks and a lone one's escape are no characters shown; the lines its rest
     // makes below the caret's are more lines from the end.
@@ -130,6 +145,9 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     while (reading(lines, std::numeric_limits<qsizetype>::max())) {}
     if (place)
         caret.setPosition(place->position(document));
+    if (const int other = fromStart ? fromStart->position(document) : -1;
+        other >= 0 && lineMarkdown(caret.block()) != caretLine && lineMarkdown(document->findBlock(other)) == caretLine)
+        caret.setPosition(other);
     // A line read as a drawn row keeps the place in its cell that LinePlace found: the row's padding and bars are
     // no characters of its rest.
     if (rest && !DrawnTableLine::isDrawn(caret.block())) {

@@ -2469,6 +2469,33 @@ private Q_SLOTS:
         undoesAndRedoesExactly(screen, content, written);
     }
 
+    // A long line holding a tab above a table's rows is a row of that table, too large to draw: its lines are shown as
+    // they stand. Keys typed at the end of one of them go on after the first, where it went, also where that line
+    // no longer reads as the table's and the rows below it are drawn as a table of their own, with its separator.
+    void keysAtALineEndInATableTooLargeToDrawGoOnThere_data()
+    {
+        QTest::addColumn<int>("line"); // the body line the keys are typed at the end of
+        QTest::newRow("the separator line") << 2;
+        QTest::newRow("the header row") << 1;
+        QTest::newRow("the last row") << 3;
+    }
+    void keysAtALineEndInATableTooLargeToDrawGoOnThere()
+    {
+        QFETCH(int, line);
+        const QStringList lines{QStringLiteral("alpha `code` beta gamma ").repeated(430) + QStringLiteral("\tend"),
+                                QStringLiteral("| a | b |"), QStringLiteral("| --- | --- |"),
+                                QStringLiteral("| c | d |")};
+        const QString content = lines.join(u'\n');
+        Screen screen(content);
+        screen.finishLoading();
+        screen.placeCaret(EditorText::lineTextEnd(firstBlockOfLine(screen.document(), line)));
+        screen.type(QStringLiteral("eggs"));
+        const QString written = screen.writtenContent();
+        QCOMPARE(written.split(u'\n').value(line), lines[line] + QStringLiteral("eggs"));
+        drawsAndKeepsWhatItStores(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
+    }
+
     // Keys typed before the box of a task shown as its characters (a line of over 10,000 characters) go into its title
     // after the box, as on a task drawn: the line stays a task, its priority and date its own, a heading's mark typed
     // there text of the title.

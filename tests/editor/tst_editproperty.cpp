@@ -6209,6 +6209,12 @@ private Q_SLOTS:
         // with: the joined heading's two links side by side are one, its address once, as when list items join.
         QTest::newRow("seed 56687") << QStringLiteral("# [tea ](https://e.org/site)\n# [ milk](https://e.org/site) van")
                                     << QStringList{QStringLiteral("backspace 5")} << QString();
+        // Keys typed at the end of the separator line of a table that a long line's tab makes too large to draw: the
+        // first leaves the line no separator, the rows below it drawn as a table of their own, and the rest go on
+        // after it.
+        QTest::newRow("seed 37165") << QStringLiteral("@@long 0@@\n| a | b |\n| --- | --- |\n| c | d |")
+                                    << QStringList{QStringLiteral("type 10200 \t"), QStringLiteral("type 10234 eggs")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

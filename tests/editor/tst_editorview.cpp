@@ -2432,6 +2432,7 @@ private Q_SLOTS:
         QTest::newRow("to a file's line, left short below a table") << table << -1 << 9800 << -1 << word << file;
         QTest::newRow("to a file's line above a table, left short")
             << text << -1 << 9800 << -1 << word << missingFile + u'\n' + table;
+        QTest::newRow("a code span typed to a file's line, left short") << text << -1 << 9792 << -1 << code << file;
     }
     void typingOverALongLineKeepsTheTypedWord()
     {

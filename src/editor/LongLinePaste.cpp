@@ -305,8 +305,10 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
         return std::nullopt;
     LongLinePaste removal;
     removal.m_lines = around->first + around->second;
-    removal.m_rest = shownRestSize(removal.m_lines, around->second);
+    const RestReading rest = restReading(removal.m_lines, around->second);
+    removal.m_rest = rest.shown;
     removal.readWithTableAround(selection);
+    removal.m_linesBelow += rest.linesBelow;
     return removal;
 }
 
@@ -353,8 +355,10 @@ std::optional<LongLinePaste> LongLinePaste::shortLines(const QTextBlock &top, co
     lines.setPosition(place.position(), QTextCursor::KeepAnchor);
     LongLinePaste run;
     run.m_lines = linesAloneText(top, placeLine.previous()) + u'\n' + around->first + around->second;
-    run.m_rest = shownRestSize(run.m_lines, around->second);
+    const RestReading rest = restReading(run.m_lines, around->second);
+    run.m_rest = rest.shown;
     run.readWithTableAround(lines);
+    run.m_linesBelow += rest.linesBelow;
     return run;
 }
 
@@ -547,13 +551,31 @@ PasteInParts::Step LongLinePaste::readingStep(const NotesMarkdownReader::Context
     };
 }
 
-// In a line left long, shown as it stands, its characters; in a styled one, those that the line's reading shows of
-// it (a code span shows no backticks; InlineMarkup::placeInReading), else the rest's Markdown's.
-qsizetype LongLinePaste::shownRestSize(QStringView lines, QStringView rest)
+// In a line left long, shown as it stands, its characters. In a styled one, the place, marked by a character the
+// line does not hold, stands on one of the lines the reader makes of it where it puts the line's media markers among
+// words on lines of their own.
+LongLinePaste::RestReading LongLinePaste::restReading(QStringView lines, QStringView rest)
 {
     const QString line = lines.sliced(lines.lastIndexOf(u'\n') + 1).toString();
-    if (LongLineSlices::isLong(line) || rest.size() > line.size())
-        return rest.size();
+    const std::optional<QChar> mark = unusedCharacter(line);
+    if (LongLineSlices::isLong(line) || rest.size() > line.size() || !mark)
+        return {rest.size(), 0};
+    const qsizetype at = line.size() - rest.size();
+    const QStringList apart =
+        NoteBodyFormat::withMediaOnOwnLines(line.first(at) + *mark + line.sliced(at)).split(u'\n');
+    for (qsizetype n = 0; n < apart.size(); ++n) {
+        if (const qsizetype place = apart[n].indexOf(*mark); place >= 0) {
+            const QString own = QString(apart[n]).remove(place, 1);
+            return {shownRestSize(own, QStringView(own).sliced(place)), int(apart.size() - 1 - n)};
+        }
+    }
+    return {shownRestSize(line, rest), 0};
+}
+
+// In a styled line, the characters that the line's reading shows of its rest (a code span shows no backticks;
+// InlineMarkup::placeInReading), else the rest's Markdown's.
+qsizetype LongLinePaste::shownRestSize(const QString &line, QStringView rest)
+{
     NotesMarkdownReader reader(NotesMarkdownReader::Context{18, nullptr, {}, false});
     const auto read = [&reader](const QString &text) { return reader.renderLine(text).text(); };
     const qsizetype at = line.size() - rest.size();

@@ -72,9 +72,16 @@ public:
     static PasteInParts::Step readingStep(const NotesMarkdownReader::Context &context, const QString &markdown);
     // Leaves the cursor after the pasted text, before the rest of the end line.
     PasteInParts::Ending ending() const;
-    // How many characters the rest of a line (its Markdown after a place in it) shows once the lines (the last of
-    // them that line) are read.
-    static qsizetype shownRestSize(QStringView lines, QStringView rest);
+    // Where the caret goes before the rest of a line (its Markdown after a place in it) once the lines (the last of
+    // them that line) are read: how many characters the line the place reads on shows after it, and how many lines
+    // the reading makes of the rest below that one (a picture's, a file's or a video's marker among the words goes
+    // on a line of its own, the words after it on another: NoteBodyFormat::withMediaOnOwnLines).
+    struct RestReading
+    {
+        qsizetype shown = 0;
+        int linesBelow = 0;
+    };
+    static RestReading restReading(QStringView lines, QStringView rest);
 
     // The Markdown of the lines the paste leaves.
     const QString &lines() const { return m_lines; }
@@ -92,6 +99,8 @@ private:
     // table's line (read alone it would be a table of its own) or the line replaced was the table's (its other
     // lines would stay drawn as a table it no longer makes with them).
     void readWithTableAround(const QTextCursor &selection);
+    // How many characters a line's rest (its Markdown after a place in it) shows once the line is read on its own.
+    static qsizetype shownRestSize(const QString &line, QStringView rest);
     // Replaces the lines this reads again with their reading; the position after the pasted text (ending()).
     int readIn(QTextDocument *document, const NotesMarkdownReader::Context &context) const;
 

@@ -53,14 +53,15 @@ bool opensFence(QStringView markdown)
     return false;
 }
 
-// How many characters the rest of the caret's line, shown as it stands, shows once the line is read.
-qsizetype shownRestOfLine(const QTextCursor &caret)
+// How the rest of the caret's line, shown as it stands, reads once the line is read: what the caret's line shows
+// of it, and the lines below that one it makes (a file's marker among the words goes on a line of its own).
+LongLinePaste::RestReading restOfLine(const QTextCursor &caret)
 {
     const QTextDocument *document = caret.document();
     const int lineEnd = EditorText::lineTextEnd(BodyLineMap::lineEnd(caret.block()));
     const QString line =
         BodyLineMap::ofRange(document, BodyLineMap::lineStart(caret.block()).position(), lineEnd).text();
-    return LongLinePaste::shownRestSize(line, BodyLineMap::ofRange(document, caret.position(), lineEnd).text());
+    return LongLinePaste::restReading(line, BodyLineMap::ofRange(document, caret.position(), lineEnd).text());
 }
 
 // How many more lines the reading of the lines' Markdown makes below the line of it at index than the Markdown
@@ -131,18 +132,18 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     const EditBlock step(caret, EditBlock::JoinPrevious);
     const bool caretInside = caret.position() >= start && caret.position() <= end;
     // The caret's line keeps its place from the lines' end, below a row that may now head a table of its own and
-    // get its separator line, the lines the reading adds below it counted too; on the first line, from the start.
+    // get its separator line, the lines the reading adds below it counted too (a file's marker in its rest goes on
+    // a line of its own); on the first line, from the start.
     const bool onFirstLine = caret.position() <= EditorText::lineTextEnd(BodyLineMap::lineEnd(first));
     const qsizetype caretLine = BodyLineMap::lineNumber(caret.block()) - BodyLineMap::lineNumber(first);
+    // On a line shown as it stands, which may read styled now, the caret goes before what the line's reading shows
+    // of its rest: a code span's backticks and a lone one's escape are no characters shown.
+    const std::optional<LongLinePaste::RestReading> rest =
+        caretInside && LongLineSlices::showsAsItStands(caret.block()) ? std::optional(restOfLine(caret)) : std::nullopt;
     const std::optional<LinePlace> place = !caretInside ? std::nullopt
         : onFirstLine ? std::optional(LinePlace::beforeChange(document, caret.position()))
                       : std::optional(LinePlace::afterChange(document, caret.position())
                                           .shifted(linesAddedBelow(markdown, caretLine, read, context)));
-    // On a line shown as it stands, which may read styled now, the caret goes before what the line's reading shows
-    // of its rest: a code span's backticks and a lone one's escape are no characters shown.
-    const std::optional<qsizetype> shownRest = caretInside && LongLineSlices::showsAsItStands(caret.block())
-        ? std::optional(shownRestOfLine(caret))
-        : std::nullopt;
     QTextCursor lines(document);
     lines.setPosition(start);
     lines.setPosition(end, QTextCursor::KeepAnchor);
@@ -153,10 +154,10 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
         caret.setPosition(place->position(document));
     // A line read as a drawn row keeps the place in its cell that LinePlace found: the row's padding and bars are
     // no characters of its rest.
-    if (shownRest && !DrawnTableLine::isDrawn(caret.block())) {
+    if (rest && !DrawnTableLine::isDrawn(caret.block())) {
         const BodyLineMap shown = BodyLineMap::ofRange(document, BodyLineMap::lineStart(caret.block()).position(),
                                                        EditorText::lineTextEnd(BodyLineMap::lineEnd(caret.block())));
-        caret.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - *shownRest)));
+        caret.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - rest->shown)));
     }
     return true;
 }

@@ -2436,34 +2436,45 @@ private Q_SLOTS:
     // first went, the word typed whole; so over a selection that leaves it long, and below a table, which the line is
     // read again with. A backtick typed first pairs as on any line: the letters after it go on after it, not before
     // the code span it would open with the line's own backticks; letters typed after a code span's opening backtick
-    // that the selection left are that code.
+    // that the selection left are that code. Over a selection to the start of a file's line below, the file stays on
+    // its line and the keys go on after the first, also below a table and above one.
     void typingOverALongLineKeepsTheTypedWord_data()
     {
         QTest::addColumn<QString>("top"); // the lines above the long line
         QTest::addColumn<int>("tabAt");   // where a tab stands in the long line (-1: none)
         QTest::addColumn<int>("from");    // where the selection begins and ends in the long line
-        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("to");      // (-1: at the start of the line below)
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("below"); // the lines below the long line
         const QString text = QStringLiteral("top");
         const QString word = QStringLiteral("L2wq4x15");
-        QTest::newRow("left short, from the first piece into the second") << text << -1 << 2000 << 2500 << word;
-        QTest::newRow("left short, near the line's end") << text << -1 << 9000 << 9600 << word;
-        QTest::newRow("left short, within a piece") << text << -1 << 4100 << 4500 << word;
-        QTest::newRow("left long") << text << -1 << 2000 << 2100 << word;
+        const QString bottom = QStringLiteral("bottom");
+        QTest::newRow("left short, from the first piece into the second")
+            << text << -1 << 2000 << 2500 << word << bottom;
+        QTest::newRow("left short, near the line's end") << text << -1 << 9000 << 9600 << word << bottom;
+        QTest::newRow("left short, within a piece") << text << -1 << 4100 << 4500 << word << bottom;
+        QTest::newRow("left long") << text << -1 << 2000 << 2100 << word << bottom;
         const QString table = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |");
-        QTest::newRow("left short below a table") << table << -1 << 2000 << 2500 << word;
-        QTest::newRow("left short within a piece below a table") << table << -1 << 4100 << 4500 << word;
+        QTest::newRow("left short below a table") << table << -1 << 2000 << 2500 << word << bottom;
+        QTest::newRow("left short within a piece below a table") << table << -1 << 4100 << 4500 << word << bottom;
         // A long line holding a tab is the row of a table too large to draw, shown as it stands: left short, it is
         // drawn as the row it reads as, the typed word in its cell where it was typed.
-        QTest::newRow("a tab before the selection, left short") << text << 1200 << 6000 << 6500 << word;
-        QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500 << word;
-        QTest::newRow("a tab before the selection, left short below a table") << table << 1200 << 6000 << 6500 << word;
+        QTest::newRow("a tab before the selection, left short") << text << 1200 << 6000 << 6500 << word << bottom;
+        QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500 << word << bottom;
+        QTest::newRow("a tab before the selection, left short below a table")
+            << table << 1200 << 6000 << 6500 << word << bottom;
         // (1992 begins a run of "alpha `code` beta gamma ", 1999 is right after its opening backtick.)
         const QString code = QStringLiteral("`rent`");
-        QTest::newRow("a code span typed, left short") << text << -1 << 1992 << 2500 << code;
-        QTest::newRow("a code span typed, left short below a table") << table << -1 << 1992 << 2500 << code;
+        QTest::newRow("a code span typed, left short") << text << -1 << 1992 << 2500 << code << bottom;
+        QTest::newRow("a code span typed, left short below a table") << table << -1 << 1992 << 2500 << code << bottom;
         QTest::newRow("from a code span's opening backtick, left short below a table")
-            << table << -1 << 1999 << 2500 << QStringLiteral("Zq1x");
+            << table << -1 << 1999 << 2500 << QStringLiteral("Zq1x") << bottom;
+        const QString file = missingFile + QStringLiteral("\nbottom");
+        QTest::newRow("to a file's line, left short") << text << -1 << 9800 << -1 << word << file;
+        QTest::newRow("to a file's line, left short below a table") << table << -1 << 9800 << -1 << word << file;
+        QTest::newRow("to a file's line above a table, left short")
+            << text << -1 << 9800 << -1 << word << missingFile + u'\n' + table;
+        QTest::newRow("a code span typed to a file's line, left short") << text << -1 << 9792 << -1 << code << file;
     }
     void typingOverALongLineKeepsTheTypedWord()
     {
@@ -2472,23 +2483,25 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QString, typed);
+        QFETCH(QString, below);
         QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
         if (tabAt >= 0)
             longLine.insert(tabAt, u'\t');
-        const QString content = top + u'\n' + longLine + QStringLiteral("\nbottom");
+        const QString content = top + u'\n' + longLine + u'\n' + below;
         Screen screen(content);
         screen.finishLoading();
         const int line = int(top.count(u'\n')) + 1;
+        const QTextBlock lineEnd = BodyLineMap::lineEnd(screen.document()->findBlockByNumber(line));
         screen.select(positionInLongLine(screen.document(), from, line),
-                      positionInLongLine(screen.document(), to, line));
+                      to < 0 ? lineEnd.next().position() : positionInLongLine(screen.document(), to, line));
         screen.type(typed);
-        const QString left = longLine.left(from) + typed + longLine.mid(to);
+        const QString left = longLine.left(from) + typed + (to < 0 ? QString() : longLine.mid(to));
         // A line of a tab is written as a table's row, under a table's rows as one more of them.
         const QStringList cells = left.split(u'\t');
         const QString row = tabAt < 0 ? left
                                       : QStringLiteral("| %1 | %2 |").arg(cells[0].trimmed(), cells[1].trimmed())
                 + (top.startsWith(u'|') ? QString() : QStringLiteral("\n| --- | --- |"));
-        const QString written = top + u'\n' + row + QStringLiteral("\nbottom");
+        const QString written = top + u'\n' + row + u'\n' + below;
         QCOMPARE(screen.writtenContent(), written);
         // (A drawn row's cells keep the padding they were drawn with as keys go on: the row compares by its cells.)
         if (tabAt < 0)
@@ -2528,6 +2541,33 @@ private Q_SLOTS:
         screen.placeCaret(EditorTestSupport::positionOf(screen.document(), row));
         screen.type(keys);
         QCOMPARE(screen.writtenContent().mid(top.size()), written);
+    }
+
+    // A long line holding a tab above a table's rows is a row of that table, too large to draw: its lines are shown as
+    // they stand. Keys typed at the end of one of them go on after the first, where it went, also where that line
+    // no longer reads as the table's and the rows below it are drawn as a table of their own, with its separator.
+    void keysAtALineEndInATableTooLargeToDrawGoOnThere_data()
+    {
+        QTest::addColumn<int>("line"); // the body line the keys are typed at the end of
+        QTest::newRow("the separator line") << 2;
+        QTest::newRow("the header row") << 1;
+        QTest::newRow("the last row") << 3;
+    }
+    void keysAtALineEndInATableTooLargeToDrawGoOnThere()
+    {
+        QFETCH(int, line);
+        const QStringList lines{QStringLiteral("alpha `code` beta gamma ").repeated(430) + QStringLiteral("\tend"),
+                                QStringLiteral("| a | b |"), QStringLiteral("| --- | --- |"),
+                                QStringLiteral("| c | d |")};
+        const QString content = lines.join(u'\n');
+        Screen screen(content);
+        screen.finishLoading();
+        screen.placeCaret(EditorText::lineTextEnd(firstBlockOfLine(screen.document(), line)));
+        screen.type(QStringLiteral("eggs"));
+        const QString written = screen.writtenContent();
+        QCOMPARE(written.split(u'\n').value(line), lines[line] + QStringLiteral("eggs"));
+        drawsAndKeepsWhatItStores(screen, written);
+        undoesAndRedoesExactly(screen, content, written);
     }
 
     // Keys typed before the box of a task shown as its characters (a line of over 10,000 characters) go into its title

@@ -590,13 +590,13 @@ QString addressesOfLinksBesideTheirLike(const QString &text)
 }
 
 // The addresses of links that a line break alone keeps apart from a link to the same address: joined to the next
-// line (its list item's or quote's mark going with the line break), the line holds a link right after its like, one
-// per such link. "[tea](a)\n[milk](a)" gives the second "a", and so does "[tea](a)[\n`x`[milk](a)", whose bracket
-// opens a link over the next line's words once joined (the joined lines read as the note reads them): a key or a
-// cut that joins the lines makes them one link, its address once.
+// line (its list item's, quote's or heading's mark going with the line break), the line holds a link right after
+// its like, one per such link. "[tea](a)\n[milk](a)" gives the second "a", and so does "[tea](a)[\n`x`[milk](a)",
+// whose bracket opens a link over the next line's words once joined (the joined lines read as the note reads them):
+// a key or a cut that joins the lines makes them one link, its address once.
 QString addressesOfLinksAcrossALineBreak(const QString &text)
 {
-    static const QRegularExpression mark(QStringLiteral("^(?:- \\[[ xX]\\] |- |\\d+\\. |> )"));
+    static const QRegularExpression mark(QStringLiteral("^(?:- \\[[ xX]\\] |- |\\d+\\. |> |#{1,6} )"));
     const QStringList lines = text.split(u'\n');
     QStringList addresses;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -6435,6 +6435,21 @@ private Q_SLOTS:
         QTest::newRow("seed 68853")
             << QStringLiteral("{{youtube:abc_123-x|Demo deck1}}\n- [ ] ~~van19~~ @p(low)\n```sh")
             << QStringList{QStringLiteral("type 18 \u2500\u2500\u2500"), QStringLiteral("cut 9 18 menu")} << QString();
+        // Typing over a selection from a long line to the start of a file's line above a table, which leaves the long
+        // line short: the keys after the first go on after it, though the file's marker then goes on its own line.
+        QTest::newRow("seed 87688") << QStringLiteral(
+            "@@long 0@@\n{{attachment:3F2504E0-4F89-11D3-9A0C-0305E82C3301}}\n| tea |  |")
+                                    << QStringList{QStringLiteral("typeover 9700 10210 tea\nmilk")} << QString();
+        // Backspace at a heading's start below a heading ending in a link to the same address as the one it begins
+        // with: the joined heading's two links side by side are one, its address once, as when list items join.
+        QTest::newRow("seed 56687") << QStringLiteral("# [tea ](https://e.org/site)\n# [ milk](https://e.org/site) van")
+                                    << QStringList{QStringLiteral("backspace 5")} << QString();
+        // Keys typed at the end of the separator line of a table that a long line's tab makes too large to draw: the
+        // first leaves the line no separator, the rows below it drawn as a table of their own, and the rest go on
+        // after it.
+        QTest::newRow("seed 37165") << QStringLiteral("@@long 0@@\n| a | b |\n| --- | --- |\n| c | d |")
+                                    << QStringList{QStringLiteral("type 10200 \t"), QStringLiteral("type 10234 eggs")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -2991,6 +2991,12 @@ private Q_SLOTS:
                                                        << "list.number"
                                                        << "x"
                                                        << "tea\n1. xbody";
+        // A date's marker in bold words becomes the task's pill, which takes no look: the bold's marks round it are
+        // no text of the title, and the caret stays after the words it stood after.
+        QTest::newRow("a checklist over a bold date's marker") << "tea **@due(2026-07-14)**" << 0 << 3 << ""
+                                                               << "checklist"
+                                                               << "x"
+                                                               << "- [ ] teax @due(2026-07-14)";
     }
     void keysAfterACommandLandAtTheCaret()
     {

@@ -642,6 +642,25 @@ bool takesListPrefix(const QTextDocument *document, int index)
     return shownLineAt(document, index).takesListPrefix();
 }
 
+// A task's priority and due date are its pills, which take no looks: a marker among bold, italic or struck words (or
+// a link's) is read as the plain marker it shows, so that the looks' marks round it ("**" and "**") are not left in
+// the task's title as text. A marker in code is the code's text.
+void plainMarkers(QTextDocument *document, const QTextBlock &line)
+{
+    for (const auto &[from, to] : NoteBodyFormat::markerRanges(line.text())) {
+        EditorText::changeFormats(document, line.position() + int(from), line.position() + int(to),
+                                  [](QTextCharFormat &format) {
+                                      if (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan))
+                                          return;
+                                      format.setFontWeight(QFont::Normal);
+                                      format.setFontItalic(false);
+                                      format.setFontStrikeOut(false);
+                                      format.setFontUnderline(false);
+                                      EditorFormats::dropLink(format, EditorFormats::LinkLook::Dropped);
+                                  });
+    }
+}
+
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
 // markers its pills. title: the line's Markdown before it became a task. The change in the document's length. Only
 // the characters the reading changes change (the markers that become pills, the pills put in after the title's
@@ -856,6 +875,7 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
             continue;
         }
         const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, false, formats);
+        plainMarkers(document, document->findBlock(at));
         const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
         prefix.setPosition(at);

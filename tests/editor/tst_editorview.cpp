@@ -1404,6 +1404,13 @@ private Q_SLOTS:
             << QStringLiteral("> # wise") << QStringLiteral("bullet") << QStringLiteral("- # wise");
         QTest::newRow("words of no other kind")
             << QStringLiteral("- milk tea") << QStringLiteral("bullet") << QStringLiteral("milk tea");
+        // A task's own strikethrough is its words' look, not its box's: it stays when the box goes.
+        QTest::newRow("task of struck words")
+            << QStringLiteral("- [ ] plan ~~ops~~ tea") << QStringLiteral("checklist")
+            << QStringLiteral("plan ~~ops~~ tea");
+        QTest::newRow("done task of struck words")
+            << QStringLiteral("- [x] plan ~~ops~~ tea") << QStringLiteral("checklist")
+            << QStringLiteral("plan ~~ops~~ tea");
     }
     void aKindTurnedOffLeavesTheWordsAsText()
     {

@@ -6217,6 +6217,23 @@ private Q_SLOTS:
                                                    QStringLiteral("delete 20"),
                                                    QStringLiteral("checklist 113 113")}
                                     << QString();
+        // The checklist turning a task off keeps the strikethrough of its struck words, which kept the brackets
+        // typed there text: the line shows them as typed, no link, and the caret stays after them.
+        QTest::newRow("seed 52769") << QStringLiteral(
+            "- [ ] plan7 van milk64 ops42 * plan20 ops20 @p(medium)\nvan a\u00f1o17 plan `Ana8` `Ana eggs`\nplan72 "
+            "rent\n---\n- [ ] plan ~~ops~~ @due(2026-09-13)\nplan4 * ops65 ~~eggs~~ [a\u00f1o43 "
+            "plan2](https://e.org/plan)\n*van a\u00f1o84*")
+                                    << QStringList{QStringLiteral("type 31  "),
+                                                   QStringLiteral("wordbackspace 74"),
+                                                   QStringLiteral("drag 126 154 84"),
+                                                   QStringLiteral("undo menu"),
+                                                   QStringLiteral("drag 34 37 26"),
+                                                   QStringLiteral("type 45 tea"),
+                                                   QStringLiteral("type 43 | tea | milk |"),
+                                                   QStringLiteral("bold 0 59 menu"),
+                                                   QStringLiteral("type 131 [tea](https://e.org/x)"),
+                                                   QStringLiteral("checklist 154 154")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

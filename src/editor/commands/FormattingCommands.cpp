@@ -523,8 +523,9 @@ void writePillsAsMarkers(QTextDocument *document, int from, int to, const Editor
     }
 }
 
-// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills that
-// hold no value: the line keeps its task's priority and due date, as their markers' text.
+// The checkbox at index taken away with its space and the checked styling of its text (text struck through of its
+// own keeps its strikethrough), and the line's pills that hold no value: the line keeps its task's priority and due
+// date, as their markers' text.
 void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)
 {
     const EditBlock step(document, index);
@@ -547,8 +548,10 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
         EditorText::changeFormats(document, index, end, [&](QTextCharFormat &text) {
             if (text.objectType() != QTextFormat::NoObject)
                 return;
-            text.setFontStrikeOut(false);
-            text.clearProperty(EditorAttribute::DoneStrike);
+            if (!hasOwnStrike(text)) {
+                text.setFontStrikeOut(false);
+                text.clearProperty(EditorAttribute::DoneStrike);
+            }
             EditorFormats::setDefaultColor(text);
         });
     }

@@ -1411,6 +1411,16 @@ private Q_SLOTS:
         QTest::newRow("done task of struck words")
             << QStringLiteral("- [x] plan ~~ops~~ tea") << QStringLiteral("checklist")
             << QStringLiteral("plan ~~ops~~ tea");
+        // Brackets the note keeps as text (escaped) stay text when the line's box or mark goes: no link.
+        QTest::newRow("task of a link's brackets as text")
+            << QStringLiteral("- [ ] plan \\[tea\\](https://e.org/x)") << QStringLiteral("checklist")
+            << QStringLiteral("plan \\[tea\\](https://e.org/x)");
+        QTest::newRow("bullet of a link's brackets as text")
+            << QStringLiteral("- plan \\[tea\\](https://e.org/x)") << QStringLiteral("bullet")
+            << QStringLiteral("plan \\[tea\\](https://e.org/x)");
+        QTest::newRow("quote of a link's brackets as text")
+            << QStringLiteral("> plan \\[tea\\](https://e.org/x)") << QStringLiteral("bullet")
+            << QStringLiteral("- plan \\[tea\\](https://e.org/x)");
     }
     void aKindTurnedOffLeavesTheWordsAsText()
     {
@@ -3004,6 +3014,16 @@ private Q_SLOTS:
                                                                << "checklist"
                                                                << "x"
                                                                << "- [ ] teax @due(2026-07-14)";
+        // Brackets the note keeps as text (escaped) stay text on the line a list button makes: no link takes the
+        // caret's place among them.
+        for (const auto &[command, content, written] :
+             {std::tuple{"checklist", "plan \\[tea\\](https://e.org/x)", "- [ ] plan \\[tea\\](https://e.org/x)Q"},
+              std::tuple{"list.bullet", "plan \\[tea\\](https://e.org/x)", "- plan \\[tea\\](https://e.org/x)Q"},
+              std::tuple{"list.number", "plan \\[tea\\](https://e.org/x)", "1. plan \\[tea\\](https://e.org/x)Q"},
+              std::tuple{"list.bullet", "- [ ] plan \\[tea\\](https://e.org/x)",
+                         "- plan \\[tea\\](https://e.org/x)Q"}}) {
+            QTest::addRow("%s on %s", command, content) << content << 0 << -1 << "" << command << "Q" << written;
+        }
     }
     void keysAfterACommandLandAtTheCaret()
     {

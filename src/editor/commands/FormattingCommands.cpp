@@ -556,7 +556,7 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
         });
     }
     QTextCursor line(document->findBlock(index));
-    line.setBlockFormat(formats.bodyBlock());
+    ListEditing::setBodyLineFormat(line, formats);
     ListEditing::keepWordsAsText(line.block());
 }
 
@@ -609,7 +609,8 @@ void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
 // take the body's look, and so does what is typed on it (an emptied heading's line too), once its mark is gone.
-// Whether the line was a heading or a quote, whose Markdown typed as text the list line keeps (keepTypedMarkupAsText).
+// Whether the line was a heading or a quote, whose Markdown typed as text the list line keeps (keepTypedMarkupAsText),
+// or was read with escaped marks, which stay text on the list line so.
 bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
@@ -619,7 +620,8 @@ bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBulle
     const bool heading = shown.kind() == ShownLine::Kind::Heading
         || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark);
     // A heading's and a quote's words keep no italics: stars typed round a word there are text.
-    const bool keptMarkupText = heading || shown.kind() == ShownLine::Kind::Quote;
+    const bool keptMarkupText = heading || shown.kind() == ShownLine::Kind::Quote
+        || shown.block().blockFormat().boolProperty(EditorAttribute::EscapedMarks);
     if (heading) {
         const auto look = headingLook(formats.body().font(), false);
         EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);

@@ -1387,8 +1387,15 @@ struct CaretPlace
     // Whether the caret stands inside a media marker's characters shown as text among other words, which the note
     // reads as the picture, file or video on a line of its own.
     bool inMediaMarker = false;
-    // Whether the caret stands beside an object (a picture, a file's or a video's card).
+    // Whether the caret stands beside an object (a picture, a file's or a video's card): right after it, right
+    // before it.
     bool besideObject = false;
+    bool afterObject = false;
+    bool beforeObject = false;
+    // Whether the nearest characters of words before (after) the caret are a media marker's shown as text among
+    // other words: the caret stands after (before) the marker, spaces and pills aside.
+    bool afterMediaMarker = false;
+    bool beforeMediaMarker = false;
 
     bool operator==(const CaretPlace &other) const
     {
@@ -1420,19 +1427,29 @@ struct CaretPlace
         place.line = BodyLineMap::lineNumber(block);
         place.linesBelow = BodyLineMap::lineNumber(document->lastBlock()) - place.line;
         place.inPrefix = at < prefix;
-        if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text))
-            place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
         const auto objectAt = [&text](int i) {
             return i >= 0 && i < text.size() && text[i] == QChar::ObjectReplacementCharacter;
         };
-        place.besideObject = objectAt(at - 1) || objectAt(at);
-        for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
+        place.afterObject = objectAt(at - 1);
+        place.beforeObject = objectAt(at);
+        place.besideObject = place.afterObject || place.beforeObject;
+        int before = -1;
+        for (int i = std::min(at, int(text.size())) - 1; i >= prefix && before < 0; --i) {
             if (isWords(i))
-                place.before = text[i];
+                before = i;
         }
-        for (int i = std::max(at, prefix); i < text.size() && place.after.isEmpty(); ++i) {
+        int after = -1;
+        for (int i = std::max(at, prefix); i < text.size() && after < 0; ++i) {
             if (isWords(i))
-                place.after = text[i];
+                after = i;
+        }
+        place.before = before >= 0 ? QString(text[before]) : QString();
+        place.after = after >= 0 ? QString(text[after]) : QString();
+        if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text)) {
+            const auto inMarker = [&marker](int i) { return i >= marker->first && i < marker->first + marker->second; };
+            place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
+            place.afterMediaMarker = before >= 0 && inMarker(before);
+            place.beforeMediaMarker = after >= 0 && inMarker(after);
         }
         return place;
     }
@@ -2283,7 +2300,14 @@ private:
             && after.before == before->before && after.after == before->after;
         // Characters of a media marker the caret stood among, which the command's upkeep made the picture (the
         // file's, the video's card) on its own line: the caret stands beside it, where a letter typed next lands.
-        const bool markerBecameObject = before->inMediaMarker && after.besideObject;
+        // Beside the marker's characters (the nearest words on that side), the caret stands on that side of the
+        // picture, where a letter typed next lands as it landed beside the marker: right after it, or before it (at
+        // the end of the words it stood after, the picture below them).
+        const bool afterWordsAbovePicture =
+            after.line == before->line && after.before == before->before && after.after.isEmpty();
+        const bool markerBecameObject = (before->inMediaMarker && after.besideObject)
+            || (!before->inMediaMarker && before->afterMediaMarker && after.afterObject)
+            || (!before->inMediaMarker && before->beforeMediaMarker && (after.beforeObject || afterWordsAbovePicture));
         if (after == *before || atWordsStart || belowAddedLines || markerBecameObject || becameRule(*before, after))
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
@@ -6234,6 +6258,19 @@ private Q_SLOTS:
                                                    QStringLiteral("type 131 [tea](https://e.org/x)"),
                                                    QStringLiteral("checklist 154 154")}
                                     << QString();
+        // A task whose title holds a picture's marker after its words, turned off with the caret after the marker:
+        // the marker is the picture on its own line, and the caret stands after it, as it stood after the marker.
+        QTest::newRow("seed 87621") << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+                                    << QStringList{QStringLiteral("type 0 - [ ] x"), QStringLiteral("cut 7 8 menu"),
+                                                   QStringLiteral("checklist 51 51")}
+                                    << QString();
+        // Turned off with the caret before the marker, the task leaves the caret after the words before it, the
+        // picture below them.
+        QTest::newRow("the checklist off a task holding a picture's marker, the caret before it")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+            << QStringList{QStringLiteral("type 0 - [ ] x"), QStringLiteral("cut 7 8 menu"),
+                           QStringLiteral("checklist 3 3")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -1405,12 +1405,10 @@ private Q_SLOTS:
         QTest::newRow("words of no other kind")
             << QStringLiteral("- milk tea") << QStringLiteral("bullet") << QStringLiteral("milk tea");
         // A task's own strikethrough is its words' look, not its box's: it stays when the box goes.
-        QTest::newRow("task of struck words")
-            << QStringLiteral("- [ ] plan ~~ops~~ tea") << QStringLiteral("checklist")
-            << QStringLiteral("plan ~~ops~~ tea");
-        QTest::newRow("done task of struck words")
-            << QStringLiteral("- [x] plan ~~ops~~ tea") << QStringLiteral("checklist")
-            << QStringLiteral("plan ~~ops~~ tea");
+        QTest::newRow("task of struck words") << QStringLiteral("- [ ] plan ~~ops~~ tea") << QStringLiteral("checklist")
+                                              << QStringLiteral("plan ~~ops~~ tea");
+        QTest::newRow("done task of struck words") << QStringLiteral("- [x] plan ~~ops~~ tea")
+                                                   << QStringLiteral("checklist") << QStringLiteral("plan ~~ops~~ tea");
         // Brackets the note keeps as text (escaped) stay text when the line's box or mark goes: no link.
         QTest::newRow("task of a link's brackets as text")
             << QStringLiteral("- [ ] plan \\[tea\\](https://e.org/x)") << QStringLiteral("checklist")

@@ -6226,21 +6226,17 @@ private Q_SLOTS:
                                     << QString();
         // A line made a task whose due date's marker stands in bold words: the marker becomes the task's pill, the
         // bold's marks round it no text of its title, and the caret stays among the words.
-        QTest::newRow("seed 61173") << QStringLiteral(
-            "> deck92 rent a\u00f1o\n- [plan](https://e.org/eggs30)\neggs18 rent44\n\n\n> a\u00f1o98 milk76 ops "
-            "eggs24\neggs Ana58 rent43 `tea deck` `eggs`\n- [ ] `rent a\u00f1o25` @due(2026-01-17)")
-                                    << QStringList{QStringLiteral("typeover 41 48 #7"),
-                                                   QStringLiteral("delete 41"),
-                                                   QStringLiteral("drag 81 83 95"),
-                                                   QStringLiteral("tripleclick bullet 88 88"),
-                                                   QStringLiteral("backspace 97"),
-                                                   QStringLiteral("tripleclick bold 95 95 key"),
-                                                   QStringLiteral("backspace 18"),
-                                                   QStringLiteral("type 3 _van_"),
-                                                   QStringLiteral("backspace 43"),
-                                                   QStringLiteral("delete 20"),
-                                                   QStringLiteral("checklist 113 113")}
-                                    << QString();
+        QTest::newRow("seed 61173")
+            << QStringLiteral(
+                   "> deck92 rent a\u00f1o\n- [plan](https://e.org/eggs30)\neggs18 rent44\n\n\n> a\u00f1o98 milk76 ops "
+                   "eggs24\neggs Ana58 rent43 `tea deck` `eggs`\n- [ ] `rent a\u00f1o25` @due(2026-01-17)")
+            << QStringList{QStringLiteral("typeover 41 48 #7"), QStringLiteral("delete 41"),
+                           QStringLiteral("drag 81 83 95"),     QStringLiteral("tripleclick bullet 88 88"),
+                           QStringLiteral("backspace 97"),      QStringLiteral("tripleclick bold 95 95 key"),
+                           QStringLiteral("backspace 18"),      QStringLiteral("type 3 _van_"),
+                           QStringLiteral("backspace 43"),      QStringLiteral("delete 20"),
+                           QStringLiteral("checklist 113 113")}
+            << QString();
         // The checklist turning a task off keeps the strikethrough of its struck words, which kept the brackets
         // typed there text: the line shows them as typed, no link, and the caret stays after them.
         QTest::newRow("seed 52769") << QStringLiteral(

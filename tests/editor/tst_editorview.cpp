@@ -3012,6 +3012,12 @@ private Q_SLOTS:
                                                                << "checklist"
                                                                << "x"
                                                                << "- [ ] teax @due(2026-07-14)";
+        // A link's characters keep their link: its address is words of the note.
+        QTest::newRow("a checklist over a marker opening with a link")
+            << "[@p(](https://e.org/site)medium) tea" << 0 << -1 << ""
+            << "checklist"
+            << "x"
+            << "- [ ] [@p(](https://e.org/site)medium) teax";
         // Brackets the note keeps as text (escaped) stay text on the line a list button makes: no link takes the
         // caret's place among them.
         for (const auto &[command, content, written] :

@@ -647,22 +647,22 @@ bool takesListPrefix(const QTextDocument *document, int index)
     return shownLineAt(document, index).takesListPrefix();
 }
 
-// A task's priority and due date are its pills, which take no looks: a marker among bold, italic or struck words (or
-// a link's) is read as the plain marker it shows, so that the looks' marks round it ("**" and "**") are not left in
-// the task's title as text. A marker in code is the code's text.
+// A task's priority and due date are its pills, which take no looks: a marker among bold, italic or struck words is
+// read as the plain marker it shows, so that the looks' marks round it ("**" and "**") are not left in the task's
+// title as text. A marker in code is the code's text; a link keeps its characters, whose address is words of the
+// note.
 void plainMarkers(QTextDocument *document, const QTextBlock &line)
 {
     for (const auto &[from, to] : NoteBodyFormat::markerRanges(line.text())) {
-        EditorText::changeFormats(document, line.position() + int(from), line.position() + int(to),
-                                  [](QTextCharFormat &format) {
-                                      if (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan))
-                                          return;
-                                      format.setFontWeight(QFont::Normal);
-                                      format.setFontItalic(false);
-                                      format.setFontStrikeOut(false);
-                                      format.setFontUnderline(false);
-                                      EditorFormats::dropLink(format, EditorFormats::LinkLook::Dropped);
-                                  });
+        EditorText::changeFormats(
+            document, line.position() + int(from), line.position() + int(to), [](QTextCharFormat &format) {
+                if (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan) || format.isAnchor())
+                    return;
+                format.setFontWeight(QFont::Normal);
+                format.setFontItalic(false);
+                format.setFontStrikeOut(false);
+                format.setFontUnderline(false);
+            });
     }
 }
 

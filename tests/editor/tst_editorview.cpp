@@ -1419,6 +1419,21 @@ private Q_SLOTS:
             << QStringLiteral("> # wise") << QStringLiteral("bullet") << QStringLiteral("- # wise");
         QTest::newRow("words of no other kind")
             << QStringLiteral("- milk tea") << QStringLiteral("bullet") << QStringLiteral("milk tea");
+        // A task's own strikethrough is its words' look, not its box's: it stays when the box goes.
+        QTest::newRow("task of struck words") << QStringLiteral("- [ ] plan ~~ops~~ tea") << QStringLiteral("checklist")
+                                              << QStringLiteral("plan ~~ops~~ tea");
+        QTest::newRow("done task of struck words") << QStringLiteral("- [x] plan ~~ops~~ tea")
+                                                   << QStringLiteral("checklist") << QStringLiteral("plan ~~ops~~ tea");
+        // Brackets the note keeps as text (escaped) stay text when the line's box or mark goes: no link.
+        QTest::newRow("task of a link's brackets as text")
+            << QStringLiteral("- [ ] plan \\[tea\\](https://e.org/x)") << QStringLiteral("checklist")
+            << QStringLiteral("plan \\[tea\\](https://e.org/x)");
+        QTest::newRow("bullet of a link's brackets as text")
+            << QStringLiteral("- plan \\[tea\\](https://e.org/x)") << QStringLiteral("bullet")
+            << QStringLiteral("plan \\[tea\\](https://e.org/x)");
+        QTest::newRow("quote of a link's brackets as text")
+            << QStringLiteral("> plan \\[tea\\](https://e.org/x)") << QStringLiteral("bullet")
+            << QStringLiteral("- plan \\[tea\\](https://e.org/x)");
     }
     void aKindTurnedOffLeavesTheWordsAsText()
     {
@@ -3049,18 +3064,18 @@ private Q_SLOTS:
             << "checklist"
             << "x"
             << "- [ ] buy  **tea** mxilk @due(2026-07-14)";
-        // Markers inside a style are the style's words: taken out, they would leave its closing mark after a space,
-        // where the note reads it as a star beside the caret. They stay text of the title, in the style.
+        // Markers at the end of a style's words become pills without the style: its closing mark goes after the
+        // words, never after a space where the note would read it as a star beside the caret.
         QTest::newRow("a checklist over italics ending in a date's marker")
             << "*buy milk @due(2026-07-14)*" << 0 << 8 << ""
             << "checklist"
             << "x"
-            << "- [ ] *buy milkx @due\\(2026-07-14)*";
+            << "- [ ] *buy milkx* @due(2026-07-14)";
         QTest::newRow("a checklist over struck words ending in a priority's marker")
             << "~~call Rosa @p(high)~~" << 0 << 4 << ""
             << "checklist"
             << "x"
-            << "- [ ] ~~callx Rosa @p\\(high)~~";
+            << "- [ ] ~~callx Rosa~~ @p(high)";
         // A task's title of a rule's characters left alone on its line is the rule the note reads: the caret goes to
         // its end, not into its drawing, and what is typed there goes below it.
         QTest::newRow("checklist off a title of a rule's characters") << "- [ ] \u2500\u2500\u2500" << 0 << 3 << ""
@@ -3116,6 +3131,28 @@ private Q_SLOTS:
                                                        << "list.number"
                                                        << "x"
                                                        << "tea\n1. xbody";
+        // A date's marker in bold words becomes the task's pill, which takes no look: the bold's marks round it are
+        // no text of the title, and the caret stays after the words it stood after.
+        QTest::newRow("a checklist over a bold date's marker") << "tea **@due(2026-07-14)**" << 0 << 3 << ""
+                                                               << "checklist"
+                                                               << "x"
+                                                               << "- [ ] teax @due(2026-07-14)";
+        // A link's characters keep their link: its address is words of the note.
+        QTest::newRow("a checklist over a marker opening with a link")
+            << "[@p(](https://e.org/site)medium) tea" << 0 << -1 << ""
+            << "checklist"
+            << "x"
+            << "- [ ] [@p(](https://e.org/site)medium) teax";
+        // Brackets the note keeps as text (escaped) stay text on the line a list button makes: no link takes the
+        // caret's place among them.
+        for (const auto &[command, content, written] :
+             {std::tuple{"checklist", "plan \\[tea\\](https://e.org/x)", "- [ ] plan \\[tea\\](https://e.org/x)Q"},
+              std::tuple{"list.bullet", "plan \\[tea\\](https://e.org/x)", "- plan \\[tea\\](https://e.org/x)Q"},
+              std::tuple{"list.number", "plan \\[tea\\](https://e.org/x)", "1. plan \\[tea\\](https://e.org/x)Q"},
+              std::tuple{"list.bullet", "- [ ] plan \\[tea\\](https://e.org/x)",
+                         "- plan \\[tea\\](https://e.org/x)Q"}}) {
+            QTest::addRow("%s on %s", command, content) << content << 0 << -1 << "" << command << "Q" << written;
+        }
     }
     void keysAfterACommandLandAtTheCaret()
     {

@@ -1434,8 +1434,15 @@ struct CaretPlace
     // Whether the caret stands inside a media marker's characters shown as text among other words, which the note
     // reads as the picture, file or video on a line of its own.
     bool inMediaMarker = false;
-    // Whether the caret stands beside an object (a picture, a file's or a video's card, a "not found" text).
+    // Whether the caret stands beside an object (a picture, a file's or a video's card, a "not found" text): right
+    // after it, right before it.
     bool besideObject = false;
+    bool afterObject = false;
+    bool beforeObject = false;
+    // Whether the nearest characters of words before (after) the caret are a media marker's shown as text among
+    // other words: the caret stands after (before) the marker, spaces and pills aside.
+    bool afterMediaMarker = false;
+    bool beforeMediaMarker = false;
 
     bool operator==(const CaretPlace &other) const
     {
@@ -1467,22 +1474,32 @@ struct CaretPlace
         place.line = BodyLineMap::lineNumber(block);
         place.linesBelow = BodyLineMap::lineNumber(document->lastBlock()) - place.line;
         place.inPrefix = at < prefix;
-        if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text))
-            place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
         // A picture's or a file's "not found" text is the object to the user, as the picture is.
         const auto objectAt = [&](int i) {
             return i >= 0 && i < text.size()
                 && (text[i] == QChar::ObjectReplacementCharacter
                     || MediaLines::placeholderAt(document, block.position() + i).has_value());
         };
-        place.besideObject = objectAt(at - 1) || objectAt(at);
-        for (int i = std::min(at, int(text.size())) - 1; i >= prefix && place.before.isEmpty(); --i) {
+        place.afterObject = objectAt(at - 1);
+        place.beforeObject = objectAt(at);
+        place.besideObject = place.afterObject || place.beforeObject;
+        int before = -1;
+        for (int i = std::min(at, int(text.size())) - 1; i >= prefix && before < 0; --i) {
             if (isWords(i))
-                place.before = text[i];
+                before = i;
         }
-        for (int i = std::max(at, prefix); i < text.size() && place.after.isEmpty(); ++i) {
+        int after = -1;
+        for (int i = std::max(at, prefix); i < text.size() && after < 0; ++i) {
             if (isWords(i))
-                place.after = text[i];
+                after = i;
+        }
+        place.before = before >= 0 ? QString(text[before]) : QString();
+        place.after = after >= 0 ? QString(text[after]) : QString();
+        if (const auto marker = NoteBodyFormat::mediaMarkerAmongText(text)) {
+            const auto inMarker = [&marker](int i) { return i >= marker->first && i < marker->first + marker->second; };
+            place.inMediaMarker = at > marker->first && at < marker->first + marker->second;
+            place.afterMediaMarker = before >= 0 && inMarker(before);
+            place.beforeMediaMarker = after >= 0 && inMarker(after);
         }
         return place;
     }
@@ -2333,7 +2350,14 @@ private:
             && after.before == before->before && after.after == before->after;
         // Characters of a media marker the caret stood among, which the command's upkeep made the picture (the
         // file's, the video's card) on its own line: the caret stands beside it, where a letter typed next lands.
-        const bool markerBecameObject = before->inMediaMarker && after.besideObject;
+        // Beside the marker's characters (the nearest words on that side), the caret stands on that side of the
+        // picture, where a letter typed next lands as it landed beside the marker: right after it, or before it (at
+        // the end of the words it stood after, the picture below them).
+        const bool afterWordsAbovePicture =
+            after.line == before->line && after.before == before->before && after.after.isEmpty();
+        const bool markerBecameObject = (before->inMediaMarker && after.besideObject)
+            || (!before->inMediaMarker && before->afterMediaMarker && after.afterObject)
+            || (!before->inMediaMarker && before->beforeMediaMarker && (after.beforeObject || afterWordsAbovePicture));
         if (after == *before || atWordsStart || belowAddedLines || markerBecameObject || becameRule(*before, after))
             return {};
         return QStringLiteral("the %1 command moved the caret from %2 to %3: %4")
@@ -6450,6 +6474,49 @@ private Q_SLOTS:
         QTest::newRow("seed 37165") << QStringLiteral("@@long 0@@\n| a | b |\n| --- | --- |\n| c | d |")
                                     << QStringList{QStringLiteral("type 10200 \t"), QStringLiteral("type 10234 eggs")}
                                     << QString();
+        // A line made a task whose due date's marker stands in bold words: the marker becomes the task's pill, the
+        // bold's marks round it no text of its title, and the caret stays among the words.
+        QTest::newRow("seed 61173")
+            << QStringLiteral(
+                   "> deck92 rent a\u00f1o\n- [plan](https://e.org/eggs30)\neggs18 rent44\n\n\n> a\u00f1o98 milk76 ops "
+                   "eggs24\neggs Ana58 rent43 `tea deck` `eggs`\n- [ ] `rent a\u00f1o25` @due(2026-01-17)")
+            << QStringList{QStringLiteral("typeover 41 48 #7"), QStringLiteral("delete 41"),
+                           QStringLiteral("drag 81 83 95"),     QStringLiteral("tripleclick bullet 88 88"),
+                           QStringLiteral("backspace 97"),      QStringLiteral("tripleclick bold 95 95 key"),
+                           QStringLiteral("backspace 18"),      QStringLiteral("type 3 _van_"),
+                           QStringLiteral("backspace 43"),      QStringLiteral("delete 20"),
+                           QStringLiteral("checklist 113 113")}
+            << QString();
+        // The checklist turning a task off keeps the strikethrough of its struck words, which kept the brackets
+        // typed there text: the line shows them as typed, no link, and the caret stays after them.
+        QTest::newRow("seed 52769") << QStringLiteral(
+            "- [ ] plan7 van milk64 ops42 * plan20 ops20 @p(medium)\nvan a\u00f1o17 plan `Ana8` `Ana eggs`\nplan72 "
+            "rent\n---\n- [ ] plan ~~ops~~ @due(2026-09-13)\nplan4 * ops65 ~~eggs~~ [a\u00f1o43 "
+            "plan2](https://e.org/plan)\n*van a\u00f1o84*")
+                                    << QStringList{QStringLiteral("type 31  "),
+                                                   QStringLiteral("wordbackspace 74"),
+                                                   QStringLiteral("drag 126 154 84"),
+                                                   QStringLiteral("undo menu"),
+                                                   QStringLiteral("drag 34 37 26"),
+                                                   QStringLiteral("type 45 tea"),
+                                                   QStringLiteral("type 43 | tea | milk |"),
+                                                   QStringLiteral("bold 0 59 menu"),
+                                                   QStringLiteral("type 131 [tea](https://e.org/x)"),
+                                                   QStringLiteral("checklist 154 154")}
+                                    << QString();
+        // A task whose title holds a picture's marker after its words, turned off with the caret after the marker:
+        // the marker is the picture on its own line, and the caret stands after it, as it stood after the marker.
+        QTest::newRow("seed 87621") << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+                                    << QStringList{QStringLiteral("type 0 - [ ] x"), QStringLiteral("cut 7 8 menu"),
+                                                   QStringLiteral("checklist 51 51")}
+                                    << QString();
+        // Turned off with the caret before the marker, the task leaves the caret after the words before it, the
+        // picture below them.
+        QTest::newRow("the checklist off a task holding a picture's marker, the caret before it")
+            << QStringLiteral("{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}")
+            << QStringList{QStringLiteral("type 0 - [ ] x"), QStringLiteral("cut 7 8 menu"),
+                           QStringLiteral("checklist 3 3")}
+            << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

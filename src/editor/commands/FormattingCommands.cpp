@@ -523,8 +523,9 @@ void writePillsAsMarkers(QTextDocument *document, int from, int to, const Editor
     }
 }
 
-// The checkbox at index taken away with its space and the checked styling of its text, and the line's pills that
-// hold no value: the line keeps its task's priority and due date, as their markers' text.
+// The checkbox at index taken away with its space and the checked styling of its text (text struck through of its
+// own keeps its strikethrough), and the line's pills that hold no value: the line keeps its task's priority and due
+// date, as their markers' text.
 void takeCheckbox(QTextDocument *document, int index, const EditorFormats &formats)
 {
     const EditBlock step(document, index);
@@ -547,13 +548,15 @@ void takeCheckbox(QTextDocument *document, int index, const EditorFormats &forma
         EditorText::changeFormats(document, index, end, [&](QTextCharFormat &text) {
             if (text.objectType() != QTextFormat::NoObject)
                 return;
-            text.setFontStrikeOut(false);
-            text.clearProperty(EditorAttribute::DoneStrike);
+            if (!hasOwnStrike(text)) {
+                text.setFontStrikeOut(false);
+                text.clearProperty(EditorAttribute::DoneStrike);
+            }
             EditorFormats::setDefaultColor(text);
         });
     }
     QTextCursor line(document->findBlock(index));
-    line.setBlockFormat(formats.bodyBlock());
+    ListEditing::setBodyLineFormat(line, formats);
     ListEditing::keepWordsAsText(line.block());
 }
 
@@ -606,7 +609,8 @@ void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
 // take the body's look, and so does what is typed on it (an emptied heading's line too), once its mark is gone.
-// Whether the line was a heading or a quote, whose Markdown typed as text the list line keeps (keepTypedMarkupAsText).
+// Whether the line was a heading or a quote, whose Markdown typed as text the list line keeps (keepTypedMarkupAsText),
+// or was read with escaped marks, which stay text on the list line so.
 bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
                        const EditorFormats &formats)
 {
@@ -616,7 +620,8 @@ bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBulle
     const bool heading = shown.kind() == ShownLine::Kind::Heading
         || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark);
     // A heading's and a quote's words keep no italics: stars typed round a word there are text.
-    const bool keptMarkupText = heading || shown.kind() == ShownLine::Kind::Quote;
+    const bool keptMarkupText = heading || shown.kind() == ShownLine::Kind::Quote
+        || shown.block().blockFormat().boolProperty(EditorAttribute::EscapedMarks);
     if (heading) {
         const auto look = headingLook(formats.body().font(), false);
         EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);
@@ -652,15 +657,34 @@ QString wordsBesideMarkers(QString shown)
     return shown;
 }
 
-// Whether a task's runs show the words the document shows between from and to, their markers aside. Markers inside
-// a style ("*milk @due(2026-06-15)*") taken out of it leave its closing mark after a space, where it reads as a star:
-// such markers are the style's words, which stay text.
+// Whether a task's runs show the words the document shows between from and to, their markers aside. Where taking
+// the markers out would make the title read otherwise (a style's closing mark left after a space reads as a star),
+// the markers stay text of the title.
 bool showsWordsAsHeld(const QTextDocument *document, int from, int to, const QList<StyledRun> &task)
 {
     QString read;
     for (const StyledRun &run : task)
         read += run.text;
     return wordsBesideMarkers(read) == wordsBesideMarkers(TextStandIns::writtenBetween(document, from, to));
+}
+
+// A task's priority and due date are its pills, which take no looks: a marker among bold, italic or struck words is
+// read as the plain marker it shows, so that the looks' marks round it ("**" and "**") are not left in the task's
+// title as text. A marker in code is the code's text; a link keeps its characters, whose address is words of the
+// note.
+void plainMarkers(QTextDocument *document, const QTextBlock &line)
+{
+    for (const auto &[from, to] : NoteBodyFormat::markerRanges(line.text())) {
+        EditorText::changeFormats(
+            document, line.position() + int(from), line.position() + int(to), [](QTextCharFormat &format) {
+                if (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan) || format.isAnchor())
+                    return;
+                format.setFontWeight(QFont::Normal);
+                format.setFontItalic(false);
+                format.setFontStrikeOut(false);
+                format.setFontUnderline(false);
+            });
+    }
 }
 
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
@@ -887,6 +911,7 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
             continue;
         }
         const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, false, formats);
+        plainMarkers(document, document->findBlock(at));
         const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
         QTextCursor prefix(document);
         prefix.setPosition(at);

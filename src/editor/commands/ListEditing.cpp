@@ -797,6 +797,14 @@ void keepWordsAsText(const QTextBlock &block)
     QTextCursor(block).mergeBlockFormat(escaped);
 }
 
+void setBodyLineFormat(QTextCursor &line, const EditorFormats &formats)
+{
+    QTextBlockFormat body = formats.bodyBlock();
+    if (line.blockFormat().boolProperty(EditorAttribute::EscapedMarks))
+        body.setProperty(EditorAttribute::EscapedMarks, true);
+    line.setBlockFormat(body);
+}
+
 bool takeItemMark(QTextDocument *document, const QTextBlock &block, const EditorFormats &formats)
 {
     const ShownLine line = ShownLine::of(block);
@@ -808,7 +816,7 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
     if (line.kind() != ShownLine::Kind::Quote) {
         cursor.setPosition(block.position() + line.prefixLength(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-        cursor.setBlockFormat(formats.bodyBlock());
+        setBodyLineFormat(cursor, formats);
         keepWordsAsText(cursor.block());
         return true;
     }
@@ -824,7 +832,7 @@ bool takeItemMark(QTextDocument *document, const QTextBlock &block, const Editor
     // their reading in place, so the document's cursors among them (the caret) keep their places.
     cursor.setPosition(block.position() + line.prefixLength(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    cursor.setBlockFormat(formats.bodyBlock());
+    setBodyLineFormat(cursor, formats);
     cursor.setBlockCharFormat(formats.body());
     RunsInPlace::write(document, block.position(), EditorText::lineTextEnd(block), read.runs);
     keepWordsAsText(cursor.block());

@@ -119,6 +119,9 @@ void widenOverLowerMark(QTextCursor &selection);
 // marks escaped (EditorAttribute::EscapedMarks), so that the line reads back as the text it shows. Part of the
 // command's edit.
 void keepWordsAsText(const QTextBlock &block);
+// Gives the line at line's place the body's paragraph look, as a command making it a line of text does: where its
+// words were read with escaped marks (EditorAttribute::EscapedMarks), those marks stay text.
+void setBodyLineFormat(QTextCursor &line, const EditorFormats &formats);
 // Takes a bullet's or a quote's drawn mark or a numbered item's number from its line, in one edit block: the line
 // becomes a body line of the item's words as the note stores them and as the user sees them (keepWordsAsText; a
 // quote's keep only their links and code, and lose the quote's look). False, and nothing done, for any other line.

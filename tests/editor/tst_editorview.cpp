@@ -2812,6 +2812,11 @@ private Q_SLOTS:
         QTest::newRow("a word typed before a task title's link")
             << "- [ ] [milk](https://e.org/m) @p(high)" << 0 << 2 << "buy "
             << "- [ ] buy [milk](https://e.org/m) @p(high)";
+        // Single stars round bold text on a line of code that a tab before its closing fence turns into text: the
+        // note keeps no bold italic, the words show bold, as stored.
+        QTest::newRow("a tab breaking a fence above bold italic marks")
+            << "```\nplan\n```\n```\n***deck***tea" << 2 << 0 << "\t"
+            << "```\nplan\n\t```\n```\n**deck**tea";
     }
     void typedWordsTakeTheLookTheNoteReads()
     {

@@ -6200,6 +6200,12 @@ private Q_SLOTS:
                                                    QStringLiteral("bullet 65 5921"),
                                                    QStringLiteral("drag 4271 9537 1325")}
                                     << QString();
+        // A tab before a closing fence turns the code below it into text, a line holding "***deck***" that typing
+        // "**deck**" into "**tea**" made: the words show bold, as the note keeps and stores them.
+        QTest::newRow("seed 40441") << QStringLiteral("|  |\n| Ana62 |\n| plan |\n```\n| a\u00f1o | deck83 |\n**tea**")
+                                    << QStringList{QStringLiteral("type 62 **deck**"), QStringLiteral("drag 44 45 40"),
+                                                   QStringLiteral("tab 46")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

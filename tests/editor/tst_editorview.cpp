@@ -2893,6 +2893,18 @@ private Q_SLOTS:
                 << "buy tea" << 0 << 3 << "" << command << " milk"
                 << QString(written).replace(QStringLiteral("milk"), QStringLiteral("milk tea"));
         }
+        // A bullet whose words hold a tab (without its mark, a table's row typed by hand) and a date's marker, made
+        // a task: its code and bold stay the title's, and the caret stays among them.
+        QTest::newRow("checklist on a bullet holding a tab and code")
+            << "- `tea` o\tps @due(2026-02-15)" << 0 << 5 << ""
+            << "checklist"
+            << "Q"
+            << "- [ ] `teQa` o\tps @due(2026-02-15)";
+        QTest::newRow("checklist on a bullet holding a tab, bold and a carriage return")
+            << "- **tea** o\tps\rvan @p(high)" << 0 << 5 << ""
+            << "checklist"
+            << "Q"
+            << "- [ ] **teQa** o\tps\rvan @p(high)";
         QTest::newRow("typed at a task title's end") << "- [ ] buy" << 0 << 5 << ""
                                                      << "none"
                                                      << " milk"

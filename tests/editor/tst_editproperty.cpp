@@ -6206,6 +6206,15 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("type 62 **deck**"), QStringLiteral("drag 44 45 40"),
                                                    QStringLiteral("tab 46")}
                                     << QString();
+        // The checklist button on a bullet whose words hold a tab (without the bullet, a table's row typed by hand),
+        // code and a date's marker: the words' code stays the task title's, shown as the note stores it.
+        QTest::newRow("seed 53946") << QStringLiteral(
+            "20. Ana76 tea24\n| tea | deck |  |\n| milk58 | Ana23 | Ana75 |\n- [ ] `tea` ops van\rops88 "
+            "@due(2026-02-15)\n15. [plan55](https://e.org/ops)\n---")
+                                    << QStringList{QStringLiteral("bullet 61 151"), QStringLiteral("tab 117"),
+                                                   QStringLiteral("type 63 eggs\n"),
+                                                   QStringLiteral("checklist 169 171")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

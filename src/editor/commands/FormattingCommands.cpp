@@ -642,6 +642,21 @@ bool takesListPrefix(const QTextDocument *document, int index)
     return shownLineAt(document, index).takesListPrefix();
 }
 
+// A line about to become a task, its other prefix gone, made ready for its box: the Markdown of its words as the
+// task's title. The escapes that would keep the words a line of text without a prefix (a tab's line read as a
+// table's row, "# tea" as a heading: ListEditing::keepWordsAsText) are no title's: the box makes the line a task, and
+// its first mark, a code span's backtick or a bold's star, stays markup. Those the line had before (escaped: its
+// marks are text) stay.
+QString readyAsTitle(const QTextBlock &line, bool escaped)
+{
+    if (!escaped && line.blockFormat().boolProperty(EditorAttribute::EscapedMarks)) {
+        QTextBlockFormat format = line.blockFormat();
+        format.clearProperty(EditorAttribute::EscapedMarks);
+        QTextCursor(line).setBlockFormat(format);
+    }
+    return NotesMarkdownWriter::markdownLine(line);
+}
+
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
 // markers its pills. title: the line's Markdown before it became a task. The change in the document's length. Only
 // the characters the reading changes change (the markers that become pills, the pills put in after the title's
@@ -855,8 +870,9 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
+        const bool escaped = document->findBlock(at).blockFormat().boolProperty(EditorAttribute::EscapedMarks);
         const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, false, formats);
-        const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
+        const QString title = readyAsTitle(document->findBlock(at), escaped);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);

@@ -6215,6 +6215,14 @@ private Q_SLOTS:
                                                    QStringLiteral("type 63 eggs\n"),
                                                    QStringLiteral("checklist 169 171")}
                                     << QString();
+        // Italic over part of bold words on a table's row typed by hand (a tab typed before them), which the line
+        // judged otherwise did not stop, then the numbered button: the note keeps no bold italic, the words stay bold.
+        QTest::newRow("seed 76477") << QStringLiteral("---\n- [ ] ~~a\u00f1o1~~ tea43 ops25")
+                                    << QStringList{QStringLiteral("type 37 **"),   QStringLiteral("backspace 16"),
+                                                   QStringLiteral("backspace 2"),  QStringLiteral("type 0 **"),
+                                                   QStringLiteral("tab 0"),        QStringLiteral("italic 6 8 menu"),
+                                                   QStringLiteral("numbered 7 10")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -249,6 +249,28 @@ void keepSpaceStandInsOutsideRuns(QTextDocument *document, const Range &stretch,
     }
 }
 
+// Whether bold (or italic) set over the stretches would make a character bold italic, which the note keeps on no
+// line: a character it changes has the other trait already. (A line that takes its styles as the note reads them is
+// judged by keptWhenApplied too; this holds on every line, a table's row typed by hand and a long stretch among them.)
+bool givesBoldItalic(const QTextDocument *document, const QList<Range> &stretches, bool bold)
+{
+    for (const Range &stretch : stretches) {
+        for (QTextBlock block = document->findBlock(stretch.position);
+             block.isValid() && block.position() < stretch.end(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.position() + fragment.length() <= stretch.position || fragment.position() >= stretch.end())
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                if (!keepsNoStyle(format) && !hasOwnStrike(format) && !standsInForBreak(format)
+                    && hasTrait(format, !bold))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -276,6 +298,9 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
+    // A trait the note would not keep beside the others is not turned on.
+    if ((bold ? font.weight() >= QFont::Bold : font.italic()) && givesBoldItalic(caret.document(), stretches, bold))
+        return;
     // Each character keeps its own font but for the trait; what keeps no style stays as it is, a line break's
     // stand-in without the trait.
     const auto apply = [&](QTextDocument *document) {

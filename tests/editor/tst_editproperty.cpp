@@ -4355,6 +4355,26 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("drag 24 67 128"), QStringLiteral("copy 9 13"),
                            QStringLiteral("pasteover 45 62 menu"), QStringLiteral("drag 22 32 88")}
             << QString();
+        // Text pasted over a selection from inside a long line into a code block that no fence closes, taking the
+        // fence that opened it: the lines the fence held turn text, as the note reads them (a separator row's
+        // characters, a code span without its backticks), not left shown as code.
+        QTest::newRow("seed 32703")
+            << QStringLiteral(
+                   "- [ ] ~~tea77~~ `a\u00f1o` @p(low) @due(2026-01-18)\n@@long 1@@\n``rent`milk`` Ana97 "
+                   "tea85\n---\n```\n- [ ] a\u00f1o\n```\n- [x]  @p(medium)\n- [ ] tea plan rent ``van`plan11`` "
+                   "~~Ana~~ @p(low) @due(2026-09-13)\n[a\u00f1o91 Ana](https://e.org/eggs49)\n- [ ] ~~plan~~ "
+                   "@p(low) @due(2026-08-18)")
+            << QStringList{QStringLiteral("type 4694 \t"),      QStringLiteral("cut 9416 9420 menu"),
+                           QStringLiteral("type 0 ---"),        QStringLiteral("copy 3353 6939"),
+                           QStringLiteral("backspace 10323"),   QStringLiteral("undo key"),
+                           QStringLiteral("cut 4081 4085 key"), QStringLiteral("type 6128 tea"),
+                           QStringLiteral("backspace 10262"),   QStringLiteral("copy 6696 8913"),
+                           QStringLiteral("return 10268"),      QStringLiteral("delete 17"),
+                           QStringLiteral("type 9074 \n"),      QStringLiteral("copy 18 9079"),
+                           QStringLiteral("backspace 19288"),   QStringLiteral("type 46847 **"),
+                           QStringLiteral("type 22963 ```"),    QStringLiteral("drag 28729 37791 3264"),
+                           QStringLiteral("type 19307 plan "),  QStringLiteral("pasteover 10739 22538 menu")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

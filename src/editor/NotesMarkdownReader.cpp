@@ -92,8 +92,6 @@ NotesMarkdownReader::NotesMarkdownReader(Context context) : m_context(std::move(
     m_bold.setFontWeight(QFont::Bold);
     m_italic = m_base;
     m_italic.setFontItalic(true);
-    m_boldItalic = m_bold;
-    m_boldItalic.setFontItalic(true);
     m_strike = m_base;
     m_strike.setForeground(style.color(Color::SecondaryLabel));
     m_strike.setFontStrikeOut(true);
@@ -442,6 +440,9 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
     QTextCharFormat format;
     switch (run.style) {
     case InlineMarkup::Plain: return base;
+    // Single stars round bold text ("***x***") read as bold italic, which the note keeps as bold: it is shown bold,
+    // as it is written and will read again.
+    case InlineMarkup::Bold | InlineMarkup::Italic:
     case InlineMarkup::Bold:
         if (body)
             return m_bold;
@@ -452,13 +453,6 @@ QTextCharFormat NotesMarkdownReader::runFormat(const InlineMarkup::Run &run, con
         if (body)
             return m_italic;
         format = base;
-        format.setFontItalic(true);
-        return format;
-    case InlineMarkup::Bold | InlineMarkup::Italic:
-        if (body)
-            return m_boldItalic;
-        format = base;
-        format.setFontWeight(QFont::Bold);
         format.setFontItalic(true);
         return format;
     case InlineMarkup::Strikethrough:

@@ -194,7 +194,6 @@ private:
     // Inline formats over the body font, made once.
     QTextCharFormat m_bold;
     QTextCharFormat m_italic;
-    QTextCharFormat m_boldItalic;
     QTextCharFormat m_strike;
     QTextCharFormat m_code;
     QTextCharFormat m_link;

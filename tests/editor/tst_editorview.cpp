@@ -1378,6 +1378,38 @@ private Q_SLOTS:
         QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(again.document()));
     }
 
+    // Bold over italic words, or italic over bold ones, would make them bold italic, which the note keeps on no line:
+    // the button leaves the words as they are, on a line of text and on a table's row typed by hand (a tab typed
+    // before the words) alike, and what the screen shows is still what the note stores.
+    void noBoldItalicOnAnyLine_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("keys"); // typed at the line's start first, as pressKeysAt presses them
+        QTest::addColumn<QString>("button");
+        QTest::newRow("italic over bold words")
+            << QStringLiteral("**tea milk**") << QString() << QStringLiteral("italic");
+        QTest::newRow("italic over bold words of a row typed by hand")
+            << QStringLiteral("**tea milk**") << QStringLiteral("\t") << QStringLiteral("italic");
+        QTest::newRow("bold over italic words of a row typed by hand")
+            << QStringLiteral("*tea milk*") << QStringLiteral("\t") << QStringLiteral("bold");
+    }
+    void noBoldItalicOnAnyLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, keys);
+        QFETCH(QString, button);
+        Screen screen(content);
+        pressKeysAt(screen, 0, 0, keys);
+        const QString written = screen.writtenContent();
+        const QStringList shown = shownWithStyles(screen.document());
+        const int from = int(screen.document()->toPlainText().indexOf(QStringLiteral("mil")));
+        QVERIFY(from >= 0);
+        screen.select(from, from + 3);
+        screen.editor()->toolbar()->button(button)->click();
+        QCOMPARE(shownWithStyles(screen.document()), shown);
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // A command that turns a line's kind off leaves a line of text holding the words the user sees: words that begin
     // like another kind of line ("# tea", "2. tea", "> tea", "- [ ] tea") are stored escaped, so that the line reads
     // back as the text it shows, now and when the note is read again; undo and redo give back each body exactly.
@@ -2940,6 +2972,11 @@ private Q_SLOTS:
         QTest::newRow("a word typed before a task title's link")
             << "- [ ] [milk](https://e.org/m) @p(high)" << 0 << 2 << "buy "
             << "- [ ] buy [milk](https://e.org/m) @p(high)";
+        // Single stars round bold text on a line of code that a tab before its closing fence turns into text: the
+        // note keeps no bold italic, the words show bold, as stored.
+        QTest::newRow("a tab breaking a fence above bold italic marks")
+            << "```\nplan\n```\n```\n***deck***tea" << 2 << 0 << "\t"
+            << "```\nplan\n\t```\n```\n**deck**tea";
     }
     void typedWordsTakeTheLookTheNoteReads()
     {
@@ -3016,6 +3053,18 @@ private Q_SLOTS:
                 << "buy tea" << 0 << 3 << "" << command << " milk"
                 << QString(written).replace(QStringLiteral("milk"), QStringLiteral("milk tea"));
         }
+        // A bullet whose words hold a tab (without its mark, a table's row typed by hand) and a date's marker, made
+        // a task: its code and bold stay the title's, and the caret stays among them.
+        QTest::newRow("checklist on a bullet holding a tab and code")
+            << "- `tea` o\tps @due(2026-02-15)" << 0 << 5 << ""
+            << "checklist"
+            << "Q"
+            << "- [ ] `teQa` o\tps @due(2026-02-15)";
+        QTest::newRow("checklist on a bullet holding a tab, bold and a carriage return")
+            << "- **tea** o\tps\rvan @p(high)" << 0 << 5 << ""
+            << "checklist"
+            << "Q"
+            << "- [ ] **teQa** o\tps\rvan @p(high)";
         QTest::newRow("typed at a task title's end") << "- [ ] buy" << 0 << 5 << ""
                                                      << "none"
                                                      << " milk"

@@ -4452,6 +4452,26 @@ private Q_SLOTS:
                                                    QStringLiteral("pasteover 1 49 key"), QStringLiteral("type 10 *"),
                                                    QStringLiteral("type 20 **deck**"),   QStringLiteral("copy 0 52")}
                                     << QString();
+        // Text pasted over a selection from inside a long line into a code block that no fence closes, taking the
+        // fence that opened it: the lines the fence held turn text, as the note reads them (a separator row's
+        // characters, a code span without its backticks), not left shown as code.
+        QTest::newRow("seed 32703")
+            << QStringLiteral(
+                   "- [ ] ~~tea77~~ `a\u00f1o` @p(low) @due(2026-01-18)\n@@long 1@@\n``rent`milk`` Ana97 "
+                   "tea85\n---\n```\n- [ ] a\u00f1o\n```\n- [x]  @p(medium)\n- [ ] tea plan rent ``van`plan11`` "
+                   "~~Ana~~ @p(low) @due(2026-09-13)\n[a\u00f1o91 Ana](https://e.org/eggs49)\n- [ ] ~~plan~~ "
+                   "@p(low) @due(2026-08-18)")
+            << QStringList{QStringLiteral("type 4694 \t"),      QStringLiteral("cut 9416 9420 menu"),
+                           QStringLiteral("type 0 ---"),        QStringLiteral("copy 3353 6939"),
+                           QStringLiteral("backspace 10323"),   QStringLiteral("undo key"),
+                           QStringLiteral("cut 4081 4085 key"), QStringLiteral("type 6128 tea"),
+                           QStringLiteral("backspace 10262"),   QStringLiteral("copy 6696 8913"),
+                           QStringLiteral("return 10268"),      QStringLiteral("delete 17"),
+                           QStringLiteral("type 9074 \n"),      QStringLiteral("copy 18 9079"),
+                           QStringLiteral("backspace 19288"),   QStringLiteral("type 46847 **"),
+                           QStringLiteral("type 22963 ```"),    QStringLiteral("drag 28729 37791 3264"),
+                           QStringLiteral("type 19307 plan "),  QStringLiteral("pasteover 10739 22538 menu")}
+            << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }
@@ -6517,6 +6537,29 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("type 0 - [ ] x"), QStringLiteral("cut 7 8 menu"),
                            QStringLiteral("checklist 3 3")}
             << QString();
+        // A tab before a closing fence turns the code below it into text, a line holding "***deck***" that typing
+        // "**deck**" into "**tea**" made: the words show bold, as the note keeps and stores them.
+        QTest::newRow("seed 40441") << QStringLiteral("|  |\n| Ana62 |\n| plan |\n```\n| a\u00f1o | deck83 |\n**tea**")
+                                    << QStringList{QStringLiteral("type 62 **deck**"), QStringLiteral("drag 44 45 40"),
+                                                   QStringLiteral("tab 46")}
+                                    << QString();
+        // The checklist button on a bullet whose words hold a tab (without the bullet, a table's row typed by hand),
+        // code and a date's marker: the words' code stays the task title's, shown as the note stores it.
+        QTest::newRow("seed 53946") << QStringLiteral(
+            "20. Ana76 tea24\n| tea | deck |  |\n| milk58 | Ana23 | Ana75 |\n- [ ] `tea` ops van\rops88 "
+            "@due(2026-02-15)\n15. [plan55](https://e.org/ops)\n---")
+                                    << QStringList{QStringLiteral("bullet 61 151"), QStringLiteral("tab 117"),
+                                                   QStringLiteral("type 63 eggs\n"),
+                                                   QStringLiteral("checklist 169 171")}
+                                    << QString();
+        // Italic over part of bold words on a table's row typed by hand (a tab typed before them), which the line
+        // judged otherwise did not stop, then the numbered button: the note keeps no bold italic, the words stay bold.
+        QTest::newRow("seed 76477") << QStringLiteral("---\n- [ ] ~~a\u00f1o1~~ tea43 ops25")
+                                    << QStringList{QStringLiteral("type 37 **"),   QStringLiteral("backspace 16"),
+                                                   QStringLiteral("backspace 2"),  QStringLiteral("type 0 **"),
+                                                   QStringLiteral("tab 0"),        QStringLiteral("italic 6 8 menu"),
+                                                   QStringLiteral("numbered 7 10")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

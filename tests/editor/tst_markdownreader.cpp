@@ -88,8 +88,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("italic");
         QTest::addColumn<bool>("struck");
         QTest::addColumn<bool>("link");
-        QTest::newRow("bold italic") << "***x***"
-                                     << "x" << int(QFont::Bold) << true << false << false;
+        // Single stars round bold text: the note keeps no bold italic, the text shows bold, as it is written.
+        QTest::newRow("bold italic shows bold") << "***x***"
+                                                << "x" << int(QFont::Bold) << false << false << false;
         QTest::newRow("bold strike reads as strike") << "**~~x~~**"
                                                      << "x" << int(QFont::Normal) << false << true << false;
         QTest::newRow("bold link reads as link") << "**[x](u)**"
@@ -117,8 +118,9 @@ private Q_SLOTS:
     }
 
     // A star and a space that bullet a list item open no emphasis; single
-    // stars right round bold text make it bold italic. Each character's
-    // style: "." plain, "b" bold, "i" italic, "B" bold italic.
+    // stars right round bold text leave it bold (the note keeps no bold
+    // italic). Each character's style: "." plain, "b" bold, "i" italic, "B"
+    // bold italic.
     void starsOfListItemsAndBoldItalic_data()
     {
         QTest::addColumn<QString>("line");
@@ -138,10 +140,10 @@ private Q_SLOTS:
                                              << "iiii..";
         QTest::newRow("bold italic after a dash") << "a - ***word*** b"
                                                   << "a - word b"
-                                                  << "....BBBB..";
+                                                  << "....bbbb..";
         QTest::newRow("bold italic in a star bullet") << "* a - ***word***"
                                                       << "* a - word"
-                                                      << "......BBBB";
+                                                      << "......bbbb";
         QTest::newRow("italic round bold and more") << "*a **b** c*"
                                                     << "a b c"
                                                     << "iiiii";

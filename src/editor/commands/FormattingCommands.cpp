@@ -249,6 +249,28 @@ void keepSpaceStandInsOutsideRuns(QTextDocument *document, const Range &stretch,
     }
 }
 
+// Whether bold (or italic) set over the stretches would make a character bold italic, which the note keeps on no
+// line: a character it changes has the other trait already. (A line that takes its styles as the note reads them is
+// judged by keptWhenApplied too; this holds on every line, a table's row typed by hand and a long stretch among them.)
+bool givesBoldItalic(const QTextDocument *document, const QList<Range> &stretches, bool bold)
+{
+    for (const Range &stretch : stretches) {
+        for (QTextBlock block = document->findBlock(stretch.position);
+             block.isValid() && block.position() < stretch.end(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.position() + fragment.length() <= stretch.position || fragment.position() >= stretch.end())
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                if (!keepsNoStyle(format) && !hasOwnStrike(format) && !standsInForBreak(format)
+                    && hasTrait(format, !bold))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The bold and italic toggles: the reference font (the first selected
 // character that takes styles, or the one before the caret) with its trait
 // toggled, over the selected stretches or as the typing font.
@@ -276,6 +298,9 @@ void toggleTrait(QTextCursor &caret, const EditorFormats &formats, bool bold)
         caret.setCharFormat(typing);
         return;
     }
+    // A trait the note would not keep beside the others is not turned on.
+    if ((bold ? font.weight() >= QFont::Bold : font.italic()) && givesBoldItalic(caret.document(), stretches, bold))
+        return;
     // Each character keeps its own font but for the trait; what keeps no style stays as it is, a line break's
     // stand-in without the trait.
     const auto apply = [&](QTextDocument *document) {
@@ -687,6 +712,21 @@ void plainMarkers(QTextDocument *document, const QTextBlock &line)
     }
 }
 
+// A line about to become a task, its other prefix gone, made ready for its box: the Markdown of its words as the
+// task's title. The escapes that would keep the words a line of text without a prefix (a tab's line read as a
+// table's row, "# tea" as a heading: ListEditing::keepWordsAsText) are no title's: the box makes the line a task, and
+// its first mark, a code span's backtick or a bold's star, stays markup. Those the line had before (escaped: its
+// marks are text) stay.
+QString readyAsTitle(const QTextBlock &line, bool escaped)
+{
+    if (!escaped && line.blockFormat().boolProperty(EditorAttribute::EscapedMarks)) {
+        QTextBlockFormat format = line.blockFormat();
+        format.clearProperty(EditorAttribute::EscapedMarks);
+        QTextCursor(line).setBlockFormat(format);
+    }
+    return NotesMarkdownWriter::markdownLine(line);
+}
+
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
 // markers its pills, unless that reading shows other words. title: the line's Markdown before it became a task. The
 // change in the document's length. Only the characters the reading changes change (the markers that become pills,
@@ -910,9 +950,10 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
+        const bool escaped = document->findBlock(at).blockFormat().boolProperty(EditorAttribute::EscapedMarks);
         const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, false, formats);
         plainMarkers(document, document->findBlock(at));
-        const QString title = NotesMarkdownWriter::markdownLine(document->findBlock(at));
+        const QString title = readyAsTitle(document->findBlock(at), escaped);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);

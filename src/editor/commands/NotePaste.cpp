@@ -339,6 +339,31 @@ void NotePaste::pasteOnLineMade(const PastePlace::Where &where, const std::funct
     m_paste->dropJoin();
 }
 
+namespace {
+
+// A whole line of code, not a piece of a long one.
+bool wholeCodeLine(const QTextBlock &block)
+{
+    return LineKinds::isCode(block) && !LongLineSlices::continuesLine(block)
+        && !LongLineSlices::continuesLine(block.next());
+}
+
+// Whether the selection takes a code block's fence, which changes what the lines below it are.
+bool takesAFence(const QTextCursor &selection)
+{
+    const QTextBlock endBlock = selection.document()->findBlock(selection.selectionEnd());
+    for (QTextBlock block = selection.document()->findBlock(selection.selectionStart()); block.isValid();
+         block = block.next()) {
+        if (wholeCodeLine(block) && block.text().startsWith(QStringLiteral("```")))
+            return true;
+        if (block == endBlock)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
@@ -348,18 +373,8 @@ NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QStr
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
     // open changes what the lines below it are.
-    const auto wholeCodeLine = [](const QTextBlock &block) {
-        return LineKinds::isCode(block) && !LongLineSlices::continuesLine(block)
-            && !LongLineSlices::continuesLine(block.next());
-    };
     const QTextBlock endBlock = document()->findBlock(selection.selectionEnd());
-    bool takesFence = false;
-    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid() && !takesFence;
-         block = block.next()) {
-        takesFence = wholeCodeLine(block) && block.text().startsWith(QStringLiteral("```"));
-        if (block == endBlock)
-            break;
-    }
+    const bool takesFence = takesAFence(selection);
     const auto standsAsItIs = [&](const QTextBlock &block) {
         return LongLineSlices::showsAsItStands(block) && !(takesFence && wholeCodeLine(block));
     };
@@ -646,9 +661,11 @@ void NotePaste::pasteNoteMarkdown(const QString &pastedMarkdown)
     if (!besideLine && (pastesAsItStands() || LongLinePaste::of(textCursor(), markdown))) {
         // A selection from a line shown as it stands into a styled line goes first as a cut takes it, in the
         // paste's step: the styled line's rest joins the line as the characters of its Markdown, links and marks
-        // kept, as a cut that joins them keeps them.
+        // kept, as a cut that joins them keeps them. So does one that takes a code block's fence: the lines the
+        // fence held are read again, no longer code.
         if (const QTextCursor selection = textCursor(); selection.hasSelection() && pastesAsItStands()
-            && !LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))) {
+            && (!LongLineSlices::showsAsItStands(document()->findBlock(selection.selectionEnd()))
+                || takesAFence(selection))) {
             // Opened at the caret: undo puts the caret back where the edit was made.
             QTextCursor step = textCursor();
             step.beginEditBlock();

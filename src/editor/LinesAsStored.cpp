@@ -410,8 +410,12 @@ bool codeAgainstFences(const QTextBlock &line)
     const qsizetype open = ListEditing::fenceOpenBefore(line);
     if (open == 0 && NoteBodyFormat::fenceOpening(text) == 0)
         return true;
+    // The line below is code where the fence stays open, or where it opens a block of its own (a closing fence
+    // right above an opening one).
     const QTextBlock below = lastPiece.next();
-    if (below.isValid() && (NoteBodyFormat::fenceAfter(open, text) != 0) != LineKinds::isCode(below))
+    if (below.isValid()
+        && (NoteBodyFormat::fenceAfter(open, text) != 0 || NoteBodyFormat::fenceOpening(below.text()) != 0)
+            != LineKinds::isCode(below))
         return true;
     return !FenceStates::holdCode(line, open);
 }

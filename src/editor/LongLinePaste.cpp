@@ -149,6 +149,24 @@ QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
     return rest + markers;
 }
 
+// Whether the selection begins after a pill of the task line it begins on.
+bool pastPills(const QTextCursor &selection)
+{
+    const QTextBlock line = selection.document()->findBlock(selection.selectionStart());
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int type = fragment.charFormat().objectType();
+        if ((type == EditorAttribute::PriorityPillObject || type == EditorAttribute::DatePillObject)
+            && fragment.position() < selection.selectionStart())
+            return true;
+    }
+    return false;
+}
+
+// Where a task's priority and date go when its line's rest is replaced by a line shown as it stands: after the
+// title, or after that rest, the end of the line the two make.
+enum class TaskMarkers { WithTitle, AfterRest };
+
 // The Markdown of the start line up to the selection and of the end line
 // after it. The start line is written from a copy of that line alone in
 // which a character the line does not hold, of no style, takes the
@@ -156,7 +174,8 @@ QString styledRest(const QTextDocument *document, QChar mark, int from, int to)
 // marks around it close and open again. The rest of a line shown as it
 // stands is its characters. Only the lines the paste touches are copied
 // and written, however long the note.
-std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &selection)
+std::optional<std::pair<QString, QString>>
+linesAround(const QTextCursor &selection, TaskMarkers markers = TaskMarkers::WithTitle, QStringView follows = {})
 {
     const QTextDocument *document = selection.document();
     const QTextBlock start = document->findBlock(selection.selectionStart());
@@ -202,9 +221,19 @@ std::optional<std::pair<QString, QString>> linesAround(const QTextCursor &select
     // the title's).
     if (const QString own = line.mid(at + 1); restAsItStands && !own.isEmpty()) {
         QString start = line.left(at);
+        const bool spaced = start.endsWith(u' ');
         while (start.endsWith(u' '))
             start.chop(1);
-        return std::pair(start + own, rest);
+        if (markers == TaskMarkers::WithTitle)
+            return std::pair(start + own, rest);
+        // Joined into one line, what follows goes into the title and the markers after the rest: left between
+        // them, a backtick or a bracket typed in the title could pair across them and take them in. A space the
+        // selection left before it (the title's own, or the one drawn before the pills where it began after them)
+        // stays between the title and what follows, one space.
+        const QStringView next = follows.isEmpty() ? QStringView(rest) : follows;
+        const bool spaceBetween = (spaced || pastPills(selection)) && !next.isEmpty() && !next.front().isSpace();
+        const bool spacedAfter = !rest.isEmpty() && rest.back().isSpace() && own.front().isSpace();
+        return std::pair(spaceBetween ? start + u' ' : start, rest + (spacedAfter ? own.mid(1) : own));
     }
     return std::pair(line.left(at), rest);
 }
@@ -240,7 +269,8 @@ std::optional<LongLinePaste> LongLinePaste::of(const QTextCursor &selection, con
     if (longestLine(text) <= LongLineSlices::LongLineLength
         && lineLengthBound(start) + lineLengthBound(end) + text.size() <= LongLineSlices::LongLineLength)
         return std::nullopt;
-    const std::optional<std::pair<QString, QString>> around = linesAround(selection);
+    const std::optional<std::pair<QString, QString>> around =
+        linesAround(selection, text.contains(u'\n') ? TaskMarkers::WithTitle : TaskMarkers::AfterRest, text);
     if (!around)
         return std::nullopt;
     if (longestJoined(around->first, text, around->second) <= LongLineSlices::LongLineLength)

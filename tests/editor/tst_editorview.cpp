@@ -1827,10 +1827,20 @@ private Q_SLOTS:
         keyColumns();
         const QString task = QStringLiteral("- [ ] call Rosa today @p(medium) @due(2026-06-10)");
         const QString longText = QStringLiteral("lorem ipsum dolor sit amet ").repeated(400);
+        // The task's priority and date go after the long line's words, the title and those words a space apart.
+        const QString title = QStringLiteral("- [ ] call Rosa today ");
+        const QString markers = QStringLiteral("@p(medium) @due(2026-06-10)");
         QTest::newRow("Delete at the end of a task above a long line")
-            << task + u'\n' + longText + "\nlast" << 0 << -1 << "\x7f" << task + longText + "\nlast" << false;
+            << task + u'\n' + longText + "\nlast" << 0 << -1 << "\x7f" << title + longText + markers + "\nlast"
+            << false;
         QTest::newRow("Backspace at the start of a long line below a task")
-            << task + u'\n' + longText + "\nlast" << 1 << 0 << "\b" << task + longText + "\nlast" << false;
+            << task + u'\n' + longText + "\nlast" << 1 << 0 << "\b" << title + longText + markers + "\nlast" << false;
+        // A backtick typed at the title's start then pairs with one in the long line's words, before the markers:
+        // the task keeps its priority and date.
+        const QString coded = QStringLiteral("lorem `ipsum` dolor sit ").repeated(450);
+        QTest::newRow("a backtick typed in a task's title after Delete joined a long line to it")
+            << task + u'\n' + coded + "\nlast" << 0 << -1 << "\x7f\x05\x05\x05`"
+            << "- [ ] `call Rosa today " + coded + markers + "\nlast" << false;
         const QString fenced = QStringLiteral("```\ncode\n```\n");
         const QString bullet = QStringLiteral("- [see docs](https://e.org/Ana) rent\nlast");
         QTest::newRow("Backspace at a bullet's start below a closing fence")
@@ -2229,29 +2239,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("to");       // the selection's end: before the long line's word "w<to>"; -1: none
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("written"); // the stored lines from the first one, the long line's start aside
+        QTest::addColumn<QString>("after");   // what the joined line ends with after the long line's words
         const QString bullet = QStringLiteral("- milk and tea");
         const QString quote = QStringLiteral("> milk and tea");
-        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)");
-        for (const QString &line : {bullet, quote, task}) {
+        for (const QString &line : {bullet, quote}) {
             const QString kind = line.left(3);
             QTest::addRow("Ctrl+Backspace at a long line's start below \"%s\"", qPrintable(kind))
-                << line << "^w0 " << -1 << "^\b" << line;
+                << line << "^w0 " << -1 << "^\b" << line << QString();
             QTest::addRow("Ctrl+Delete at the end of \"%s\" above a long line", qPrintable(kind))
-                << line << QString() << -1 << "^\x7f" << line;
+                << line << QString() << -1 << "^\x7f" << line << QString();
         }
+        // A task's priority and date go after the long line's words joined to its title, a space apart.
+        const QString task = QStringLiteral("- [ ] call Rosa @p(high) @due(2026-06-10)");
+        const QString markers = QStringLiteral("@p(high) @due(2026-06-10)");
+        QTest::addRow("Ctrl+Backspace at a long line's start below \"- [\"")
+            << task << "^w0 " << -1 << "^\b" << QStringLiteral("- [ ] call Rosa ") << markers;
+        QTest::addRow("Ctrl+Delete at the end of \"- [\" above a long line")
+            << task << QString() << -1 << "^\x7f" << QStringLiteral("- [ ] call Rosa ") << markers;
         QTest::newRow("Ctrl+Backspace at a long line's start below a rule")
-            << QStringLiteral("---") << "^w0 " << -1 << "^\b" << QString();
+            << QStringLiteral("---") << "^w0 " << -1 << "^\b" << QString() << QString();
         QTest::newRow("Ctrl+Delete at a rule's end above a long line")
-            << QStringLiteral("---") << QString() << -1 << "^\x7f" << QString();
+            << QStringLiteral("---") << QString() << -1 << "^\x7f" << QString() << QString();
         QTest::newRow("Backspace at a long line's start below a rule")
-            << QStringLiteral("---") << "^w0 " << -1 << "\b" << QString();
-        const QString title = QStringLiteral("- [ ] call @p(high) @due(2026-06-10)");
-        QTest::newRow("Delete over a selection from a task into a long line") << task << "Rosa" << 3 << "\x7f" << title;
+            << QStringLiteral("---") << "^w0 " << -1 << "\b" << QString() << QString();
+        const QString title = QStringLiteral("- [ ] call ");
+        QTest::newRow("Delete over a selection from a task into a long line")
+            << task << "Rosa" << 3 << "\x7f" << title << markers;
         QTest::newRow("Backspace over a selection from a task into a long line")
-            << task << "Rosa" << 3 << "\b" << title;
-        QTest::newRow("typing over a selection from a task into a long line") << task << "Rosa" << 3 << "Zed " << title;
+            << task << "Rosa" << 3 << "\b" << title << markers;
+        QTest::newRow("typing over a selection from a task into a long line")
+            << task << "Rosa" << 3 << "Zed " << title << markers;
         QTest::newRow("an address pasted over a selection from a task into a long line")
-            << task << "Rosa" << 3 << "\vhttps://e.org/x " << title;
+            << task << "Rosa" << 3 << "\vhttps://e.org/x " << title << markers;
     }
     void keysBesideALongLineKeepItsWords()
     {
@@ -2260,6 +2279,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(QString, keys);
         QFETCH(QString, written);
+        QFETCH(QString, after);
         const QString longLine = numberedWordsLine();
         Screen screen(QStringLiteral("first\n") + above + u'\n' + longLine + QStringLiteral("\nlast"));
         screen.finishLoading();
@@ -2286,7 +2306,7 @@ private Q_SLOTS:
         }
         const QString typed = keys.startsWith(u'\v') ? keys.mid(1) : keys.front().isLetter() ? keys : QString();
         const QString body = screen.writtenContent();
-        QCOMPARE(body, QStringLiteral("first\n") + written + typed + kept + QStringLiteral("\nlast"));
+        QCOMPARE(body, QStringLiteral("first\n") + written + typed + kept + after + QStringLiteral("\nlast"));
         // The screen draws what the note stores, and the note opened again stores it as it is.
         drawsAndKeepsWhatItStores(screen, body);
     }

@@ -4472,6 +4472,16 @@ private Q_SLOTS:
                            QStringLiteral("type 22963 ```"),    QStringLiteral("drag 28729 37791 3264"),
                            QStringLiteral("type 19307 plan "),  QStringLiteral("pasteover 10739 22538 menu")}
             << QString();
+        // Delete at a task's end joined a long line to it, the task's priority left among the long line's words: a
+        // backtick typed at the title's start paired with one of theirs and took the priority into code. Joined so,
+        // the task's markers go after the long line's words.
+        QTest::newRow("seed 41128") << QStringLiteral(
+            "| ops | eggs | rent |\n| rent70 | van | plan37 |\n|  | Ana | deck56 |\n- [ ] deck75 * a\u00f1o rent57 * "
+            "rent a\u00f1o47 milk rent @p(medium)\n- [ ] ops tea7 milk82 @p(medium)\n@@long 3@@")
+                                    << QStringList{QStringLiteral("delete 194"), QStringLiteral("cut 173 2171 key"),
+                                                   QStringLiteral("undo menu"), QStringLiteral("paste 93 key"),
+                                                   QStringLiteral("type 8143 `")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

@@ -193,6 +193,33 @@ bool markFits(QStringView left, QStringView right)
     return !meetInLiteralMarks(left.toString(), right.toString());
 }
 
+// Where two parts of a table's row meet (line: the row they make), each written with its own marks, a style that
+// goes on across the meeting is not closed and opened again there: no mark may keep the parts apart in a row
+// (markFits), and a cell reads "**tea****van**" as text. The marks closing the left part (after its words) and
+// opening the right one (before its words) go where they mirror each other ("~~**" and "**~~").
+void continueStylesInRow(QString &left, QString &right, QStringView line)
+{
+    if (!NoteBodyFormat::mayBeTableLine(line) || NoteBodyFormat::lineKind(line) != NoteBodyFormat::LineKind::Text)
+        return;
+    const auto isMark = [](QChar c) { return c == u'*' || c == u'_' || c == u'~'; };
+    qsizetype closing = 0;
+    while (closing < left.size() && isMark(left[left.size() - 1 - closing]))
+        ++closing;
+    qsizetype opening = 0;
+    while (opening < right.size() && isMark(right[opening]))
+        ++opening;
+    if (closing == 0 || closing != opening || closing == left.size() || opening == right.size())
+        return;
+    const QChar before = left[left.size() - 1 - closing];
+    const QChar after = right[opening];
+    QString mirrored = right.first(opening);
+    std::reverse(mirrored.begin(), mirrored.end());
+    if (before.isSpace() || before == u'\\' || after.isSpace() || !left.endsWith(mirrored))
+        return;
+    left.chop(closing);
+    right.remove(0, opening);
+}
+
 // The pasted text with the task markers of its last line written as code, so that they stay text: that line
 // goes on the line of markers that come after it (rest), which are the line's own. A marker of a kind the line
 // holds none of (a date pasted onto a task without one, a pill cut and pasted back onto its task) is the task's.
@@ -579,7 +606,16 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     const bool endLineRestWritten = !firstLineOf(tail.after).isEmpty();
     keepPillsBeforeSelection(selection, head.before, markdown, textFollows, tail.after);
     const QString markersKept = markersKeptOnFirstLine(markdown, head.before, tail.after);
-    const QString pasted = pastedBetween(markdown, head.before, tail.after, startLine);
+    QString pasted = pastedBetween(markdown, head.before, tail.after, startLine);
+    if (!pasted.contains(u'\n')) {
+        const QString row = lastLineOf(head.before).toString() + pasted + firstLineOf(tail.after).toString();
+        if (pasted.isEmpty()) {
+            continueStylesInRow(head.before, tail.after, row);
+        } else {
+            continueStylesInRow(head.before, pasted, row);
+            continueStylesInRow(pasted, tail.after, row);
+        }
+    }
 
     NoteMarkdownPaste paste;
     const QTextBlock firstJoined = firstLineJoined(first, startLine, head.before + pasted);

@@ -1866,6 +1866,44 @@ private Q_SLOTS:
         QCOMPARE(again.writtenContent(), written);
     }
 
+    // A drag from styled words of a row typed by hand (a tab typed among the line's words): the removal joins the
+    // part before the selection to the part after it, each written with its own marks. The style goes on across the
+    // join, stored as one run, as the row shows it; closed and opened again there, the row's cell would read as text.
+    void aDragWithinARowTypedByHandKeepsItsStyles_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from"); // the selection, from where this text begins to where to begins
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("at"); // dropped before this text
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("bold words") << "**alpha beta gamma** milk\nend"
+                                    << "lph"
+                                    << "a beta"
+                                    << "end"
+                                    << "| **aa beta gamma** | milk |\n| --- | --- |\n**lph**end";
+        QTest::newRow("struck words") << "~~alpha beta gamma~~ milk\nend"
+                                      << "lph"
+                                      << "a beta"
+                                      << "end"
+                                      << "| ~~aa beta gamma~~ | milk |\n| --- | --- |\n~~lph~~end";
+    }
+    void aDragWithinARowTypedByHandKeepsItsStyles()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, at);
+        QFETCH(QString, moved);
+        Screen screen(body);
+        screen.placeCaret(EditorTestSupport::positionOf(screen.document(), QStringLiteral(" milk")));
+        screen.type(QStringLiteral("\t"));
+        screen.select(EditorTestSupport::positionOf(screen.document(), from),
+                      EditorTestSupport::positionOf(screen.document(), to));
+        screen.view()->moveSelection(EditorTestSupport::positionOf(screen.document(), at));
+        QCOMPARE(screen.writtenContent(), moved);
+        drawsAndKeepsWhatItStores(screen, moved);
+    }
+
     // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
     // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
     // tables with separator lines, a table into code, on both sides of the drop. The line the drop aimed at is found

@@ -6578,6 +6578,16 @@ private Q_SLOTS:
                                                    QStringLiteral("link 39 42 https://e.org/a_b"),
                                                    QStringLiteral("drag 52 68 73"), QStringLiteral("body 11 11")}
                                     << QString();
+        // A drag within bold words of a row typed by hand joined the parts before and after it, each written with
+        // its own marks ("**van va**" and "**o** ~~ren"): the row read again kept "****" as its cell's text. The
+        // bold goes on across the join.
+        QTest::newRow("seed 59943") << QStringLiteral(
+            "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\ntea tea van van\ra\u00f1o ~~rent~~")
+                                    << QStringList{QStringLiteral("tab 25"),    QStringLiteral("delete 0"),
+                                                   QStringLiteral("undo menu"), QStringLiteral("bold 2 27 menu"),
+                                                   QStringLiteral("delete 0"),  QStringLiteral("drag 15 19 20"),
+                                                   QStringLiteral("copy 15 42")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -6573,7 +6573,8 @@ private Q_SLOTS:
         // The body style on a heading holding a tab, with a closed code block right above another below it: the
         // closing fence was taken for one that turned the code below, so the line was read again, drawn as a
         // table's row, which moved the caret; it stays as typed, the caret after the same words.
-        QTest::newRow("seed 95003") << QStringLiteral("``ops94`plan``\n> a\u00f1o29 rent a\u00f1o eggs\rtea\n```sh\n```")
+        QTest::newRow("seed 95003") << QStringLiteral(
+            "``ops94`plan``\n> a\u00f1o29 rent a\u00f1o eggs\rtea\n```sh\n```")
                                     << QStringList{QStringLiteral("type 0 \t"), QStringLiteral("heading 0 0"),
                                                    QStringLiteral("link 39 42 https://e.org/a_b"),
                                                    QStringLiteral("drag 52 68 73"), QStringLiteral("body 11 11")}

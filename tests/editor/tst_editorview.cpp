@@ -2510,6 +2510,12 @@ private Q_SLOTS:
         QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500 << word << bottom;
         QTest::newRow("a tab before the selection, left short below a table")
             << table << 1200 << 6000 << 6500 << word << bottom;
+        // Below a table of more columns, the row is drawn with empty cells after its own: the word stays in its cell.
+        const QString wider = QStringLiteral("| a | b | c |\n| --- | --- | --- |\n| 1 | 2 | 3 |");
+        QTest::newRow("a tab before the selection, left short below a wider table")
+            << wider << 1200 << 6000 << 6500 << word << bottom;
+        QTest::newRow("a tab after the selection, left short below a wider table")
+            << wider << 6000 << 2000 << 2500 << word << bottom;
         // (1992 begins a run of "alpha `code` beta gamma ", 1999 is right after its opening backtick.)
         const QString code = QStringLiteral("`rent`");
         QTest::newRow("a code span typed, left short") << text << -1 << 1992 << 2500 << code << bottom;
@@ -2544,9 +2550,12 @@ private Q_SLOTS:
         screen.type(typed);
         const QString left = longLine.left(from) + typed + (to < 0 ? QString() : longLine.mid(to));
         // A line of a tab is written as a table's row, under a table's rows as one more of them.
+        // (Under a table of more columns, with empty cells after its own.)
         const QStringList cells = left.split(u'\t');
+        const qsizetype columns = top.startsWith(u'|') ? top.section(u'\n', 0, 0).count(u'|') - 1 : 2;
         const QString row = tabAt < 0 ? left
                                       : QStringLiteral("| %1 | %2 |").arg(cells[0].trimmed(), cells[1].trimmed())
+                + QStringLiteral("  |").repeated(columns - 2)
                 + (top.startsWith(u'|') ? QString() : QStringLiteral("\n| --- | --- |"));
         const QString written = top + u'\n' + row + u'\n' + below;
         QCOMPARE(screen.writtenContent(), written);
@@ -2653,23 +2662,40 @@ private Q_SLOTS:
     void typingFromARuleIntoALongLineKeepsTheRest_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("a space") << QStringLiteral(" ");
-        QTest::newRow("a word") << QStringLiteral("L2wq4x15");
+        QTest::addColumn<bool>("tableBelow"); // a tab in the rest, a table's rows below: the rest is drawn as a row
+        QTest::newRow("a space") << QStringLiteral(" ") << false;
+        QTest::newRow("a word") << QStringLiteral("L2wq4x15") << false;
+        QTest::newRow("a word, the rest a row of a table below") << QStringLiteral("L2wq4x15") << true;
     }
     void typingFromARuleIntoALongLineKeepsTheRest()
     {
         QFETCH(QString, typed);
-        const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
-        const QString content = QStringLiteral("---\n") + longLine;
+        QFETCH(bool, tableBelow);
+        QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        const int tabAt = 8000;
+        if (tableBelow)
+            longLine.insert(tabAt, u'\t');
+        const QString below = tableBelow ? QStringLiteral("\n| milk |\n| --- |") : QString();
+        const QString content = QStringLiteral("---\n") + longLine + below;
         Screen screen(content);
         screen.finishLoading();
         const int to = 5000;
         screen.select(EditorText::lineTextEnd(screen.document()->firstBlock()),
                       positionInLongLine(screen.document(), to));
         screen.type(typed);
-        const QString written = QStringLiteral("---") + typed + longLine.mid(to);
+        // The rest and the table's rows are one table, its header the rest's row.
+        const QString rest = QStringLiteral("---") + typed + longLine.mid(to);
+        const QString written = !tableBelow ? rest
+                                            : QStringLiteral("| %1 | %2 |\n| --- | --- |\n| milk |  |")
+                                                  .arg(rest.left(tabAt - to + 3 + typed.size()).trimmed(),
+                                                       longLine.mid(tabAt + 1).trimmed());
         QCOMPARE(screen.writtenContent(), written);
-        drawsAndKeepsWhatItStores(screen, written);
+        // (A drawn row's cells keep the padding they were drawn with as keys go on: the row compares by its cells.)
+        if (tableBelow)
+            QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
+                     EditorTestSupport::shownLines(*EditorTestSupport::read(written)));
+        else
+            drawsAndKeepsWhatItStores(screen, written);
         undoesAndRedoesExactly(screen, content, written);
     }
 

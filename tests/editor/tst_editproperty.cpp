@@ -2466,6 +2466,11 @@ private:
                 while (to < end && padding(to))
                     ++to;
             }
+            // A selection over lines that ends in a line's drawn mark (a bullet's, a quote's bar) takes the mark
+            // whole, as the key at the line break does: the words after the mark join the one before the selection.
+            if (const QTextBlock last = document->findBlock(to);
+                last != document->findBlock(from) && to - last.position() < ShownLine::of(last).markLength())
+                to = last.position() + ShownLine::of(last).markLength();
             while (from > 0 && inWord(from - 1))
                 --from;
             while (to < end && inWord(to))
@@ -4471,6 +4476,23 @@ private Q_SLOTS:
                            QStringLiteral("backspace 19288"),   QStringLiteral("type 46847 **"),
                            QStringLiteral("type 22963 ```"),    QStringLiteral("drag 28729 37791 3264"),
                            QStringLiteral("type 19307 plan "),  QStringLiteral("pasteover 10739 22538 menu")}
+            << QString();
+        // A cut from a word's end on a bullet's line into a later bullet's drawn mark takes the mark whole, as the key
+        // at the line break does: the lower item's first word joins the word the cut began in ("Ana" and "7"), which
+        // is no word lost.
+        QTest::newRow("seed 12227")
+            << QStringLiteral("---\n> eggs a\u00f1o eggs ``deck29`milk42`` a\u00f1o55 "
+                              "tea26\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- Ana "
+                              "van31 plan90\rmilk\n\n- [ ]  @due(2026-06-18)\nrent47\n- [x] ``deck`deck52`` "
+                              "[rent](https://e.org/deck) ops * "
+                              "deck54 @p(low) @due(2026-03-16)")
+            << QStringList{QStringLiteral("drag 61 98 52"), QStringLiteral("cut 86 87 menu"),
+                           QStringLiteral("type 73 Ana7"),  QStringLiteral("cut 62 133 menu"),
+                           QStringLiteral("undo menu"),     QStringLiteral("type 72 x"),
+                           QStringLiteral("cut 43 47 key"), QStringLiteral("drag 99 101 93"),
+                           QStringLiteral("type 98 Ana7"),  QStringLiteral("undo key"),
+                           QStringLiteral("copy 60 125"),   QStringLiteral("pasteover 121 162 key"),
+                           QStringLiteral("backspace 20"),  QStringLiteral("cut 133 164 menu")}
             << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)

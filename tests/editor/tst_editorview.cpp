@@ -2685,10 +2685,10 @@ private Q_SLOTS:
         screen.type(typed);
         // The rest and the table's rows are one table, its header the rest's row.
         const QString rest = QStringLiteral("---") + typed + longLine.mid(to);
-        const QString written = !tableBelow ? rest
-                                            : QStringLiteral("| %1 | %2 |\n| --- | --- |\n| milk |  |")
-                                                  .arg(rest.left(tabAt - to + 3 + typed.size()).trimmed(),
-                                                       longLine.mid(tabAt + 1).trimmed());
+        const QString written = !tableBelow
+            ? rest
+            : QStringLiteral("| %1 | %2 |\n| --- | --- |\n| milk |  |")
+                  .arg(rest.left(tabAt - to + 3 + typed.size()).trimmed(), longLine.mid(tabAt + 1).trimmed());
         QCOMPARE(screen.writtenContent(), written);
         // (A drawn row's cells keep the padding they were drawn with as keys go on: the row compares by its cells.)
         if (tableBelow)

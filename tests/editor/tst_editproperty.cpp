@@ -6585,10 +6585,12 @@ private Q_SLOTS:
         // Typing over a selection from a rule's end into a long line holding a tab, which leaves the line short: the
         // line reads as a row of the table below, and the typed word goes in after the rule's "---", in its cell.
         QTest::newRow("seed 94200") << QStringLiteral(
-            "| eggs | ops86 | tea0 |\n| tea7 | plan | plan |\n| rent |  | a\u00f1o |\n| deck70 | deck | rent |\n---\n- tea * "
+            "| eggs | ops86 | tea0 |\n| tea7 | plan | plan |\n| rent |  | a\u00f1o |\n| deck70 | deck | rent |\n---\n- "
+            "tea * "
             "a\u00f1o *milk41 tea88*\nops ops tea22 a\u00f1o53 plan44\n---\n- [ ]  @p(medium) @due(2026-02-12)\n- [x]  "
             "@p(low)\n@@long 8@@\n| milk |")
-                                    << QStringList{QStringLiteral("tab 8684"), QStringLiteral("typeover 234 4267 plan ")}
+                                    << QStringList{QStringLiteral("tab 8684"),
+                                                   QStringLiteral("typeover 234 4267 plan ")}
                                     << QString();
         // The same over a triple-clicked piece of a long line joined to a task, left short beside a table.
         QTest::newRow("seed 97895") << QStringLiteral(

@@ -2291,6 +2291,51 @@ private Q_SLOTS:
         drawsAndKeepsWhatItStores(screen, body);
     }
 
+    // A drag of all of a long line's first piece leaves that piece empty on the screen: Backspace at the line's
+    // start, or Delete at the end of the line above, takes the line break before the line's words as it does with
+    // words on that piece. Below a picture's line nothing goes; below a line of words the lines join.
+    void keysAtALongLinesEmptiedFirstPiece_data()
+    {
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("Backspace below a picture's line") << missingPicture << true << false;
+        QTest::newRow("Delete at a picture's line end") << missingPicture << false << false;
+        QTest::newRow("Backspace below a line of words") << QStringLiteral("milk") << true << true;
+        QTest::newRow("Delete at the end of a line of words") << QStringLiteral("milk") << false << true;
+    }
+    void keysAtALongLinesEmptiedFirstPiece()
+    {
+        QFETCH(QString, above);
+        QFETCH(bool, backward);
+        QFETCH(bool, joins);
+        Screen screen(above + u'\n' + numberedWordsLine() + QStringLiteral("\nlast"));
+        screen.finishLoading();
+        const QTextBlock first = screen.document()->findBlockByNumber(1);
+        QVERIFY(LongLineSlices::continuesLine(first.next()));
+        screen.select(first.position(), EditorText::lineTextEnd(first));
+        screen.view()->moveSelection(first.next().next().position());
+        QCOMPARE(screen.document()->findBlockByNumber(1).length(), 1);
+        const QString dragged = screen.writtenContent();
+        QVERIFY(dragged.startsWith(above + u'\n'));
+        if (backward) {
+            screen.placeCaret(screen.document()->findBlockByNumber(1).position());
+            QTest::keyClick(screen.view(), Qt::Key_Backspace);
+        } else {
+            screen.placeCaret(EditorText::lineTextEnd(screen.document()->firstBlock()));
+            QTest::keyClick(screen.view(), Qt::Key_Delete);
+        }
+        const QString written = joins ? QString(dragged).remove(above.size(), 1) : dragged;
+        QCOMPARE(screen.writtenContent(), written);
+        drawsAndKeepsWhatItStores(screen, written);
+        // (The key is one step: one undo gives back the note as the drag left it.)
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), dragged);
+        QCOMPARE(screen.document()->findBlockByNumber(1).length(), 1);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // Typing over a selection is the Delete key on it, then the keys where Delete left the caret: over a heading and
     // a table's header the letter goes into the row that becomes the header, at its cell's text, not into the
     // drawing's padding; over a task's date pill into the title, the priority nobody selected kept, as it is by a

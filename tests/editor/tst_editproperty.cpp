@@ -4494,6 +4494,15 @@ private Q_SLOTS:
                            QStringLiteral("copy 60 125"),   QStringLiteral("pasteover 121 162 key"),
                            QStringLiteral("backspace 20"),  QStringLiteral("cut 133 164 menu")}
             << QString();
+        // A drag of all of a long line's first piece leaves it empty on the screen; Backspace there, below a picture's
+        // line, takes nothing: the picture's line is never joined to the line's other pieces.
+        QTest::newRow("seed 61736") << QStringLiteral(
+            "[tea](https://e.org/tea6) van\ra\u00f1o van42 plan44\n|  | Ana |\n| eggs5 | rent |\n- *tea25 plan* "
+            "``plan`Ana9`` eggs70\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n@@long 4@@")
+                                    << QStringList{QStringLiteral("delete 579"), QStringLiteral("type 113 eggs ops"),
+                                                   QStringLiteral("drag 148 2147 3646"), QStringLiteral("type 25 ```"),
+                                                   QStringLiteral("backspace 151")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

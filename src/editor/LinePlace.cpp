@@ -248,6 +248,13 @@ LinePlace LinePlace::onLine(int lines) const
     return place;
 }
 
+LinePlace LinePlace::inLineOfCells(qsizetype cells) const
+{
+    LinePlace place = *this;
+    place.m_lineCells = cells;
+    return place;
+}
+
 LinePlace::LinePlace(const QTextDocument *document, int position, bool fromEnd, bool linesFromEnd)
     : m_fromEnd(fromEnd), m_linesFromEnd(linesFromEnd)
 {
@@ -302,7 +309,8 @@ qsizetype LinePlace::sizeAt(const QTextDocument *document, int position, int lin
 int LinePlace::positionInRow(const DrawnTableLine &row, const RowCell &cell) const
 {
     const qsizetype lastColumn = row.columnCount() - 1;
-    const qsizetype column = std::clamp(m_fromEnd ? lastColumn - cell.edges : cell.edges, qsizetype(0), lastColumn);
+    const qsizetype lastCell = m_lineCells ? std::min(*m_lineCells - 1, lastColumn) : lastColumn;
+    const qsizetype column = std::clamp(m_fromEnd ? lastCell - cell.edges : cell.edges, qsizetype(0), lastColumn);
     if (!m_fromEnd)
         return row.positionOf({column, cell.inCell});
     const int cellStart = row.positionOf({column, 0});

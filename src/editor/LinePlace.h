@@ -48,6 +48,9 @@ public:
     LinePlace shifted(int lines) const;
     // The same place on the line `lines` lines from the one it counts from (the first, or the last).
     LinePlace onLine(int lines) const;
+    // The same place in a line that holds `cells` cells once the change is in (a line of tabs): a drawn row of more
+    // columns pads the line's cells with empty ones at its end, which a cell counted from the end would land in.
+    LinePlace inLineOfCells(qsizetype cells) const;
     // The body lines between the line it counts from and the place's.
     int lines() const { return m_lines; }
 
@@ -78,4 +81,5 @@ private:
     std::optional<RowCell> m_rowCell; // in a line written as a row, not drawn as one
     // In a drawn row, counted in the row's Markdown.
     std::optional<RowCell> m_drawnCell;
+    std::optional<qsizetype> m_lineCells; // the cells of the place's line once changed, where known
 };

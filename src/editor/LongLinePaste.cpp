@@ -345,6 +345,13 @@ std::optional<LongLinePaste> LongLinePaste::shortLine(const QTextCursor &selecti
 void LongLinePaste::readWithTableAround(const QTextCursor &selection)
 {
     const QTextCursor lines = replacedLines(selection);
+    // A line left reading as a table's row is drawn as one, with as many empty cells after its own as the table
+    // has more columns.
+    if (const QStringView lastLine = QStringView(m_lines).sliced(m_lines.lastIndexOf(u'\n') + 1);
+        !LongLineSlices::isLong(lastLine)) {
+        if (const std::optional<qsizetype> cells = NoteBodyFormat::rowCells(lastLine))
+            m_restInRow = LinePlace::afterChange(selection.document(), selection.selectionEnd()).inLineOfCells(*cells);
+    }
     m_from = lines.selectionStart();
     m_to = lines.selectionEnd();
     const auto readsAsTableLine = [](QStringView line) {
@@ -473,14 +480,16 @@ int LongLinePaste::readIn(QTextDocument *document, const NotesMarkdownReader::Co
 
 bool LongLinePaste::mayBeTableLine(const QTextBlock &block)
 {
-    if (!block.isValid() || LineKinds::isCode(block))
-        return false;
+    return block.isValid() && !LineKinds::isCode(block) && NoteBodyFormat::mayBeTableLine(lineMarkdown(block));
+}
+
+QString LongLinePaste::lineMarkdown(const QTextBlock &block)
+{
     const QTextBlock start = BodyLineMap::lineStart(block);
     const QTextBlock end = BodyLineMap::lineEnd(block);
     if (start == end)
-        return NoteBodyFormat::mayBeTableLine(NotesMarkdownWriter::markdownLine(start));
-    return NoteBodyFormat::mayBeTableLine(
-        BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text());
+        return NotesMarkdownWriter::markdownLine(start);
+    return BodyLineMap::ofRange(block.document(), start.position(), EditorText::lineTextEnd(end)).text();
 }
 
 std::optional<QString> LongLinePaste::styledRestOf(const QTextCursor &selection)
@@ -620,10 +629,14 @@ qsizetype LongLinePaste::shownRestSize(const QString &line, QStringView rest)
 PasteInParts::Ending LongLinePaste::ending() const
 {
     // After the pasted text: before the rest of the last line (above a table's lines read with it).
-    return [rest = m_rest, below = m_linesBelow](QTextCursor &cursor) {
+    return [rest = m_rest, below = m_linesBelow, inRow = m_restInRow](QTextCursor &cursor) {
         QTextBlock lastLine = BodyLineMap::lineStart(cursor.block());
         for (int n = 0; n < below && lastLine.previous().isValid(); ++n)
             lastLine = BodyLineMap::lineStart(lastLine.previous());
+        if (inRow && DrawnTableLine::isDrawn(lastLine)) {
+            cursor.setPosition(inRow->position(cursor.document()));
+            return;
+        }
         const int end = below > 0 ? EditorText::lineTextEnd(BodyLineMap::lineEnd(lastLine)) : cursor.position();
         const BodyLineMap shown = BodyLineMap::ofRange(cursor.document(), lastLine.position(), end);
         cursor.setPosition(shown.toDocument(std::max<qsizetype>(0, shown.text().size() - rest)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinePlace.h"
 #include "NotesMarkdownReader.h"
 #include "PasteInParts.h"
 
@@ -52,6 +53,8 @@ public:
     // Whether the body line that block shows, its pieces as one line, may be a table's line (not code): drawn as
     // a table's, or reading as one, a long one as the row of a table too large to draw, shown as it stands.
     static bool mayBeTableLine(const QTextBlock &block);
+    // The Markdown of the body line that block shows: a line shown as it stands, its pieces' characters as one line.
+    static QString lineMarkdown(const QTextBlock &block);
 
     // The Markdown of the end line after the selection, when the selection begins on a line shown as it stands
     // and ends on a styled one: what a removal of it joins to the line as its characters (a task's pills as their
@@ -112,4 +115,8 @@ private:
     int m_from = 0;
     int m_to = 0;
     int m_linesBelow = 0;
+    // The place before the rest of the end line as LinePlace names it, where that line reads as a table's row (a
+    // tab in it, beside a table): drawn as one, the place is its cell and its characters in the cell, which the
+    // row's padding and bars around them do not count.
+    std::optional<LinePlace> m_restInRow;
 };

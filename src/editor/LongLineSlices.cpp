@@ -116,6 +116,11 @@ bool LongLineSlices::keepCutsBetweenWords(QTextCursor &caret, int from, int to)
     return step.has_value();
 }
 
+bool LongLineSlices::isEmptyFirstPiece(const QTextBlock &block)
+{
+    return block.isValid() && block.length() == 1 && !continuesLine(block) && continuesLine(block.next());
+}
+
 bool LongLineSlices::holdsLongLine(QStringView body)
 {
     if (!isLong(body))

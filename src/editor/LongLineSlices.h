@@ -51,4 +51,6 @@ public:
     // from to the one holding position to: the word goes whole onto one piece, in a step joined to the edit on the
     // undo stack. caret keeps its place in the text. True when a cut moved.
     static bool keepCutsBetweenWords(QTextCursor &caret, int from, int to);
+    // Whether the block is an empty first piece of a long line (a drag took all its characters).
+    static bool isEmptyFirstPiece(const QTextBlock &block);
 };

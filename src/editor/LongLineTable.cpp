@@ -140,10 +140,16 @@ bool LongLineTable::readAgain(QTextCursor &caret, QTextBlock first, QTextBlock l
     // of its rest: a code span's backticks and a lone one's escape are no characters shown.
     const std::optional<LongLinePaste::RestReading> rest =
         caretInside && LongLineSlices::showsAsItStands(caret.block()) ? std::optional(restOfLine(caret)) : std::nullopt;
+    // (Drawn as a row of a table of more columns, the line gets empty cells after its own: its cells are counted.)
+    const auto fromLineEnd = [&] {
+        const LinePlace place = LinePlace::afterChange(document, caret.position())
+                                    .shifted(linesAddedBelow(markdown, caretLine, read, context));
+        const std::optional<qsizetype> cells = NoteBodyFormat::rowCells(LongLinePaste::lineMarkdown(caret.block()));
+        return cells ? place.inLineOfCells(*cells) : place;
+    };
     const std::optional<LinePlace> place = !caretInside ? std::nullopt
         : onFirstLine ? std::optional(LinePlace::beforeChange(document, caret.position()))
-                      : std::optional(LinePlace::afterChange(document, caret.position())
-                                          .shifted(linesAddedBelow(markdown, caretLine, read, context)));
+                      : std::optional(fromLineEnd());
     QTextCursor lines(document);
     lines.setPosition(start);
     lines.setPosition(end, QTextCursor::KeepAnchor);

@@ -865,6 +865,13 @@ QString tabLineAsPipeRow(QStringView line)
     return row + QStringLiteral(" |");
 }
 
+std::optional<qsizetype> rowCells(QStringView line)
+{
+    if (isPipeRow(line) && !isTableSeparatorRow(line))
+        return tableCells(line).size();
+    return isTabRow(line) ? std::optional(line.count(u'\t') + 1) : std::nullopt;
+}
+
 namespace {
 
 template<typename Lines> BodyBlock blockIn(const Lines &lines, qsizetype index)

@@ -156,6 +156,9 @@ QList<Alignment> tableAlignments(QStringView separatorRow);
 bool isTabRow(QStringView line);
 // A tab line as the pipe row "| a | b |" (pieces not trimmed, "|" escaped).
 QString tabLineAsPipeRow(QStringView line);
+// How many cells a line that reads as a table's row holds of its own (a pipe row's, a tab line's pieces): a table of
+// more columns draws it with empty cells after them. None for a line of no row.
+std::optional<qsizetype> rowCells(QStringView line);
 
 // A run of consecutive lines read together: a table, or a single line.
 struct BodyBlock

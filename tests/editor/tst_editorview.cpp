@@ -2349,6 +2349,51 @@ private Q_SLOTS:
         drawsAndKeepsWhatItStores(screen, body);
     }
 
+    // A drag of all of a long line's first piece leaves that piece empty on the screen: Backspace at the line's
+    // start, or Delete at the end of the line above, takes the line break before the line's words as it does with
+    // words on that piece. Below a picture's line nothing goes; below a line of words the lines join.
+    void keysAtALongLinesEmptiedFirstPiece_data()
+    {
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<bool>("backward");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("Backspace below a picture's line") << missingPicture << true << false;
+        QTest::newRow("Delete at a picture's line end") << missingPicture << false << false;
+        QTest::newRow("Backspace below a line of words") << QStringLiteral("milk") << true << true;
+        QTest::newRow("Delete at the end of a line of words") << QStringLiteral("milk") << false << true;
+    }
+    void keysAtALongLinesEmptiedFirstPiece()
+    {
+        QFETCH(QString, above);
+        QFETCH(bool, backward);
+        QFETCH(bool, joins);
+        Screen screen(above + u'\n' + numberedWordsLine() + QStringLiteral("\nlast"));
+        screen.finishLoading();
+        const QTextBlock first = screen.document()->findBlockByNumber(1);
+        QVERIFY(LongLineSlices::continuesLine(first.next()));
+        screen.select(first.position(), EditorText::lineTextEnd(first));
+        screen.view()->moveSelection(first.next().next().position());
+        QCOMPARE(screen.document()->findBlockByNumber(1).length(), 1);
+        const QString dragged = screen.writtenContent();
+        QVERIFY(dragged.startsWith(above + u'\n'));
+        if (backward) {
+            screen.placeCaret(screen.document()->findBlockByNumber(1).position());
+            QTest::keyClick(screen.view(), Qt::Key_Backspace);
+        } else {
+            screen.placeCaret(EditorText::lineTextEnd(screen.document()->firstBlock()));
+            QTest::keyClick(screen.view(), Qt::Key_Delete);
+        }
+        const QString written = joins ? QString(dragged).remove(above.size(), 1) : dragged;
+        QCOMPARE(screen.writtenContent(), written);
+        drawsAndKeepsWhatItStores(screen, written);
+        // (The key is one step: one undo gives back the note as the drag left it.)
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), dragged);
+        QCOMPARE(screen.document()->findBlockByNumber(1).length(), 1);
+        screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // Typing over a selection is the Delete key on it, then the keys where Delete left the caret: over a heading and
     // a table's header the letter goes into the row that becomes the header, at its cell's text, not into the
     // drawing's padding; over a task's date pill into the title, the priority nobody selected kept, as it is by a
@@ -2568,6 +2613,12 @@ private Q_SLOTS:
         QTest::newRow("a tab after the selection, left short") << text << 6000 << 2000 << 2500 << word << bottom;
         QTest::newRow("a tab before the selection, left short below a table")
             << table << 1200 << 6000 << 6500 << word << bottom;
+        // Below a table of more columns, the row is drawn with empty cells after its own: the word stays in its cell.
+        const QString wider = QStringLiteral("| a | b | c |\n| --- | --- | --- |\n| 1 | 2 | 3 |");
+        QTest::newRow("a tab before the selection, left short below a wider table")
+            << wider << 1200 << 6000 << 6500 << word << bottom;
+        QTest::newRow("a tab after the selection, left short below a wider table")
+            << wider << 6000 << 2000 << 2500 << word << bottom;
         // (1992 begins a run of "alpha `code` beta gamma ", 1999 is right after its opening backtick.)
         const QString code = QStringLiteral("`rent`");
         QTest::newRow("a code span typed, left short") << text << -1 << 1992 << 2500 << code << bottom;
@@ -2602,9 +2653,12 @@ private Q_SLOTS:
         screen.type(typed);
         const QString left = longLine.left(from) + typed + (to < 0 ? QString() : longLine.mid(to));
         // A line of a tab is written as a table's row, under a table's rows as one more of them.
+        // (Under a table of more columns, with empty cells after its own.)
         const QStringList cells = left.split(u'\t');
+        const qsizetype columns = top.startsWith(u'|') ? top.section(u'\n', 0, 0).count(u'|') - 1 : 2;
         const QString row = tabAt < 0 ? left
                                       : QStringLiteral("| %1 | %2 |").arg(cells[0].trimmed(), cells[1].trimmed())
+                + QStringLiteral("  |").repeated(columns - 2)
                 + (top.startsWith(u'|') ? QString() : QStringLiteral("\n| --- | --- |"));
         const QString written = top + u'\n' + row + u'\n' + below;
         QCOMPARE(screen.writtenContent(), written);
@@ -2711,23 +2765,40 @@ private Q_SLOTS:
     void typingFromARuleIntoALongLineKeepsTheRest_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("a space") << QStringLiteral(" ");
-        QTest::newRow("a word") << QStringLiteral("L2wq4x15");
+        QTest::addColumn<bool>("tableBelow"); // a tab in the rest, a table's rows below: the rest is drawn as a row
+        QTest::newRow("a space") << QStringLiteral(" ") << false;
+        QTest::newRow("a word") << QStringLiteral("L2wq4x15") << false;
+        QTest::newRow("a word, the rest a row of a table below") << QStringLiteral("L2wq4x15") << true;
     }
     void typingFromARuleIntoALongLineKeepsTheRest()
     {
         QFETCH(QString, typed);
-        const QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
-        const QString content = QStringLiteral("---\n") + longLine;
+        QFETCH(bool, tableBelow);
+        QString longLine = QStringLiteral("alpha `code` beta gamma ").repeated(430);
+        const int tabAt = 8000;
+        if (tableBelow)
+            longLine.insert(tabAt, u'\t');
+        const QString below = tableBelow ? QStringLiteral("\n| milk |\n| --- |") : QString();
+        const QString content = QStringLiteral("---\n") + longLine + below;
         Screen screen(content);
         screen.finishLoading();
         const int to = 5000;
         screen.select(EditorText::lineTextEnd(screen.document()->firstBlock()),
                       positionInLongLine(screen.document(), to));
         screen.type(typed);
-        const QString written = QStringLiteral("---") + typed + longLine.mid(to);
+        // The rest and the table's rows are one table, its header the rest's row.
+        const QString rest = QStringLiteral("---") + typed + longLine.mid(to);
+        const QString written = !tableBelow
+            ? rest
+            : QStringLiteral("| %1 | %2 |\n| --- | --- |\n| milk |  |")
+                  .arg(rest.left(tabAt - to + 3 + typed.size()).trimmed(), longLine.mid(tabAt + 1).trimmed());
         QCOMPARE(screen.writtenContent(), written);
-        drawsAndKeepsWhatItStores(screen, written);
+        // (A drawn row's cells keep the padding they were drawn with as keys go on: the row compares by its cells.)
+        if (tableBelow)
+            QCOMPARE(EditorTestSupport::shownLines(*screen.document()),
+                     EditorTestSupport::shownLines(*EditorTestSupport::read(written)));
+        else
+            drawsAndKeepsWhatItStores(screen, written);
         undoesAndRedoesExactly(screen, content, written);
     }
 

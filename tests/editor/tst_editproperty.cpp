@@ -2466,6 +2466,11 @@ private:
                 while (to < end && padding(to))
                     ++to;
             }
+            // A selection over lines that ends in a line's drawn mark (a bullet's, a quote's bar) takes the mark
+            // whole, as the key at the line break does: the words after the mark join the one before the selection.
+            if (const QTextBlock last = document->findBlock(to);
+                last != document->findBlock(from) && to - last.position() < ShownLine::of(last).markLength())
+                to = last.position() + ShownLine::of(last).markLength();
             while (from > 0 && inWord(from - 1))
                 --from;
             while (to < end && inWord(to))
@@ -4481,6 +4486,32 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("delete 194"), QStringLiteral("cut 173 2171 key"),
                                                    QStringLiteral("undo menu"), QStringLiteral("paste 93 key"),
                                                    QStringLiteral("type 8143 `")}
+                                    << QString();
+        // A cut from a word's end on a bullet's line into a later bullet's drawn mark takes the mark whole, as the key
+        // at the line break does: the lower item's first word joins the word the cut began in ("Ana" and "7"), which
+        // is no word lost.
+        QTest::newRow("seed 12227")
+            << QStringLiteral("---\n> eggs a\u00f1o eggs ``deck29`milk42`` a\u00f1o55 "
+                              "tea26\n{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\n- Ana "
+                              "van31 plan90\rmilk\n\n- [ ]  @due(2026-06-18)\nrent47\n- [x] ``deck`deck52`` "
+                              "[rent](https://e.org/deck) ops * "
+                              "deck54 @p(low) @due(2026-03-16)")
+            << QStringList{QStringLiteral("drag 61 98 52"), QStringLiteral("cut 86 87 menu"),
+                           QStringLiteral("type 73 Ana7"),  QStringLiteral("cut 62 133 menu"),
+                           QStringLiteral("undo menu"),     QStringLiteral("type 72 x"),
+                           QStringLiteral("cut 43 47 key"), QStringLiteral("drag 99 101 93"),
+                           QStringLiteral("type 98 Ana7"),  QStringLiteral("undo key"),
+                           QStringLiteral("copy 60 125"),   QStringLiteral("pasteover 121 162 key"),
+                           QStringLiteral("backspace 20"),  QStringLiteral("cut 133 164 menu")}
+            << QString();
+        // A drag of all of a long line's first piece leaves it empty on the screen; Backspace there, below a picture's
+        // line, takes nothing: the picture's line is never joined to the line's other pieces.
+        QTest::newRow("seed 61736") << QStringLiteral(
+            "[tea](https://e.org/tea6) van\ra\u00f1o van42 plan44\n|  | Ana |\n| eggs5 | rent |\n- *tea25 plan* "
+            "``plan`Ana9`` eggs70\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n@@long 4@@")
+                                    << QStringList{QStringLiteral("delete 579"), QStringLiteral("type 113 eggs ops"),
+                                                   QStringLiteral("drag 148 2147 3646"), QStringLiteral("type 25 ```"),
+                                                   QStringLiteral("backspace 151")}
                                     << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
@@ -6588,6 +6619,23 @@ private Q_SLOTS:
                                                    QStringLiteral("undo menu"), QStringLiteral("bold 2 27 menu"),
                                                    QStringLiteral("delete 0"),  QStringLiteral("drag 15 19 20"),
                                                    QStringLiteral("copy 15 42")}
+                                    << QString();
+        // Typing over a selection from a rule's end into a long line holding a tab, which leaves the line short: the
+        // line reads as a row of the table below, and the typed word goes in after the rule's "---", in its cell.
+        QTest::newRow("seed 94200") << QStringLiteral(
+            "| eggs | ops86 | tea0 |\n| tea7 | plan | plan |\n| rent |  | a\u00f1o |\n| deck70 | deck | rent |\n---\n- "
+            "tea * "
+            "a\u00f1o *milk41 tea88*\nops ops tea22 a\u00f1o53 plan44\n---\n- [ ]  @p(medium) @due(2026-02-12)\n- [x]  "
+            "@p(low)\n@@long 8@@\n| milk |")
+                                    << QStringList{QStringLiteral("tab 8684"),
+                                                   QStringLiteral("typeover 234 4267 plan ")}
+                                    << QString();
+        // The same over a triple-clicked piece of a long line joined to a task, left short beside a table.
+        QTest::newRow("seed 97895") << QStringLiteral(
+            "milk\n> plan\rops rent75\rops\n> milk `van85` milk deck\n- [ ] eggs48 * eggs ops milk ops52 milk46 * plan "
+            "@p(high) @due(2026-09-17)\n@@long 5@@\n| a\u00f1o23 | milk50 | rent23 |")
+                                    << QStringList{QStringLiteral("delete 98"), QStringLiteral("tab 8744"),
+                                                   QStringLiteral("tripleclick typeover 601 601 eggs ops")}
                                     << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }

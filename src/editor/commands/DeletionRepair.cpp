@@ -4,6 +4,7 @@
 #include "NotePaste.h"
 #include "editor/BodyLineMap.h"
 #include "editor/DrawnTableLine.h"
+#include "editor/EditBlock.h"
 #include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
 #include "editor/LineKinds.h"
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 
 DeletionRepair::DeletionRepair(EditingView &view, NotePaste &paste, const EditorFormats &formats)
     : ViewCommand(view), m_notePaste(paste), m_formats(formats)
@@ -291,6 +293,7 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
 {
     QTextCursor caret = textCursor();
     const bool backward = event->key() == Qt::Key_Backspace;
+    std::optional<EditBlock> withEmptiedPiece;
     // A selection of a line break alone goes as the key at that line break takes it, the lower line's prefix (a
     // mark, a number, a checkbox) with it: the lines join, as a selection from the upper line's end to the lower
     // line's words joins them.
@@ -343,6 +346,14 @@ void DeletionRepair::deleteWithRepair(QKeyEvent *event)
         if (beforeCut) {
             caret.movePosition(backward ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
             setTextCursor(caret);
+        }
+        // A long line's first piece that a drag emptied goes first, in the key's step: the line begins on the piece
+        // after it, so that the key at the line break above joins the line's words (or, below a picture's line,
+        // takes nothing), never the empty piece alone, which would leave the line's other pieces on the line above.
+        if (const QTextBlock piece = backward ? caret.block() : caret.block().next();
+            (backward || caret.atBlockEnd()) && LongLineSlices::isEmptyFirstPiece(piece)) {
+            withEmptiedPiece.emplace(caret);
+            QTextCursor(piece).deleteChar();
         }
     }
     // A selection of a table's lines goes cell by cell; at a table's edges only an empty line and a cell's text go.

@@ -1180,6 +1180,27 @@ bool Writer::tildesApart() const
     return true;
 }
 
+bool Writer::underscoreMayPair() const
+{
+    // Judged on the text of each run of pieces written alike, as it is written: where the editor's fragments part a
+    // word ("plan" and "_van_"), the word goes on.
+    QString run;
+    const auto runMayPair = [&run](const Piece *last) {
+        return last && !(last->style & Code) && holdsPairingUnderscore(run);
+    };
+    const Piece *last = nullptr;
+    for (const Piece &piece : m_pieces) {
+        if (last && (last->style != piece.style || last->href != piece.href)) {
+            if (runMayPair(last))
+                return true;
+            run.clear();
+        }
+        run += piece.text;
+        last = &piece;
+    }
+    return runMayPair(last);
+}
+
 bool Writer::plainBracketsMakeNoLink() const
 {
     // A link is read from a "[" up to the first "]" after it, when "(" comes
@@ -1373,9 +1394,7 @@ QString Writer::finish()
     const bool marked = m_marks & ((markupMarks & ~ParenthesisMark) | BackslashMark);
     // Underscores of a line whose marks are text are written escaped where they could pair, so that no Markdown
     // reads them as emphasis; one inside a word ("snake_case") goes as typed.
-    const bool underscored = m_markupIsText && std::any_of(m_pieces.cbegin(), m_pieces.cend(), [](const Piece &piece) {
-                                 return !(piece.style & Code) && holdsPairingUnderscore(piece.text);
-                             });
+    const bool underscored = m_markupIsText && underscoreMayPair();
     if (allPlain && !guarded && !droppedMarkup && !marked && !underscored) {
         if (m_pieces.size() <= 1)
             return m_pieces.isEmpty() ? QString() : m_pieces.first().text.toString();

@@ -119,6 +119,8 @@ private:
     std::optional<QString> simpleMarkup() const;
     // Whether no two tildes of plain text stand side by side and no run is struck through.
     bool tildesApart() const;
+    // Whether an underscore of text could open or close an emphasis for Markdown readers that read underscores.
+    bool underscoreMayPair() const;
     // Whether the brackets of plain text begin no link.
     bool plainBracketsMakeNoLink() const;
     // Whether an emphasis of style that ends before piece from is written

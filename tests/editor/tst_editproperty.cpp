@@ -6637,6 +6637,14 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("delete 98"), QStringLiteral("tab 8744"),
                                                    QStringLiteral("tripleclick typeover 601 601 eggs ops")}
                                     << QString();
+        // A backtick Replace All puts into a quote whose words typing left in two fragments alike in style, an
+        // underscore at the second's start inside a word: the quote is written as its words are, and read again
+        // writes the same bytes.
+        QTest::newRow("seed 2462") << QStringLiteral("> plan\n13. *van68* **plan ops** ~~plan99~~\n20. ~~Ana2~~ "
+                                                     "``deck`deck58`` **plan36**\ndeck62 * tea41 **deck7**")
+                                   << QStringList{QStringLiteral("backspace 41"), QStringLiteral("typeover 7 60 _van_"),
+                                                  QStringLiteral("backspace 7"), QStringLiteral("replaceall tea `")}
+                                   << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -743,6 +743,46 @@ private Q_SLOTS:
         QVERIFY(writtenAgainAlike(written));
     }
 
+    // A line whose marks are text (a replace put a mark in) is written by its words, however the editor's fragments
+    // part them: an underscore inside a word stays as typed where a fragment begins at it, and a lone backtick
+    // needs no escape.
+    void aLineWhoseMarksAreTextIsWrittenByItsWords_data()
+    {
+        QTest::addColumn<QStringList>("fragments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one fragment") << QStringList{QStringLiteral("plan_van_deck62 * `41")}
+                                      << QStringLiteral("plan_van_deck62 * `41");
+        QTest::newRow("a fragment beginning at an underscore inside a word")
+            << QStringList{QStringLiteral("plan"), QStringLiteral("_van_deck62 * `41")}
+            << QStringLiteral("plan_van_deck62 * `41");
+        QTest::newRow("a fragment ending at an underscore inside a word")
+            << QStringList{QStringLiteral("plan_"), QStringLiteral("van_deck62 * `41")}
+            << QStringLiteral("plan_van_deck62 * `41");
+        QTest::newRow("an underscore that could pair")
+            << QStringList{QStringLiteral("plan "), QStringLiteral("_van_")} << QStringLiteral("plan \\_van\\_");
+    }
+    void aLineWhoseMarksAreTextIsWrittenByItsWords()
+    {
+        QFETCH(QStringList, fragments);
+        QFETCH(QString, expected);
+        QTextCharFormat body = fontFormat(EditorStyle::shared().systemFont(18));
+        QList<StyledRun> runs;
+        for (const QString &fragment : std::as_const(fragments)) {
+            // Fragments alike in style, told apart by a property the note does not write.
+            body.setFontStrikeOut(false);
+            if (!runs.isEmpty())
+                body.clearProperty(QTextFormat::FontStrikeOut);
+            runs.append({fragment, body});
+        }
+        const auto document = lineOf(runs);
+        QTextBlockFormat escaped;
+        escaped.setProperty(EditorAttribute::EscapedMarks, true);
+        QTextCursor(document.get()).mergeBlockFormat(escaped);
+        const QString written = NotesMarkdownWriter::markdown(document.get());
+        QCOMPARE(written, expected);
+        QVERIFY(writtenAgainAlike(written));
+    }
+
     // Code in a link's text typed or styled in the editor, whose span has no form of its own, takes the
     // backticks its text needs; where those would pair with the link's address, the link is written as the text
     // it shows, and the link after it stays.

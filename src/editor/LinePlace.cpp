@@ -159,7 +159,9 @@ std::optional<LinePlace::RowCell> cellPlace(const SelectionMarkdown::LineParts &
 // The parts of a line's Markdown around a place as the whole line writes them: the parts written apart close a style
 // or a link at the place and open it again ("[eg](…)" and "[gs](…)" of a link "eggs"), marks that a drawn cell, which
 // shows its Markdown as it stands, would not show there. Each part keeps what it shares with the whole line from
-// its outer edge on.
+// its outer edge on. Of the whole line's characters between those shares, the ones the before part goes on with
+// after its closing marks stay on its side: the cell's edge after "*cd*" of "| ab *cd* | *ef* |", which the whole line
+// writes "| ab *cd | ef* |".
 SelectionMarkdown::LineParts asWrittenWhole(const SelectionMarkdown::LineParts &parts, QStringView whole)
 {
     qsizetype before = 0;
@@ -169,7 +171,13 @@ SelectionMarkdown::LineParts asWrittenWhole(const SelectionMarkdown::LineParts &
     while (after < parts.after.size() && after < whole.size() - before
            && parts.after[parts.after.size() - 1 - after] == whole[whole.size() - 1 - after])
         ++after;
-    return {parts.before.first(before), parts.after.last(after)};
+    const QStringView between = whole.sliced(before, whole.size() - before - after);
+    qsizetype kept = 0;
+    for (const QChar c : QStringView(parts.before).sliced(before)) {
+        if (kept < between.size() && c == between[kept])
+            ++kept;
+    }
+    return {whole.first(before + kept).toString(), whole.sliced(before + kept).toString()};
 }
 
 // The Markdown of a drawn row around a place in it. At the row's start (or end) the place stands between the bar

@@ -6645,6 +6645,20 @@ private Q_SLOTS:
                                    << QStringList{QStringLiteral("backspace 41"), QStringLiteral("typeover 7 60 _van_"),
                                                   QStringLiteral("backspace 7"), QStringLiteral("replaceall tea `")}
                                    << QString();
+        // The link button over lines holding a row of tabs typed by hand whose italic words span its tab: the
+        // cells' words are linked last first, the link on the last cell draws the row, and the first cell's end is
+        // found again in it, not past the drawn bar.
+        QTest::newRow("seed 13765") << QStringLiteral(
+            "- ops Ana44 eggs68\n| a\u00f1o33 |  |\n|  | rent |\n| Ana11 | van |\n*milk ops29* *deck a\u00f1o67* "
+            "~~a\u00f1o~~\n- *eggs41*\n# `deck eggs79` [ops85 "
+            "milk82](https://e.org/tea)\ndeck\n{{youtube:abc_123-x|Demo "
+            "milk58}}\n2. van Ana6 *rent*\n**Ana a\u00f1o30** *ops78 Ana28*\n### a\u00f1o16\ra\u00f1o `a\u00f1o` eggs "
+            "rent34 "
+            "Ana") << QStringList{QStringLiteral("tab 194"), QStringLiteral("link 89 232 https://e.org/site")}
+                                    << QString();
+        QTest::newRow("a link over a row of tabs whose italic words span its tab")
+            << QStringLiteral("x\nab *cd ef*\nyz")
+            << QStringList{QStringLiteral("tab 8"), QStringLiteral("link 2 13 https://e.org/site")} << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -672,27 +672,6 @@ bool takesListPrefix(const QTextDocument *document, int index)
     return shownLineAt(document, index).takesListPrefix();
 }
 
-// A line's shown characters as words to compare: without the text of its markers, its objects and its spaces.
-QString wordsBesideMarkers(QString shown)
-{
-    const QList<std::pair<qsizetype, qsizetype>> markers = NoteBodyFormat::markerRanges(shown);
-    for (auto marker = markers.crbegin(); marker != markers.crend(); ++marker)
-        shown.remove(marker->first, marker->second - marker->first);
-    shown.removeIf([](QChar c) { return c.isSpace() || c == QChar::ObjectReplacementCharacter; });
-    return shown;
-}
-
-// Whether a task's runs show the words the document shows between from and to, their markers aside. Where taking
-// the markers out would make the title read otherwise (a style's closing mark left after a space reads as a star),
-// the markers stay text of the title.
-bool showsWordsAsHeld(const QTextDocument *document, int from, int to, const QList<StyledRun> &task)
-{
-    QString read;
-    for (const StyledRun &run : task)
-        read += run.text;
-    return wordsBesideMarkers(read) == wordsBesideMarkers(TextStandIns::writtenBetween(document, from, to));
-}
-
 // A task's priority and due date are its pills, which take no looks: a marker among bold, italic or struck words is
 // read as the plain marker it shows, so that the looks' marks round it ("**" and "**") are not left in the task's
 // title as text. A marker in code is the code's text; a link keeps its characters, whose address is words of the
@@ -728,7 +707,7 @@ QString readyAsTitle(const QTextBlock &line, bool escaped)
 }
 
 // A line made a task whose words hold a priority's or a due date's marker: the task as the note reads it, its
-// markers its pills, unless that reading shows other words. title: the line's Markdown before it became a task. The
+// markers its pills. title: the line's Markdown before it became a task. The
 // change in the document's length. Only the characters the reading changes change (the markers that become pills,
 // the pills put in after the title's words): the caret and the document's other cursors keep their places among the
 // words, the caret before what goes in where it stands.
@@ -742,11 +721,8 @@ int readMarkersAsPills(QTextCursor &caret, int at, const QString &title, const E
     context.resolveMedia = false;
     // The checkbox and its space stand on the line already.
     const QList<StyledRun> task = NotesMarkdownReader(context).checkboxLine(title, false).runs.sliced(2);
-    const int titleEnd = EditorText::lineTextEnd(document->findBlock(at));
-    if (!showsWordsAsHeld(document, at + 2, titleEnd, task))
-        return 0;
     const CaretBeforeInsertions kept(caret);
-    return RunsInPlace::write(document, at + 2, titleEnd, task);
+    return RunsInPlace::write(document, at + 2, EditorText::lineTextEnd(document->findBlock(at)), task);
 }
 
 } // namespace

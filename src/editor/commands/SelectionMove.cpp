@@ -205,6 +205,8 @@ void SelectionMove::moveSelection(int to)
         caret.setPosition(restOfRow->placeOn(caret.block()).value_or(caret.position()));
     if (besidePills)
         moveAfterDrawnSpace(caret);
+    // Weighed where the user dropped: the moves below only step over a line's drawn mark into its words, so the
+    // drop stays on the same side of every word of the line.
     QString dropped = withMediaApart(markdown, caret);
     // A line of its own kind (a task, a list item, a heading) dropped at the start of a line that holds words goes on
     // a line of its own above it: moved into that line's title or text, its mark would be text there.

@@ -460,23 +460,22 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
     return u'\n' + *rows + (tableBelow ? QStringLiteral("\n") : QString());
 }
 
-// The first of the lines read again with the line a paste starts on: a table's or a fenced code block's lines above
-// it are read again whole.
-QTextBlock firstLineRead(const QTextBlock &startLine)
+// The furthest line read again with a line a paste starts or ends on, going up or down from it: a table's or a
+// fenced code block's lines beside it are read again whole, and the code block or table right beside those, but not
+// the lines beyond that in turn: a row typed by hand above a code block stays as typed while a table below the block
+// is read again.
+QTextBlock furthestLineRead(QTextBlock line, bool up)
 {
-    QTextBlock first = startLine;
-    while (readWithNeighbours(first.previous()))
-        first = BodyLineMap::lineStart(first.previous());
-    return first;
-}
-
-// The last of the lines read again with the line a paste ends on.
-QTextBlock lastLineRead(const QTextBlock &endLine)
-{
-    QTextBlock last = endLine;
-    while (readWithNeighbours(last.next()))
-        last = BodyLineMap::lineEnd(last.next());
-    return last;
+    const auto besideOf = [up](const QTextBlock &block) { return up ? block.previous() : block.next(); };
+    // Whether the walk went from a table into code, or from code into a table, already.
+    bool crossed = false;
+    for (QTextBlock beside = besideOf(line); readWithNeighbours(beside); beside = besideOf(line)) {
+        const bool crossing = readWithNeighbours(line) && LineKinds::isCode(line) != LineKinds::isCode(beside);
+        if (crossing && std::exchange(crossed, true))
+            break;
+        line = up ? BodyLineMap::lineStart(beside) : BodyLineMap::lineEnd(beside);
+    }
+    return line;
 }
 
 // A line put in at a drawn row's first or last cell's text edge goes into that cell, inside the row's bars, which a
@@ -585,8 +584,8 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     const int end = selection.selectionEnd();
     const QTextBlock startLine = BodyLineMap::lineStart(document->findBlock(start));
     const QTextBlock endLine = BodyLineMap::lineEnd(document->findBlock(end));
-    const QTextBlock first = firstLineRead(startLine);
-    const QTextBlock last = lastLineRead(endLine);
+    const QTextBlock first = furthestLineRead(startLine, true);
+    const QTextBlock last = furthestLineRead(endLine, false);
     // A row of a drawn table keeps its columns and is never joined to another line.
     if (pastedMarkdown.isEmpty() && start < end
         && (DrawnTableLine::isDrawn(startLine) || DrawnTableLine::isDrawn(endLine)))

@@ -1904,6 +1904,48 @@ private Q_SLOTS:
         drawsAndKeepsWhatItStores(screen, moved);
     }
 
+    // A drag or a cut in a table below a code block reads the table again, and the code beside it, but not a row typed
+    // by hand (a tab typed among a line's words) above the code: it stays as typed, and words dropped into the code
+    // land on the line they were dropped on, not on one a row drawn meanwhile would count above them.
+    void aRowTypedByHandAboveCodeStaysAsTyped_data()
+    {
+        QTest::addColumn<QString>("from"); // the selection, from where this text begins to where to begins
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("at"); // dropped before this text; none: cut
+        QTest::addColumn<QString>("written");
+        QTest::newRow("words dragged from the table into the code")
+            << "oat"
+            << "at"
+            << "tea"
+            << "| plan | milk |\n| --- | --- |\n```\ncode\notea\n```\n| jam | rye |\n| --- | --- |\n| at | fig |\nend";
+        QTest::newRow("words cut from the table")
+            << "oat"
+            << "at" << QString()
+            << "| plan | milk |\n| --- | --- |\n```\ncode\ntea\n```\n| jam | rye |\n| --- | --- |\n| at | fig |\nend";
+    }
+    void aRowTypedByHandAboveCodeStaysAsTyped()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, at);
+        QFETCH(QString, written);
+        Screen screen(
+            QStringLiteral("plan milk\n```\ncode\ntea\n```\n| jam | rye |\n| --- | --- |\n| oat | fig |\nend"));
+        screen.placeCaret(EditorTestSupport::positionOf(screen.document(), QStringLiteral(" milk")));
+        screen.type(QStringLiteral("\t"));
+        const QString typed = screen.writtenContent();
+        screen.select(EditorTestSupport::positionOf(screen.document(), from),
+                      EditorTestSupport::positionOf(screen.document(), to));
+        if (at.isEmpty())
+            screen.view()->cut();
+        else
+            screen.view()->moveSelection(EditorTestSupport::positionOf(screen.document(), at));
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(screen.document()->firstBlock().text(), QStringLiteral("plan\t milk"));
+        screen.document()->undo();
+        QCOMPARE(screen.writtenContent(), typed);
+    }
+
     // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
     // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
     // tables with separator lines, a table into code, on both sides of the drop. The line the drop aimed at is found

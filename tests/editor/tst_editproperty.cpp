@@ -6659,6 +6659,19 @@ private Q_SLOTS:
         QTest::newRow("a link over a row of tabs whose italic words span its tab")
             << QStringLiteral("x\nab *cd ef*\nyz")
             << QStringList{QStringLiteral("tab 8"), QStringLiteral("link 2 13 https://e.org/site")} << QString();
+        // A drag from a table's rows below a code block into the code: the removal read the table again, the code
+        // beside it, and a row typed by hand above the code, which it drew with its separator line; the place counted
+        // from the first line stood a line higher, and the words went into the line above. The row stays as typed.
+        QTest::newRow("seed 42639") << QStringLiteral(
+            "{{img:6F9619FF-8B86-D011-B42D-00C04FC964FF}}\na\u00f1o ``rent`plan34`` `a\u00f1o`\n[van93 "
+            "deck60](https://e.org/Ana) ``milk`van`` tea plan deck88\n``plan`rent29`` ~~plan~~ rent98\n```sh\n- [ ] "
+            "ops47\n**van0**\n**eggs**\n```\n| Ana | a\u00f1o |  |\n| milk |  | ops68 |\n| ops1 | van | tea36 |\n| "
+            "rent | rent | deck94 |\na\u00f1o35 * milk *a\u00f1o22* ``ops`van``\n|  |\n| Ana24 |\n> `milk Ana47` "
+            "rent37 ops `a\u00f1o tea`\n- [ ] **deck** deck65 milk @p(low) @due(2026-09-14)")
+                                    << QStringList{QStringLiteral("copy 73 247"),  QStringLiteral("cut 488 515 key"),
+                                                   QStringLiteral("copy 462 523"), QStringLiteral("tab 72"),
+                                                   QStringLiteral("paste 1 key"),  QStringLiteral("drag 294 352 196")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

@@ -4,6 +4,7 @@
 #include "DrawnTableLine.h"
 #include "EditBlock.h"
 #include "EditorAttributes.h"
+#include "EditorFormats.h"
 #include "EditorStyle.h"
 #include "EditorText.h"
 #include "FenceStates.h"
@@ -18,6 +19,7 @@
 #include "NotesMarkdownWriter.h"
 #include "PasteInParts.h"
 #include "SelectionMarkdown.h"
+#include "ShownLine.h"
 #include "TextStandIns.h"
 #include "TypedLinkOpening.h"
 #include "commands/ListEditing.h"
@@ -390,6 +392,43 @@ struct TypedBefore
     }
 };
 
+// A line's prefix typed at the start of words in a style took their look ("- [ ] " typed before italic words is
+// italic), and the note would store it inside the style's marks, as words of a line of text. A prefix is no word of
+// its line and is never stored in a style: it takes the body's look, so that the line reads as the kind the prefix
+// makes and its words keep theirs. The prefix is judged by the line's characters whatever their look (a bullet's by
+// its Markdown: "[ ] " typed after the drawn bullet makes a task), where the edit put in characters of the prefix
+// alone, in the look of the words after it. A prefix in a look of its own (a number typed in italics before plain
+// words) stays the text it was typed as, and so does one on a line read with escaped marks, whose marks stay text.
+// True when a line changed.
+bool typedPrefixWithoutLook(QTextDocument *document, int from, int to, const NotesMarkdownReader::Context &context)
+{
+    const QTextBlock block = document->findBlock(from);
+    const ShownLine shown = ShownLine::of(block);
+    if ((shown.kind() != LineKinds::Kind::Body && shown.kind() != LineKinds::Kind::Bullet)
+        || block.blockFormat().boolProperty(EditorAttribute::EscapedMarks))
+        return false;
+    const QString mark = shown.kind() == LineKinds::Kind::Bullet ? QStringLiteral("- ") : QString();
+    const int textStart = block.position() + shown.markLength();
+    const int prefixEnd =
+        textStart + int(NoteBodyFormat::linePrefixLength(mark + block.text().sliced(shown.markLength())) - mark.size());
+    if (prefixEnd <= textStart || from < textStart || to > prefixEnd || prefixEnd >= EditorText::lineTextEnd(block))
+        return false;
+    const QTextCharFormat body = EditorFormats(context.baseFontSize).body();
+    const QTextCharFormat words = EditorText::charFormatAt(block, prefixEnd);
+    if (lookAlike(words, body))
+        return false;
+    for (int at = textStart; at < prefixEnd; ++at) {
+        if (!lookAlike(EditorText::charFormatAt(block, at), words))
+            return false;
+    }
+    const EditBlock step(document, EditBlock::JoinPrevious);
+    QTextCursor prefix(document);
+    prefix.setPosition(textStart);
+    prefix.setPosition(prefixEnd, QTextCursor::KeepAnchor);
+    prefix.setCharFormat(body);
+    return true;
+}
+
 // Whether the code from a line of code down stands where the fences no longer put it: a fence a key broke, made
 // or lengthened, or a closing one it broke, so that lines below it change between code and text. A line of text
 // right below code that leaves its fence open stands so too.
@@ -640,7 +679,9 @@ bool LinesAsStored::keep(QTextCursor &caret, int from, int to, const NotesMarkdo
     // that the line's reading below reads what the writer then stores.
     const bool linkMarked = TypedLinkOpening::keep(caret, from, to);
     const bool emptied = emptyLinesAsText(document, from, to);
-    const bool cutsMoved = LongLineSlices::keepCutsBetweenWords(caret, from, to) || emptied || linkMarked;
+    const bool prefixPlain = typedPrefixWithoutLook(document, from, to, context);
+    const bool cutsMoved =
+        LongLineSlices::keepCutsBetweenWords(caret, from, to) || emptied || linkMarked || prefixPlain;
     // A long line a key made a table's line beside a drawn table is read with that table, as the note reads them.
     if (const int at = caret.position();
         !caret.hasSelection() && at >= from && at <= to && LongLinePaste::readWithTableBeside(caret, context))

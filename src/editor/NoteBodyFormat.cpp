@@ -564,6 +564,21 @@ LineKind lineKind(QStringView line)
     return LineKind::Text;
 }
 
+qsizetype linePrefixLength(QStringView line)
+{
+    switch (prefixKind(line).value_or(LineKind::Text)) {
+    case LineKind::Heading1: return 2;
+    case LineKind::Heading2: return 3;
+    case LineKind::Heading3: return 4;
+    case LineKind::OpenTask:
+    case LineKind::DoneTask: return 6;
+    case LineKind::Bullet:
+    case LineKind::Quote: return 2;
+    case LineKind::Numbered: return numberedPrefixLength(line);
+    default: return 0;
+    }
+}
+
 namespace {
 
 // Whether a line after the first begins with "@" (after spaces and tabs).

@@ -84,6 +84,10 @@ enum class LineKind {
 // The construct of one line by its own text (every row but tables, which need
 // the lines around it), first match wins in the format's order.
 LineKind lineKind(QStringView line);
+// The length of the prefix that makes a line's kind by its own text: a heading's "#"s, a task's "- [ ] ", a
+// bullet's "- ", a quote's "> " or a number's "12. ", the space after it included; 0 for a line without one (a
+// rule's or a fence's line is all its kind's).
+qsizetype linePrefixLength(QStringView line);
 
 // The number of backticks (three or more) that open a fenced code block on
 // this line; 0 when it opens none.

@@ -948,6 +948,81 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), written);
     }
 
+    // A line's prefix typed at the start of words in a style makes the kind of line it makes before plain words:
+    // the typed characters took the look of the words after them, which the prefix, never stored in a style, does not
+    // keep. The words keep their look where the kind of line keeps one (a heading's and a quote's words show in
+    // theirs, as the heading style gives them). The caret stands before the words, where a letter typed next goes,
+    // and undo gives the line back as it was. Keys: as pressKeysAt reads them, at the line's start.
+    void aPrefixTypedBeforeStyledWords_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("next"); // as stored once a "Z" is typed after the keys
+        const QString italic = QStringLiteral("*tea time*");
+        const QString bold = QStringLiteral("**tea time**");
+        const QString struck = QStringLiteral("~~tea time~~");
+        QTest::newRow("a task's box before italic words, after Home")
+            << italic << 0 << QStringLiteral("\x06- [ ] ") << QStringLiteral("- [ ] *tea time*")
+            << QStringLiteral("- [ ] *Ztea time*");
+        QTest::newRow("a bullet before italic words")
+            << italic << 0 << QStringLiteral("- ") << QStringLiteral("- *tea time*") << QStringLiteral("- *Ztea time*");
+        QTest::newRow("a number before italic words")
+            << italic << 0 << QStringLiteral("1. ") << QStringLiteral("1. *tea time*")
+            << QStringLiteral("1. Z*tea time*");
+        QTest::newRow("a quote's mark before italic words")
+            << italic << 0 << QStringLiteral("> ") << QStringLiteral("> tea time") << QStringLiteral("> Ztea time");
+        QTest::newRow("a heading's mark before italic words")
+            << italic << 0 << QStringLiteral("# ") << QStringLiteral("# tea time") << QStringLiteral("# Ztea time");
+        QTest::newRow("a second heading's mark before bold words")
+            << bold << 0 << QStringLiteral("## ") << QStringLiteral("## tea time") << QStringLiteral("## Ztea time");
+        QTest::newRow("a task's box before bold words")
+            << bold << 0 << QStringLiteral("- [ ] ") << QStringLiteral("- [ ] **tea time**")
+            << QStringLiteral("- [ ] **Ztea time**");
+        QTest::newRow("a bullet before struck words")
+            << struck << 0 << QStringLiteral("- ") << QStringLiteral("- ~~tea time~~")
+            << QStringLiteral("- ~~Ztea time~~");
+        QTest::newRow("a done task's box before struck words")
+            << struck << 0 << QStringLiteral("- [x] ") << QStringLiteral("- [x] ~~tea time~~")
+            << QStringLiteral("- [x] ~~Ztea time~~");
+        QTest::newRow("a number before a code span")
+            << QStringLiteral("`tea time`") << 0 << QStringLiteral("12. ") << QStringLiteral("12. `tea time`")
+            << QStringLiteral("12. Z`tea time`");
+        QTest::newRow("a task's box typed after a bullet made before italic words")
+            << QStringLiteral("- *tea time*") << 0 << QStringLiteral("\x06[ ] ") << QStringLiteral("- [ ] *tea time*")
+            << QStringLiteral("- [ ] *Ztea time*");
+        QTest::newRow("a task's box before italic words and plain ones")
+            << QStringLiteral("*tea* time") << 0 << QStringLiteral("- [ ] ") << QStringLiteral("- [ ] *tea* time")
+            << QStringLiteral("- [ ] *Ztea* time");
+        QTest::newRow("a task's box before italic words below a line")
+            << QStringLiteral("top\n*tea time*") << 1 << QStringLiteral("- [ ] ")
+            << QStringLiteral("top\n- [ ] *tea time*") << QStringLiteral("top\n- [ ] *Ztea time*");
+    }
+    void aPrefixTypedBeforeStyledWords()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, line);
+        QFETCH(QString, keys);
+        QFETCH(QString, written);
+        QFETCH(QString, next);
+        Screen screen(body);
+        pressKeysAt(screen, line, 0, keys);
+        storedAsShown(screen, written);
+        const QTextBlock caretLine = screen.document()->findBlock(screen.caret());
+        QVERIFY2(caretLine.text().mid(screen.caret() - caretLine.position()).startsWith(QStringLiteral("tea")),
+                 qPrintable(caretLine.text()));
+        screen.type(QStringLiteral("Z"));
+        storedAsShown(screen, next);
+        while (screen.document()->isUndoAvailable())
+            screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+        QCOMPARE(shownWithStyles(screen.document()), shownWithStyles(Screen(body).document()));
+        while (screen.document()->isRedoAvailable())
+            screen.view()->redo();
+        QCOMPARE(screen.writtenContent(), next);
+    }
+
     // Find and Replace puts in the characters the user wrote: Markdown's marks among them are stored escaped and
     // shown as written, never as a style or another kind of line; one undo gives the note back.
     void replacedTextIsTheCharactersWritten_data()
@@ -962,6 +1037,9 @@ private Q_SLOTS:
                                                 << QStringLiteral("**") << QStringLiteral("t\\*\\*a s\\*\\*t");
         QTest::newRow("a heading's mark at a line's start") << QStringLiteral("top\nx tea") << QStringLiteral("x ")
                                                             << QStringLiteral("# ") << QStringLiteral("top\n\\# tea");
+        // A line's prefix put in before words in a style takes their look and stays text, as the user wrote it.
+        QTest::newRow("a bullet's mark at the start of italic words")
+            << QStringLiteral("*x tea*") << QStringLiteral("x") << QStringLiteral("-") << QStringLiteral("*- tea*");
         QTest::newRow("stars in a bullet") << QStringLiteral("- tea set") << QStringLiteral("e") << QStringLiteral("*")
                                            << QStringLiteral("- t\\*a s\\*t");
         // Backticks and tildes are marks too, though Unicode counts them symbols, not punctuation.

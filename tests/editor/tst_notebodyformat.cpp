@@ -408,6 +408,29 @@ private Q_SLOTS:
         QCOMPARE(int(NoteBodyFormat::lineKind(line)), int(kind));
     }
 
+    // The prefix that makes a line's kind, its space included: what a line's words begin after.
+    void linePrefixLength_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("length");
+        QTest::newRow("heading") << "# Title" << 2;
+        QTest::newRow("third heading") << "### Title" << 4;
+        QTest::newRow("open task") << "- [ ] Buy" << 6;
+        QTest::newRow("done task") << "- [X] Buy" << 6;
+        QTest::newRow("bullet") << "- [a] item" << 2;
+        QTest::newRow("numbered") << "12. item" << 4;
+        QTest::newRow("quote of a bullet") << "> - said" << 2;
+        QTest::newRow("rule") << "---" << 0;
+        QTest::newRow("fence") << "```cpp" << 0;
+        QTest::newRow("text") << "#Title" << 0;
+    }
+    void linePrefixLength()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, length);
+        QCOMPARE(int(NoteBodyFormat::linePrefixLength(line)), length);
+    }
+
     void classifyBody_data()
     {
         QTest::addColumn<QString>("body");

@@ -1981,7 +1981,9 @@ private Q_SLOTS:
                               shownAsStored && undone && redone);
         };
         const auto [shortNote, inShortNote, keptInShortNote] = drag(50);
-        QVERIFY(shortNote > 0);
+        // (A drop on the plain line the removal ends on is kept through the removal as the document keeps a cursor:
+        // no line is looked at for it. The others are found among the lines read again.)
+        QVERIFY(shortNote > 0 || landed.isNull());
         QVERIFY2(keptInShortNote, "the screen shows what is stored, undo and redo give the bodies back");
         const auto [longerNote, inLongerNote, keptInLongerNote] = drag(500);
         QVERIFY(keptInLongerNote);

@@ -473,6 +473,14 @@ bool fencesDisagree(const QTextBlock &first, const QString &stored)
         if (open == 0 && NoteBodyFormat::isTableSeparatorRow(text)
             && !NoteBodyFormat::isTableSeparatorRow(NotesMarkdownWriter::markdownLine(line)))
             continue;
+        // The other way round, a separator line the screen shows that the note keeps none of: one typed on a line of
+        // text below a table's separator, which the note's table takes for one more of its own and drops, and the
+        // separator of a table below it, whose rows it takes in. The screen shows them until the note is read again.
+        while (open == 0 && line.isValid() && !LineKinds::isCode(line) && !NoteBodyFormat::isTableSeparatorRow(text)
+               && NoteBodyFormat::isTableSeparatorRow(NotesMarkdownWriter::markdownLine(line)))
+            line = BodyLineMap::lineEnd(line).next();
+        if (!line.isValid())
+            return false;
         const qsizetype after = NoteBodyFormat::fenceAfter(open, text);
         if ((open > 0 || after > 0) != LineKinds::isCode(line))
             return true;

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -67,18 +68,24 @@ QString linesWrittenAlone(QTextBlock from, const QTextBlock &to)
     return lines.join(u'\n');
 }
 
+// A character of the private-use area that the text does not hold, nor is one of taken.
+std::optional<QChar> markNotIn(QStringView text, std::initializer_list<QChar> taken = {})
+{
+    for (char16_t c = 0xE000; c <= 0xF8FF; ++c) {
+        if (!text.contains(QChar(c)) && std::find(taken.begin(), taken.end(), QChar(c)) == taken.end())
+            return QChar(c);
+    }
+    return std::nullopt;
+}
+
 // Two characters of the private-use area that the text does not hold.
 std::optional<std::pair<QChar, QChar>> twoMarks(QStringView text)
 {
-    std::optional<QChar> first;
-    for (char16_t c = 0xE000; c <= 0xF8FF; ++c) {
-        if (text.contains(QChar(c)))
-            continue;
-        if (first)
-            return std::pair(*first, QChar(c));
-        first = QChar(c);
-    }
-    return std::nullopt;
+    const std::optional<QChar> first = markNotIn(text);
+    const std::optional<QChar> second = first ? markNotIn(text, {*first}) : std::nullopt;
+    if (!second)
+        return std::nullopt;
+    return std::pair(*first, *second);
 }
 
 QStringView firstLineOf(QStringView text)
@@ -622,6 +629,7 @@ NoteMarkdownPaste NoteMarkdownPaste::of(const QTextCursor &selection, const QStr
     paste.m_restPillsStandUntitled = !paste.m_nothingPasted && TaskPills::pillsStandUntitledAfter(document, end);
     paste.m_from = firstJoined.position();
     paste.m_to = EditorText::lineTextEnd(last);
+    paste.m_restFrom = end;
     const QString context =
         firstJoined != startLine ? linesWrittenAlone(firstJoined, startLine.previous()) + u'\n' : QString();
     paste.placeCaret(context + head.before + pasted, tail.after);
@@ -727,8 +735,38 @@ void NoteMarkdownPaste::writeLines(const QString &before, const QString &pasted,
     }
     if (m_marksAfter)
         m_lines += m_after;
+    m_restStart = m_lines.size();
     m_lines += tail;
     m_aloneFrom = m_lines.count(u'\n') + 1;
+}
+
+void NoteMarkdownPaste::keepPlace(const QTextDocument *document, int position)
+{
+    // The rest's Markdown before the place, which the lines read begin the rest with (what it holds after the place
+    // may be written otherwise once joined: a marker escaped as a title's text, a pill's marker kept before it).
+    const QString rest = SelectionMarkdown::around(document, m_restFrom).after;
+    const QString after = SelectionMarkdown::around(document, position).after;
+    if (position <= m_restFrom || !rest.endsWith(after))
+        return;
+    const QString before = rest.chopped(after.size());
+    if (!QStringView(m_lines).sliced(m_restStart).startsWith(before))
+        return;
+    const qsizetype at = m_restStart + before.size();
+    if (!markFits(lastLineOf(QStringView(m_lines).first(at)), firstLineOf(QStringView(m_lines).sliced(at))))
+        return;
+    const std::optional<QChar> mark = markNotIn(m_lines, {m_before, m_after});
+    if (!mark)
+        return;
+    m_kept = *mark;
+    m_lines.insert(at, m_kept);
+    m_keptPlace = std::make_shared<QTextCursor>();
+}
+
+std::optional<QTextCursor> NoteMarkdownPaste::keptPlace() const
+{
+    if (!m_keptPlace || m_keptPlace->isNull())
+        return std::nullopt;
+    return *m_keptPlace;
 }
 
 void NoteMarkdownPaste::countLinesBelow(const QTextDocument *document)
@@ -763,6 +801,8 @@ QString NoteMarkdownPaste::unmarked(QString text) const
         text.remove(m_before);
     if (m_marksAfter)
         text.remove(m_after);
+    if (m_keptPlace)
+        text.remove(m_kept);
     return text;
 }
 
@@ -816,6 +856,14 @@ PasteInParts::Ending NoteMarkdownPaste::ending() const
 {
     return [paste = *this](QTextCursor &cursor) {
         QTextDocument *document = cursor.document();
+        // The kept place first: the caret's place below is counted without its mark.
+        if (paste.m_keptPlace) {
+            QTextCursor kept = document->find(QString(paste.m_kept), paste.m_from, QTextDocument::FindCaseSensitively);
+            if (!kept.isNull()) {
+                takeOut(kept);
+                *paste.m_keptPlace = kept;
+            }
+        }
         QTextCursor after =
             paste.m_marksAfter ? nearestMarkBefore(document, paste.m_after, cursor.position()) : QTextCursor();
         QTextCursor before = paste.m_marksBefore && paste.m_nothingPasted

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QString>
 #include <QTextCursor>
+#include <memory>
 #include <optional>
 
 // A paste of the note's own Markdown (what the editor's copy, cut or drag
@@ -43,6 +44,14 @@ public:
     // joins or replaces, as many as the reader makes of the lines after it (code its fences turn text may gain a
     // table's separator lines, text they turn code loses them). None for a line the paste joins or replaces.
     std::optional<int> linesBelowOnceIn(int linesBelow) const;
+
+    // Keeps a place in the end line's rest after the selection (where a drag drops what it took) through the
+    // reading, as a cursor of the document keeps its place through an edit beside it: a mark stands there while the
+    // lines are read, where a mark fits, and is taken out once they are in. Call before ending().
+    void keepPlace(const QTextDocument *document, int position);
+    // Where that place is once the paste is in, a cursor that goes on keeping it; none where no mark could stand
+    // there.
+    std::optional<QTextCursor> keptPlace() const;
 
     // The Markdown of the lines the paste leaves, marks included.
     const QString &lines() const { return m_lines; }
@@ -102,6 +111,12 @@ private:
     QChar m_after;
     bool m_marksBefore = false;
     bool m_marksAfter = false;
+    // Where the end line's rest begins, in the document and in m_lines; the mark of a kept place in that rest, and
+    // the place once read.
+    int m_restFrom = 0;
+    qsizetype m_restStart = 0;
+    QChar m_kept;
+    std::shared_ptr<QTextCursor> m_keptPlace;
     bool m_nothingPasted = false;
     // The end line's rest holds a task's pills that stood on it untitled: they stand so before the pasted words too.
     bool m_restPillsStandUntitled = false;

@@ -2463,6 +2463,12 @@ private Q_SLOTS:
             << QStringLiteral("- [ ] van oat\n- [ ] fig plan50 plan32 @p(medium) @due(2026-04-01)\nmilk tea") << 11
             << 27 << 42
             << QStringLiteral("- [ ] van oat plan32 @p(medium) @due(2026-04-01)\nmilk\n- [ ] fig plan50  tea");
+        // A task's end dragged through lines into a line of words that ends in a priority's marker: the joined line
+        // is the task, which keeps its own priority and the marker as its title's text; the drop lands where it was
+        // aimed, "fig pl|an" ("fig" is at 15), not a marker's length further on.
+        QTest::newRow("from a task's end into words that end in a marker")
+            << QStringLiteral("- [ ] van @p(low)\nmilk\nfig plan tea @p(high)") << 9 << 15 << 21
+            << QStringLiteral("- [ ] van fig pl @p(low)\nmilk\nan tea @p(high)");
     }
     void aTaskMovedByItsCheckboxKeepsItsMarkers()
     {

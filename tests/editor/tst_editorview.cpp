@@ -1767,6 +1767,22 @@ private Q_SLOTS:
         QTest::newRow("a tab after a link's line read with escaped marks")
             << QStringLiteral("Above\n[deck](https://e.org/d) \\*tea\\* milk") << 1 << -1 << "\tZ"
             << QStringLiteral("Above\n| [deck](https://e.org/d) \\*tea\\* milk | Z |\n| --- | --- |") << true;
+        // A separator's bars typed on a line of text below a table's separator, a fence further down: the note takes the
+        // line for the table's own separator (and a table below it for rows of this one) until it is read again, and
+        // the fence stays one; the screen shows the line as typed, and the keys after it land on it.
+        const QString belowTable = QStringLiteral("| rent11 | eggs32 |\n| --- | --- |\n--- |");
+        const QString fence = QStringLiteral("\n```\nend");
+        QTest::newRow("a separator typed below a table, a fence below")
+            << belowTable + fence << 2 << 0 << " | " << QStringLiteral("| rent11 | eggs32 |\n| --- | --- |") + fence
+            << true;
+        QTest::newRow("keys after a separator typed below a table, a fence below")
+            << belowTable + fence << 2 << 0 << " | \x06Z"
+            << QStringLiteral("| rent11 | eggs32 |\n| --- | --- |\nZ | --- |") + fence << false;
+        QTest::newRow("keys after a separator typed between two tables, a fence below")
+            << belowTable + QStringLiteral("\n| rent11 | eggs32 |\n| --- | --- |") + fence << 2 << 0 << " | \x06Z"
+            << QStringLiteral("| rent11 | eggs32 |\n| --- | --- |\nZ | --- |\n| rent11 | eggs32 |\n| --- | --- |")
+                + fence
+            << false;
     }
     void keysAtATablesEdges()
     {
@@ -2101,7 +2117,9 @@ private Q_SLOTS:
                               shownAsStored && undone && redone);
         };
         const auto [shortNote, inShortNote, keptInShortNote] = drag(50);
-        QVERIFY(shortNote > 0);
+        // (A drop on the plain line the removal ends on is kept through the removal as the document keeps a cursor:
+        // no line is looked at for it. The others are found among the lines read again.)
+        QVERIFY(shortNote > 0 || landed.isNull());
         QVERIFY2(keptInShortNote, "the screen shows what is stored, undo and redo give the bodies back");
         const auto [longerNote, inLongerNote, keptInLongerNote] = drag(500);
         QVERIFY(keptInLongerNote);

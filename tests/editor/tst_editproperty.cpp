@@ -4513,6 +4513,20 @@ private Q_SLOTS:
                                                    QStringLiteral("drag 148 2147 3646"), QStringLiteral("type 25 ```"),
                                                    QStringLiteral("backspace 151")}
                                     << QString();
+        // A drag from a task's pills through lines into the words of a line that ends in markers, one of the task's
+        // kind: the joined line is the task, whose title keeps that marker as its text, and the drop lands where it
+        // was aimed in the words, not a marker's length further on inside "tea50".
+        QTest::newRow("seed 72388") << QStringLiteral(
+            "---\nops13 tea71 Ana deck\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n> rent29\n"
+            "- [x]  @p(low)\nmilk van `eggs8`\n- [x]  @due(2026-06-19)\n"
+            "- [x] *eggs van* *eggs plan* rent69 Ana tea50 @p(medium) @due(2026-06-13)")
+                                    << QStringList{QStringLiteral("type 107 plan "),  QStringLiteral("delete 100"),
+                                                   QStringLiteral("backspace 94"),    QStringLiteral("delete 37"),
+                                                   QStringLiteral("backspace 65"),    QStringLiteral("return 15"),
+                                                   QStringLiteral("delete 15"),       QStringLiteral("delete 0"),
+                                                   QStringLiteral("type 38 eggs\n"),  QStringLiteral("undo key"),
+                                                   QStringLiteral("type 73 ## plan"), QStringLiteral("drag 40 81 107")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

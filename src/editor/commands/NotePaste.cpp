@@ -367,8 +367,9 @@ bool takesAFence(const QTextCursor &selection)
 // The lines a removal leaves are read again from their Markdown: what
 // stays of a heading, a task or a table row after a cut that began in the
 // line above is the text the note keeps of it, not a styled remnant.
-std::optional<NoteMarkdownPaste>
-NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QString> &taken, bool keepsFencesPaired)
+std::optional<NoteMarkdownPaste> NotePaste::removeAsTheNoteWrites(QTextCursor selection,
+                                                                  const std::optional<QString> &taken,
+                                                                  bool keepsFencesPaired, std::optional<int> keptPlace)
 {
     m_lastCut.reset();
     // The lines of a fenced code block are read again too where the cut takes a fence: a fence removed or left
@@ -392,9 +393,11 @@ NotePaste::removeAsTheNoteWrites(QTextCursor selection, const std::optional<QStr
     const bool keepsCut = taken && linesTo.position() + linesTo.length() - linesFrom <= PasteInParts::FirstCharacters;
     // A cut or a drag that takes one fence of a code block leaves the other paired: the code beside it stays code.
     const QString keptFences = keepsFencesPaired ? SelectionMarkdown::fencesKeptByCut(selection) : QString();
-    const std::optional<NoteMarkdownPaste> removal = !asItStands || keepsCut
+    std::optional<NoteMarkdownPaste> removal = !asItStands || keepsCut
         ? std::optional(NoteMarkdownPaste::of(selection, keptFences, m_removalBeforeText))
         : std::nullopt;
+    if (removal && keptPlace)
+        removal->keepPlace(document(), *keptPlace);
     const QTextCursor replaced = removal ? removal->replacedLines(document()) : QTextCursor();
     auto keptCut = [this,
                     cut = keepsCut ? std::optional(CutInPlace(replaced, *taken, selection.selectionEnd()))

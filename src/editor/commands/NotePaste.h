@@ -41,10 +41,12 @@ public:
     // cut took, kept (CutInPlace) so that pasted back in place it gives the lines as they were.
     // keepsFencesPaired: a cut's or a drag's removal, which leaves a fence whose pair it takes paired with one of
     // its own (SelectionMarkdown::fencesKeptByCut). The lines read again, where the removal read them from their
-    // Markdown.
+    // Markdown. keptPlace: a place in the rest of the line the selection ends on, kept through the reading
+    // (NoteMarkdownPaste::keepPlace; a drag's drop there).
     std::optional<NoteMarkdownPaste> removeAsTheNoteWrites(QTextCursor selection,
                                                            const std::optional<QString> &taken = std::nullopt,
-                                                           bool keepsFencesPaired = false);
+                                                           bool keepsFencesPaired = false,
+                                                           std::optional<int> keptPlace = std::nullopt);
     // A selection that touches a drawn table's lines removed cell by cell (removeAsTheNoteWrites). TextFollows::Yes:
     // text typed at the caret replaces it, which a row selected whole keeps as a row of empty cells for its words.
     enum class TextFollows { No, Yes };

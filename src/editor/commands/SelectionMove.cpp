@@ -158,7 +158,11 @@ void SelectionMove::moveSelection(int to)
     };
     const QTextCursor removedAt(document()->findBlock(selection.selectionStart()));
     const bool fromLongLine = inPieces(removedAt.block()) || inPieces(document()->findBlock(selection.selectionEnd()));
-    const std::optional<NoteMarkdownPaste> removal = m_notePaste.removeAsTheNoteWrites(selection, std::nullopt, true);
+    // A place on the line the removal ends on is kept through the reading as the document keeps a cursor's: the
+    // words between the removal and the place stay before it, whatever the joined line reads as now (a task whose
+    // pills the joined words' markers become, or whose title keeps a second marker as text).
+    const std::optional<NoteMarkdownPaste> removal = m_notePaste.removeAsTheNoteWrites(
+        selection, std::nullopt, true, onRemovalEnd && !inTable ? std::optional(aimed) : std::nullopt);
     m_notePaste.finishPaste();
     // A picture's, file's or video's line that the removal joined to a line goes onto a line of its own at once,
     // as the line upkeep would put it after the edit: the drop placed meanwhile would take it for text.
@@ -172,13 +176,14 @@ void SelectionMove::moveSelection(int to)
     // A place on the line the removal ends on is on the line it begins on now, which the lines above it still
     // count: a row of tabs below that the joined line lets the table draw gains its separator, and the count
     // from the last is off.
+    const std::optional<QTextCursor> kept = removal ? removal->keptPlace() : std::nullopt;
     LinePlace place = readAgain ? target.onLine(*readAgain) : onRemovalEnd ? belowRemoval : target;
     // A removal that keeps the line it ends on apart from the one it begins on (a table's row takes no text joined
     // to it) leaves the rest of that line on a line of its own, the one below: the place is on it. Code the removal
     // began outside of stays code below a fence of its own, which stands between.
     // So does a removal that sets the end of that rest apart, with the place in it (a file's marker, text on a
     // numbered item, goes onto a line of its own once the line is joined to text).
-    if (onRemovalEnd && !lineOf(place.position(document())).trimmed().endsWith(restOfEndLine)) {
+    if (onRemovalEnd && !kept && !lineOf(place.position(document())).trimmed().endsWith(restOfEndLine)) {
         for (const int apart : {1, 2}) {
             const QString line = lineOf(place.shifted(apart).position(document())).trimmed();
             if (line == restOfEndLine
@@ -189,7 +194,7 @@ void SelectionMove::moveSelection(int to)
         }
     }
     QTextCursor caret(document());
-    caret.setPosition(place.position(document()));
+    caret.setPosition(kept ? kept->position() : place.position(document()));
     // A place in a table's row: its cell in that row. The table's rows, counted, find it where no lines around it
     // were read again, or where the table is drawn still; where code the removal opened or closed turned the table's
     // lines into lines of code (its separator line among them), the place's line is the row's.

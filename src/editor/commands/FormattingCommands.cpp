@@ -76,7 +76,7 @@ void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &f
 {
     if (format.objectType() != 0)
         return;
-    const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+    const bool code = EditorFormats::isCode(format);
     const QChar styles(u'a' + (format.fontWeight() >= QFont::DemiBold ? 1 : 0) + (format.fontItalic() ? 2 : 0)
                        + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
     const QString characters =
@@ -149,9 +149,8 @@ bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDoc
 // heading's words (in their level's font).
 bool keepsNoStyle(const QTextCharFormat &format)
 {
-    return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch()
-        || (format.isAnchor() && !format.anchorHref().isEmpty()) || format.objectType() != QTextFormat::NoObject
-        || format.boolProperty(EditorAttribute::HeadingMark);
+    return EditorFormats::isCode(format) || (format.isAnchor() && !format.anchorHref().isEmpty())
+        || format.objectType() != QTextFormat::NoObject || format.boolProperty(EditorAttribute::HeadingMark);
 }
 
 // Whether a character stands in for a line break of the line's text: white space that an emphasis does not begin or
@@ -221,7 +220,7 @@ bool traitGoesOn(const QTextDocument *document, int at, int step, bool bold)
     const int lineEnd = EditorText::lineTextEnd(block);
     for (int next = at + step; next >= block.position() && next < lineEnd; next += step) {
         const QTextCharFormat format = EditorText::charFormatAt(document, next);
-        if (!format.boolProperty(EditorAttribute::CodeSpan) && !format.fontFixedPitch())
+        if (!EditorFormats::isCode(format))
             return hasTrait(format, bold);
     }
     return false;
@@ -688,15 +687,15 @@ bool takesListPrefix(const QTextDocument *document, int index)
 void plainMarkers(QTextDocument *document, const QTextBlock &line)
 {
     for (const auto &[from, to] : NoteBodyFormat::markerRanges(line.text())) {
-        EditorText::changeFormats(
-            document, line.position() + int(from), line.position() + int(to), [](QTextCharFormat &format) {
-                if (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan) || format.isAnchor())
-                    return;
-                format.setFontWeight(QFont::Normal);
-                format.setFontItalic(false);
-                format.setFontStrikeOut(false);
-                format.setFontUnderline(false);
-            });
+        EditorText::changeFormats(document, line.position() + int(from), line.position() + int(to),
+                                  [](QTextCharFormat &format) {
+                                      if (EditorFormats::isCode(format) || format.isAnchor())
+                                          return;
+                                      format.setFontWeight(QFont::Normal);
+                                      format.setFontItalic(false);
+                                      format.setFontStrikeOut(false);
+                                      format.setFontUnderline(false);
+                                  });
     }
 }
 

@@ -25,6 +25,11 @@ QTextCharFormat EditorFormats::withBodyFont(QTextCharFormat format) const
     return format;
 }
 
+bool EditorFormats::isCode(const QTextCharFormat &format)
+{
+    return format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+}
+
 void EditorFormats::dropLink(QTextCharFormat &format, LinkLook look)
 {
     format.setAnchor(false);

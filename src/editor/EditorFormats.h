@@ -37,6 +37,10 @@ public:
     enum class LinkLook { Kept, Dropped };
     static void dropLink(QTextCharFormat &format, LinkLook look = LinkLook::Kept);
 
+    // Whether the characters of format are code: a code span's, or in the code font (a heading's font hides a code
+    // span's monospace, which its CodeSpan mark keeps).
+    static bool isCode(const QTextCharFormat &format);
+
     // format over the body font: the body's family, size and weight replace the old ones (a code span's, the
     // code font's).
     QTextCharFormat withBodyFont(QTextCharFormat format) const;

@@ -120,7 +120,7 @@ bool mixesHeading(const QList<StyledRun> &runs)
 
 QString breakLooks(const QString &characters, const QTextCharFormat &format)
 {
-    const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+    const bool code = EditorFormats::isCode(format);
     const QChar look(0x10 + (format.fontWeight() > QFont::Normal ? 1 : 0) + (format.fontItalic() ? 2 : 0)
                      + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
     QString text;
@@ -362,12 +362,9 @@ void setTypingFormatAmid(QTextCursor &caret, const NotesMarkdownReader::Context 
 // Whether two characters look alike: the same style, link and size.
 bool lookAlike(const QTextCharFormat &one, const QTextCharFormat &other)
 {
-    const auto code = [](const QTextCharFormat &format) {
-        return format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
-    };
     return (one.fontWeight() >= QFont::DemiBold) == (other.fontWeight() >= QFont::DemiBold)
         && one.fontItalic() == other.fontItalic() && one.fontStrikeOut() == other.fontStrikeOut()
-        && one.fontUnderline() == other.fontUnderline() && code(one) == code(other)
+        && one.fontUnderline() == other.fontUnderline() && EditorFormats::isCode(one) == EditorFormats::isCode(other)
         && one.anchorHref() == other.anchorHref() && one.fontPointSize() == other.fontPointSize();
 }
 

@@ -2,6 +2,7 @@
 
 #include "CheckboxAttachment.h"
 #include "EditorAttributes.h"
+#include "EditorFormats.h"
 #include "InlineMarkup.h"
 #include "LineKinds.h"
 #include "LongLineSlices.h"
@@ -136,7 +137,7 @@ struct FormatInfo
 
     void readStyle(const QTextCharFormat &format)
     {
-        const bool code = format.fontFixedPitch() || mark(format, EditorAttribute::CodeSpan);
+        const bool code = EditorFormats::isCode(format);
         if (format.isAnchor() && !format.anchorHref().isEmpty()) {
             style = InlineMarkup::Link | (code ? InlineMarkup::Code : InlineMarkup::Plain);
             href = format.anchorHref();

@@ -3,6 +3,7 @@
 #include "BodyLineMap.h"
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
+#include "EditorFormats.h"
 #include "EditorText.h"
 #include "FenceStates.h"
 #include "LineKinds.h"
@@ -98,8 +99,7 @@ std::optional<QString> markersOfPillsAfter(const QTextBlock &line, int position)
 std::optional<QTextCharFormat> codeSpanAround(const QTextDocument *document, int position)
 {
     const auto isCode = [](const QTextCharFormat &format) {
-        return format.objectType() == QTextFormat::NoObject
-            && (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan));
+        return format.objectType() == QTextFormat::NoObject && EditorFormats::isCode(format);
     };
     const QTextBlock block = document->findBlock(position);
     if (position <= block.position() || position >= EditorText::lineTextEnd(block))

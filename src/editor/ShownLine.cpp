@@ -3,6 +3,7 @@
 #include "editor/CheckboxAttachment.h"
 #include "editor/DrawnTableLine.h"
 #include "editor/EditorAttributes.h"
+#include "editor/EditorFormats.h"
 #include "editor/EditorText.h"
 #include "editor/LongLineSlices.h"
 #include "editor/MediaLines.h"
@@ -27,9 +28,8 @@ bool looksPlain(const QTextCharFormat &format)
 {
     if (format.boolProperty(EditorAttribute::RuleDrawing))
         return true;
-    return !(format.isAnchor() && !format.anchorHref().isEmpty()) && !format.fontFixedPitch()
-        && !format.boolProperty(EditorAttribute::CodeSpan) && format.fontWeight() < QFont::DemiBold
-        && !format.fontItalic() && !format.fontStrikeOut();
+    return !(format.isAnchor() && !format.anchorHref().isEmpty()) && !EditorFormats::isCode(format)
+        && format.fontWeight() < QFont::DemiBold && !format.fontItalic() && !format.fontStrikeOut();
 }
 
 // A line of the rule's characters and spaces alone, in no style: the note reads it as a rule.

@@ -27,6 +27,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +49,11 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
+        // A session of its own, as a desktop starts it. In the process group of this test (and of CTest), a
+        // Quillet held stopped would be a stopped job of that group, which the kernel tells to hang up (SIGHUP,
+        // then SIGCONT) once the group loses the parent that started it (a terminal or a job runner that ends):
+        // it would then end as on a closed terminal, its socket gone with it, while the test still counts on it.
+        m_process.setChildProcessModifier([] { ::setsid(); });
         m_process.start(QStringLiteral(QUILLET_APP_FILE), arguments);
     }
     ~Quillet() { kill(); }
@@ -190,7 +196,7 @@ void TestLibrarySharing::init()
 
 bool TestLibrarySharing::startTyping(Quillet &quillet)
 {
-    if (!quillet.process().waitForStarted())
+    if (!quillet.process().waitForStarted(-1))
         return false;
     const bool ended = TestWaits::until(
         [&] { return !quillet.readyNote().isEmpty() || quillet.process().state() != QProcess::Running; });

@@ -76,7 +76,7 @@ void appendKeptStyles(QString &shown, QStringView text, const QTextCharFormat &f
 {
     if (format.objectType() != 0)
         return;
-    const bool code = format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan);
+    const bool code = EditorFormats::isCode(format);
     const QChar styles(u'a' + (format.fontWeight() >= QFont::DemiBold ? 1 : 0) + (format.fontItalic() ? 2 : 0)
                        + (format.fontStrikeOut() ? 4 : 0) + (code ? 8 : 0));
     const QString characters =
@@ -149,9 +149,8 @@ bool keptWhenApplied(const QTextCursor &caret, const std::function<void(QTextDoc
 // heading's words (in their level's font).
 bool keepsNoStyle(const QTextCharFormat &format)
 {
-    return format.boolProperty(EditorAttribute::CodeSpan) || format.fontFixedPitch()
-        || (format.isAnchor() && !format.anchorHref().isEmpty()) || format.objectType() != QTextFormat::NoObject
-        || format.boolProperty(EditorAttribute::HeadingMark);
+    return EditorFormats::isCode(format) || (format.isAnchor() && !format.anchorHref().isEmpty())
+        || format.objectType() != QTextFormat::NoObject || format.boolProperty(EditorAttribute::HeadingMark);
 }
 
 // Whether a character stands in for a line break of the line's text: white space that an emphasis does not begin or
@@ -221,7 +220,7 @@ bool traitGoesOn(const QTextDocument *document, int at, int step, bool bold)
     const int lineEnd = EditorText::lineTextEnd(block);
     for (int next = at + step; next >= block.position() && next < lineEnd; next += step) {
         const QTextCharFormat format = EditorText::charFormatAt(document, next);
-        if (!format.boolProperty(EditorAttribute::CodeSpan) && !format.fontFixedPitch())
+        if (!EditorFormats::isCode(format))
             return hasTrait(format, bold);
     }
     return false;
@@ -631,22 +630,31 @@ void keepTypedMarkupAsText(const QTextBlock &line, const EditorFormats &formats)
     QTextCursor(line).mergeBlockFormat(escaped);
 }
 
+// What a line's Markdown marks were before its other prefix went. A heading's and a quote's words keep no italics:
+// stars typed round a word there are text.
+struct MarksBefore
+{
+    bool typedAsText = false; // the line was a heading or a quote
+    bool escaped = false;     // the line was read with escaped marks (EditorAttribute::EscapedMarks)
+    // Whether the list line keeps its marks as text (keepTypedMarkupAsText).
+    bool keptAsText() const { return typedAsText || escaped; }
+};
+
 // Removes whatever other list prefix the line at index has (a task's checkbox, its valued pills staying; a
 // bullet's or a quote's drawn mark; a number), adjusting shift. A heading made a list item is no heading: its words
 // take the body's look, and so does what is typed on it (an emptied heading's line too), once its mark is gone.
-// Whether the line was a heading or a quote, whose Markdown typed as text the list line keeps (keepTypedMarkupAsText),
-// or was read with escaped marks, which stay text on the list line so.
-bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
-                       const EditorFormats &formats)
+// What the line's marks were: a heading's or a quote's Markdown typed as text, and escaped marks, stay text on the
+// list line (keepTypedMarkupAsText).
+MarksBefore removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBullet, bool keepNumber,
+                              const EditorFormats &formats)
 {
     QTextDocument *document = caret.document();
     const CaretBeforeInsertions kept(caret);
     const ShownLine shown = shownLineAt(document, index);
     const bool heading = shown.kind() == ShownLine::Kind::Heading
         || shown.block().charFormat().boolProperty(EditorAttribute::HeadingMark);
-    // A heading's and a quote's words keep no italics: stars typed round a word there are text.
-    const bool keptMarkupText = heading || shown.kind() == ShownLine::Kind::Quote
-        || shown.block().blockFormat().boolProperty(EditorAttribute::EscapedMarks);
+    const MarksBefore marks{heading || shown.kind() == ShownLine::Kind::Quote,
+                            shown.block().blockFormat().boolProperty(EditorAttribute::EscapedMarks)};
     if (heading) {
         const auto look = headingLook(formats.body().font(), false);
         EditorText::changeFormats(document, shown.block().position(), EditorText::lineTextEnd(shown.block()), look);
@@ -663,7 +671,7 @@ bool removeOtherPrefix(QTextCursor &caret, int index, int &shift, bool keepBulle
     else if (!keepNumber && shown.kind() == ShownLine::Kind::Numbered)
         removeAt(document, index, shown.prefixLength());
     shift -= before - EditorText::length(document);
-    return keptMarkupText;
+    return marks;
 }
 
 // Whether a list command changes the line at index.
@@ -679,15 +687,15 @@ bool takesListPrefix(const QTextDocument *document, int index)
 void plainMarkers(QTextDocument *document, const QTextBlock &line)
 {
     for (const auto &[from, to] : NoteBodyFormat::markerRanges(line.text())) {
-        EditorText::changeFormats(
-            document, line.position() + int(from), line.position() + int(to), [](QTextCharFormat &format) {
-                if (format.fontFixedPitch() || format.boolProperty(EditorAttribute::CodeSpan) || format.isAnchor())
-                    return;
-                format.setFontWeight(QFont::Normal);
-                format.setFontItalic(false);
-                format.setFontStrikeOut(false);
-                format.setFontUnderline(false);
-            });
+        EditorText::changeFormats(document, line.position() + int(from), line.position() + int(to),
+                                  [](QTextCharFormat &format) {
+                                      if (EditorFormats::isCode(format) || format.isAnchor())
+                                          return;
+                                      format.setFontWeight(QFont::Normal);
+                                      format.setFontItalic(false);
+                                      format.setFontStrikeOut(false);
+                                      format.setFontUnderline(false);
+                                  });
     }
 }
 
@@ -926,16 +934,15 @@ void toggleChecklist(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        const bool escaped = document->findBlock(at).blockFormat().boolProperty(EditorAttribute::EscapedMarks);
-        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, false, formats);
+        const MarksBefore marks = removeOtherPrefix(caret, at, shift, false, false, formats);
         plainMarkers(document, document->findBlock(at));
-        const QString title = readyAsTitle(document->findBlock(at), escaped);
+        const QString title = readyAsTitle(document->findBlock(at), marks.escaped);
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertChecklistPrefix(prefix, formats);
         shift += 2;
         shift += readMarkersAsPills(caret, at, title, formats);
-        if (keptMarkupText)
+        if (marks.keptAsText())
             keepTypedMarkupAsText(document->findBlock(at), formats);
     }
 }
@@ -957,7 +964,7 @@ void toggleBulletList(QTextCursor &caret, const EditorFormats &formats)
             shift -= before - EditorText::length(document);
             continue;
         }
-        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, true, false, formats);
+        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, true, false, formats).keptAsText();
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertBulletPrefix(prefix, formats);
@@ -984,7 +991,7 @@ void toggleNumberedList(QTextCursor &caret, const EditorFormats &formats)
             shift -= count;
             continue;
         }
-        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, true, formats);
+        const bool keptMarkupText = removeOtherPrefix(caret, at, shift, false, true, formats).keptAsText();
         QTextCursor prefix(document);
         prefix.setPosition(at);
         ListEditing::insertNumberPrefix(prefix, number, formats);

@@ -624,8 +624,7 @@ std::optional<QTextCharFormat> bodyFontFormat(const QTextCursor &caret, const Ed
     // body text.
     if (block.length() == 1 && current.fontFixedPitch() && !current.boolProperty(EditorAttribute::CodeSpan))
         return EditorAttribute::typingFormat(formats.body());
-    if (current.boolProperty(EditorAttribute::HeadingMark) || current.boolProperty(EditorAttribute::CodeSpan)
-        || current.fontFixedPitch()
+    if (current.boolProperty(EditorAttribute::HeadingMark) || EditorFormats::isCode(current)
         || current.intProperty(QTextFormat::FontPixelSize) == formats.body().intProperty(QTextFormat::FontPixelSize))
         return std::nullopt;
     QTextCharFormat typing = formats.withBodyFont(current);

@@ -22,6 +22,7 @@
 #include <csignal>
 #include <functional>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,8 +60,10 @@ public:
         if (recogniser == Recogniser::SlowerThanSpeech)
             environment.insert(QStringLiteral("QUILLET_MODULE_DIR"), slowSpeechModules());
         m_process.setProcessEnvironment(environment);
-        // As a desktop starts it: the signals with their default actions, whatever this test was given.
+        // As a desktop starts it: in a session of its own, so that the hang-up the kernel sends a stopped process
+        // group whose parent ends never reaches it, and with the signals' default actions, whatever this test was given.
         m_process.setChildProcessModifier([] {
+            ::setsid();
             for (const int number : {SIGTERM, SIGINT, SIGHUP})
                 ::signal(number, SIG_DFL);
         });

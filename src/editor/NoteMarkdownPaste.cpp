@@ -5,6 +5,7 @@
 #include "DrawnTableLine.h"
 #include "EditorAttributes.h"
 #include "EditorText.h"
+#include "FenceStates.h"
 #include "InlineMarkup.h"
 #include "LineKinds.h"
 #include "LongLinePaste.h"
@@ -467,17 +468,28 @@ std::optional<QString> rowsBesideText(const std::optional<QString> &rows, Select
     return u'\n' + *rows + (tableBelow ? QStringLiteral("\n") : QString());
 }
 
+// Whether a line shown as code is a table's line now that no fence holds it: an opening fence a key broke (a tab
+// typed into it), which a table beside it reads as one of its rows.
+bool rowOutOfCode(const QTextBlock &block)
+{
+    if (!LineKinds::isCode(block) || FenceStates::openBefore(block) != 0)
+        return false;
+    const QString line = LongLinePaste::lineMarkdown(block);
+    return NoteBodyFormat::fenceOpening(line) == 0 && NoteBodyFormat::readsAsTableLine(line);
+}
+
 // The furthest line read again with a line a paste starts or ends on, going up or down from it: a table's or a
 // fenced code block's lines beside it are read again whole, and the code block or table right beside those, but not
 // the lines beyond that in turn: a row typed by hand above a code block stays as typed while a table below the block
-// is read again.
+// is read again. A broken fence that reads as a row goes with the table beside it, which is no other side.
 QTextBlock furthestLineRead(QTextBlock line, bool up)
 {
     const auto besideOf = [up](const QTextBlock &block) { return up ? block.previous() : block.next(); };
     // Whether the walk went from a table into code, or from code into a table, already.
     bool crossed = false;
     for (QTextBlock beside = besideOf(line); readWithNeighbours(beside); beside = besideOf(line)) {
-        const bool crossing = readWithNeighbours(line) && LineKinds::isCode(line) != LineKinds::isCode(beside);
+        const bool crossing = readWithNeighbours(line) && LineKinds::isCode(line) != LineKinds::isCode(beside)
+            && !rowOutOfCode(line) && !rowOutOfCode(beside);
         if (crossing && std::exchange(crossed, true))
             break;
         line = up ? BodyLineMap::lineStart(beside) : BodyLineMap::lineEnd(beside);

@@ -1783,6 +1783,13 @@ private Q_SLOTS:
             << QStringLiteral("| rent11 | eggs32 |\n| --- | --- |\nZ | --- |\n| rent11 | eggs32 |\n| --- | --- |")
                 + fence
             << false;
+        // A tab typed into the opening fence of a code block right below a table, a table below the block: the broken
+        // fence is a row of the table above, drawn in it (not a table of its own, which the note would store as that
+        // table's row), the closing fence opens code down to the note's end, and the keys after land in the row.
+        const QString codeBetween = QStringLiteral("```\n```\n| eggs | 6 |\n| --- | --- |");
+        QTest::newRow("a tab typed into a fence between two tables")
+            << head + "| milk | 2 |\n" + codeBetween << 4 << 1 << "\tZ"
+            << head + "| milk | 2 |\n| ` | Z`` |\n" + codeBetween.sliced(4) << false;
     }
     void keysAtATablesEdges()
     {

@@ -6686,6 +6686,25 @@ private Q_SLOTS:
                                                    QStringLiteral("copy 462 523"), QStringLiteral("tab 72"),
                                                    QStringLiteral("paste 1 key"),  QStringLiteral("drag 294 352 196")}
                                     << QString();
+        // A tab typed into a code block's opening fence right below a table, a table below the block: the lines read
+        // again with the broken fence stopped at it, counting it code, so that it was drawn as a table of its own
+        // (header and separator) that the note stores as a row of the table above.
+        QTest::newRow("seed 24478") << QStringLiteral(
+            "`eggs45 a\u00f1o42` plan46\rops81 ops\n| rent |\n| eggs |\neggs27\n| eggs18 |\n**van65** tea69\n> Ana * "
+            "tea14\n- [ ] `tea eggs` `Ana Ana`\ndeck21 milk34 Ana80 rent17\rmilk **van**\ndeck\n|  |\nrent\n|  "
+            "|\ndeck\rplan deck tea milk `van28 ops`\n| deck | plan45 | ops85 |\n|  | tea11 | ops4 |\n|  | tea | "
+            "tea39 |\n```\n```")
+                                    << QStringList{QStringLiteral("link 30 39 http://x.io/plan7"),
+                                                   QStringLiteral("type 102 eggs\n"),
+                                                   QStringLiteral("type 382 eggs\n"),
+                                                   QStringLiteral("undo key"),
+                                                   QStringLiteral("backspace 77"),
+                                                   QStringLiteral("undo key"),
+                                                   QStringLiteral("type 85 - [ ] x"),
+                                                   QStringLiteral("copy 292 305"),
+                                                   QStringLiteral("typeover 209 238 _"),
+                                                   QStringLiteral("tab 381")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

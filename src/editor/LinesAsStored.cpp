@@ -396,9 +396,13 @@ struct TypedBefore
 // its Markdown: "[ ] " typed after the drawn bullet makes a task), where the edit put in characters of the prefix
 // alone, in the look of the words after it. A prefix in a look of its own (a number typed in italics before plain
 // words) stays the text it was typed as, and so does one on a line read with escaped marks, whose marks stay text.
+// An edit that put in nothing typed no prefix: a number struck through with its words, left at the line's start once
+// the item's own number before it was taken (the numbered list turned off), stays the text it was.
 // True when a line changed.
 bool typedPrefixWithoutLook(QTextDocument *document, int from, int to, const NotesMarkdownReader::Context &context)
 {
+    if (from >= to)
+        return false;
     const QTextBlock block = document->findBlock(from);
     const ShownLine shown = ShownLine::of(block);
     if ((shown.kind() != LineKinds::Kind::Body && shown.kind() != LineKinds::Kind::Bullet)

@@ -6705,6 +6705,19 @@ private Q_SLOTS:
                                                    QStringLiteral("typeover 209 238 _"),
                                                    QStringLiteral("tab 381")}
                                     << QString();
+        // The numbered list turned off an item whose words, its number among them, were struck through: the upkeep
+        // after the edit took the struck number left at the line's start for a prefix just typed in the words' look
+        // and gave it the body's, which made the line a numbered item again. A number left there is no prefix typed.
+        QTest::newRow("seed 41614") << QStringLiteral(
+            "`ops eggs63` *van tea44*\n~~rent20~~ ``tea21`tea`` ops plan13 Ana19\n- [ ] **rent tea** ~~Ana77~~\n- deck "
+            "rent\n- [ ] [eggs1](https://e.org/eggs12) `deck` [tea](https://e.org/plan) @p(high) "
+            "@due(2026-05-17)\n\n|  |\n---\n- [x] ~~rent26~~ @due(2026-03-12)\n- [ ] [rent](https://e.org/tea) "
+            "@p(low)\n10. eggs\rAna72 rent a\u00f1o van98 a\u00f1o * van84")
+                                    << QStringList{QStringLiteral("copy 142 144"),
+                                                   QStringLiteral("strikethrough 163 205"),
+                                                   QStringLiteral("numbered 168 168"),
+                                                   QStringLiteral("numbered 184 188")}
+                                    << QString();
     }
     void replayedWideEditsKeepTheNote() { replayRow(true); }
 

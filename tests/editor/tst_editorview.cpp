@@ -1546,9 +1546,9 @@ private Q_SLOTS:
             << QStringLiteral("- plan \\[tea\\](https://e.org/x)");
         // A number struck through with the words after it is their text: it stays so when the item's own number
         // before it goes, however it would read in the body's look.
-        QTest::newRow("numbered item of a struck number") << QStringLiteral("1. ~~10. eggs~~ rent")
-                                                          << QStringLiteral("numbered")
-                                                          << QStringLiteral("~~10. eggs~~ rent");
+        QTest::newRow("numbered item of a struck number")
+            << QStringLiteral("1. ~~10. eggs~~ rent") << QStringLiteral("numbered")
+            << QStringLiteral("~~10. eggs~~ rent");
     }
     void aKindTurnedOffLeavesTheWordsAsText()
     {

@@ -354,7 +354,10 @@ int LinePlace::position(const QTextDocument *document) const
         if (const std::optional<qsizetype> inRow =
                 m_drawnCell ? placeInWrittenRow(shown.text(), *m_drawnCell, m_fromEnd) : std::nullopt)
             return shown.toDocument(*inRow);
-        const qsizetype size = shown.text().size();
+        // A place measured from the end of a styled line left out the markers ending it (sizeAt): so does the line as
+        // it stands, whose text holds them (a task the change turned into code), else the place lands among them.
+        const qsizetype size = m_fromEnd && !m_asItStands ? beforeEndingMarkers({{}, shown.text()}).size()
+                                                          : shown.text().size();
         return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
     }
     // The first position with as much of the line before it, or as little after it: the measure grows from the

@@ -2052,6 +2052,31 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), typed);
     }
 
+    // A drag from inside a code block's closing fence turns the lines below into code, a task's among them: words
+    // dropped at the start of that task's line land there, before its box, not among the characters of its date,
+    // which the line shows as they stand now.
+    void aDropOnATaskTurnedIntoCodeLandsAtItsStart_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("done task with a date")
+            << "```\n```\nplan tea\n- [x] buy @due(2026-01-16)\nend"
+            << "```\n`tea\n``\nplan - [x] buy @due(2026-01-16)\nend";
+        QTest::newRow("task with no title")
+            << "```\n```\nplan tea\n- [ ]  @due(2026-01-16)\nend"
+            << "```\n`tea\n``\nplan - [ ]  @due(2026-01-16)\nend";
+    }
+    void aDropOnATaskTurnedIntoCodeLandsAtItsStart()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, written);
+        Screen screen(body);
+        const QTextBlock closing = screen.document()->firstBlock().next();
+        screen.select(closing.position() + 1, EditorTestSupport::positionOf(screen.document(), QStringLiteral("tea")));
+        screen.view()->moveSelection(closing.next().next().position());
+        QCOMPARE(screen.writtenContent(), written);
+    }
+
     // A drag that joins two lines (words from the middle of one to the middle of the next, dropped further down)
     // may leave its drop's line reading otherwise: the part of a fence it took turns code into text, tab rows into
     // tables with separator lines, a table into code, on both sides of the drop. The line the drop aimed at is found

@@ -4527,6 +4527,17 @@ private Q_SLOTS:
                                                    QStringLiteral("type 38 eggs\n"),  QStringLiteral("undo key"),
                                                    QStringLiteral("type 73 ## plan"), QStringLiteral("drag 40 81 107")}
                                     << QString();
+        // A drag from inside an empty code block's closing fence to words further down, dropped at the start of a
+        // task's line below them: the broken fence turns the lines below into code, the task's among them, and the
+        // drop lands at that line's start, not among its date's characters.
+        QTest::newRow("seed 84647") << QStringLiteral(
+            "- [x] ops a\u00f1o van plan18 @p(high) @due(2026-04-14)\n- [ ] van plan plan98 van99 tea10 ``Ana`Ana44`` "
+            "@p(high) @due(2026-01-13)\n```\n```\n[tea45](https://e.org/deck90) van49 van32 **tea92 rent79**\n```\n```\n"
+            "``milk58`van``\ndeck56\rdeck deck60 * milk52 ops rent tea\n**plan74** a\u00f1o11 eggs\n- [x]  @due(2026-01-16)\n"
+            "``tea69`deck`` *deck a\u00f1o*\neggs70 ops58 [rent57](https://e.org/milk59)\n> `a\u00f1o69 plan56`")
+                                    << QStringList{QStringLiteral("drag 228 239 90"), QStringLiteral("return 69"),
+                                                   QStringLiteral("drag 125 188 198")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

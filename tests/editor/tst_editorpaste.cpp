@@ -959,6 +959,43 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), pantry);
     }
 
+    // Words of one line pasted over rows selected whole take their place as typed words do: the first row stays as
+    // a row of empty cells holding them, never glued to the last cell of the row above or the first of the row below.
+    void wordsPastedOverWholeRows_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("from");    // the selection begins where this text does
+        QTest::addColumn<QString>("through"); // and ends after this one
+        QTest::addColumn<QString>("written");
+        const QString rows = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |");
+        QTest::newRow("the last row") << rows << "^3"
+                                      << "4$"
+                                      << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| bread and jam |  |";
+        QTest::newRow("a row above another") << rows + "\ntail"
+                                             << "^1"
+                                             << "2$"
+                                             << "| a | b |\n| --- | --- |\n| bread and jam |  |\n| 3 | 4 |\ntail";
+        QTest::newRow("two rows") << rows + "\ntail"
+                                  << "^1"
+                                  << "4$"
+                                  << "| a | b |\n| --- | --- |\n| bread and jam |  |\ntail";
+    }
+    void wordsPastedOverWholeRows()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, from);
+        QFETCH(QString, through);
+        QFETCH(QString, written);
+        PasteScreen screen(body);
+        screen.finishLoading();
+        screen.select(positionOf(screen.document(), from), positionAfter(screen.document(), through));
+        screen.paste(textData(QStringLiteral("bread and jam")));
+        QCOMPARE(screen.writtenContent(), written);
+        QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
+        screen.view()->undo();
+        QCOMPARE(screen.writtenContent(), body);
+    }
+
     // Lines of text pasted over a selection that ends in a rule are body lines with the body's look, as the stored
     // note reads them: nothing of the rule's centred line or its drawing's font stays.
     void linesPastedOverARuleLookAsStored_data()

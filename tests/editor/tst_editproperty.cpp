@@ -4538,6 +4538,16 @@ private Q_SLOTS:
                                     << QStringList{QStringLiteral("drag 228 239 90"), QStringLiteral("return 69"),
                                                    QStringLiteral("drag 125 188 198")}
                                     << QString();
+        // Another program's words pasted over a table's last row selected whole take the row's place, in its first
+        // cell: they are never glued to the last word of the row above ("planbread").
+        QTest::newRow("seed 92050") << QStringLiteral(
+            "18. ``van`a\u00f1o`` *ops* `ops53`\n- [ ]  @p(high)\n{{img:1B4E28BA-2FA1-11D2-883F-0016D3CCA427}}\n- [ ] "
+            "*eggs* [deck38](https://e.org/deck) tea98 * Ana\n**van ops75 `tea39` van21 deck50**\n| rent | deck27 | "
+            "a\u00f1o |\n| ops | tea | tea |\n|  | eggs | plan |\n| tea14 | plan | tea |")
+                                    << QStringList{QStringLiteral("outside bread and jam"),
+                                                   QStringLiteral("paste 250 menu"),
+                                                   QStringLiteral("pasteover 234 276 menu")}
+                                    << QString();
     }
     // (Rows found with the narrower mix, replayed with its checks.)
     void replayedEditsKeepTheNote() { replayRow(false); }

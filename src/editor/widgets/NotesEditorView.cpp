@@ -21,6 +21,7 @@
 #include "editor/MediaLines.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
+#include "editor/NoteMarkdownPaste.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PasteInParts.h"
 #include "editor/SchemeOverlay.h"
@@ -295,6 +296,20 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
         || QTextEdit::canInsertFromMimeData(source);
 }
 
+namespace {
+
+// Words of one line, no row: pasted over a row selected whole they take its place as typed words do, in its first
+// cell, never glued to the words of the row beside it.
+bool wordsForACell(const ClipboardPaste::Decision &paste)
+{
+    using Kind = ClipboardPaste::Decision::Kind;
+    const QString lines = ClipboardPaste::normalisedLineBreaks(paste.text);
+    return (paste.kind == Kind::Text || paste.kind == Kind::NoteMarkdown) && !lines.trimmed().isEmpty()
+        && !lines.contains(u'\n') && !NoteMarkdownPaste::holdsRowsOrMedia(lines);
+}
+
+} // namespace
+
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     // A paste over a part of a "not found" text replaces all of it, as typing does; over a part of a line that
@@ -311,7 +326,8 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
     const bool inTable = TableEditing::touchesTable(textCursor());
     if (inTable) {
         step.beginEditBlock();
-        m_notePaste->removeTableSelection();
+        m_notePaste->removeTableSelection(wordsForACell(paste) ? NotePaste::TextFollows::Yes
+                                                               : NotePaste::TextFollows::No);
     }
     // The note's own Markdown finds its place itself (pasted back where it was cut, rows beside rows).
     if (paste.kind != ClipboardPaste::Decision::Kind::NoteMarkdown)

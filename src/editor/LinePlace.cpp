@@ -356,8 +356,8 @@ int LinePlace::position(const QTextDocument *document) const
             return shown.toDocument(*inRow);
         // A place measured from the end of a styled line left out the markers ending it (sizeAt): so does the line as
         // it stands, whose text holds them (a task the change turned into code), else the place lands among them.
-        const qsizetype size = m_fromEnd && !m_asItStands ? beforeEndingMarkers({{}, shown.text()}).size()
-                                                          : shown.text().size();
+        const qsizetype size =
+            m_fromEnd && !m_asItStands ? beforeEndingMarkers({{}, shown.text()}).size() : shown.text().size();
         return shown.toDocument(m_fromEnd ? size - std::min(m_size, size) : std::min(m_size, size));
     }
     // The first position with as much of the line before it, or as little after it: the measure grows from the

@@ -2059,12 +2059,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("written");
-        QTest::newRow("done task with a date")
-            << "```\n```\nplan tea\n- [x] buy @due(2026-01-16)\nend"
-            << "```\n`tea\n``\nplan - [x] buy @due(2026-01-16)\nend";
-        QTest::newRow("task with no title")
-            << "```\n```\nplan tea\n- [ ]  @due(2026-01-16)\nend"
-            << "```\n`tea\n``\nplan - [ ]  @due(2026-01-16)\nend";
+        QTest::newRow("done task with a date") << "```\n```\nplan tea\n- [x] buy @due(2026-01-16)\nend"
+                                               << "```\n`tea\n``\nplan - [x] buy @due(2026-01-16)\nend";
+        QTest::newRow("task with no title") << "```\n```\nplan tea\n- [ ]  @due(2026-01-16)\nend"
+                                            << "```\n`tea\n``\nplan - [ ]  @due(2026-01-16)\nend";
     }
     void aDropOnATaskTurnedIntoCodeLandsAtItsStart()
     {

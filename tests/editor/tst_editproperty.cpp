@@ -4532,8 +4532,10 @@ private Q_SLOTS:
         // drop lands at that line's start, not among its date's characters.
         QTest::newRow("seed 84647") << QStringLiteral(
             "- [x] ops a\u00f1o van plan18 @p(high) @due(2026-04-14)\n- [ ] van plan plan98 van99 tea10 ``Ana`Ana44`` "
-            "@p(high) @due(2026-01-13)\n```\n```\n[tea45](https://e.org/deck90) van49 van32 **tea92 rent79**\n```\n```\n"
-            "``milk58`van``\ndeck56\rdeck deck60 * milk52 ops rent tea\n**plan74** a\u00f1o11 eggs\n- [x]  @due(2026-01-16)\n"
+            "@p(high) @due(2026-01-13)\n```\n```\n[tea45](https://e.org/deck90) van49 van32 **tea92 "
+            "rent79**\n```\n```\n"
+            "``milk58`van``\ndeck56\rdeck deck60 * milk52 ops rent tea\n**plan74** a\u00f1o11 eggs\n- [x]  "
+            "@due(2026-01-16)\n"
             "``tea69`deck`` *deck a\u00f1o*\neggs70 ops58 [rent57](https://e.org/milk59)\n> `a\u00f1o69 plan56`")
                                     << QStringList{QStringLiteral("drag 228 239 90"), QStringLiteral("return 69"),
                                                    QStringLiteral("drag 125 188 198")}

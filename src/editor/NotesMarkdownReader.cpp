@@ -390,18 +390,17 @@ void NotesMarkdownReader::markNumberAsText(StyledLine &line)
 
 StyledLine NotesMarkdownReader::lineOfKind(const QString &line, int kind)
 {
+    const qsizetype prefix = NoteBodyFormat::linePrefixLength(line);
+    const QString words = line.mid(prefix);
     switch (LineKind(kind)) {
-    case LineKind::Heading1: return heading(line.mid(2), 1);
-    case LineKind::Heading2: return heading(line.mid(3), 2);
-    case LineKind::Heading3: return heading(line.mid(4), 3);
-    case LineKind::OpenTask: return checkboxLine(line.mid(6), false);
-    case LineKind::DoneTask: return checkboxLine(line.mid(6), true);
-    case LineKind::Bullet: return bulletLine(line.mid(2));
-    case LineKind::Numbered: {
-        const qsizetype prefix = NoteBodyFormat::numberedPrefixLength(line);
-        return numberedLine(line.left(prefix), line.mid(prefix));
-    }
-    case LineKind::Quote: return quoteLine(line.mid(2));
+    case LineKind::Heading1: return heading(words, 1);
+    case LineKind::Heading2: return heading(words, 2);
+    case LineKind::Heading3: return heading(words, 3);
+    case LineKind::OpenTask: return checkboxLine(words, false);
+    case LineKind::DoneTask: return checkboxLine(words, true);
+    case LineKind::Bullet: return bulletLine(words);
+    case LineKind::Numbered: return numberedLine(line.left(prefix), words);
+    case LineKind::Quote: return quoteLine(words);
     case LineKind::Rule: return horizontalRule();
     case LineKind::Video: {
         const auto marker = NoteBodyFormat::findVideoMarker(line);

@@ -959,37 +959,51 @@ private Q_SLOTS:
         QCOMPARE(screen.writtenContent(), pantry);
     }
 
-    // Words of one line pasted over rows selected whole take their place as typed words do: the first row stays as
-    // a row of empty cells holding them, never glued to the last cell of the row above or the first of the row below.
+    // Words pasted over rows selected whole take their place as typed words do: the first row stays as a row of
+    // empty cells holding them, never glued to the last cell of the row above or the first of the row below. Lines
+    // of text go there as a cell takes them, as one line of words.
     void wordsPastedOverWholeRows_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("from");    // the selection begins where this text does
         QTest::addColumn<QString>("through"); // and ends after this one
+        QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("written");
         const QString rows = QStringLiteral("| a | b |\n| --- | --- |\n| 1 | 2 |\n| 3 | 4 |");
         QTest::newRow("the last row") << rows << "^3"
                                       << "4$"
+                                      << "bread and jam"
                                       << "| a | b |\n| --- | --- |\n| 1 | 2 |\n| bread and jam |  |";
         QTest::newRow("a row above another") << rows + "\ntail"
                                              << "^1"
                                              << "2$"
+                                             << "bread and jam"
                                              << "| a | b |\n| --- | --- |\n| bread and jam |  |\n| 3 | 4 |\ntail";
         QTest::newRow("two rows") << rows + "\ntail"
                                   << "^1"
                                   << "4$"
+                                  << "bread and jam"
                                   << "| a | b |\n| --- | --- |\n| bread and jam |  |\ntail";
+        QTest::newRow("two lines over the last rows") << rows << "^1"
+                                                      << "4$"
+                                                      << "bread\njam"
+                                                      << "| a | b |\n| --- | --- |\n| bread jam |  |";
+        QTest::newRow("two lines over a row above another") << rows << "^1"
+                                                            << "2$"
+                                                            << "bread\njam"
+                                                            << "| a | b |\n| --- | --- |\n| bread jam |  |\n| 3 | 4 |";
     }
     void wordsPastedOverWholeRows()
     {
         QFETCH(QString, body);
         QFETCH(QString, from);
         QFETCH(QString, through);
+        QFETCH(QString, pasted);
         QFETCH(QString, written);
         PasteScreen screen(body);
         screen.finishLoading();
         screen.select(positionOf(screen.document(), from), positionAfter(screen.document(), through));
-        screen.paste(textData(QStringLiteral("bread and jam")));
+        screen.paste(textData(pasted));
         QCOMPARE(screen.writtenContent(), written);
         QCOMPARE(EditorTestSupport::shownLines(*screen.document()), drawnLines(written));
         screen.view()->undo();

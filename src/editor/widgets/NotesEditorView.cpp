@@ -39,6 +39,7 @@
 #include "editor/commands/LinkInsertion.h"
 #include "editor/commands/ListEditing.h"
 #include "editor/commands/NotePaste.h"
+#include "editor/commands/PastePlace.h"
 #include "editor/commands/SelectionMove.h"
 #include "editor/commands/TableEditing.h"
 #include "model/Note.h"
@@ -298,14 +299,16 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 
 namespace {
 
-// Words of one line, no row: pasted over a row selected whole they take its place as typed words do, in its first
-// cell, never glued to the words of the row beside it.
+// Words for a cell, no row: a line, or lines of text a cell takes as one line of words. Pasted over a row selected
+// whole they take its place as typed words do, in its first cell, never glued to the words of the row beside it.
 bool wordsForACell(const ClipboardPaste::Decision &paste)
 {
     using Kind = ClipboardPaste::Decision::Kind;
     const QString lines = ClipboardPaste::normalisedLineBreaks(paste.text);
-    return (paste.kind == Kind::Text || paste.kind == Kind::NoteMarkdown) && !lines.trimmed().isEmpty()
-        && !lines.contains(u'\n') && !NoteMarkdownPaste::holdsRowsOrMedia(lines);
+    if ((paste.kind != Kind::Text && paste.kind != Kind::NoteMarkdown) || lines.trimmed().isEmpty()
+        || NoteMarkdownPaste::holdsRowsOrMedia(lines))
+        return false;
+    return !lines.contains(u'\n') || !PastePlace::Pasted{lines, paste.kind == Kind::NoteMarkdown}.anyStandsAlone();
 }
 
 } // namespace

@@ -992,6 +992,14 @@ private Q_SLOTS:
                                                             << "2$"
                                                             << "bread\njam"
                                                             << "| a | b |\n| --- | --- |\n| bread jam |  |\n| 3 | 4 |";
+        QTest::newRow("a line of a list") << rows << "^1"
+                                          << "4$"
+                                          << "- bread"
+                                          << "| a | b |\n| --- | --- |\n- bread";
+        QTest::newRow("lines of a list") << rows << "^1"
+                                         << "4$"
+                                         << "- bread\n- jam"
+                                         << "| a | b |\n| --- | --- |\n- bread\n- jam";
     }
     void wordsPastedOverWholeRows()
     {

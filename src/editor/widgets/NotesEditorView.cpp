@@ -299,16 +299,16 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
 
 namespace {
 
-// Words for a cell, no row: a line, or lines of text a cell takes as one line of words. Pasted over a row selected
-// whole they take its place as typed words do, in its first cell, never glued to the words of the row beside it.
+// Words for a cell, no row: a line, or lines, of text that a cell takes as one line of words. Pasted over a row
+// selected whole they take its place as typed words do, in its first cell, never glued to the words of the row
+// beside it. Lines that stand on their own (a list's, a heading's) go beside the table and leave no row behind.
 bool wordsForACell(const ClipboardPaste::Decision &paste)
 {
     using Kind = ClipboardPaste::Decision::Kind;
     const QString lines = ClipboardPaste::normalisedLineBreaks(paste.text);
-    if ((paste.kind != Kind::Text && paste.kind != Kind::NoteMarkdown) || lines.trimmed().isEmpty()
-        || NoteMarkdownPaste::holdsRowsOrMedia(lines))
-        return false;
-    return !lines.contains(u'\n') || !PastePlace::Pasted{lines, paste.kind == Kind::NoteMarkdown}.anyStandsAlone();
+    return (paste.kind == Kind::Text || paste.kind == Kind::NoteMarkdown) && !lines.trimmed().isEmpty()
+        && !NoteMarkdownPaste::holdsRowsOrMedia(lines)
+        && !PastePlace::Pasted{lines, paste.kind == Kind::NoteMarkdown}.anyStandsAlone();
 }
 
 } // namespace

@@ -454,6 +454,22 @@ std::optional<NoteMarkdownPaste> NotePaste::removeAsTheNoteWrites(QTextCursor se
     return removal;
 }
 
+namespace {
+
+// Words for a cell, no row: a line, or lines, of text that a cell takes as one line of words. Pasted over a row
+// selected whole they take its place as typed words do, in its first cell, never glued to the words of the row
+// beside it. Lines that stand on their own (a list's, a heading's) go beside the table and leave no row behind.
+bool wordsForACell(const ClipboardPaste::Decision &paste)
+{
+    using Kind = ClipboardPaste::Decision::Kind;
+    const QString lines = ClipboardPaste::normalisedLineBreaks(paste.text);
+    return (paste.kind == Kind::Text || paste.kind == Kind::NoteMarkdown) && !lines.trimmed().isEmpty()
+        && !NoteMarkdownPaste::holdsRowsOrMedia(lines)
+        && !PastePlace::Pasted{lines, paste.kind == Kind::NoteMarkdown}.anyStandsAlone();
+}
+
+} // namespace
+
 // QTextEdit would remove a selection of a table's lines character by character, joining rows to the lines
 // beside them: it goes as a cut removes it, cell by cell, at once.
 void NotePaste::removeTableSelection(TextFollows textFollows)
@@ -466,6 +482,11 @@ void NotePaste::removeTableSelection(TextFollows textFollows)
         removeAsTheNoteWrites(selection);
     }
     finishPaste();
+}
+
+void NotePaste::removeTableSelection(const ClipboardPaste::Decision &paste)
+{
+    removeTableSelection(wordsForACell(paste) ? TextFollows::Yes : TextFollows::No);
 }
 
 // Whether rows pasted at the caret stand as rows: anywhere but on a line shown as it stands (code, a long line),

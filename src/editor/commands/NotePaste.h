@@ -51,6 +51,8 @@ public:
     // text typed at the caret replaces it, which a row selected whole keeps as a row of empty cells for its words.
     enum class TextFollows { No, Yes };
     void removeTableSelection(TextFollows textFollows = TextFollows::No);
+    // The same before a paste: words a cell takes keep a row selected whole as a row of empty cells for them.
+    void removeTableSelection(const ClipboardPaste::Decision &paste);
     void placeForText();
     // A picture or a card put on a table's line goes below the whole table: the caret moved onto a new line
     // there; false (nothing done) off tables.

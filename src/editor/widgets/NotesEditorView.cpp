@@ -21,7 +21,6 @@
 #include "editor/MediaLines.h"
 #include "editor/NoteFileAttachment.h"
 #include "editor/NoteImageAttachment.h"
-#include "editor/NoteMarkdownPaste.h"
 #include "editor/PageTitleFetcher.h"
 #include "editor/PasteInParts.h"
 #include "editor/SchemeOverlay.h"
@@ -39,7 +38,6 @@
 #include "editor/commands/LinkInsertion.h"
 #include "editor/commands/ListEditing.h"
 #include "editor/commands/NotePaste.h"
-#include "editor/commands/PastePlace.h"
 #include "editor/commands/SelectionMove.h"
 #include "editor/commands/TableEditing.h"
 #include "model/Note.h"
@@ -297,22 +295,6 @@ bool NotesEditorView::canInsertFromMimeData(const QMimeData *source) const
         || QTextEdit::canInsertFromMimeData(source);
 }
 
-namespace {
-
-// Words for a cell, no row: a line, or lines, of text that a cell takes as one line of words. Pasted over a row
-// selected whole they take its place as typed words do, in its first cell, never glued to the words of the row
-// beside it. Lines that stand on their own (a list's, a heading's) go beside the table and leave no row behind.
-bool wordsForACell(const ClipboardPaste::Decision &paste)
-{
-    using Kind = ClipboardPaste::Decision::Kind;
-    const QString lines = ClipboardPaste::normalisedLineBreaks(paste.text);
-    return (paste.kind == Kind::Text || paste.kind == Kind::NoteMarkdown) && !lines.trimmed().isEmpty()
-        && !NoteMarkdownPaste::holdsRowsOrMedia(lines)
-        && !PastePlace::Pasted{lines, paste.kind == Kind::NoteMarkdown}.anyStandsAlone();
-}
-
-} // namespace
-
 void NotesEditorView::insertFromMimeData(const QMimeData *source)
 {
     // A paste over a part of a "not found" text replaces all of it, as typing does; over a part of a line that
@@ -329,8 +311,7 @@ void NotesEditorView::insertFromMimeData(const QMimeData *source)
     const bool inTable = TableEditing::touchesTable(textCursor());
     if (inTable) {
         step.beginEditBlock();
-        m_notePaste->removeTableSelection(wordsForACell(paste) ? NotePaste::TextFollows::Yes
-                                                               : NotePaste::TextFollows::No);
+        m_notePaste->removeTableSelection(paste);
     }
     // The note's own Markdown finds its place itself (pasted back where it was cut, rows beside rows).
     if (paste.kind != ClipboardPaste::Decision::Kind::NoteMarkdown)
